@@ -1,0 +1,18 @@
+#include "app/register_all.h"
+
+#include "bomber/bomber_module.h"
+#include "eggs/eggs_module.h"
+#include "platform/core/engine.h"
+#include "session/session_module.h"
+#include "tank/tank_module.h"
+
+namespace kb::app {
+
+void register_all(Engine& engine) {
+    tank::register_module(engine);
+    bomber::register_module(engine);
+    eggs::register_module(engine);
+    session::register_module(engine);
+}
+
+}  // namespace kb::app

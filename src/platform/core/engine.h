@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/audio.h"
+#include "platform/core/camera.h"
+#include "platform/core/contact_world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_registry.h"
+#include "platform/core/sequence.h"
+#include "platform/core/template_registry.h"
+#include "platform/core/time.h"
+
+namespace kb {
+
+struct Services;
+
+/// The engine core: objects, scenes, frame loop, time, sequences, contacts, camera, canvas input. It knows
+/// no window; a front end calls `frame` and draws what the objects hold.
+///
+/// One frame: input and UI events; network pollers (finished HTTP requests); `start` of new objects;
+/// `update` of every live behaviour in creation order; due sequences; bodies move and the contact step
+/// (begin-contact to both sides); end-of-frame sequences and delayed removals; removal of destroyed
+/// objects; a pending scene load. Drawing follows, by the front end.
+class Engine {
+public:
+    explicit Engine(std::uint64_t seed = 1);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // Frame loop ------------------------------------------------------------------------------------------
+    /// Runs one frame with `real_delta` seconds of real time (the frame time is this times the time scale).
+    void frame(float real_delta);
+    /// Called once per frame after input, before `start`: the HTTP client and the ad network poll here.
+    void add_poller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
+
+    // Objects ---------------------------------------------------------------------------------------------
+    /// Creates an empty shown object, a root or under `parent`.
+    GameObject& create_object(std::string name, GameObject* parent = nullptr);
+    /// Creates a copy of the template at `path` under `parent`; null (and a log line) when unknown.
+    GameObject* instantiate(std::string_view path, GameObject* parent = nullptr);
+    /// As above, then places it at the world position and rotation given.
+    GameObject* instantiate(std::string_view path, Vec3 position, float rotation, GameObject* parent = nullptr);
+    /// Removes the object and its children at the end of this frame, or after `delay` scaled seconds.
+    void destroy(GameObject& object, float delay = 0.0f);
+    /// The object (a root) survives scene loads.
+    void dont_destroy_on_load(GameObject& object);
+
+    /// The first object shown in the hierarchy named `name`, or null.
+    GameObject* find(std::string_view name) const;
+    /// The first object named `name`, shown or not, or null.
+    GameObject* find_any(std::string_view name) const;
+    /// The first shown object with `tag`, or null.
+    GameObject* find_with_tag(std::string_view tag) const;
+    /// Every shown object with `tag`, in creation order.
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    /// The first live behaviour of type T on any object (shown or not), or null.
+    template <class T>
+    T* find_behaviour() const {
+        for (GameObject* o : objects_) {
+            if (o->is_destroyed()) continue;
+            if (T* t = o->get<T>()) return t;
+        }
+        return nullptr;
+    }
+    /// The first live behaviour whose class name is `name`, or null.
+    Behaviour* find_behaviour_named(std::string_view name) const;
+    /// Every object in creation order (including those created this frame and not yet removed).
+    const std::vector<GameObject*>& objects() const { return objects_; }
+    /// Roots in creation order.
+    std::vector<GameObject*> roots() const;
+
+    // Scenes and templates --------------------------------------------------------------------------------
+    SceneRegistry& scenes() { return scenes_; }
+    TemplateRegistry& templates() { return templates_; }
+    /// Asks for the scene `name` (as callers pass it); it is built after the current frame. An unknown
+    /// name is logged and the current screen stays.
+    void load_scene(std::string_view name);
+    /// Builds the scene at once (start-up and tests); the same rules as a load at the end of a frame.
+    void load_scene_now(std::string_view name);
+    /// The name last asked for and the screen that is on display.
+    const std::string& scene_name() const { return scene_name_; }
+    const std::string& screen_name() const { return screen_name_; }
+    bool scene_load_pending() const { return !pending_scene_.empty(); }
+
+    /// While a template or scene builder runs, new behaviours wait for it to finish before `awake`.
+    bool building() const { return build_depth_ > 0; }
+
+    // Key bindings ----------------------------------------------------------------------------------------
+    /// Binds a key (SDL name) to a named control of this scene: key down presses it, key up releases and
+    /// clicks it, as a pointer would. Cleared on every scene load.
+    void bind_key(const std::string& key, const std::string& control_name);
+    const std::multimap<std::string, std::string>& key_bindings() const { return key_bindings_; }
+
+    // Canvas helpers --------------------------------------------------------------------------------------
+    /// The screen rectangle (pixels, origin top left, y down) of a canvas element: centre and size.
+    struct ScreenRect {
+        Vec2 centre;
+        Vec2 size;
+        bool contains(Vec2 p) const {
+            return p.x >= centre.x - size.x / 2 && p.x <= centre.x + size.x / 2 && p.y >= centre.y - size.y / 2 &&
+                   p.y <= centre.y + size.y / 2;
+        }
+    };
+    ScreenRect screen_rect(const GameObject& ui_object) const;
+    /// Canvas objects in drawing order (hierarchy order, later on top).
+    std::vector<GameObject*> canvas_order() const;
+    /// World objects with a sprite, text or line, in drawing order (larger z first, ties by order then
+    /// creation).
+    std::vector<GameObject*> world_draw_order() const;
+    /// Screen pixels to world coordinates through the camera.
+    Vec2 screen_to_world(Vec2 pixel) const { return camera_.screen_to_world(pixel, screen_); }
+    Vec2 world_to_screen(Vec2 world) const { return camera_.world_to_screen(world, screen_); }
+
+    // Contacts --------------------------------------------------------------------------------------------
+    /// Shown objects whose collider overlaps the box (world centre and size), in creation order.
+    std::vector<GameObject*> overlap_box(Vec2 centre, Vec2 size) const;
+    /// Shown objects whose collider contains the point.
+    std::vector<GameObject*> overlap_point(Vec2 point) const;
+
+    // Services and subsystems -----------------------------------------------------------------------------
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Audio& audio() { return audio_; }
+    SequenceRunner& sequences() { return sequences_; }
+    /// Platform services (preferences, HTTP, files, adverts, settings); null until the program sets them.
+    Services* services() const { return services_; }
+    void set_services(Services* services) { services_ = services; }
+
+    /// Writes a screenshot of the current frame to `path`; the front end supplies the writer. False (and a
+    /// log line) without one.
+    bool capture_screenshot(const std::string& path);
+    void set_screenshot_writer(std::function<bool(const std::string&)> writer) {
+        screenshot_writer_ = std::move(writer);
+    }
+
+private:
+    friend class GameObject;
+    void awake_pending();
+    void dispatch_pointer_events(const std::vector<PointerEvent>& events);
+    void dispatch_key_events(const std::vector<KeyEvent>& events);
+    void run_starts();
+    void run_updates();
+    void run_contacts();
+    void run_delayed_destroys();
+    void remove_destroyed();
+    void apply_scene_load();
+    void remove_object(GameObject* object);
+    GameObject* button_at(Vec2 pixel) const;
+    void collect_canvas(GameObject* o, std::vector<GameObject*>& out) const;
+
+    Time time_;
+    Input input_;
+    Camera camera_;
+    Screen screen_;
+    Random random_;
+    Log log_;
+    Audio audio_;
+    SequenceRunner sequences_;
+    ContactWorld contacts_;
+    SceneRegistry scenes_;
+    TemplateRegistry templates_;
+    Services* services_ = nullptr;
+    std::function<bool(const std::string&)> screenshot_writer_;
+    std::vector<std::function<void()>> pollers_;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> objects_;
+    std::vector<Behaviour*> pending_awake_;
+    std::uint64_t next_id_ = 1;
+    int build_depth_ = 0;
+    bool any_destroy_pending_ = false;
+    std::string pending_scene_;
+    std::string scene_name_;
+    std::string screen_name_;
+    std::multimap<std::string, std::string> key_bindings_;
+    /// Which button each pointer pressed, for its release and click.
+    std::map<int, Ref<GameObject>> pointer_targets_;
+};
+
+}  // namespace kb

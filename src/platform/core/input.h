@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kb {
+
+/// One pointer (the mouse is pointer 0, each touch finger its own id) as seen during this frame.
+struct PointerState {
+    bool down = false;          ///< held at the end of this frame's events
+    bool pressed = false;       ///< went down during this frame
+    bool released = false;      ///< went up during this frame
+    Vec2 position;              ///< screen pixels, origin top left, y downward
+};
+
+enum class PointerEventKind { down, up, move };
+
+/// A raw event queued by a front end (or the headless driver) for the next frame.
+struct PointerEvent {
+    PointerEventKind kind = PointerEventKind::move;
+    int id = 0;
+    Vec2 position;
+};
+
+struct KeyEvent {
+    std::string key;  ///< SDL key name: "Left", "Space", "Z", "Escape", ...
+    bool down = true;
+};
+
+struct WheelEvent {
+    float dy = 0.0f;  ///< positive scrolls up
+};
+
+/// Input state for the frame. Front ends queue events; the engine applies them at the start of a frame.
+class Input {
+public:
+    /// Queues a pointer event for the next frame.
+    void queue(PointerEvent e) { pending_pointer_.push_back(e); }
+    /// Queues a key event for the next frame.
+    void queue(KeyEvent e) { pending_keys_.push_back(std::move(e)); }
+    /// Queues a mouse wheel step for the next frame.
+    void queue(WheelEvent e) { pending_wheel_ += e.dy; }
+
+    /// The primary pointer (the lowest id that is down, else pointer 0).
+    const PointerState& primary() const;
+    /// Pointer `id`, or an idle state when it has never been seen.
+    const PointerState& pointer(int id) const;
+    const std::map<int, PointerState>& pointers() const { return pointers_; }
+
+    bool key_held(std::string_view key) const { return held_.count(std::string(key)) > 0; }
+    bool key_pressed(std::string_view key) const { return pressed_.count(std::string(key)) > 0; }
+    bool key_released(std::string_view key) const { return released_.count(std::string(key)) > 0; }
+    /// Wheel movement during this frame (positive up).
+    float wheel() const { return wheel_; }
+
+    /// Applies the queued events; called by the engine at the start of a frame. Returns them in order so
+    /// the engine can route them to the canvas UI.
+    struct Applied {
+        std::vector<PointerEvent> pointer;
+        std::vector<KeyEvent> keys;
+    };
+    Applied begin_frame();
+
+private:
+    std::vector<PointerEvent> pending_pointer_;
+    std::vector<KeyEvent> pending_keys_;
+    float pending_wheel_ = 0.0f;
+    std::map<int, PointerState> pointers_;
+    std::set<std::string> held_, pressed_, released_;
+    float wheel_ = 0.0f;
+};
+
+}  // namespace kb

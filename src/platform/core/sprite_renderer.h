@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kb {
+
+/// A picture from a sprite sheet, drawn at its object's transform (or filling its UI rect).
+struct SpriteRenderer {
+    std::string sheet;   ///< resource name of the sheet ("tank_sprite_1")
+    int index = 0;       ///< picture within the sheet
+    Color color;         ///< multiplied with the picture; alpha 0 is invisible
+    bool enabled = true;
+    bool flip_x = false;
+    bool flip_y = false;
+    /// Drawn size in world units (UI: ignored, the rect is filled); 0 means the sheet's natural size.
+    Vec2 size;
+    /// Ties in depth are broken by this order, larger drawn later (on top).
+    int order = 0;
+};
+
+/// An animation chosen by resource name ("chara_item_edit_25"); the front end picks the frame from
+/// `time` and the animation's own frame rate.
+struct Animator {
+    std::string animation;
+    float time = 0.0f;    ///< scaled seconds into the animation, advanced by the engine
+    float speed = 1.0f;
+    bool playing = true;
+
+    /// Switches to another animation from its start; the same name again keeps playing.
+    void play(const std::string& name) {
+        if (name != animation) {
+            animation = name;
+            time = 0.0f;
+        }
+        playing = true;
+    }
+};
+
+/// A polyline drawn in world space.
+struct LineRenderer {
+    std::vector<Vec2> points;
+    float width = 0.1f;
+    Color color;
+    bool enabled = true;
+};
+
+}  // namespace kb

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/life_token.h"
+#include "platform/core/sequence.h"
+
+namespace kb {
+
+class Log;
+
+/// The outcome of one request. A connection error, a time-out and an HTTP error status are failures.
+struct HttpResult {
+    bool ok = false;
+    long status = 0;      ///< HTTP status, 0 when there was no answer (or for file:// reads)
+    std::string text;     ///< the response body (also the raw bytes)
+    std::string error;    ///< why it failed, for the log
+    const std::string& bytes() const { return text; }
+};
+
+/// One request in flight; `done` turns true in the frame it finishes.
+class HttpRequest {
+public:
+    bool done() const { return done_; }
+    const HttpResult& result() const { return result_; }
+
+private:
+    friend class HttpClient;
+    bool done_ = false;
+    HttpResult result_;
+};
+
+using HttpHandler = std::function<void(const HttpResult&)>;
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpSettings {
+    long connect_timeout_ms = 5000;
+    long total_timeout_ms = 15000;
+    std::size_t max_response_bytes = 4 * 1024 * 1024;
+};
+
+/// HTTP client on libcurl's multi interface, polled once per frame by the engine. Handlers run on the main
+/// loop in the frame in which their request finishes, and only while their owner lives. `file://` addresses
+/// read local files.
+class HttpClient {
+public:
+    HttpClient(Log& log, HttpSettings settings = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// Starts a GET of `url` for `owner`.
+    std::shared_ptr<const HttpRequest> get(LifeToken owner, const std::string& url, HttpHandler on_done = {});
+    /// Starts a POST of a URL-encoded form.
+    std::shared_ptr<const HttpRequest> post_form(LifeToken owner, const std::string& url, const FormFields& fields,
+                                                 HttpHandler on_done = {});
+    /// Finishes what has completed and calls the handlers; the engine calls it once per frame.
+    void poll();
+    /// Requests in flight.
+    std::size_t in_flight() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// A wait for a sequence: `co_await wait_for(request);`
+inline WaitUntil wait_for(std::shared_ptr<const HttpRequest> request) {
+    return WaitUntil{[request = std::move(request)] { return request->done(); }};
+}
+
+}  // namespace kb

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace kb {
+
+class Preferences;
+class HttpClient;
+class FileStorage;
+class AdNetwork;
+
+/// Addresses and identifiers the games use; filled from the command line and the environment.
+struct ServiceSettings {
+    std::string level_server;    ///< base address, ends in "/"
+    std::string switch_server;   ///< base address, ends in "/"
+    std::string battle_server = "http://127.0.0.1:8765/bomber_file/";
+    std::string interstitial_unit = "kabloom-interstitial";
+    std::string rewarded_unit = "kabloom-rewarded";
+    std::string switch_token = "kblm";
+};
+
+/// The platform services the games reach through `Engine::services()`. Owned by the program (or a test).
+struct Services {
+    Preferences* prefs = nullptr;
+    HttpClient* http = nullptr;
+    FileStorage* files = nullptr;
+    AdNetwork* ads = nullptr;
+    ServiceSettings settings;
+};
+
+}  // namespace kb
