@@ -3,12 +3,14 @@
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
 #include "platform/core/engine.h"
+#include "session/screen/screen_module.h"
 #include "session/session_module.h"
 #include "tank/tank_module.h"
 
 namespace kb::app {
 
 void register_all(Engine& engine) {
+    screen::register_module(engine);
     tank::register_module(engine);
     bomber::register_module(engine);
     eggs::register_module(engine);
