@@ -15,7 +15,7 @@ class GameObject;
 /// Base of every game behaviour class. The engine calls the hooks in the frame order of the engine
 /// (input, HTTP, start, update, sequences, contacts, end of frame, removal, scene load).
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
     Behaviour(const Behaviour&) = delete;
     Behaviour& operator=(const Behaviour&) = delete;
@@ -53,7 +53,7 @@ public:
 
     bool enabled = true;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* object_ = nullptr;
