@@ -96,11 +96,12 @@ Sequence DontDestroy_manager::download_formula() {
     auto request = http.get(token(), services->settings.level_server + "A_armorix/" + kFormulaFile);
     // Bounded in real time, so the tank game never waits for a server that does not answer.
     Engine* eng = &engine();
-    float waited = 0.0f;
-    co_await WaitUntil{[request, eng, &waited] {
-        waited += eng->time().unscaled_delta_time;
-        return request->done() || waited >= kFormulaTimeoutSeconds;
+    auto waited = std::make_shared<float>(0.0f);
+    WaitUntil answer_or_time_out{[request, eng, waited] {
+        *waited += eng->time().unscaled_delta_time;
+        return request->done() || *waited >= kFormulaTimeoutSeconds;
     }};
+    co_await std::move(answer_or_time_out);
 
     std::string text;
     if (request->done() && request->result().ok) {
@@ -112,7 +113,8 @@ Sequence DontDestroy_manager::download_formula() {
             log("DontDestroy_manager: the formula request timed out");
         if (files.exists(cache_path)) {
             auto cached = http.get(token(), FileStorage::file_url(cache_path));
-            co_await wait_for(cached);
+            WaitUntil finished = wait_for(cached);
+            co_await std::move(finished);
             if (cached->result().ok)
                 text = std::string(trim(cached->result().text));
         }

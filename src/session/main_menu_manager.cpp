@@ -167,7 +167,8 @@ Sequence MainMenu_manager::notify(std::string script) {
     DontDestroy_manager* session = DontDestroy_manager::instances.get();
     LifeToken owner = session ? session->token() : token();
     auto request = services->http->get(owner, services->settings.switch_server + script);
-    co_await wait_for(request);
+    WaitUntil finished = wait_for(request);
+    co_await std::move(finished);
 }
 
 bool MainMenu_manager::switch_grants_full_mode(std::string_view text, std::string_view token) {
@@ -182,7 +183,8 @@ Sequence MainMenu_manager::fetch_remote_switch(Engine& engine, LifeToken owner,
         co_return;
     }
     auto request = services->http->get(owner, services->settings.switch_server + kSwitchFile);
-    co_await wait_for(request);
+    WaitUntil finished = wait_for(request);
+    co_await std::move(finished);
     const HttpResult& result = request->result();
     if (!result.ok) {
         engine.log().write("ok");
