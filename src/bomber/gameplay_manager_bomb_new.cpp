@@ -360,7 +360,9 @@ void GamePlay_manager_bomb_new::build_controls(float camera_half_height) {
         go_putBomb = bomb;
         place(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
         // A larger, invisible copy widens the area that takes the press.
-        GameObject& copy = engine().clone(*bomb, bomb);
+        // Copied beside it first, then moved under it, so the copy does not copy itself.
+        GameObject& copy = engine().clone(*bomb, bomb->parent());
+        copy.set_parent(bomb, false);
         copy.set_name("putBomb(Clone)");
         place(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
         if (copy.sprite())

@@ -21,7 +21,7 @@ namespace kb::bomber::testing {
 /// A bomber round in a headless engine with real services, a session object and stand-in screens for the
 /// scenes the round's buttons load.
 class BomberTest : public ::testing::Test {
-protected:
+  protected:
     explicit BomberTest(std::uint64_t seed = 1) : world_(seed), engine(world_.engine) {
         register_module(engine);
         for (const char* screen : {"Home", "Bando_Menu", "Bando_Play"})

@@ -10,7 +10,7 @@ namespace kb::bomber::testing {
 namespace {
 
 class PlayerTest : public BomberTest {
-protected:
+  protected:
     /// An open field with the bomber at (c, r), the round started and the bomber vulnerable.
     void open_field_at(float c, float r) {
         load_round(1);
@@ -42,7 +42,8 @@ TEST_F(PlayerTest, StartAndDeathSpeedsFollowTheLevel) {
         float start_speed;
         float after_death;
     };
-    for (const Case& c : {Case{1, 2.52f, 3.03f}, Case{100, 4.5f, 6.0f}, Case{175, 6.0f, 8.25f}, Case{300, 6.0f, 12.0f}}) {
+    for (const Case& c :
+         {Case{1, 2.52f, 3.03f}, Case{100, 4.5f, 6.0f}, Case{175, 6.0f, 8.25f}, Case{300, 6.0f, 12.0f}}) {
         SCOPED_TRACE(c.level);
         load_round(c.level);
         EXPECT_FLOAT_EQ(player().speed, c.start_speed);
@@ -118,22 +119,21 @@ TEST_F(PlayerTest, ReleaseStopsOnlyOnThePadSideAfterTwoSeconds) {
         bool stops;
     };
     const Case cases[] = {
-        {{5, 5}, 2.5f, true},   {{9.5f, 7.5f}, 2.5f, true}, {{12, 5}, 2.5f, false},
+        {{5, 5}, 2.5f, true},     {{9.5f, 7.5f}, 2.5f, true}, {{12, 5}, 2.5f, false},
         {{5, 8.5f}, 2.5f, false}, {{5, 5}, 1.0f, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.release_at.x << "," << c.release_at.y << " after " << c.waited);
+        SCOPED_TRACE(::testing::Message()
+                     << c.release_at.x << "," << c.release_at.y << " after " << c.waited);
         open_field_at(5, 1);
         player().wait_2s_to_start = c.waited;
         player().press_UP();
         step(3);
         tap_world(c.release_at);
         EXPECT_EQ(player().walker.press_status, !c.stops);
-        step(120);
-        if (c.stops)
-            EXPECT_EQ(player_pos().y, 2.0f);
-        else
-            EXPECT_EQ(player_pos().y, 9.0f);  // walked on until the ring
+        step(240);
+        // Stops at the next cell centre, or walks on until the ring.
+        EXPECT_EQ(player_pos().y, c.stops ? 2.0f : 9.0f);
     }
 }
 
@@ -162,10 +162,11 @@ TEST_F(PlayerTest, TheBomberMayStepBackOverItsNewBombFor0_3Seconds) {
         player().press_Left();
         player().release_direction();
         walk_until_idle();
-        if (c.gets_back)
+        if (c.gets_back) {
             EXPECT_LE(player_pos().x, 5.0f);
-        else
+        } else {
             EXPECT_EQ(player_pos(), (Vec3{6, 5, 0}));
+        }
     }
 }
 
@@ -278,8 +279,8 @@ TEST_F(PlayerTest, KeysPressAndReleaseTheDirectionAndBombControls) {
         const char* key;
         Vec3 arrives;
     };
-    const Case cases[] = {{"Up", {5, 6, 0}},    {"W", {5, 6, 0}},    {"Down", {5, 4, 0}}, {"S", {5, 4, 0}},
-                          {"Left", {4, 5, 0}},  {"A", {4, 5, 0}},    {"Right", {6, 5, 0}}, {"D", {6, 5, 0}}};
+    const Case cases[] = {{"Up", {5, 6, 0}},   {"W", {5, 6, 0}}, {"Down", {5, 4, 0}},  {"S", {5, 4, 0}},
+                          {"Left", {4, 5, 0}}, {"A", {4, 5, 0}}, {"Right", {6, 5, 0}}, {"D", {6, 5, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         open_field_at(5, 5);
