@@ -22,6 +22,14 @@ constexpr int kCastleBrickSprite = 30;
 constexpr int kShieldSpriteA = 25;
 constexpr int kShieldSpriteB = 26;
 
+constexpr int kUiBoard = 3;
+
+/// Boards are modal: their backdrop picture takes every press that misses their buttons.
+void give_backdrop(GameObject& board) {
+    if (!board.sprite())
+        board.add_sprite("ui", kUiBoard);
+}
+
 std::string opposite(const std::string& x) {
     if (x == "U")
         return "D";
@@ -191,6 +199,7 @@ void player::layout() {
     pause_board = make_ui("Prefabs/btn_bg", "pause_board", canvas, {0.0f, 0.2f * H}, {W, 2.0f * H}, "PAUSE",
                           static_cast<int>(std::floor(0.1f * H)));
     if (GameObject* board = pause_board.get()) {
+        give_backdrop(*board);
         const int f = static_cast<int>(std::floor(0.03f * H));
         const Vec2 size{0.2f * H, 0.1f * H};
         struct Item {
@@ -308,6 +317,7 @@ void player::build_boards() {
         GameObject* b = make_ui("Prefabs/btn_bg", name, canvas, {0.0f, 0.0f}, {9.6f * u, 6.0f * u}, "", f);
         if (!b)
             return nullptr;
+        give_backdrop(*b);
         for (const Part& p : parts) {
             GameObject* o = make_ui(p.path, p.name, b, p.at, p.size, p.text, p.font);
             if (o && p.click && o->button()) {

@@ -27,7 +27,6 @@ constexpr int kEagle = 34;
 
 // Pictures of the shared "ui" sheet.
 constexpr int kUiButton = 0;
-constexpr int kUiBoard = 3;
 constexpr int kUiWhite = 29;
 
 /// A 1 by 1 quarter tile (brick, stone, grass): the size the push-back distance 1.5 assumes.
@@ -121,8 +120,10 @@ void register_templates(Engine& engine) {
 
     add_once(engine, "Prefabs/btn",
              [](Engine& e) -> GameObject& { return canvas_piece(e, "btn", kUiButton, false, true); });
+    // A text element without a picture, so that as a wide title it takes no press meant for what lies
+    // under it; the boards give their copies a backdrop.
     add_once(engine, "Prefabs/btn_bg",
-             [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_bg", kUiBoard, false, false); });
+             [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_bg", -1, false, false); });
     add_once(engine, "Prefabs/btn_no_bg",
              [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_no_bg", -1, false, false); });
     add_once(engine, "Prefabs/btn_empty",
