@@ -84,8 +84,20 @@ void register_menu_templates(Engine& engine) {
 
 void build_home(Engine& e) {
     e.camera().background = kHomeSky;
-    GameObject& session = e.create_object("DontDestroy_manager");
-    session.add<DontDestroy_manager>();
+    GameObject& session_object = e.create_object("DontDestroy_manager");
+    DontDestroy_manager& session = session_object.add<DontDestroy_manager>();
+    // The scene's texts for the boards of the game screens (a copy met on a later load goes with its own).
+    session.txtNewGame = "New Game";
+    session.txtResume = "Resume";
+    session.txtMainMenu = "Main Menu";
+    session.txtFBlink = "Tap to play";
+    session.txtBando = "Map";
+    session.txtThuthach = "Challenge";
+    session.txtPass_level = "Level Complete!";
+    session.txtCancel = "No, thanks";
+    session.txtWatchVideo = "Watch Video";
+    session.lblWatchVideo = "Watch a short video to keep playing?";
+    session.txtSelectLevel = "Select Level";
 
     const float h = static_cast<float>(e.screen().height);
     GameObject& canvas = make_canvas(e, "Canvas");
