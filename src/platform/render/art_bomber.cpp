@@ -313,7 +313,7 @@ void fruit_picture(ArtCanvas& c, int index) {
             c.fill(sdf::polygon({0.35f, 0.28f, 0.65f, 0.28f, 0.5f, 0.4f}), leaf);
             break;
         case 7:  // banana
-            c.fill(sdf::subtract(sdf::circle(0.42f, 0.3f, 0.42f), sdf::circle(0.36f, 0.2f, 0.4f)),
+            c.fill(sdf::subtract(sdf::circle(0.5f, 0.4f, 0.34f), sdf::circle(0.42f, 0.3f, 0.32f)),
                    hex(0xffee58));
             break;
         case 8:  // pear
