@@ -213,6 +213,50 @@ GameObject* Engine::instantiate(std::string_view path, Vec3 position, float rota
     return root;
 }
 
+GameObject& Engine::clone(const GameObject& original, GameObject* parent) {
+    ++build_depth_;
+    GameObject& copy = copy_tree(original, parent);
+    --build_depth_;
+    if (build_depth_ == 0)
+        awake_pending();
+    return copy;
+}
+
+GameObject& Engine::copy_tree(const GameObject& original, GameObject* parent) {
+    GameObject& copy = create_object(original.name_, parent);
+    copy.tag_ = original.tag_;
+    copy.active_ = original.active_;
+    copy.local_position = original.local_position;
+    copy.local_rotation = original.local_rotation;
+    copy.local_scale = original.local_scale;
+    auto copy_part = [](const auto& from, auto& to) {
+        if (from)
+            to = std::make_unique<std::decay_t<decltype(*from)>>(*from);
+    };
+    copy_part(original.sprite_, copy.sprite_);
+    copy_part(original.animator_, copy.animator_);
+    copy_part(original.text_, copy.text_);
+    copy_part(original.button_, copy.button_);
+    copy_part(original.ui_, copy.ui_);
+    copy_part(original.collider_, copy.collider_);
+    copy_part(original.body_, copy.body_);
+    copy_part(original.line_, copy.line_);
+    if (copy.button_)
+        copy.button_->held_by.clear();
+    for (const auto& b : original.behaviours_) {
+        if (auto dup = b->clone_behaviour())
+            copy.attach(std::move(dup));
+    }
+    // The original's children list may grow while copying when it is its own parent's ancestor; copy the
+    // list first.
+    std::vector<GameObject*> children = original.children_;
+    for (GameObject* c : children) {
+        if (!c->destroy_pending_)
+            copy_tree(*c, &copy);
+    }
+    return copy;
+}
+
 void Engine::awake_pending() {
     while (!pending_awake_.empty()) {
         auto batch = std::move(pending_awake_);

@@ -52,6 +52,9 @@ class Engine {
     /// As above, then places it at the world position and rotation given.
     GameObject* instantiate(std::string_view path, Vec3 position, float rotation,
                             GameObject* parent = nullptr);
+    /// Creates a copy of a scene object (its parts, children and the behaviours that can be copied) under
+    /// `parent`, as a template copy is made; `awake` runs for the new behaviours.
+    GameObject& clone(const GameObject& original, GameObject* parent = nullptr);
     /// Removes the object and its children at the end of this frame, or after `delay` scaled seconds.
     void destroy(GameObject& object, float delay = 0.0f);
     /// The object (a root) survives scene loads.
@@ -172,6 +175,7 @@ class Engine {
     void remove_object(GameObject* object);
     GameObject* button_at(Vec2 pixel) const;
     void collect_canvas(GameObject* o, std::vector<GameObject*>& out) const;
+    GameObject& copy_tree(const GameObject& original, GameObject* parent);
 
     Time time_;
     Input input_;
