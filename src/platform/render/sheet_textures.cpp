@@ -75,8 +75,8 @@ bool SheetTextures::find(std::string_view sheet, int index, SpriteSource& out) {
     if (!e || index < 0 || index >= e->info->count)
         return false;
     out.texture = e->texture;
-    out.source = {(index % e->info->columns) * e->cell_w, (index / e->info->columns) * e->cell_h, e->cell_w,
-                  e->cell_h};
+    out.source = {(index % e->info->columns) * (e->cell_w + 2 * kPad) + kPad,
+                  (index / e->info->columns) * (e->cell_h + 2 * kPad) + kPad, e->cell_w, e->cell_h};
     out.natural_size = e->info->natural_size();
     return true;
 }

@@ -13,13 +13,20 @@ constexpr int kStickOff = 10923;
 
 const char* button_key(int button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
-        case SDL_CONTROLLER_BUTTON_A: return "Space";
-        case SDL_CONTROLLER_BUTTON_START: return "Escape";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "Right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "Down";
+        case SDL_CONTROLLER_BUTTON_A:
+            return "Space";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Escape";
+        default:
+            return nullptr;
     }
 }
 
@@ -109,14 +116,16 @@ bool InputMapper::handle(const SDL_Event& e, Input& input, int screen_w, int scr
             // Touches arrive as fingers; the mouse copies SDL makes of them are not a second pointer.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
-            input.queue(PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? PointerEventKind::down : PointerEventKind::up, 0,
-                                     {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+            input.queue(
+                PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? PointerEventKind::down : PointerEventKind::up,
+                             0,
+                             {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID)
                 return false;
-            input.queue(PointerEvent{PointerEventKind::move, 0,
-                                     {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+            input.queue(PointerEvent{
+                PointerEventKind::move, 0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
             return true;
         case SDL_MOUSEWHEEL:
             input.queue(WheelEvent{e.wheel.preciseY});
@@ -129,9 +138,9 @@ bool InputMapper::handle(const SDL_Event& e, Input& input, int screen_w, int scr
             if (id < 0)
                 return false;
             Vec2 p{e.tfinger.x * static_cast<float>(screen_w), e.tfinger.y * static_cast<float>(screen_h)};
-            PointerEventKind kind = down                        ? PointerEventKind::down
-                                    : e.type == SDL_FINGERUP    ? PointerEventKind::up
-                                                                : PointerEventKind::move;
+            PointerEventKind kind = down                     ? PointerEventKind::down
+                                    : e.type == SDL_FINGERUP ? PointerEventKind::up
+                                                             : PointerEventKind::move;
             input.queue(PointerEvent{kind, id, p});
             if (kind == PointerEventKind::up)
                 fingers_.erase(e.tfinger.fingerId);
@@ -162,7 +171,8 @@ bool InputMapper::handle(const SDL_Event& e, Input& input, int screen_w, int scr
         case SDL_CONTROLLERAXISMOTION:
             axis(input, e.caxis.which, e.caxis.axis, e.caxis.value);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

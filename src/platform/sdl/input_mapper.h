@@ -14,7 +14,7 @@ namespace kb::sdl {
 /// stick "Left", "Right", "Up", "Down", A "Space", Start "Escape". A key name held by several sources (an
 /// arrow key and the d-pad) goes down with the first and up with the last.
 class InputMapper {
-public:
+  public:
     InputMapper() = default;
     InputMapper(const InputMapper&) = delete;
     InputMapper& operator=(const InputMapper&) = delete;
@@ -32,7 +32,7 @@ public:
     /// Game controllers open now.
     std::size_t controller_count() const { return controllers_.size(); }
 
-private:
+  private:
     void key(Input& input, const std::string& name, bool down);
     void axis(Input& input, SDL_JoystickID id, int axis, int value);
     int finger_pointer(SDL_FingerID finger, bool allocate);

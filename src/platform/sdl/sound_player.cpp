@@ -20,9 +20,11 @@ SoundPlayer::SoundPlayer() {
         // No sound card: SDL's dummy driver takes the sound in silence, so everything runs as usual.
         if (owns_audio_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Overrides SDL_AUDIODRIVER too, which may name the driver that just failed.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         owns_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         open_ = owns_audio_ && open_device();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (open_) {
         const char* d = SDL_GetCurrentAudioDriver();
@@ -62,10 +64,12 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& name) {
     if (mono.empty())
         return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, frequency_, format_, static_cast<Uint8>(channels_), frequency_) < 0)
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, frequency_, format_, static_cast<Uint8>(channels_),
+                          frequency_) < 0)
         return nullptr;
     const int in_bytes = static_cast<int>(mono.size() * sizeof(std::int16_t));
-    clip.bytes.resize(static_cast<std::size_t>(in_bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    clip.bytes.resize(static_cast<std::size_t>(in_bytes) *
+                      static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(clip.bytes.data(), mono.data(), static_cast<std::size_t>(in_bytes));
     cvt.buf = clip.bytes.data();
     cvt.len = in_bytes;

@@ -15,7 +15,7 @@ namespace kb::sdl {
 /// Plays the engine's sound requests through SDL2_mixer. Without a sound device it opens SDL's dummy
 /// audio driver instead, and if even that fails it stays silent: never a failure for the game.
 class SoundPlayer {
-public:
+  public:
     SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -33,7 +33,7 @@ public:
     const std::vector<std::string>& started() const { return started_; }
     const std::vector<Audio::Request>& held_back() const { return held_; }
 
-private:
+  private:
     bool open_device();
     Mix_Chunk* chunk(const std::string& name);
     void play(const Audio::Request& request);

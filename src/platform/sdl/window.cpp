@@ -54,7 +54,9 @@ std::string screenshot_path(const Engine& engine) {
     return services->files->data_folder() + "/screenshot-" + stamp + ".png";
 }
 
-bool inside(const SDL_FRect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
+bool inside(const SDL_FRect& r, float x, float y) {
+    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+}
 
 }  // namespace
 
@@ -66,8 +68,8 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
     auto a = text.substr(0, x), b = text.substr(x + 1);
     auto ra = std::from_chars(a.data(), a.data() + a.size(), w);
     auto rb = std::from_chars(b.data(), b.data() + b.size(), h);
-    if (a.empty() || b.empty() || ra.ec != std::errc{} || ra.ptr != a.data() + a.size() || rb.ec != std::errc{} ||
-        rb.ptr != b.data() + b.size())
+    if (a.empty() || b.empty() || ra.ec != std::errc{} || ra.ptr != a.data() + a.size() ||
+        rb.ec != std::errc{} || rb.ptr != b.data() + b.size())
         return std::nullopt;
     if (w < 1 || h < 1 || w > 16384 || h > 16384)
         return std::nullopt;
@@ -84,9 +86,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                                                    SDL_WINDOWPOS_CENTERED, options.width,
-                                                                    options.height, flags));
+    std::unique_ptr<SDL_Window, SdlDeleter> window(
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, flags));
     if (!window) {
         SDL_Log("kabloom: cannot open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -145,8 +147,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 } else if (ads && ads->showing()) {
                     // The advert card is in front: only its close button (or Escape) reaches it.
                     const SDL_FRect close = render::advert_close_rect(engine.screen());
-                    const bool click = e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
-                                       inside(close, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    const bool click =
+                        e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
+                        inside(close, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     const bool touch = e.type == SDL_FINGERUP &&
                                        inside(close, e.tfinger.x * static_cast<float>(engine.screen().width),
                                               e.tfinger.y * static_cast<float>(engine.screen().height));
@@ -187,7 +190,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
     }
 
     engine.set_before_scene_build({});
-    engine.set_screenshot_writer([&engine](const std::string& path) { return render::save_screenshot(engine, path); });
+    engine.set_screenshot_writer(
+        [&engine](const std::string& path) { return render::save_screenshot(engine, path); });
     renderer.reset();
     window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);

@@ -13,7 +13,7 @@ class Engine;
 namespace kb::sdl {
 
 struct WindowOptions {
-    int width = 1280;   ///< window size in screen coordinates
+    int width = 1280;  ///< window size in screen coordinates
     int height = 720;
     bool fullscreen = false;
     std::string title = "Kabloom";

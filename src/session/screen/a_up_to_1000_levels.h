@@ -12,7 +12,7 @@ namespace kb::screen {
 
 /// The growing label: 0.2 s after start its font grows by 4 each frame, from 64 up to 120.
 class a_up_to_1000_levels : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "a_up_to_1000_levels"; }
     void start() override;
     void update() override;

@@ -10,7 +10,7 @@ namespace kb::screen {
 /// the tank and bomber fields), and "background_all" to (4 k, k) with k = (W / H) × 52 / w, w being the
 /// width of "background_game"'s picture in world units. Depth scales are kept.
 class BGScaler : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "BGScaler"; }
     void start() override;
 };

@@ -11,7 +11,7 @@ namespace kb::screen {
 
 /// Camera fit of the bomber screens; the same fit as `Orthographic_resize`.
 class bomber_Orthographic_resize : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "bomber_Orthographic_resize"; }
     void start() override;
     void write_state(nlohmann::json& out) const override;

@@ -19,7 +19,7 @@ struct ScreenImage {
 /// at the end of that frame the picture is written (replacing an earlier file), "filename = PATH" is
 /// logged and `shot` is set.
 class capture_screenshot : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "capture_screenshot"; }
     void start() override;
     void update() override;
@@ -30,7 +30,7 @@ public:
     int hei = 0;
     int wid = 0;
 
-private:
+  private:
     Sequence save();
 };
 

@@ -26,6 +26,8 @@ void Fit_Size_Screen::start() {
     panel->ui()->anchored_position = {0.0f, b - h / 2.0f};
 }
 
-void Fit_Size_Screen::write_state(nlohmann::json& out) const { out["new_pos"] = {new_pos.x, new_pos.y, new_pos.z}; }
+void Fit_Size_Screen::write_state(nlohmann::json& out) const {
+    out["new_pos"] = {new_pos.x, new_pos.y, new_pos.z};
+}
 
 }  // namespace kb::screen

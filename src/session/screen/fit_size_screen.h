@@ -15,7 +15,7 @@ namespace kb::screen {
 /// is 32, 50 or 90 as h is below 400, below 720 or more, and the panel goes to the anchored position
 /// (0, b − h / 2).
 class Fit_Size_Screen : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "Fit_Size_Screen"; }
     void start() override;
     void write_state(nlohmann::json& out) const override;

@@ -18,7 +18,9 @@ void fit_orthographic_camera(Engine& engine, Camera* camera) {
     camera->half_height = std::max(10.0f * h / w, 6.0f);
 }
 
-void Orthographic_resize::start() { fit_orthographic_camera(engine(), m_OrthographicCamera); }
+void Orthographic_resize::start() {
+    fit_orthographic_camera(engine(), m_OrthographicCamera);
+}
 
 void Orthographic_resize::write_state(nlohmann::json& out) const {
     out["m_OrthographicCamera"] = m_OrthographicCamera ? m_OrthographicCamera->half_height : 0.0f;

@@ -15,7 +15,7 @@ void fit_orthographic_camera(Engine& engine, Camera* camera);
 
 /// Camera fit of the tank and menu screens.
 class Orthographic_resize : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "Orthographic_resize"; }
     void start() override;
     void write_state(nlohmann::json& out) const override;

@@ -7,7 +7,9 @@
 
 namespace kb::screen {
 
-void test::start() { animator = game_object().animator(); }
+void test::start() {
+    animator = game_object().animator();
+}
 
 void test::update() {
     if (!animator)

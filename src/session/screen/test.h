@@ -13,7 +13,7 @@ namespace kb::screen {
 /// The animation switch: every frame its object's animator plays the animation named `name`, or none
 /// when no animation has that name.
 class test : public Behaviour {
-public:
+  public:
     std::string_view class_name() const override { return "test"; }
     void start() override;
     void update() override;
