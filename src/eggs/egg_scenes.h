@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::eggs {
+
+/// Builds the endless egg game (screen "GamePlay").
+void build_game_play(Engine& engine);
+/// Builds the egg map game (screen "BanDo_Play") at the session's `level_text`.
+void build_bando_play(Engine& engine);
+/// Adds the egg map menu to the level-select screen ("Bando_Menu").
+void build_bando_menu_part(Engine& engine);
+
+}  // namespace kb::eggs
