@@ -8,7 +8,7 @@ namespace kb {
 
 /// Sound requests as data: game code asks for clips by resource name, the front end plays them.
 class Audio {
-public:
+  public:
     /// Asks for the one-shot clip `name` ("Sounds/boom") at the given volume (0 to 1).
     void play(std::string name, float volume = 1.0f) { requests_.push_back({std::move(name), volume}); }
 
@@ -25,7 +25,7 @@ public:
     /// Every clip ever asked for, for tests.
     const std::vector<Request>& pending() const { return requests_; }
 
-private:
+  private:
     std::vector<Request> requests_;
     bool paused_ = false;
 };

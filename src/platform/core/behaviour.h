@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -15,11 +16,14 @@ class GameObject;
 /// Base of every game behaviour class. The engine calls the hooks in the frame order of the engine
 /// (input, HTTP, start, update, sequences, contacts, end of frame, removal, scene load).
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
-    Behaviour(const Behaviour&) = delete;
     Behaviour& operator=(const Behaviour&) = delete;
     virtual ~Behaviour() = default;
+
+    /// A copy for `Engine::clone` of a scene object; null (the default) means this class is not copied.
+    /// A class that is copied from scene objects overrides it as `return copy_of(*this);`.
+    virtual std::unique_ptr<Behaviour> clone_behaviour() const { return nullptr; }
 
     /// The class name used by `state CLASS` in the headless driver ("player", "DontDestroy_manager").
     virtual std::string_view class_name() const = 0;
@@ -53,7 +57,15 @@ public:
 
     bool enabled = true;
 
-private:
+  protected:
+    /// Copies the fields of a derived class; the copy belongs to no object until attached.
+    Behaviour(const Behaviour& other) : enabled(other.enabled) {}
+    template <class T>
+    static std::unique_ptr<Behaviour> copy_of(const T& self) {
+        return std::make_unique<T>(self);
+    }
+
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* object_ = nullptr;

@@ -23,7 +23,7 @@ enum class BodyType { static_body, kinematic, dynamic };
 /// `gravity_scale`; kinematic ones move by their velocity only.
 struct Body {
     BodyType type = BodyType::kinematic;
-    Vec2 velocity;          ///< world units per second
+    Vec2 velocity;  ///< world units per second
     float gravity_scale = 0.0f;
 };
 

@@ -25,7 +25,7 @@ struct Aabb {
 /// Finds which pairs of active colliders began to overlap this step, with a uniform grid as the broad
 /// phase. Touching edges do not count as overlap. Pairs of two static colliders are never reported.
 class ContactWorld {
-public:
+  public:
     /// Edge of a broad-phase cell in world units.
     explicit ContactWorld(float cell_size = 2.0f) : cell_size_(cell_size) {}
 
@@ -41,7 +41,7 @@ public:
     /// Exact overlap test of two objects' colliders (boxes and circles).
     static bool overlap(const GameObject& a, const GameObject& b);
 
-private:
+  private:
     struct Entry {
         GameObject* object;
         Aabb box;

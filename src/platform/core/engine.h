@@ -32,7 +32,7 @@ struct Services;
 /// (begin-contact to both sides); end-of-frame sequences and delayed removals; removal of destroyed
 /// objects; a pending scene load. Drawing follows, by the front end.
 class Engine {
-public:
+  public:
     explicit Engine(std::uint64_t seed = 1);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -50,7 +50,11 @@ public:
     /// Creates a copy of the template at `path` under `parent`; null (and a log line) when unknown.
     GameObject* instantiate(std::string_view path, GameObject* parent = nullptr);
     /// As above, then places it at the world position and rotation given.
-    GameObject* instantiate(std::string_view path, Vec3 position, float rotation, GameObject* parent = nullptr);
+    GameObject* instantiate(std::string_view path, Vec3 position, float rotation,
+                            GameObject* parent = nullptr);
+    /// Creates a copy of a scene object (its parts, children and the behaviours that can be copied) under
+    /// `parent`, as a template copy is made; `awake` runs for the new behaviours.
+    GameObject& clone(const GameObject& original, GameObject* parent = nullptr);
     /// Removes the object and its children at the end of this frame, or after `delay` scaled seconds.
     void destroy(GameObject& object, float delay = 0.0f);
     /// The object (a root) survives scene loads.
@@ -68,8 +72,10 @@ public:
     template <class T>
     T* find_behaviour() const {
         for (GameObject* o : objects_) {
-            if (o->is_destroyed()) continue;
-            if (T* t = o->get<T>()) return t;
+            if (o->is_destroyed())
+                continue;
+            if (T* t = o->get<T>())
+                return t;
         }
         return nullptr;
     }
@@ -108,8 +114,8 @@ public:
         Vec2 centre;
         Vec2 size;
         bool contains(Vec2 p) const {
-            return p.x >= centre.x - size.x / 2 && p.x <= centre.x + size.x / 2 && p.y >= centre.y - size.y / 2 &&
-                   p.y <= centre.y + size.y / 2;
+            return p.x >= centre.x - size.x / 2 && p.x <= centre.x + size.x / 2 &&
+                   p.y >= centre.y - size.y / 2 && p.y <= centre.y + size.y / 2;
         }
     };
     ScreenRect screen_rect(const GameObject& ui_object) const;
@@ -151,7 +157,7 @@ public:
         screenshot_writer_ = std::move(writer);
     }
 
-private:
+  private:
     friend class GameObject;
     void awake_pending();
     void dispatch_pointer_events(const std::vector<PointerEvent>& events);
@@ -165,6 +171,7 @@ private:
     void remove_object(GameObject* object);
     GameObject* button_at(Vec2 pixel) const;
     void collect_canvas(GameObject* o, std::vector<GameObject*>& out) const;
+    GameObject& copy_tree(const GameObject& original, GameObject* parent);
 
     Time time_;
     Input input_;
@@ -188,6 +195,7 @@ private:
     int build_depth_ = 0;
     bool any_destroy_pending_ = false;
     std::string pending_scene_;
+    std::string pending_screen_;
     std::string scene_name_;
     std::string screen_name_;
     std::multimap<std::string, std::string> key_bindings_;

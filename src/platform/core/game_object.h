@@ -22,7 +22,7 @@ class Engine;
 /// animator, text, button, UI rect, collider, body, line). Created and owned by the engine; everyone else
 /// observes it through a pointer or a `Ref`.
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -92,16 +92,19 @@ public:
     template <class T>
     T* get() const {
         for (const auto& b : behaviours_) {
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if (auto* t = dynamic_cast<T*>(b.get()))
+                return t;
         }
         return nullptr;
     }
     /// The first behaviour of type T on this object or a descendant (shown or not), or null.
     template <class T>
     T* get_in_children() const {
-        if (T* t = get<T>()) return t;
+        if (T* t = get<T>())
+            return t;
         for (GameObject* c : children_) {
-            if (T* t = c->get_in_children<T>()) return t;
+            if (T* t = c->get_in_children<T>())
+                return t;
         }
         return nullptr;
     }
@@ -130,7 +133,7 @@ public:
     /// The text of this object's label, or of the first child's label when it has none (buttons).
     const TextLabel* label_in_self_or_children() const;
 
-private:
+  private:
     friend class Engine;
     GameObject(Engine& engine, std::uint64_t id, std::string name);
     void attach(std::unique_ptr<Behaviour> behaviour);

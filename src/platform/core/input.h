@@ -12,10 +12,10 @@ namespace kb {
 
 /// One pointer (the mouse is pointer 0, each touch finger its own id) as seen during this frame.
 struct PointerState {
-    bool down = false;          ///< held at the end of this frame's events
-    bool pressed = false;       ///< went down during this frame
-    bool released = false;      ///< went up during this frame
-    Vec2 position;              ///< screen pixels, origin top left, y downward
+    bool down = false;      ///< held at the end of this frame's events
+    bool pressed = false;   ///< went down during this frame
+    bool released = false;  ///< went up during this frame
+    Vec2 position;          ///< screen pixels, origin top left, y downward
 };
 
 enum class PointerEventKind { down, up, move };
@@ -38,7 +38,7 @@ struct WheelEvent {
 
 /// Input state for the frame. Front ends queue events; the engine applies them at the start of a frame.
 class Input {
-public:
+  public:
     /// Queues a pointer event for the next frame.
     void queue(PointerEvent e) { pending_pointer_.push_back(e); }
     /// Queues a key event for the next frame.
@@ -58,15 +58,15 @@ public:
     /// Wheel movement during this frame (positive up).
     float wheel() const { return wheel_; }
 
-    /// Applies the queued events; called by the engine at the start of a frame. Returns them in order so
-    /// the engine can route them to the canvas UI.
+    /// Applies the queued events; called by the engine at the start of a frame. Returns the pointer events
+    /// and the key changes (repeats dropped) in order so the engine can route them to the canvas UI.
     struct Applied {
         std::vector<PointerEvent> pointer;
         std::vector<KeyEvent> keys;
     };
     Applied begin_frame();
 
-private:
+  private:
     std::vector<PointerEvent> pending_pointer_;
     std::vector<KeyEvent> pending_keys_;
     float pending_wheel_ = 0.0f;

@@ -11,10 +11,11 @@ namespace kb {
 ///     void _MakeInstance() { instances.make(this); }
 template <class T>
 class Instances {
-public:
+  public:
     /// Takes `self` when the slot is empty; returns true when it did.
     bool make(T* self) {
-        if (ref_.get() != nullptr) return false;
+        if (ref_.get() != nullptr)
+            return false;
         ref_.reset(self);
         return true;
     }
@@ -26,7 +27,7 @@ public:
     /// Forgets the instance.
     void clear() { ref_.reset(); }
 
-private:
+  private:
     Ref<T> ref_;
 };
 

@@ -10,7 +10,7 @@ using LifeToken = std::weak_ptr<const void>;
 
 /// Owned by whatever a `LifeToken` watches; moving or copying is not allowed.
 class LifeAnchor {
-public:
+  public:
     LifeAnchor() : anchor_(std::make_shared<char>(0)) {}
     LifeAnchor(const LifeAnchor&) = delete;
     LifeAnchor& operator=(const LifeAnchor&) = delete;
@@ -20,14 +20,14 @@ public:
     void expire() { anchor_.reset(); }
     bool alive() const { return anchor_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<const void> anchor_;
 };
 
 /// A non-owning pointer that reads as null once its target is gone.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* target) { reset(target); }  // NOLINT: implicit from a pointer on purpose
 
@@ -41,7 +41,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const T* other) const { return get() == other; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     LifeToken token_;
 };

@@ -9,7 +9,7 @@ namespace kb {
 
 /// The diagnostic log. Lines are never shown to the player; tests and the headless driver read them back.
 class Log {
-public:
+  public:
     /// Appends one line and passes it to the sink, if any.
     void write(std::string_view line);
 
@@ -27,7 +27,7 @@ public:
     /// Also sends each line somewhere else (stderr in the desktop program); empty to stop.
     void set_sink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
 
-private:
+  private:
     std::vector<std::string> all_;
     std::size_t taken_ = 0;
     std::function<void(const std::string&)> sink_;

@@ -8,7 +8,7 @@ namespace kb {
 /// The one seedable random generator of the engine. Game code draws only from here so that a fixed seed
 /// replays a run exactly.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
 
     /// Restarts the sequence from `seed`.
@@ -23,7 +23,7 @@ public:
     /// A uniform real in [0, 1].
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

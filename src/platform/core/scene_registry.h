@@ -14,7 +14,7 @@ class Engine;
 /// objects the way a scene file would), called in the order they were added. Names passed by callers map
 /// to screens exactly (letter case counts), through aliases or a route that looks at the current screen.
 class SceneRegistry {
-public:
+  public:
     using Builder = std::function<void(Engine&)>;
     /// Chooses a screen for a name from the screen on display now.
     using Route = std::function<std::string(const std::string& current_screen)>;
@@ -37,7 +37,7 @@ public:
     /// Runs the parts of `screen` (which must exist).
     void build(const std::string& screen, Engine& engine) const;
 
-private:
+  private:
     std::map<std::string, std::vector<Builder>, std::less<>> screens_;
     std::map<std::string, std::string, std::less<>> aliases_;
     std::map<std::string, Route, std::less<>> routes_;

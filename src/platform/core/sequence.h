@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/life_token.h"
@@ -36,7 +37,7 @@ class SequenceRunner;
 /// Start it with `Behaviour::start_sequence`; it is dropped when its owner goes. `co_await` on another
 /// Sequence starts that one at once and waits for it to finish.
 class Sequence {
-public:
+  public:
     enum class Wait { none, seconds, next_frame, end_of_frame, until, child };
 
     struct promise_type {
@@ -78,13 +79,13 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     bool valid() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
 /// Runs the engine's timed sequences; owned by the engine.
 class SequenceRunner {
-public:
+  public:
     SequenceRunner() = default;
     SequenceRunner(const SequenceRunner&) = delete;
     SequenceRunner& operator=(const SequenceRunner&) = delete;
@@ -103,8 +104,10 @@ public:
 
     /// The frame the runner is in; sequences that start waiting now are checked from the next frame on.
     std::int64_t current_frame() const { return frame_; }
+    /// Tells the runner which frame has begun (before any behaviour runs in it).
+    void begin_frame(std::int64_t frame) { frame_ = frame; }
 
-private:
+  private:
     friend struct Sequence::promise_type;
     void resume(Sequence::Handle h);
     void compact();

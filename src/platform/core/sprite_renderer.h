@@ -9,9 +9,9 @@ namespace kb {
 
 /// A picture from a sprite sheet, drawn at its object's transform (or filling its UI rect).
 struct SpriteRenderer {
-    std::string sheet;   ///< resource name of the sheet ("tank_sprite_1")
-    int index = 0;       ///< picture within the sheet
-    Color color;         ///< multiplied with the picture; alpha 0 is invisible
+    std::string sheet;  ///< resource name of the sheet ("tank_sprite_1")
+    int index = 0;      ///< picture within the sheet
+    Color color;        ///< multiplied with the picture; alpha 0 is invisible
     bool enabled = true;
     bool flip_x = false;
     bool flip_y = false;
@@ -25,7 +25,7 @@ struct SpriteRenderer {
 /// `time` and the animation's own frame rate.
 struct Animator {
     std::string animation;
-    float time = 0.0f;    ///< scaled seconds into the animation, advanced by the engine
+    float time = 0.0f;  ///< scaled seconds into the animation, advanced by the engine
     float speed = 1.0f;
     bool playing = true;
 

@@ -13,7 +13,7 @@ class GameObject;
 /// Templates ("Prefabs/brick") by resource path: a function that creates a fresh object (and its
 /// children) and returns the root. Registering a path twice is a programming error.
 class TemplateRegistry {
-public:
+  public:
     using Factory = std::function<GameObject&(Engine&)>;
 
     void add(const std::string& path, Factory factory);
@@ -21,7 +21,7 @@ public:
     /// The factory for `path`, or null.
     const Factory* find(std::string_view path) const;
 
-private:
+  private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 

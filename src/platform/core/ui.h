@@ -11,7 +11,8 @@ namespace kb {
 /// Canvas layout: a rectangle in screen pixels. The origin is the centre of the parent rect (the screen
 /// for a root), x to the right, y upward. The object's local scale scales the rect and its children.
 struct UiRect {
-    /// Point of the parent rect the element hangs from: (0, 0) bottom left, (0.5, 0.5) centre, (1, 1) top right.
+    /// Point of the parent rect the element hangs from: (0, 0) bottom left, (0.5, 0.5) centre, (1, 1) top
+    /// right.
     Vec2 anchor{0.5f, 0.5f};
     /// Offset in pixels of the element's centre from its anchor point.
     Vec2 anchored_position;
@@ -28,7 +29,7 @@ enum class VAlign { top, middle, bottom };
 /// A text label drawn in its UI rect (or at its world position for a world object).
 struct TextLabel {
     std::string text;
-    int font_size = 24;   ///< pixels
+    int font_size = 24;  ///< pixels
     HAlign halign = HAlign::center;
     VAlign valign = VAlign::middle;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,0 +1,284 @@
+#include "http_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+#include "path_guard.h"
+
+namespace kb::server {
+
+namespace {
+
+const std::string kEmpty;
+
+std::string content_type_of(std::string_view path) {
+    auto ends_with = [&](std::string_view s) {
+        return path.size() >= s.size() && path.substr(path.size() - s.size()) == s;
+    };
+    if (ends_with(".txt"))
+        return "text/plain; charset=utf-8";
+    if (ends_with(".json"))
+        return "application/json";
+    if (ends_with(".png"))
+        return "image/png";
+    return "application/octet-stream";
+}
+
+/// Splits "a=1&b=2" into `out`, decoding each part.
+void parse_form(std::string_view text, std::map<std::string, std::string>& out) {
+    while (!text.empty()) {
+        std::size_t amp = text.find('&');
+        std::string_view pair = text.substr(0, amp);
+        text = amp == std::string_view::npos ? std::string_view{} : text.substr(amp + 1);
+        if (pair.empty())
+            continue;
+        std::size_t eq = pair.find('=');
+        std::string name = form_decode(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string{} : form_decode(pair.substr(eq + 1));
+        out[std::move(name)] = std::move(value);
+    }
+}
+
+std::string client_of(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr)
+        return "-";
+    char text[INET6_ADDRSTRLEN] = "-";
+    const sockaddr* addr = info->client_addr;
+    if (addr->sa_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(addr)->sin_addr, text, sizeof text);
+    } else if (addr->sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr, text, sizeof text);
+    }
+    return text;
+}
+
+}  // namespace
+
+const std::string& Request::field(const std::string& name) const {
+    auto it = fields.find(name);
+    return it == fields.end() ? kEmpty : it->second;
+}
+
+/// What one request carries between the library's calls.
+struct HttpServer::Context {
+    std::string raw_target;
+    std::string method;
+    std::string client;
+    std::string body;
+    bool started = false;
+    bool too_large = false;
+};
+
+struct Callbacks {
+    static void* on_uri(void*, const char* uri, MHD_Connection*) {
+        auto* context = new HttpServer::Context;
+        context->raw_target = uri ? uri : "";
+        return context;
+    }
+
+    static void on_completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+        delete static_cast<HttpServer::Context*>(*context);
+        *context = nullptr;
+    }
+
+    static MHD_Result on_request(void* self, MHD_Connection* connection, const char*, const char* method,
+                                 const char*, const char* upload_data, std::size_t* upload_data_size,
+                                 void** context_slot) {
+        auto& server = *static_cast<HttpServer*>(self);
+        auto* context = static_cast<HttpServer::Context*>(*context_slot);
+        if (!context)
+            return MHD_NO;
+        if (!context->started) {
+            // First call: headers only. Refuse a declared oversized body before it is sent.
+            context->started = true;
+            context->method = method ? method : "";
+            context->client = client_of(connection);
+            const char* length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            if (length && std::strtoull(length, nullptr, 10) > server.options_.max_body_bytes) {
+                return server.send(connection, *context, Response{413, "request body too large\n"}) ? MHD_YES
+                                                                                                    : MHD_NO;
+            }
+            return MHD_YES;
+        }
+        if (*upload_data_size > 0) {
+            if (context->body.size() + *upload_data_size > server.options_.max_body_bytes) {
+                context->too_large = true;
+            } else {
+                context->body.append(upload_data, *upload_data_size);
+            }
+            *upload_data_size = 0;
+            return MHD_YES;
+        }
+        if (context->too_large) {
+            return server.send(connection, *context, Response{413, "request body too large\n"}) ? MHD_YES
+                                                                                                : MHD_NO;
+        }
+        return server.answer(connection, *context) ? MHD_YES : MHD_NO;
+    }
+};
+
+HttpServer::HttpServer(ServerOptions options) : options_(std::move(options)) {}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+void HttpServer::add_route(std::string path, Handler handler) {
+    routes_[std::move(path)] = std::move(handler);
+}
+
+bool HttpServer::start() {
+    if (daemon_)
+        return true;
+    auto root = canonical_root_of(options_.root);
+    if (!root) {
+        error_ = "root folder not found: " + options_.root;
+        return false;
+    }
+    canonical_root_ = *root;
+
+    sockaddr_storage address{};
+    socklen_t address_size = 0;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
+    flags |= MHD_is_feature_supported(MHD_FEATURE_EPOLL) == MHD_YES ? MHD_USE_EPOLL : MHD_USE_POLL;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (inet_pton(AF_INET, options_.bind.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(options_.port);
+        address_size = sizeof *v4;
+    } else if (inet_pton(AF_INET6, options_.bind.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(options_.port);
+        address_size = sizeof *v6;
+        flags |= MHD_USE_IPv6;
+    } else {
+        error_ = "not a numeric address: " + options_.bind;
+        return false;
+    }
+    (void)address_size;
+
+    daemon_ = MHD_start_daemon(
+        flags, options_.port, nullptr, nullptr, &Callbacks::on_request, this, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<sockaddr*>(&address), MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_uri, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::on_completed, this, MHD_OPTION_THREAD_POOL_SIZE,
+        static_cast<unsigned>(options_.threads > 1 ? options_.threads : 0), MHD_OPTION_CONNECTION_LIMIT,
+        options_.connection_limit, MHD_OPTION_CONNECTION_TIMEOUT, options_.idle_timeout_seconds,
+        MHD_OPTION_END);
+    if (!daemon_) {
+        error_ = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
+        return false;
+    }
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    port_ = info ? info->port : options_.port;
+    return true;
+}
+
+void HttpServer::stop() {
+    if (daemon_)
+        MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+}
+
+bool HttpServer::answer(MHD_Connection* connection, Context& context) {
+    std::string_view target = context.raw_target;
+    std::string_view raw_path = target.substr(0, target.find('?'));
+    PathCheck check = check_request_path(raw_path);
+    if (!check.ok()) {
+        return send(connection, context,
+                    Response{check.status, check.status == 400 ? "bad request\n" : "not found\n"});
+    }
+
+    if (auto route = routes_.find(check.relative); route != routes_.end()) {
+        Request request;
+        request.method = context.method;
+        request.path = check.relative;
+        request.raw_target = context.raw_target;
+        request.client = context.client;
+        if (std::size_t q = target.find('?'); q != std::string_view::npos)
+            parse_form(target.substr(q + 1), request.fields);
+        const char* type =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+        if (context.method == "POST" &&
+            (!type || std::strncmp(type, MHD_HTTP_POST_ENCODING_FORM_URLENCODED,
+                                   std::strlen(MHD_HTTP_POST_ENCODING_FORM_URLENCODED)) == 0)) {
+            parse_form(context.body, request.fields);
+        }
+        request.body = std::move(context.body);
+        return send(connection, context, route->second(request));
+    }
+
+    if (context.method != "GET" && context.method != "HEAD") {
+        return send(connection, context, Response{405, "method not allowed\n"});
+    }
+    auto file = resolve_under_root(canonical_root_, check.relative);
+    if (!file)
+        return send(connection, context, Response{404, "not found\n"});
+    return send_file(connection, context, *file);
+}
+
+bool HttpServer::send(MHD_Connection* connection, Context& context, const Response& response) {
+    MHD_Response* r = MHD_create_response_from_buffer(
+        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!r)
+        return false;
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    bool ok = MHD_queue_response(connection, static_cast<unsigned>(response.status), r) == MHD_YES;
+    MHD_destroy_response(r);
+    log_line(context, response.status, response.body.size());
+    return ok;
+}
+
+bool HttpServer::send_file(MHD_Connection* connection, Context& context, const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return send(connection, context, Response{404, "not found\n"});
+    }
+    MHD_Response* r = MHD_create_response_from_fd(static_cast<std::uint64_t>(info.st_size), fd);
+    if (!r) {
+        ::close(fd);
+        return false;
+    }
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, content_type_of(path).c_str());
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    bool ok = MHD_queue_response(connection, MHD_HTTP_OK, r) == MHD_YES;
+    MHD_destroy_response(r);
+    log_line(context, 200, static_cast<std::uint64_t>(info.st_size));
+    return ok;
+}
+
+void HttpServer::log_line(const Context& context, int status, std::uint64_t bytes) {
+    requests_.fetch_add(1, std::memory_order_relaxed);
+    if (!options_.log)
+        return;
+    // The target is logged with control characters escaped, so one request stays one line.
+    std::string target;
+    for (unsigned char c : context.raw_target) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            target += "%";
+            target += hex[c >> 4];
+            target += hex[c & 15];
+        } else {
+            target += static_cast<char>(c);
+        }
+    }
+    options_.log(context.client + " " + context.method + " " + target + " " + std::to_string(status) + " " +
+                 std::to_string(bytes));
+}
+
+}  // namespace kb::server

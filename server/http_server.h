@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+namespace kb::server {
+
+/// One request as a route handler sees it.
+struct Request {
+    std::string method;  ///< "GET", "POST", ...
+    std::string path;    ///< decoded and checked, relative to the root: "bomber_file/bomber_write_over.php"
+    std::string raw_target;  ///< the request target as sent, for the log
+    std::string body;        ///< the request body (bounded by `ServerOptions::max_body_bytes`)
+    /// Query arguments, then the fields of a URL-encoded form body (a later one of a name wins).
+    std::map<std::string, std::string> fields;
+    std::string client;  ///< the client's address
+
+    /// The named field, or empty text.
+    const std::string& field(const std::string& name) const;
+};
+
+struct Response {
+    int status = 200;
+    std::string body;
+    std::string content_type = "text/plain; charset=utf-8";
+};
+
+/// Answers one request. Handlers run on the server's polling threads, several at once: they must be
+/// thread-safe and must not block for long.
+using Handler = std::function<Response(const Request&)>;
+
+struct ServerOptions {
+    std::string bind = "127.0.0.1";
+    std::uint16_t port = 8765;  ///< 0: an ephemeral port, see `HttpServer::port`
+    std::string root;           ///< the folder whose files are served by plain GETs
+    unsigned threads = 2;       ///< polling threads, each serving many connections through epoll
+    std::size_t max_body_bytes = 64 * 1024;
+    unsigned connection_limit = 4000;
+    unsigned idle_timeout_seconds = 30;
+    /// Receives one line per request (from several threads, one line at a time); empty for none.
+    std::function<void(const std::string&)> log;
+};
+
+/// The companion server's HTTP layer on libmicrohttpd: event-driven polling threads, plain GETs of the files
+/// under the root, and routes for scripts. Any path that would leave the root is refused.
+class HttpServer {
+  public:
+    explicit HttpServer(ServerOptions options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    /// Adds a script at `path` (relative to the root, e.g. "kabloom-and-classic_mode_1_6_5.php"); call before
+    /// `start`. A route wins over a file of the same name.
+    void add_route(std::string path, Handler handler);
+
+    /// Starts listening; false (with `error()` set) when the root is missing or the port cannot be bound.
+    bool start();
+    /// Stops listening and waits for the polling threads; requests in progress are dropped.
+    void stop();
+    bool running() const { return daemon_ != nullptr; }
+    /// The port listened on (the chosen one when the options asked for 0).
+    std::uint16_t port() const { return port_; }
+    const std::string& error() const { return error_; }
+    /// Requests answered so far.
+    std::uint64_t requests() const { return requests_.load(); }
+
+  private:
+    struct Context;
+    friend struct Callbacks;
+
+    /// Answers a request whose body has fully arrived; true when a response was queued.
+    bool answer(MHD_Connection* connection, Context& context);
+    bool send(MHD_Connection* connection, Context& context, const Response& response);
+    bool send_file(MHD_Connection* connection, Context& context, const std::string& path);
+    void log_line(const Context& context, int status, std::uint64_t bytes);
+
+    ServerOptions options_;
+    std::string canonical_root_;
+    std::map<std::string, Handler, std::less<>> routes_;
+    MHD_Daemon* daemon_ = nullptr;
+    std::uint16_t port_ = 0;
+    std::string error_;
+    std::atomic<std::uint64_t> requests_{0};
+};
+
+}  // namespace kb::server

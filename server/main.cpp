@@ -1,0 +1,75 @@
+// kabloom-server: serves the tank levels, the difficulty formula and the remote switch file from a folder,
+// and answers the game's scripts, until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "http_server.h"
+#include "mode_notifications.h"
+#include "platform/services/data_folders.h"
+
+int main(int argc, char** argv) {
+    kb::server::ServerOptions options;
+    options.root = kb::bundled_data_folder();
+    bool quiet = false;
+
+    CLI::App app{"kabloom-server: the companion server of Kabloom (level files, remote switch, scripts)"};
+    app.add_option("--bind", options.bind, "numeric address to listen on")
+        ->envname("KABLOOM_SERVER_BIND")
+        ->capture_default_str();
+    app.add_option("--port", options.port, "port to listen on; 0 picks a free one and prints it")
+        ->envname("KABLOOM_SERVER_PORT")
+        ->capture_default_str();
+    app.add_option("--root", options.root, "folder whose files are served (default: the bundled data)")
+        ->envname("KABLOOM_SERVER_ROOT")
+        ->capture_default_str();
+    app.add_option("--threads", options.threads, "polling threads, each serving many connections")
+        ->envname("KABLOOM_SERVER_THREADS")
+        ->check(CLI::Range(1u, 64u))
+        ->capture_default_str();
+    app.add_option("--max-body", options.max_body_bytes, "largest request body accepted, in bytes")
+        ->envname("KABLOOM_SERVER_MAX_BODY")
+        ->capture_default_str();
+    app.add_flag("--quiet", quiet, "no log line per request");
+    CLI11_PARSE(app, argc, argv);
+
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    static std::mutex log_mutex;
+    if (!quiet) {
+        options.log = [](const std::string& line) {
+            std::lock_guard lock(log_mutex);
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+        };
+    }
+
+    // The polling threads inherit a mask that blocks the stop signals, so only sigwait below sees them.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    kb::server::HttpServer server(options);
+    kb::server::ModeNotifications notifications;
+    notifications.add_to(server);
+    if (!server.start()) {
+        std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());
+        return 1;
+    }
+    std::printf("listening on %s:%u\n", options.bind.c_str(), static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    server.stop();
+    std::printf("stopped on %s after %llu requests; notifications: %s\n",
+                signal_number == SIGINT ? "SIGINT" : "SIGTERM",
+                static_cast<unsigned long long>(server.requests()), notifications.summary().c_str());
+    std::fflush(stdout);
+    return 0;
+}

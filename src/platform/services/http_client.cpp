@@ -1,0 +1,246 @@
+#include "platform/services/http_client.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace kb {
+
+namespace {
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+/// True for a token that was never taken from anything (as opposed to one whose owner is gone).
+bool is_unowned(const LifeToken& token) {
+    LifeToken empty;
+    return !token.owner_before(empty) && !empty.owner_before(token);
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    struct Transfer {
+        CURL* easy = nullptr;
+        std::shared_ptr<HttpRequest> request;
+        LifeToken owner;
+        bool unowned = false;
+        HttpHandler handler;
+        std::string body;
+        std::string post_data;
+        bool too_large = false;
+        char error[CURL_ERROR_SIZE] = {};
+        std::size_t max_bytes = 0;
+
+        bool owner_gone() const { return !unowned && owner.expired(); }
+    };
+
+    Log& log;
+    HttpSettings settings;
+    CURLM* multi = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    /// Requests that failed before they could start; finished on the next poll.
+    std::vector<std::unique_ptr<Transfer>> failed_early;
+
+    Impl(Log& l, HttpSettings s) : log(l), settings(s) {
+        global_init();
+        multi = curl_multi_init();
+    }
+
+    ~Impl() {
+        for (auto& [easy, transfer] : transfers) {
+            curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        transfers.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    static std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        std::size_t n = size * count;
+        if (t->body.size() + n > t->max_bytes) {
+            t->too_large = true;
+            return 0;  // anything but n aborts the transfer
+        }
+        t->body.append(data, n);
+        return n;
+    }
+
+    std::shared_ptr<const HttpRequest> start(LifeToken owner, const std::string& url, HttpHandler handler,
+                                             const FormFields* form) {
+        auto t = std::make_unique<Transfer>();
+        t->request = std::make_shared<HttpRequest>();
+        t->owner = owner;
+        t->unowned = is_unowned(owner);
+        t->handler = std::move(handler);
+        t->max_bytes = settings.max_response_bytes;
+        std::shared_ptr<const HttpRequest> request = t->request;
+
+        CURL* easy = multi ? curl_easy_init() : nullptr;
+        if (!easy) {
+            std::snprintf(t->error, sizeof t->error, "cannot start a request");
+            failed_early.push_back(std::move(t));
+            return request;
+        }
+        t->easy = easy;
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.total_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(settings.max_response_bytes));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        // A server may redirect to another web address, never to a local file.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "kabloom");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_data);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+
+        bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
+        if (ok && form) {
+            t->post_data = encode_form(easy, *form);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->post_data.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->post_data.c_str());
+        }
+        ok = ok && curl_multi_add_handle(multi, easy) == CURLM_OK;
+        if (!ok) {
+            curl_easy_cleanup(easy);
+            t->easy = nullptr;
+            std::snprintf(t->error, sizeof t->error, "bad request address");
+            failed_early.push_back(std::move(t));
+            return request;
+        }
+        transfers.emplace(easy, std::move(t));
+        // Start connecting now rather than at the next poll.
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        return request;
+    }
+
+    static std::string encode_form(CURL* easy, const FormFields& fields) {
+        std::string out;
+        auto append = [&](const std::string& s) {
+            char* escaped = curl_easy_escape(easy, s.data(), static_cast<int>(s.size()));
+            if (escaped)
+                out += escaped;
+            curl_free(escaped);
+        };
+        for (const auto& [name, value] : fields) {
+            if (!out.empty())
+                out += '&';
+            append(name);
+            out += '=';
+            append(value);
+        }
+        return out;
+    }
+
+    void finish(Transfer& t, CURLcode code) {
+        HttpResult& r = t.request->result_;
+        if (t.easy)
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        r.text = std::move(t.body);
+        if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+            r.ok = false;
+            r.error = "response larger than " + std::to_string(settings.max_response_bytes) + " bytes";
+        } else if (code != CURLE_OK) {
+            r.ok = false;
+            r.error = t.error[0] ? t.error : curl_easy_strerror(code);
+        } else if (r.status >= 400) {
+            r.ok = false;
+            r.error = "HTTP " + std::to_string(r.status);
+        } else {
+            r.ok = true;
+        }
+        t.request->done_ = true;
+    }
+
+    void poll() {
+        std::vector<std::unique_ptr<Transfer>> finished = std::move(failed_early);
+        failed_early.clear();
+        for (auto& t : finished) {
+            t->request->result_.error = t->error;
+            t->request->done_ = true;
+        }
+
+        // Requests whose owner is gone are dropped without waiting for them.
+        for (auto it = transfers.begin(); it != transfers.end();) {
+            if (it->second->owner_gone()) {
+                curl_multi_remove_handle(multi, it->first);
+                curl_easy_cleanup(it->first);
+                it->second->easy = nullptr;
+                it->second->request->result_.error = "owner gone";
+                it->second->request->done_ = true;
+                it = transfers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+
+        if (!transfers.empty()) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE)
+                    continue;
+                CURL* easy = msg->easy_handle;
+                CURLcode code = msg->data.result;
+                auto it = transfers.find(easy);
+                if (it == transfers.end())
+                    continue;
+                std::unique_ptr<Transfer> t = std::move(it->second);
+                transfers.erase(it);
+                finish(*t, code);
+                curl_multi_remove_handle(multi, easy);
+                curl_easy_cleanup(easy);
+                t->easy = nullptr;
+                finished.push_back(std::move(t));
+            }
+        }
+
+        // Handlers run after the bookkeeping, so that one may start new requests.
+        for (auto& t : finished) {
+            if (t->handler && !t->owner_gone())
+                t->handler(t->request->result());
+        }
+    }
+};
+
+HttpClient::HttpClient(Log& log, HttpSettings settings) : impl_(std::make_unique<Impl>(log, settings)) {}
+
+HttpClient::~HttpClient() = default;
+
+std::shared_ptr<const HttpRequest> HttpClient::get(LifeToken owner, const std::string& url,
+                                                   HttpHandler on_done) {
+    return impl_->start(std::move(owner), url, std::move(on_done), nullptr);
+}
+
+std::shared_ptr<const HttpRequest> HttpClient::post_form(LifeToken owner, const std::string& url,
+                                                         const FormFields& fields, HttpHandler on_done) {
+    return impl_->start(std::move(owner), url, std::move(on_done), &fields);
+}
+
+void HttpClient::poll() {
+    impl_->poll();
+}
+
+std::size_t HttpClient::in_flight() const {
+    return impl_->transfers.size() + impl_->failed_early.size();
+}
+
+}  // namespace kb

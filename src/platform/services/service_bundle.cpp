@@ -1,0 +1,36 @@
+#include "platform/services/service_bundle.h"
+
+#include "platform/core/engine.h"
+
+namespace kb {
+
+ServiceBundle::ServiceBundle(ServiceBundleConfig config, Log& log) : config_(std::move(config)) {
+    if (config_.data_dir.empty())
+        config_.data_dir = config_.private_dir;
+    files_ = std::make_unique<FileStorage>(config_.private_dir, config_.data_dir);
+    prefs_ = std::make_unique<Preferences>(files_->private_folder() + "/" + kPreferencesFile, log);
+    http_ = std::make_unique<HttpClient>(log, config_.http);
+    ads_ = std::make_unique<SimulatedAdNetwork>(config_.ads, config_.ad_seed);
+    services_.prefs = prefs_.get();
+    services_.http = http_.get();
+    services_.files = files_.get();
+    services_.ads = ads_.get();
+    services_.settings = config_.services;
+}
+
+ServiceBundle::~ServiceBundle() = default;
+
+void ServiceBundle::attach(Engine& engine) {
+    engine.set_services(&services_);
+    engine.add_poller([http = http_.get()] { http->poll(); });
+}
+
+bool ServiceBundle::tick(Engine& engine, float real_delta) {
+    ads_->poll(real_delta);
+    if (ads_->showing())
+        return false;
+    engine.frame(real_delta);
+    return true;
+}
+
+}  // namespace kb

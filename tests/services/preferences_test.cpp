@@ -1,0 +1,220 @@
+#include "platform/services/preferences.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "support/temp_dir.h"
+
+namespace kb {
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    std::string path() const { return dir.file("prefs.sqlite3"); }
+    std::unique_ptr<Preferences> open() { return std::make_unique<Preferences>(path(), log); }
+
+    test::TempDir dir;
+    Log log;
+};
+
+enum class Kind { none, integer, real, text };
+
+struct TypingCase {
+    const char* name;
+    Kind written;
+    int int_value;
+    float real_value;
+    const char* text_value;
+    // What each typed read gives with the plain defaults.
+    int as_int;
+    float as_real;
+    const char* as_text;
+    const char* type;
+};
+
+// A read of another type than the one last written gives that read's default.
+const TypingCase kTypingCases[] = {
+    {"never written", Kind::none, 0, 0, "", 0, 0.0f, "", ""},
+    {"integer", Kind::integer, 7, 0, "", 7, 0.0f, "", "int"},
+    {"negative integer", Kind::integer, -3, 0, "", -3, 0.0f, "", "int"},
+    {"zero integer", Kind::integer, 0, 0, "", 0, 0.0f, "", "int"},
+    {"real", Kind::real, 0, 2.5f, "", 0, 2.5f, "", "real"},
+    {"real without an exact decimal", Kind::real, 0, 0.1f, "", 0, 0.1f, "", "real"},
+    {"whole real", Kind::real, 0, 3.0f, "", 0, 3.0f, "", "real"},
+    {"text", Kind::text, 0, 0, "eggs", 0, 0.0f, "eggs", "text"},
+    {"text no read as integer", Kind::text, 0, 0, "no", 0, 0.0f, "no", "text"},
+    {"numeric text stays text", Kind::text, 0, 0, "123", 0, 0.0f, "123", "text"},
+    {"real-looking text stays text", Kind::text, 0, 0, "1.5", 0, 0.0f, "1.5", "text"},
+    {"empty text", Kind::text, 0, 0, "", 0, 0.0f, "", "text"},
+    {"text with separators and a line break", Kind::text, 0, 0, "a+b#c-d\ne", 0, 0.0f, "a+b#c-d\ne", "text"},
+    {"non-ASCII text", Kind::text, 0, 0, "tr\xc3\xa1i tim", 0, 0.0f, "tr\xc3\xa1i tim", "text"},
+};
+
+void write_case(Preferences& prefs, const std::string& key, const TypingCase& c) {
+    switch (c.written) {
+        case Kind::none:
+            break;
+        case Kind::integer:
+            prefs.set_int(key, c.int_value);
+            break;
+        case Kind::real:
+            prefs.set_real(key, c.real_value);
+            break;
+        case Kind::text:
+            prefs.set_text(key, c.text_value);
+            break;
+    }
+}
+
+void check_case(Preferences& prefs, const std::string& key, const TypingCase& c) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(prefs.get_int(key), c.as_int);
+    EXPECT_EQ(prefs.get_real(key), c.as_real);
+    EXPECT_EQ(prefs.get_text(key), c.as_text);
+    EXPECT_EQ(prefs.type_of(key), c.type);
+    EXPECT_EQ(prefs.has_key(key), c.written != Kind::none);
+    // A named default is given exactly when the plain default would be.
+    bool int_typed = c.written == Kind::integer;
+    bool real_typed = c.written == Kind::real;
+    bool text_typed = c.written == Kind::text;
+    EXPECT_EQ(prefs.get_int(key, 42), int_typed ? c.as_int : 42);
+    EXPECT_EQ(prefs.get_real(key, 4.25f), real_typed ? c.as_real : 4.25f);
+    EXPECT_EQ(prefs.get_text(key, "fallback"), text_typed ? std::string(c.as_text) : "fallback");
+}
+
+TEST_F(PreferencesTest, TypedReadsFollowTheLastWrittenTypeBeforeAndAfterReopening) {
+    {
+        auto prefs = open();
+        for (std::size_t i = 0; i < std::size(kTypingCases); ++i) {
+            write_case(*prefs, "key" + std::to_string(i), kTypingCases[i]);
+        }
+        for (std::size_t i = 0; i < std::size(kTypingCases); ++i) {
+            check_case(*prefs, "key" + std::to_string(i), kTypingCases[i]);
+        }
+    }
+    auto reopened = open();
+    for (std::size_t i = 0; i < std::size(kTypingCases); ++i) {
+        check_case(*reopened, "key" + std::to_string(i), kTypingCases[i]);
+    }
+    EXPECT_TRUE(log.all().empty());
+}
+
+TEST_F(PreferencesTest, AWriteOfAnotherTypeReplacesTheValueAndItsType) {
+    auto prefs = open();
+    // The round managers store the text "no" over the integer walk-through flag.
+    prefs->set_int("di_xuyen", 1);
+    prefs->set_text("di_xuyen", "no");
+    EXPECT_EQ(prefs->get_int("di_xuyen"), 0);
+    EXPECT_EQ(prefs->get_text("di_xuyen"), "no");
+    prefs->set_int("di_xuyen", 1);
+    EXPECT_EQ(prefs->get_int("di_xuyen"), 1);
+    EXPECT_EQ(prefs->get_text("di_xuyen", "none"), "none");
+    prefs->set_real("di_xuyen", 1.0f);
+    EXPECT_EQ(prefs->type_of("di_xuyen"), "real");
+    EXPECT_EQ(prefs->get_int("di_xuyen"), 0);
+}
+
+TEST_F(PreferencesTest, DeletedKeysReadAsDefaults) {
+    auto prefs = open();
+    prefs->set_int("level", 7);
+    prefs->set_int("other", 1);
+    prefs->delete_key("level");
+    prefs->delete_key("never there");
+    EXPECT_FALSE(prefs->has_key("level"));
+    EXPECT_EQ(prefs->get_int("level"), 0);
+    EXPECT_EQ(prefs->get_int("other"), 1);
+}
+
+TEST_F(PreferencesTest, ACorruptFileIsLoggedAndReplacedByAWorkingStore) {
+    {
+        std::ofstream junk(path(), std::ios::binary);
+        junk << std::string(8192, '\x5a') << "not a database";
+    }
+    {
+        auto prefs = open();
+        ASSERT_FALSE(log.all().empty());
+        EXPECT_NE(log.all().front().find("fresh store"), std::string::npos) << log.all().front();
+        EXPECT_EQ(prefs->get_int("level"), 0);
+        prefs->set_int("level", 3);
+        EXPECT_EQ(prefs->get_int("level"), 3);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path() + ".broken"));
+    log.clear();
+    auto reopened = open();
+    EXPECT_EQ(reopened->get_int("level"), 3);
+    EXPECT_TRUE(log.all().empty());
+}
+
+TEST_F(PreferencesTest, AnUnusableFolderFallsBackToAStoreInMemory) {
+    // A regular file where the folder should be: nothing can be created under it, even by root.
+    dir.write("blocked", "x");
+    Preferences prefs(dir.file("blocked/prefs.sqlite3"), log);
+    ASSERT_FALSE(log.all().empty());
+    EXPECT_NE(log.all().back().find("in memory"), std::string::npos) << log.all().back();
+    prefs.set_text("image", "balls");
+    EXPECT_EQ(prefs.get_text("image"), "balls");
+}
+
+// A child process stores values in a loop and reports each one after its set has returned; it is killed
+// with SIGKILL at a random moment. Every reported value must read back and the store must open cleanly.
+TEST_F(PreferencesTest, EveryReturnedSetSurvivesAKillAtAnyMoment) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 3; ++round) {
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe_fds[0]);
+            Log child_log;
+            Preferences prefs(path(), child_log);
+            for (int i = round * 1000000;; ++i) {
+                prefs.set_int("counter", i);
+                prefs.set_text("k" + std::to_string(i % 500), std::to_string(i));
+                if (::write(pipe_fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+                    ::_exit(1);
+            }
+        }
+        ::close(pipe_fds[1]);
+        // Let it get going (its first sets create the file), then kill it at a random moment.
+        int first = 0;
+        ASSERT_EQ(::read(pipe_fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 50000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        int last = first;
+        int value = 0;
+        while (::read(pipe_fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+            last = value;
+        ::close(pipe_fds[0]);
+
+        auto prefs = open();
+        EXPECT_TRUE(log.all().empty()) << log.all().front();
+        // The child may have finished one more set than it reported, never fewer.
+        int counter = prefs->get_int("counter");
+        EXPECT_GE(counter, last);
+        EXPECT_LE(counter, last + 1);
+        for (int i = std::max(round * 1000000, last - 498); i <= last; ++i) {
+            EXPECT_EQ(prefs->get_text("k" + std::to_string(i % 500)), std::to_string(i)) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kb
