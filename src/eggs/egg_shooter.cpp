@@ -126,17 +126,7 @@ void EggShooter::land(GameObject* tile) {
     game_object().set_position(shooting_position);
 
     GameObject* reference = tile != nullptr ? tile : top_bar_reference();
-    Vec2 C;
-    if (reference != nullptr) {
-        Vec3 p = reference->position();
-        C = grid_point(p.xy());
-        landing_parity_ = ((round_half_even(C.y) - 6) / 2 + round_half_even(C.x)) % 2;
-        if (landing_parity_ < 0)
-            landing_parity_ += 2;
-    } else {
-        C = grid_point(P);
-        landing_parity_ = lattice_parity();
-    }
+    Vec2 C = reference != nullptr ? grid_point(reference->position().xy()) : grid_point(P);
 
     float line = wall_line();
     if (P.y > line) {
@@ -183,15 +173,17 @@ Vec2 EggShooter::find_new_pos(Vec2 P, Vec2 Q, Vec2 C) {
     auto inside = [](int cx_, int cv_) {
         return cx_ >= 0 && cx_ < cols && cv_ >= 6 && cv_ <= 2 * (rows - 1) + 6 && cv_ % 2 == 0;
     };
+    // The lattice in play: the reference egg's, or the game's when the reference is no egg.
+    int parity = inside(cx, cv) && grid::is_shown(getGO(cx, cv)) ? ((cv - 6) / 2 + cx) % 2 : lattice_parity();
     if (inside(x, v) && grid::is_shown(getGO(x, v))) {
         v -= 2;
         x += P.x < Q.x ? 1 : -1;
     }
     // A cell outside the grid, off the lattice, or still taken goes to the nearest free cell.
-    bool usable = inside(x, v) && grid::parity_of_index(grid::index_of(x, v)) == landing_parity_ &&
+    bool usable = inside(x, v) && grid::parity_of_index(grid::index_of(x, v)) == parity &&
                   !grid::is_shown(getGO(x, v));
     if (!usable && tileBank != nullptr) {
-        int free_cell = grid::nearest_free_cell(*tileBank, x, v, landing_parity_);
+        int free_cell = grid::nearest_free_cell(*tileBank, x, v, parity);
         if (free_cell >= 0)
             return grid::cell_of_index(free_cell);
         x = std::clamp(x, 0, cols - 1);

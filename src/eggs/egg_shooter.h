@@ -111,10 +111,6 @@ class EggShooter : public Behaviour {
     /// Gives `egg` the colour as name and picture.
     void paint_egg(GameObject* egg, int colour) const;
     void write_common_state(nlohmann::json& out) const;
-
-  private:
-    /// Lattice parity of the last landing's reference egg (or the variant's).
-    int landing_parity_ = 0;
 };
 
 }  // namespace kb::eggs
