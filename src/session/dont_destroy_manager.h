@@ -17,12 +17,15 @@ namespace kb::session {
 /// game, levels, lives, the tank difficulty formula and level cache, the remote mode switch, the advert
 /// state and request flags). Reached through `instances`.
 class DontDestroy_manager : public Behaviour {
-public:
+  public:
     static inline Instances<DontDestroy_manager> instances;
 
     std::string_view class_name() const override { return "DontDestroy_manager"; }
+    /// Becomes the single instance (or removes a duplicate) and loads the stored progress.
     void awake() override;
+    /// Starts the formula download and initialises the ad network.
     void start() override;
+    /// The advert pacing loop.
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
@@ -73,6 +76,19 @@ public:
     void inter_ShowAd();
     void inter_DestroyAd();
     void inter_LogResponseInfo();
+    /// Attaches the log handlers to a freshly loaded advert; the messages name its kind.
+    void RegisterEventHandlers(Advert& ad);
+
+    /// Seconds of real time the formula download may take before the cached copy is used instead.
+    static constexpr float kFormulaTimeoutSeconds = 8.0f;
+
+  private:
+    /// Loads one advert of the kind into its handle (the shared body of the two load operations).
+    void load_ad(bool rewarded);
+    void log(const std::string& line) const;
+
+    /// True for a copy met on a later load of the first scene; it does nothing and goes away.
+    bool duplicate_ = false;
 };
 
 }  // namespace kb::session

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <mutex>
 #include <thread>
 
+#include "http_server.h"
 #include "platform/core/life_token.h"
 #include "platform/core/log.h"
 #include "platform/services/file_storage.h"
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace kb {
@@ -102,6 +110,176 @@ TEST_F(HttpClientTest, AHandlerMayStartTheNextRequest) {
     for (int i = 0; i < 2000 && calls < 3; ++i)
         http.poll();
     EXPECT_EQ(calls, 3);
+}
+
+/// Binds a loopback socket; `listen_too` makes it accept connections into its backlog and never answer.
+class LoopbackSocket {
+  public:
+    explicit LoopbackSocket(bool listen_too) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t size = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
+        port_ = ntohs(addr.sin_port);
+        if (listen_too)
+            ::listen(fd_, 16);
+    }
+    ~LoopbackSocket() { ::close(fd_); }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+    }
+
+  private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+/// The client against a real kabloom-server serving a temporary root.
+class HttpClientServerTest : public HttpClientTest {
+  protected:
+    static void SetUpTestSuite() {
+        root_ = new test::TempDir;
+        root_->write("A_armorix/0_level.txt", "35-20\n");
+        root_->write("big.bin", std::string(200000, 'b'));
+        server_ = new test::ServerProcess(root_->path());
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete root_;
+    }
+    static std::string url(const std::string& path) { return server_->base_url() + path; }
+
+    static test::TempDir* root_;
+    static test::ServerProcess* server_;
+};
+
+test::TempDir* HttpClientServerTest::root_ = nullptr;
+test::ServerProcess* HttpClientServerTest::server_ = nullptr;
+
+TEST_F(HttpClientServerTest, AGetSucceedsWithTheBodyAndStatus) {
+    HttpResult seen;
+    auto request =
+        http.get(owner.token(), url("A_armorix/0_level.txt"), [&](const HttpResult& r) { seen = r; });
+    EXPECT_FALSE(request->done()) << "completions wait for a poll";
+    wait(request);
+    EXPECT_TRUE(seen.ok) << seen.error;
+    EXPECT_EQ(seen.status, 200);
+    EXPECT_EQ(seen.text, "35-20\n");
+}
+
+TEST_F(HttpClientServerTest, AnErrorStatusIsAFailureThatKeepsItsStatus) {
+    HttpResult seen;
+    auto request = http.get(owner.token(), url("A_armorix/404.txt"), [&](const HttpResult& r) { seen = r; });
+    wait(request);
+    EXPECT_FALSE(seen.ok);
+    EXPECT_EQ(seen.status, 404);
+    EXPECT_EQ(seen.error, "HTTP 404");
+}
+
+TEST_F(HttpClientServerTest, ManyRequestsInFlightAllComplete) {
+    std::vector<std::shared_ptr<const HttpRequest>> requests;
+    int ok = 0;
+    for (int i = 0; i < 16; ++i) {
+        requests.push_back(http.get(owner.token(), url(i % 2 ? "A_armorix/0_level.txt" : "big.bin"),
+                                    [&](const HttpResult& r) { ok += r.ok; }));
+    }
+    EXPECT_EQ(http.in_flight(), 16u);
+    for (auto& r : requests)
+        wait(r);
+    EXPECT_EQ(ok, 16);
+    EXPECT_EQ(requests[0]->result().text.size(), 200000u);
+    EXPECT_EQ(http.in_flight(), 0u);
+}
+
+TEST_F(HttpClientServerTest, AnOversizedResponseIsAFailure) {
+    HttpSettings small;
+    small.max_response_bytes = 1000;
+    HttpClient limited(log, small);
+    auto request = limited.get(owner.token(), url("big.bin"));
+    for (int i = 0; i < 2000 && !request->done(); ++i) {
+        limited.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(request->done());
+    EXPECT_FALSE(request->result().ok);
+    EXPECT_LE(request->result().text.size(), 1000u);
+}
+
+TEST_F(HttpClientServerTest, AGoneOwnerGetsNoCompletionAndItsRequestIsDropped) {
+    int calls = 0;
+    auto anchor = std::make_unique<LifeAnchor>();
+    auto request = http.get(anchor->token(), url("big.bin"), [&](const HttpResult&) { ++calls; });
+    auto kept = http.get(owner.token(), url("A_armorix/0_level.txt"), [&](const HttpResult&) { ++calls; });
+    anchor.reset();
+    wait(request);
+    wait(kept);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(request->result().ok);
+}
+
+TEST_F(HttpClientServerTest, ARefusedConnectionIsAFailure) {
+    std::string address;
+    {
+        LoopbackSocket closed(false);  // bound but not listening: connections are refused
+        address = closed.url("x.txt");
+        HttpResult seen;
+        auto request = http.get(owner.token(), address, [&](const HttpResult& r) { seen = r; });
+        wait(request);
+        EXPECT_FALSE(seen.ok);
+        EXPECT_EQ(seen.status, 0);
+        EXPECT_FALSE(seen.error.empty());
+    }
+}
+
+TEST_F(HttpClientServerTest, AServerThatNeverAnswersTimesOut) {
+    LoopbackSocket silent(true);
+    HttpSettings quick;
+    quick.connect_timeout_ms = 200;
+    quick.total_timeout_ms = 300;
+    HttpClient impatient(log, quick);
+    HttpResult seen;
+    auto request = impatient.get(owner.token(), silent.url("x.txt"), [&](const HttpResult& r) { seen = r; });
+    for (int i = 0; i < 2000 && !request->done(); ++i) {
+        impatient.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(request->done());
+    EXPECT_FALSE(seen.ok);
+    EXPECT_NE(seen.error.find("timed out"), std::string::npos) << seen.error;
+}
+
+// The form travels through the server's own form parsing: what the handler sees is what was sent.
+TEST_F(HttpClientTest, PostedFieldsArriveUnchanged) {
+    server::ServerOptions options;
+    options.port = 0;
+    options.root = dir.path();
+    server::HttpServer echo(options);
+    std::mutex mutex;
+    server::Request received;
+    echo.add_route("bomber_file/echo.php", [&](const server::Request& r) {
+        std::lock_guard lock(mutex);
+        received = r;
+        return server::Response{200, r.field("content")};
+    });
+    ASSERT_TRUE(echo.start()) << echo.error();
+
+    const std::string content = "1+2#3-4\n+5.5#\r\nx y&z=%20%";
+    FormFields fields = {{"filename", "abc_pl_1_pos.txt"}, {"content", content}, {"empty", ""}};
+    HttpResult seen;
+    auto request = http.post_form(owner.token(),
+                                  "http://127.0.0.1:" + std::to_string(echo.port()) + "/bomber_file/echo.php",
+                                  fields, [&](const HttpResult& r) { seen = r; });
+    wait(request);
+    ASSERT_TRUE(seen.ok) << seen.error;
+    EXPECT_EQ(seen.text, content);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.field("filename"), "abc_pl_1_pos.txt");
+    EXPECT_EQ(received.field("content"), content);
+    EXPECT_TRUE(received.fields.count("empty"));
 }
 
 }  // namespace

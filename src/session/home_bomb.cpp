@@ -1,0 +1,152 @@
+#include "session/home_bomb.h"
+
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
+
+namespace kb::session {
+
+void home_bomb::start() {
+    Engine& e = engine();
+    GameObject* parent = e.find_any("Default_Parent");
+    if (!parent) {
+        e.log().write("home_bomb: the scene has no object \"Default_Parent\"");
+        return;
+    }
+    const float hei = static_cast<float>(e.screen().height);
+    const float wid = static_cast<float>(e.screen().width);
+    const float a = 0.1f * hei;
+    const float b = 2.0f * a;
+    const int d = static_cast<int>(std::floor(0.4f * a));
+
+    Ref<home_bomb> self(this);
+    using Action = void (home_bomb::*)();
+    auto bind = [self](Action action) -> std::function<void()> {
+        if (!action)
+            return {};
+        return [self, action] {
+            if (self)
+                (self.get()->*action)();
+        };
+    };
+    struct Row {
+        const char* name;
+        const char* resource;
+        Vec2 size;
+        Vec2 position;
+        const char* text;
+        int font;
+        bool left_aligned;
+        Action click;
+    };
+    const Row rows[] = {
+        {"go_finish", "Prefab_all/button_bg", {wid, hei}, {0, 0}, nullptr, 0, false, nullptr},
+        {"go_lbl",
+         "Prefab_all/button_no_image",
+         {wid, b},
+         {0, 4.2f * a},
+         "Select Game",
+         2 * d,
+         false,
+         nullptr},
+        {"go_tank_img",
+         "Prefab_all/button_tank",
+         {b, b},
+         {-1.1f * a, 2.2f * a},
+         nullptr,
+         0,
+         false,
+         &home_bomb::f_tank},
+        {"go_tank",
+         "Prefab_all/button_no_image",
+         {8 * a, b},
+         {4.1f * a, 2.2f * a},
+         "Armorix",
+         d,
+         true,
+         &home_bomb::f_tank},
+        {"go_1_player_img",
+         "Prefab_all/button_bomber_1",
+         {b, b},
+         {-1.1f * a, 0},
+         nullptr,
+         0,
+         false,
+         &home_bomb::f_single},
+        {"go_1_player",
+         "Prefab_all/button_no_image",
+         {8 * a, b},
+         {4.1f * a, 0},
+         "Fuzelo\n1 Player",
+         d,
+         true,
+         &home_bomb::f_single},
+        {"go_2_player_img",
+         "Prefab_all/button_bomber_2",
+         {b, b},
+         {-1.1f * a, -2.2f * a},
+         nullptr,
+         0,
+         false,
+         &home_bomb::f_multi},
+        {"go_2_player",
+         "Prefab_all/button_no_image",
+         {8 * a, b},
+         {4.1f * a, -2.2f * a},
+         "Fuzelo 2 Players\nFighting with a friend",
+         d,
+         true,
+         &home_bomb::f_multi},
+    };
+    for (const Row& row : rows) {
+        GameObject* o = e.instantiate(row.resource, parent);
+        if (!o)
+            return;  // a missing template stops the layout here
+        o->set_name(row.name);
+        set_rect(*o, row.position, row.size);
+        if (row.text) {
+            if (TextLabel* label = label_of(*o)) {
+                label->text = row.text;
+                label->font_size = row.font;
+                if (row.left_aligned) {
+                    label->halign = HAlign::left;
+                    label->valign = VAlign::middle;
+                }
+            }
+        }
+        if (row.click) {
+            Button& button = o->button() ? *o->button() : o->add_button();
+            button.on_click = bind(row.click);
+        }
+    }
+}
+
+void home_bomb::f_tank() {
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->kind_game = "tank";
+    engine().load_scene("Bando_Play");
+}
+
+void home_bomb::f_single() {
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get()) {
+        session->playing_mode = "classic";
+        session->kind_game = "bomber";
+    }
+    engine().load_scene("bomber_Bando_Play");
+}
+
+void home_bomb::f_multi() {
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->kind_game = "bomber_multi";
+    engine().load_scene("multi_list_battle");
+}
+
+void home_bomb::write_state(nlohmann::json& out) const {
+    out = nlohmann::json::object();
+}
+
+}  // namespace kb::session

@@ -1,0 +1,155 @@
+#include "session/home_manager.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
+
+namespace kb::session {
+
+namespace {
+
+std::string object_name(const Ref<GameObject>& o) {
+    return o ? o->name() : std::string{};
+}
+
+}  // namespace
+
+void Home_manager::awake() {
+    Services* services = engine().services();
+    const bool off = services && services->prefs && services->prefs->get_text("amthanh_off") == "1";
+    engine().audio().set_paused(off);
+}
+
+void Home_manager::start() {
+    Engine& e = engine();
+    auto need = [&e](const char* name) -> GameObject* {
+        GameObject* o = e.find_any(name);
+        if (!o)
+            e.log().write(std::string("Home_manager: the scene has no object \"") + name + "\"");
+        return o;
+    };
+    reward_board = need("Reward_board");
+    reward_bg = need("reward_bg");
+    btn_reward_ok = need("reward_ok");
+    btn_reward_cancel = need("reward_cancel");
+    btn_Kabloom = need("Kabloom");
+    btn_Wheelzo = need("Wheelzo");
+    btn_bg = need("btn_bg");
+
+    const int hei = e.screen().height;
+    const int wid = e.screen().width;
+    const int w_btn = static_cast<int>(std::floor(wid * 0.25));
+    const int h_btn = w_btn / 4;
+    const int font = static_cast<int>(std::floor(h_btn * 0.5));
+    const float w = static_cast<float>(w_btn);
+    const float h = static_cast<float>(h_btn);
+    e.log().write(std::to_string(hei) + " wid = " + std::to_string(wid) +
+                  " h_btn = " + std::to_string(h_btn) + " w_btn = " + std::to_string(w_btn));
+
+    // A missing object stops the layout where it is needed, as a broken scene would.
+    auto set_font = [](GameObject& o, int size) {
+        if (TextLabel* label = label_of(o))
+            label->font_size = size;
+    };
+    if (!btn_bg)
+        return;
+    set_rect(*btn_bg, {0.0f, 0.0f}, {1.1f * wid, 1.1f * hei});
+    if (!btn_Kabloom)
+        return;
+    set_rect(*btn_Kabloom, {-0.8f * w, 0.0f}, {w, h});
+    set_font(*btn_Kabloom, font);
+    if (!btn_Wheelzo)
+        return;
+    set_rect(*btn_Wheelzo, {0.8f * w, 0.0f}, {w, h});
+    set_font(*btn_Wheelzo, font);
+    if (!reward_bg)
+        return;
+    set_rect(*reward_bg, {0.0f, 0.2f * hei}, {static_cast<float>(wid), 1.4f * hei});
+    set_font(*reward_bg, font);
+    if (!reward_board)
+        return;
+    reward_board->set_active(true);
+    const float half = static_cast<float>(h_btn / 2);
+    Ref<Home_manager> self(this);
+    if (!btn_reward_ok)
+        return;
+    set_rect(*btn_reward_ok, {0.8f * w, -half}, {w, h});
+    btn_reward_ok->set_name("OK btn");
+    set_font(*btn_reward_ok, font);
+    if (Button* button = btn_reward_ok->button())
+        button->on_click = [self] {
+            if (self)
+                self->ok_reward();
+        };
+    if (!btn_reward_cancel)
+        return;
+    set_rect(*btn_reward_cancel, {-0.8f * w, -half}, {w, h});
+    btn_reward_cancel->set_name("Cancel btn");
+    set_font(*btn_reward_cancel, font);
+    if (Button* button = btn_reward_cancel->button())
+        button->on_click = [self] {
+            if (self)
+                self->cancel_reward();
+        };
+    reward_board->set_active(false);
+}
+
+void Home_manager::update() {
+    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    if (!session || (!session->finish_reward_viewed && !session->finish_inter_viewed))
+        return;
+    session->finish_reward_viewed = false;
+    session->finish_inter_viewed = false;
+    if (kind_game == "wheelzo") {
+        engine().load_scene("MainMenu");
+    } else if (kind_game == "kabloom") {
+        session->kind_game = "kabloom";
+        engine().load_scene("bomber_Bando_Play");
+    }
+}
+
+void Home_manager::Kabloom() {
+    engine().log().write("PRESSS BOMBER");
+    kind_game = "kabloom";
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->kind_game = "kabloom";
+    engine().load_scene("home_bomb");
+}
+
+void Home_manager::Mainmenu() {
+    engine().log().write("PRESSS Wheelzo");
+    kind_game = "wheelzo";
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->kind_game = "wheelzo";
+    engine().load_scene("MainMenu");
+}
+
+void Home_manager::ok_reward() {
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->Reward_co_show_khong = true;
+    if (reward_board)
+        reward_board->set_active(false);
+}
+
+void Home_manager::cancel_reward() {
+    if (reward_board)
+        reward_board->set_active(false);
+}
+
+void Home_manager::write_state(nlohmann::json& out) const {
+    out["reward_board"] = object_name(reward_board);
+    out["reward_bg"] = object_name(reward_bg);
+    out["btn_reward_cancel"] = object_name(btn_reward_cancel);
+    out["btn_reward_ok"] = object_name(btn_reward_ok);
+    out["btn_Kabloom"] = object_name(btn_Kabloom);
+    out["btn_Wheelzo"] = object_name(btn_Wheelzo);
+    out["btn_bg"] = object_name(btn_bg);
+    out["kind_game"] = kind_game;
+}
+
+}  // namespace kb::session

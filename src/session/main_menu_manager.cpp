@@ -1,0 +1,218 @@
+#include "session/main_menu_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/services/http_client.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
+
+namespace kb::session {
+
+namespace {
+
+constexpr const char* kSwitchFile = "kabloom-mode-and-1-6-5.txt";
+constexpr const char* kClassicScript = "kabloom-and-classic_mode_1_6_5.php";
+constexpr const char* kEndlessScript = "kabloom-and-endless_mode_1_6_5.php";
+constexpr const char* kFullModeKey = "full_mode_1.6.5";
+
+std::string object_name(const Ref<GameObject>& o) {
+    return o ? o->name() : std::string{};
+}
+
+}  // namespace
+
+void MainMenu_manager::awake() {
+    instances.make(this);
+    Services* services = engine().services();
+    const bool off = services && services->prefs && services->prefs->get_text("amthanh_off") == "1";
+    engine().audio().set_paused(off);
+}
+
+void MainMenu_manager::start() {
+    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    fisrt_load_mainmenu = session && session->fisrt_load_mainmenu;
+    engine().log().write(std::string("fisrt_load_mainmenu ") + (fisrt_load_mainmenu ? "True" : "False"));
+
+    engine().time().time_scale = 1.0f;
+    max_time_load = 4.5f;
+    Services* services = engine().services();
+    full_mode = services && services->prefs ? services->prefs->get_int(kFullModeKey) : 0;
+
+    if (fisrt_load_mainmenu) {
+        show(btn_choose_level, false);
+        show(btn_new_mode_1, false);
+        show(btn_1_mode, false);
+        show(btn_2_mode, false);
+        show(loading_txt, true);
+    } else if (full_mode == 1) {
+        fn_full_mode();
+    } else {
+        fn_only_new_mode();
+    }
+    if (fisrt_load_mainmenu && session)
+        session->fisrt_load_mainmenu = false;
+}
+
+void MainMenu_manager::update() {
+    if (fisrt_load_mainmenu) {
+        time_loading += delta_time();
+        if (full_mode == 1) {
+            fn_full_mode();
+            return;
+        }
+        if (DontDestroy_manager* session = DontDestroy_manager::instances.get();
+            session && session->full_mode == 1)
+            full_mode = 1;
+        if (time_loading < max_time_load) {
+            fn_loading();
+            show(loading_txt, true);
+            return;
+        }
+    }
+    if (full_mode == 1)
+        fn_full_mode();
+    else
+        fn_only_new_mode();
+}
+
+void MainMenu_manager::show(const Ref<GameObject>& object, bool shown) {
+    if (object)
+        object->set_active(shown);
+}
+
+void MainMenu_manager::fn_full_mode() {
+    show(btn_1_mode, true);
+    show(btn_2_mode, true);
+    show(btn_choose_level, true);
+    show(btn_new_mode_1, false);
+    show(loading_txt, false);
+    if (btn_1_txt)
+        if (TextLabel* label = label_of(*btn_1_txt))
+            label->text = "Classic Mode";
+    if (btn_2_txt)
+        if (TextLabel* label = label_of(*btn_2_txt))
+            label->text = "New Mode";
+}
+
+void MainMenu_manager::fn_only_new_mode() {
+    show(btn_new_mode_1, true);
+    show(btn_choose_level, true);
+    show(btn_1_mode, false);
+    show(btn_2_mode, false);
+    show(loading_txt, false);
+}
+
+void MainMenu_manager::fn_loading() {
+    if (!loading_txt)
+        return;
+    TextLabel* label = label_of(*loading_txt);
+    if (!label)
+        return;
+    if (time_loading < 1.0f)
+        label->text = "Loading.";
+    else if (time_loading < 2.0f)
+        label->text = "Loading..";
+    else if (time_loading < 3.0f)
+        label->text = "Loading...";
+    else if (time_loading < 4.0f)
+        label->text = "Loading....";
+    else
+        label->text = "Loading.....";
+}
+
+void MainMenu_manager::Classic_Mode() {
+    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    if (session)
+        session->is_new_mode = false;
+    start_sequence(check_classic());
+    if (session)
+        session->playing_mode = "classic";
+    engine().load_scene("Bando_Play");
+}
+
+void MainMenu_manager::New_Mode() {
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->is_new_mode = true;
+    engine().load_scene("Bando_Play_new");
+}
+
+void MainMenu_manager::Conti_Mode() {
+    start_sequence(check_endless());
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->playing_mode = "conti";
+    engine().load_scene("Bando_Play_conti");
+}
+
+void MainMenu_manager::BanDo() {
+    engine().load_scene("Bando_Menu");
+}
+
+Sequence MainMenu_manager::check_classic() {
+    return notify(kClassicScript);
+}
+
+Sequence MainMenu_manager::check_endless() {
+    return notify(kEndlessScript);
+}
+
+Sequence MainMenu_manager::notify(std::string script) {
+    Services* services = engine().services();
+    if (!services || !services->http)
+        co_return;
+    // The request belongs to the session object, which outlives the scene load that follows at once; the
+    // menu (and this sequence) goes with the load, but the notification still reaches the server.
+    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    LifeToken owner = session ? session->token() : token();
+    auto request = services->http->get(owner, services->settings.switch_server + script);
+    WaitUntil finished = wait_for(request);
+    co_await std::move(finished);
+}
+
+bool MainMenu_manager::switch_grants_full_mode(std::string_view text, std::string_view token) {
+    return !token.empty() && text.size() >= 4 && text.substr(0, 4) == token;
+}
+
+Sequence MainMenu_manager::fetch_remote_switch(Engine& engine, LifeToken owner,
+                                               std::function<void()> on_granted) {
+    Services* services = engine.services();
+    if (!services || !services->http) {
+        engine.log().write("ok");
+        co_return;
+    }
+    auto request = services->http->get(owner, services->settings.switch_server + kSwitchFile);
+    WaitUntil finished = wait_for(request);
+    co_await std::move(finished);
+    const HttpResult& result = request->result();
+    if (!result.ok) {
+        engine.log().write("ok");
+        co_return;
+    }
+    if (!switch_grants_full_mode(result.text, services->settings.switch_token))
+        co_return;
+    if (services->prefs)
+        services->prefs->set_int(kFullModeKey, 1);
+    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+        session->full_mode = 1;
+    if (on_granted)
+        on_granted();
+}
+
+void MainMenu_manager::write_state(nlohmann::json& out) const {
+    out["sound_isOn"] = sound_isOn;
+    out["btn_choose_level"] = object_name(btn_choose_level);
+    out["btn_1_mode"] = object_name(btn_1_mode);
+    out["btn_2_mode"] = object_name(btn_2_mode);
+    out["btn_new_mode_1"] = object_name(btn_new_mode_1);
+    out["btn_1_txt"] = object_name(btn_1_txt);
+    out["btn_2_txt"] = object_name(btn_2_txt);
+    out["loading_txt"] = object_name(loading_txt);
+    out["fisrt_load_mainmenu"] = fisrt_load_mainmenu;
+    out["full_mode"] = full_mode;
+    out["max_time_load"] = max_time_load;
+    out["time_loading"] = time_loading;
+}
+
+}  // namespace kb::session

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/ui.h"
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::session {
+
+/// Pictures of the shared "ui" sheet that the menu screens use.
+namespace ui_art {
+inline constexpr const char* kSheet = "ui";
+inline constexpr int button_blue = 0;
+inline constexpr int button_green = 1;
+inline constexpr int button_orange = 2;
+inline constexpr int board = 3;
+inline constexpr int game_tank = 12;
+inline constexpr int game_bomber = 13;
+inline constexpr int game_battle = 14;
+inline constexpr int level_tile = 17;
+inline constexpr int home = 22;
+inline constexpr int logo_kabloom = 26;
+inline constexpr int logo_wheelzo = 27;
+inline constexpr int dim = 28;
+inline constexpr int white = 29;
+inline constexpr int reward_video = 30;
+}  // namespace ui_art
+
+inline constexpr Color kBackdropColour{0.13f, 0.16f, 0.27f, 1.0f};
+inline constexpr Color kRowColour{1.0f, 1.0f, 1.0f, 0.12f};
+
+/// A full-screen canvas root (its rect follows the screen).
+GameObject& make_canvas(Engine& engine, std::string name);
+
+/// A canvas element under `parent` with the given anchored position and size in pixels.
+GameObject& make_rect(Engine& engine, std::string name, GameObject* parent, Vec2 position, Vec2 size);
+
+/// A canvas text element.
+GameObject& make_label(Engine& engine, std::string name, GameObject* parent, Vec2 position, Vec2 size,
+                       std::string text, int font_size, HAlign halign = HAlign::center);
+
+/// A canvas button with a picture of the "ui" sheet (a negative index: no picture) and a child label
+/// "Text" filling it (no label when `text` is empty). `on_click` may be empty.
+GameObject& make_button(Engine& engine, std::string name, GameObject* parent, Vec2 position, Vec2 size,
+                        int picture, std::string text, int font_size, std::function<void()> on_click = {});
+
+/// The object's own label, or the first child's (a button's text); null when it has none.
+TextLabel* label_of(GameObject& object);
+
+/// Gives a canvas element its anchored position and size in pixels.
+void set_rect(GameObject& object, Vec2 position, Vec2 size);
+
+}  // namespace kb::session

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace kb::session {
+
+/// Screen ids of the scene registry: the canonical scene names, plus one screen that no caller names
+/// directly (the maze classic mode, reached through "Bando_Play" from the main menu or a maze mode).
+namespace screens {
+inline constexpr const char* kHome = "Home";
+inline constexpr const char* kGameSelect = "home_bomb";
+inline constexpr const char* kMainMenu = "MainMenu";
+inline constexpr const char* kTank = "Bando_Play";
+inline constexpr const char* kMazeClassic = "maze_Bando_Play";
+inline constexpr const char* kMazeNew = "Bando_Play_new";
+inline constexpr const char* kMazeContinue = "Bando_Play_conti";
+inline constexpr const char* kLevelSelect = "Bando_Menu";
+inline constexpr const char* kBomber = "bomber_Bando_Play";
+inline constexpr const char* kBattleLobby = "multi_list_battle";
+inline constexpr const char* kBattleLevels = "multi_list_level";
+inline constexpr const char* kBattlePlayer1 = "play_multi";
+inline constexpr const char* kBattlePlayer2 = "play_multi_2";
+inline constexpr const char* kEggEndless = "GamePlay";
+inline constexpr const char* kEggMap = "BanDo_Play";
+}  // namespace screens
+
+/// The screen that the name "Bando_Play" builds while `current_screen` is on display: the maze classic
+/// mode from the main menu or a maze mode, the egg map game (its next level) from the egg map game, else
+/// the tank game.
+std::string route_bando_play(const std::string& current_screen);
+
+}  // namespace kb::session

@@ -1,0 +1,258 @@
+#include "session/session_screens.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "session/dont_destroy_manager.h"
+#include "session/generate_buttons.h"
+#include "session/home_bomb.h"
+#include "session/home_manager.h"
+#include "session/main_menu_manager.h"
+#include "session/menu_widgets.h"
+#include "session/scroll_view.h"
+
+namespace kb::session {
+
+namespace {
+
+constexpr Color kHomeSky{0.10f, 0.13f, 0.24f, 1.0f};
+constexpr Color kMenuSky{0.09f, 0.18f, 0.20f, 1.0f};
+constexpr Color kTitleGold{1.0f, 0.85f, 0.35f, 1.0f};
+
+/// A click handler that calls `action` on the behaviour while it lives.
+template <class T>
+std::function<void()> call(T& behaviour, void (T::*action)()) {
+    Ref<T> self(&behaviour);
+    return [self, action] {
+        if (self)
+            (self.get()->*action)();
+    };
+}
+
+GameObject& make_template_button(Engine& e, const char* name, int picture, bool with_label) {
+    GameObject& o = make_button(e, name, nullptr, {}, {100.0f, 100.0f}, picture, with_label ? " " : "", 24);
+    if (TextLabel* label = label_of(o))
+        label->text.clear();
+    return o;
+}
+
+/// A small "Home" button in the top left corner, bound to Escape.
+void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
+    const float u = 0.1f * static_cast<float>(e.screen().height);
+    const float w = static_cast<float>(e.screen().width);
+    const float h = static_cast<float>(e.screen().height);
+    make_button(e, "btn_back", &canvas, {-0.5f * w + 1.1f * u, 0.5f * h - 0.6f * u}, {1.8f * u, 0.8f * u},
+                ui_art::button_orange, "Back", static_cast<int>(std::floor(0.35f * u)),
+                [&e, target] { e.load_scene(target); });
+    e.bind_key("Escape", "btn_back");
+}
+
+}  // namespace
+
+void register_menu_templates(Engine& engine) {
+    TemplateRegistry& t = engine.templates();
+    auto add = [&t](const char* path, TemplateRegistry::Factory factory) {
+        if (!t.has(path))
+            t.add(path, std::move(factory));
+    };
+    add("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
+        GameObject& o = make_template_button(e, "button_bg", ui_art::board, false);
+        o.sprite()->color = Color{0.16f, 0.20f, 0.34f, 1.0f};
+        return o;
+    });
+    add("Prefab_all/button_no_image",
+        [](Engine& e) -> GameObject& { return make_template_button(e, "button_no_image", -1, true); });
+    add("Prefab_all/button_tank", [](Engine& e) -> GameObject& {
+        return make_template_button(e, "button_tank", ui_art::game_tank, false);
+    });
+    add("Prefab_all/button_bomber_1", [](Engine& e) -> GameObject& {
+        return make_template_button(e, "button_bomber_1", ui_art::game_bomber, false);
+    });
+    add("Prefab_all/button_bomber_2", [](Engine& e) -> GameObject& {
+        return make_template_button(e, "button_bomber_2", ui_art::game_battle, false);
+    });
+    // A text element (no picture, so it never takes a press meant for what lies under it).
+    add("Prefabs/btn_bg", [](Engine& e) -> GameObject& {
+        GameObject& o = make_rect(e, "btn_bg", nullptr, {}, {100.0f, 100.0f});
+        o.add_text("", 24);
+        return o;
+    });
+}
+
+// Home
+// ---------------------------------------------------------------------------------------------------------
+
+void build_home(Engine& e) {
+    e.camera().background = kHomeSky;
+    GameObject& session = e.create_object("DontDestroy_manager");
+    session.add<DontDestroy_manager>();
+
+    const float h = static_cast<float>(e.screen().height);
+    GameObject& canvas = make_canvas(e, "Canvas");
+    GameObject& bg = make_button(e, "btn_bg", &canvas, {}, {static_cast<float>(e.screen().width), h},
+                                 ui_art::white, "", 0);
+    bg.sprite()->color = kHomeSky;
+    GameObject& title =
+        make_label(e, "title", &canvas, {0.0f, 0.28f * h}, {0.9f * e.screen().width, 0.2f * h},
+                   "Kabloom Arcade", static_cast<int>(std::floor(0.11f * h)));
+    title.text()->color = kTitleGold;
+    make_label(e, "subtitle", &canvas, {0.0f, 0.16f * h}, {0.9f * e.screen().width, 0.08f * h},
+               "Tanks, bombers and eggs", static_cast<int>(std::floor(0.045f * h)));
+
+    GameObject& controller = e.create_object("Home_manager");
+    Home_manager& home = controller.add<Home_manager>();
+    make_button(e, "Kabloom", &canvas, {}, {240.0f, 60.0f}, ui_art::button_blue, "Kabloom", 30,
+                call(home, &Home_manager::Kabloom));
+    make_button(e, "Wheelzo", &canvas, {}, {240.0f, 60.0f}, ui_art::button_green, "Wheelzo", 30,
+                call(home, &Home_manager::Mainmenu));
+    make_label(e, "hint", &canvas, {0.0f, -0.3f * h}, {0.9f * e.screen().width, 0.06f * h},
+               "Kabloom: tank and bomber games    Wheelzo: maze bomber modes",
+               static_cast<int>(std::floor(0.032f * h)))
+        .text()
+        ->color = Color{0.8f, 0.85f, 1.0f, 0.8f};
+
+    GameObject& board = make_canvas(e, "Reward_board");
+    GameObject& reward_bg = make_button(e, "reward_bg", &board, {}, {100.0f, 100.0f}, ui_art::dim,
+                                        "Watch a short video for a reward?", 30);
+    (void)reward_bg;
+    make_button(e, "reward_ok", &board, {}, {240.0f, 60.0f}, ui_art::button_green, "OK", 30);
+    make_button(e, "reward_cancel", &board, {}, {240.0f, 60.0f}, ui_art::button_orange, "Cancel", 30);
+
+    e.bind_key("1", "Kabloom");
+    e.bind_key("K", "Kabloom");
+    e.bind_key("2", "Wheelzo");
+    e.bind_key("W", "Wheelzo");
+    e.bind_key("Return", "OK btn");
+    e.bind_key("Escape", "Cancel btn");
+}
+
+// Game select
+// ---------------------------------------------------------------------------------------------------------
+
+void build_game_select(Engine& e) {
+    e.camera().background = kHomeSky;
+    GameObject& parent = make_canvas(e, "Default_Parent");
+    e.create_object("home_bomb").add<home_bomb>();
+    // The rows are built when the controller starts; keys press them by name.
+    e.bind_key("1", "go_tank");
+    e.bind_key("T", "go_tank");
+    e.bind_key("2", "go_1_player");
+    e.bind_key("3", "go_2_player");
+    GameObject& front = make_canvas(e, "Front");
+    add_back_button(e, front, "Home");
+    (void)parent;
+}
+
+// Main menu
+// ---------------------------------------------------------------------------------------------------------
+
+void build_main_menu(Engine& e) {
+    e.camera().background = kMenuSky;
+    const float w = static_cast<float>(e.screen().width);
+    const float h = static_cast<float>(e.screen().height);
+    const float u = 0.1f * h;
+    const int font = static_cast<int>(std::floor(0.42f * u));
+    const Vec2 size{4.4f * u, 1.3f * u};
+
+    GameObject& canvas = make_canvas(e, "Canvas");
+    GameObject& bg = make_rect(e, "menu_bg", &canvas, {}, {w, h});
+    bg.add_sprite(ui_art::kSheet, ui_art::white).color = kMenuSky;
+    GameObject& title = make_label(e, "title", &canvas, {0.0f, 3.3f * u}, {0.9f * w, 1.6f * u}, "Wheelzo",
+                                   static_cast<int>(std::floor(1.1f * u)));
+    title.text()->color = kTitleGold;
+    make_label(e, "subtitle", &canvas, {0.0f, 2.3f * u}, {0.9f * w, 0.6f * u}, "Maze bomber",
+               static_cast<int>(std::floor(0.45f * u)));
+
+    GameObject& controller = e.create_object("MainMenu_manager");
+    MainMenu_manager& menu = controller.add<MainMenu_manager>();
+
+    GameObject& classic =
+        make_button(e, "btn_1_mode", &canvas, {-2.4f * u, 0.6f * u}, size, ui_art::button_blue,
+                    "Classic Mode", font, call(menu, &MainMenu_manager::Classic_Mode));
+    GameObject& fresh =
+        make_button(e, "btn_2_mode", &canvas, {2.4f * u, 0.6f * u}, size, ui_art::button_green, "New Mode",
+                    font, call(menu, &MainMenu_manager::New_Mode));
+    GameObject& only_new =
+        make_button(e, "btn_new_mode_1", &canvas, {0.0f, 0.6f * u}, size, ui_art::button_green, "New Mode",
+                    font, call(menu, &MainMenu_manager::New_Mode));
+    GameObject& levels =
+        make_button(e, "btn_choose_level", &canvas, {-2.4f * u, -1.1f * u}, size, ui_art::button_orange,
+                    "Select Level", font, call(menu, &MainMenu_manager::BanDo));
+    // The continue mode rides with the level-select button, so it shows and hides with it.
+    make_button(e, "btn_conti", &levels, {4.8f * u, 0.0f}, size, ui_art::button_blue, "Continue", font,
+                call(menu, &MainMenu_manager::Conti_Mode));
+    GameObject& loading = make_label(e, "loading_txt", &canvas, {0.0f, -0.2f * u}, {0.8f * w, 1.2f * u},
+                                     "Loading.", static_cast<int>(std::floor(0.6f * u)));
+
+    menu.btn_1_mode = &classic;
+    menu.btn_2_mode = &fresh;
+    menu.btn_new_mode_1 = &only_new;
+    menu.btn_choose_level = &levels;
+    menu.btn_1_txt = classic.find_child("Text");
+    menu.btn_2_txt = fresh.find_child("Text");
+    menu.loading_txt = &loading;
+
+    add_back_button(e, canvas, "Home");
+    e.bind_key("1", "btn_1_mode");
+    e.bind_key("C", "btn_1_mode");
+    e.bind_key("2", "btn_2_mode");
+    e.bind_key("N", "btn_2_mode");
+    e.bind_key("N", "btn_new_mode_1");
+    e.bind_key("L", "btn_choose_level");
+    e.bind_key("R", "btn_conti");
+}
+
+// Level select
+// ---------------------------------------------------------------------------------------------------------
+
+void build_level_select(Engine& e) {
+    e.camera().background = kMenuSky;
+    const float h = static_cast<float>(e.screen().height);
+    // The title is added under "Default_Group" when the controller starts; the level buttons live in a later
+    // root so the title never covers them.
+    make_canvas(e, "Default_Group");
+    GameObject& front = make_canvas(e, "Level_Select");
+
+    GameObject& view = make_rect(e, "Scroll_View", &front, {}, {100.0f, 100.0f});
+    view.add_sprite(ui_art::kSheet, ui_art::white).color = Color{0.0f, 0.0f, 0.0f, 0.18f};
+    ScrollView& scroll = view.add<ScrollView>();
+    GameObject& viewport = make_rect(e, "Scroll_Content", &view, {}, {0.0f, 0.0f});
+    viewport.ui()->stretch = true;
+    GameObject& panel = make_rect(e, "ParentPanel", &viewport, {}, {100.0f, 100.0f});
+    scroll.viewport = &viewport;
+    scroll.content = &panel;
+
+    GameObject& button_template =
+        make_button(e, "btn_level", &front, {}, {100.0f, 100.0f}, ui_art::level_tile, "0",
+                    static_cast<int>(std::floor(0.07f * h)));
+    button_template.set_active(false);
+
+    GameObject& controller = e.create_object("Generate_Buttons");
+    Generate_Buttons& grid = controller.add<Generate_Buttons>();
+    grid.btn_template = &button_template;
+    grid.ParentPanel = &panel;
+    add_back_button(e, front, "Home");
+}
+
+// Placeholder
+// ---------------------------------------------------------------------------------------------------------
+
+SceneRegistry::Builder placeholder_builder(const std::string& screen) {
+    return [screen](Engine& e) {
+        e.log().write("Placeholder screen \"" + screen + "\": coming soon");
+        const float w = static_cast<float>(e.screen().width);
+        const float h = static_cast<float>(e.screen().height);
+        GameObject& canvas = make_canvas(e, "Canvas");
+        make_label(e, "coming_soon", &canvas, {0.0f, 0.12f * h}, {0.9f * w, 0.2f * h}, "Coming soon",
+                   static_cast<int>(std::floor(0.1f * h)));
+        make_label(e, "screen_name", &canvas, {0.0f, -0.02f * h}, {0.9f * w, 0.08f * h}, screen,
+                   static_cast<int>(std::floor(0.04f * h)));
+        make_button(e, "btn_home", &canvas, {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
+                    ui_art::button_blue, "Home", static_cast<int>(std::floor(0.05f * h)),
+                    [&e] { e.load_scene("Home"); });
+        e.bind_key("Escape", "btn_home");
+        e.bind_key("Return", "btn_home");
+    };
+}
+
+}  // namespace kb::session

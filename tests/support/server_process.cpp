@@ -1,0 +1,122 @@
+#include "support/server_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace kb::test {
+
+std::string ServerProcess::executable() {
+    return KABLOOM_SERVER_EXE;
+}
+
+ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> extra_args) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> args = {executable(), "--bind", "127.0.0.1", "--port", "0", "--root", root};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        throw std::runtime_error("cannot start " + executable());
+    }
+    out_fd_ = fds[0];
+
+    // Read until the "listening on" line names the port (or the server gives up).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string first;
+    while (first.find('\n') == std::string::npos) {
+        pollfd p{out_fd_, POLLIN, 0};
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
+        if (left <= 0 || ::poll(&p, 1, left) <= 0)
+            break;
+        char buffer[256];
+        ssize_t n = ::read(out_fd_, buffer, 1);  // one byte at a time: what follows belongs to the reader
+        if (n <= 0)
+            break;
+        first.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string prefix = "listening on 127.0.0.1:";
+    if (first.rfind(prefix, 0) != 0) {
+        stop();
+        throw std::runtime_error("kabloom-server did not start: " + first);
+    }
+    port_ = static_cast<std::uint16_t>(std::stoi(first.substr(prefix.size())));
+    lines_.push_back(first.substr(0, first.size() - 1));
+    reader_ = std::thread([this] { read_output(); });
+}
+
+ServerProcess::~ServerProcess() {
+    stop();
+}
+
+std::string ServerProcess::base_url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+std::vector<std::string> ServerProcess::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+void ServerProcess::read_output() {
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        std::lock_guard lock(mutex_);
+        partial_.append(buffer, static_cast<std::size_t>(n));
+        std::size_t nl;
+        while ((nl = partial_.find('\n')) != std::string::npos) {
+            lines_.push_back(partial_.substr(0, nl));
+            partial_.erase(0, nl + 1);
+        }
+    }
+}
+
+int ServerProcess::stop() {
+    return stop_with(SIGTERM);
+}
+
+int ServerProcess::stop_with(int signal) {
+    if (pid_ <= 0)
+        return -1;
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (reader_.joinable())
+        reader_.join();
+    if (out_fd_ >= 0)
+        ::close(out_fd_);
+    out_fd_ = -1;
+    return status;
+}
+
+}  // namespace kb::test
