@@ -54,8 +54,17 @@ void EggShooter::start() {
 
 void EggShooter::update() {
     Input& input = engine().input();
+    if (const PointerState* press = pressed_pointer(input)) {
+        touch_on_control_ = over_control(engine(), press->position);
+    }
     const PointerState* release = released_pointer(input);
-    if (release != nullptr && !over_control(engine(), release->position) && release_allowed()) {
+    bool on_control = false;
+    if (release != nullptr) {
+        // A touch that began on a button (or ends on one) works the button and fires nothing.
+        on_control = touch_on_control_ || over_control(engine(), release->position);
+        touch_on_control_ = false;
+    }
+    if (release != nullptr && !on_control && release_allowed()) {
         start_play = true;
         EggController* c = controller();
         if (c != nullptr && c->isLive == 1) {
@@ -180,8 +189,8 @@ Vec2 EggShooter::find_new_pos(Vec2 P, Vec2 Q, Vec2 C) {
         x += P.x < Q.x ? 1 : -1;
     }
     // A cell outside the grid, off the lattice, or still taken goes to the nearest free cell.
-    bool usable = inside(x, v) && grid::parity_of_index(grid::index_of(x, v)) == parity &&
-                  !grid::is_shown(getGO(x, v));
+    bool usable =
+        inside(x, v) && grid::parity_of_index(grid::index_of(x, v)) == parity && !grid::is_shown(getGO(x, v));
     if (!usable && tileBank != nullptr) {
         int free_cell = grid::nearest_free_cell(*tileBank, x, v, parity);
         if (free_cell >= 0)

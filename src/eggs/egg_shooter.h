@@ -111,6 +111,10 @@ class EggShooter : public Behaviour {
     /// Gives `egg` the colour as name and picture.
     void paint_egg(GameObject* egg, int colour) const;
     void write_common_state(nlohmann::json& out) const;
+
+  private:
+    /// The touch being held began on a button or a board.
+    bool touch_on_control_ = false;
 };
 
 }  // namespace kb::eggs

@@ -1,5 +1,7 @@
 #include "eggs/egg_support.h"
 
+#include "eggs/control_touches.h"
+
 #include "platform/core/engine.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
@@ -59,6 +61,8 @@ const PointerState* pressed_pointer(const Input& input) {
 }
 
 bool over_control(const Engine& engine, Vec2 pixel) {
+    if (ControlTouches::pressed_this_frame(engine))
+        return true;
     for (GameObject* o : engine.canvas_order()) {
         if (o->is_destroyed() || !o->active_in_hierarchy())
             continue;

@@ -30,8 +30,8 @@ void set_pref_text(Engine& engine, std::string_view key, std::string_view value)
 const PointerState* released_pointer(const Input& input);
 /// The pointer that went down during this frame (the primary pointer first), or null.
 const PointerState* pressed_pointer(const Input& input);
-/// True when `pixel` lies on a shown, interactable button or a shown board: a touch there works the
-/// control and is not an aim.
+/// True when `pixel` lies on a shown, interactable button or a shown board, or a pointer went down on a
+/// button this frame: such a touch works the control and is not an aim.
 bool over_control(const Engine& engine, Vec2 pixel);
 
 /// Tag of boards that take touches (so a touch on them never aims).

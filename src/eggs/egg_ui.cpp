@@ -1,14 +1,28 @@
 #include "eggs/egg_ui.h"
 
+#include "eggs/control_touches.h"
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
 
 namespace kb::eggs::ui {
 
+namespace {
+/// Lets the canvas know when a pointer goes down on this button (see ControlTouches).
+void note_presses(GameObject& o) {
+    GameObject* root = &o;
+    while (root->parent() != nullptr)
+        root = root->parent();
+    if (ControlTouches* touches = root->get<ControlTouches>()) {
+        o.button()->on_press = [touches] { touches->note_press(); };
+    }
+}
+}  // namespace
+
 GameObject& canvas(Engine& engine, const std::string& name) {
     GameObject& root = engine.create_object(name);
     UiRect& rect = root.add_ui({}, {0.0f, 0.0f});
     rect.stretch = true;
+    root.add<ControlTouches>();
     return root;
 }
 
@@ -50,6 +64,7 @@ GameObject& button(Engine& engine, const std::string& name, GameObject& parent, 
     TextLabel& t = o.add_text(text, static_cast<int>(size.y * 0.45f));
     t.color = Color{0.1f, 0.1f, 0.15f, 1.0f};
     o.add_button().on_click = std::move(on_click);
+    note_presses(o);
     return o;
 }
 
@@ -61,6 +76,7 @@ GameObject& icon_button(Engine& engine, const std::string& name, GameObject& par
     rect.anchor = anchor;
     o.add_sprite(sheet, index);
     o.add_button().on_click = std::move(on_click);
+    note_presses(o);
     return o;
 }
 

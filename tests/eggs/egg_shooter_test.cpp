@@ -5,23 +5,27 @@
 
 #include <cmath>
 
-#include "eggs/ball_fall_destroy.h"
 #include "egg_test_support.h"
+#include "eggs/ball_fall_destroy.h"
 
 namespace kb::eggs::test {
 namespace {
 
 class ShooterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { w.open("GamePlay"); }
     GamePlayController& controller() { return *GamePlayController::instances.get(); }
     EggWorld w;
 };
 
 /// Grid coordinates (x, v) of a cell.
-Vec2 at(Cell c) { return {static_cast<float>(c.c), static_cast<float>(2 * c.r + 6)}; }
+Vec2 at(Cell c) {
+    return {static_cast<float>(c.c), static_cast<float>(2 * c.r + 6)};
+}
 /// Grid coordinates of a world point.
-Vec2 g(float x, float world_y) { return {x, static_cast<float>(grid::v_of_world_y(world_y))}; }
+Vec2 g(float x, float world_y) {
+    return {x, static_cast<float>(grid::v_of_world_y(world_y))};
+}
 
 struct SnapCase {
     const char* what;
@@ -38,23 +42,49 @@ TEST_F(ShooterTest, SnapsNextToTheReferenceEgg) {
         {"from below, left of centre", {{12, 8}}, g(7.7f, 26.0f), g(7.8f, 25.3f), {12, 8}, {11, 7}},
         {"from the left side, same row", {{12, 8}}, g(6.4f, 27.6f), g(5.7f, 27.4f), {12, 8}, {12, 6}},
         {"from the right side, same row", {{12, 8}}, g(9.6f, 27.6f), g(10.3f, 27.4f), {12, 8}, {12, 10}},
-        {"two rows below keeps the parity", {{12, 8}, {11, 7}, {11, 9}}, g(8.2f, 24.3f), g(8.2f, 23.6f),
-         {11, 9}, {10, 8}},
-        {"occupied cell, moving right: one row down, one column back", {{12, 8}, {11, 9}}, g(9.2f, 26.1f),
-         g(8.6f, 25.7f), {12, 8}, {10, 8}},
-        {"occupied cell, moving left: one row down, one column back", {{12, 8}, {11, 7}}, g(7.2f, 26.1f),
-         g(7.8f, 25.7f), {12, 8}, {10, 8}},
+        {"two rows below keeps the parity",
+         {{12, 8}, {11, 7}, {11, 9}},
+         g(8.2f, 24.3f),
+         g(8.2f, 23.6f),
+         {11, 9},
+         {10, 8}},
+        {"occupied cell, moving right: one row down, one column back",
+         {{12, 8}, {11, 9}},
+         g(9.2f, 26.1f),
+         g(8.6f, 25.7f),
+         {12, 8},
+         {10, 8}},
+        {"occupied cell, moving left: one row down, one column back",
+         {{12, 8}, {11, 7}},
+         g(7.2f, 26.1f),
+         g(7.8f, 25.7f),
+         {12, 8},
+         {10, 8}},
         {"left edge: column -1 becomes 1", {{12, 0}}, g(-0.4f, 26.1f), g(0.2f, 25.5f), {12, 0}, {11, 1}},
-        {"right edge: column 15 becomes 13", {{12, 14}}, g(15.2f, 26.1f), g(14.6f, 25.5f), {12, 14}, {11, 13}},
-        {"above the top row: nearest free top-row cell", {{12, 8}}, g(8.4f, 28.9f), g(8.2f, 28.2f), {12, 8},
+        {"right edge: column 15 becomes 13",
+         {{12, 14}},
+         g(15.2f, 26.1f),
+         g(14.6f, 25.5f),
+         {12, 14},
+         {11, 13}},
+        {"above the top row: nearest free top-row cell",
+         {{12, 8}},
+         g(8.4f, 28.9f),
+         g(8.2f, 28.2f),
+         {12, 8},
          {12, 10}},
-        {"step back lands off the grid: nearest free cell", {{0, 0}, {1, 1}}, g(1.2f, 7.9f), g(0.6f, 7.5f),
-         {1, 1}, {0, 2}},
+        {"step back lands off the grid: nearest free cell",
+         {{0, 0}, {1, 1}},
+         g(1.2f, 7.9f),
+         g(0.6f, 7.5f),
+         {1, 1},
+         {0, 2}},
     };
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::pair<Cell, int>> eggs;
-        for (Cell o : c.occupied) eggs.push_back({o, 1});
+        for (Cell o : c.occupied)
+            eggs.push_back({o, 1});
         w.layout(eggs);
         Vec2 cell = w.shooter().find_new_pos(c.P, c.Q, at(c.C));
         EXPECT_EQ(cell, at(c.expected)) << "got (" << cell.x << ", " << cell.y << ")";
@@ -117,21 +147,25 @@ TEST_F(ShooterTest, PairStaysTriplePops) {
             EXPECT_EQ(w.shooter().score_ball_line, 3);
             w.step();
             int booms = 0;
-            for (GameObject* o : w.engine.objects()) booms += o->name() == "ball_boom" && !o->is_destroyed();
+            for (GameObject* o : w.engine.objects())
+                booms += o->name() == "ball_boom" && !o->is_destroyed();
             EXPECT_EQ(booms, 3);
             w.step(30);  // pop effects are gone after 0.36 s
             booms = 0;
-            for (GameObject* o : w.engine.objects()) booms += o->name() == "ball_boom" && !o->is_destroyed();
+            for (GameObject* o : w.engine.objects())
+                booms += o->name() == "ball_boom" && !o->is_destroyed();
             EXPECT_EQ(booms, 0);
         }
     }
 }
 
 TEST_F(ShooterTest, PoppingTheOnlyLinkDropsTheCluster) {
-    w.layout({{{12, 0}, 5},                  // an unrelated egg that stays
-              {{12, 6}, 3}, {{12, 8}, 3},    // the link
-              {{11, 5}, 4}, {{10, 4}, 6},    // hanging from (12, 6)
-              {{11, 9}, 4}});                // hanging from (12, 8)
+    w.layout({{{12, 0}, 5},  // an unrelated egg that stays
+              {{12, 6}, 3},
+              {{12, 8}, 3},  // the link
+              {{11, 5}, 4},
+              {{10, 4}, 6},    // hanging from (12, 6)
+              {{11, 9}, 4}});  // hanging from (12, 8)
     w.load_colour(3);
     ASSERT_TRUE(w.shoot({7.0f, 20.0f}));
     EXPECT_EQ(w.shown_count(), 1);
@@ -141,11 +175,13 @@ TEST_F(ShooterTest, PoppingTheOnlyLinkDropsTheCluster) {
     w.step();
     std::multiset<std::string> falling;
     for (GameObject* o : w.engine.objects()) {
-        if (o->get<ball_fall_destroy>() != nullptr && !o->is_destroyed()) falling.insert(o->name());
+        if (o->get<ball_fall_destroy>() != nullptr && !o->is_destroyed())
+            falling.insert(o->name());
     }
     EXPECT_EQ(falling, (std::multiset<std::string>{"4fall", "4fall", "6fall"}));
     w.step(60 * 4);
-    for (GameObject* o : w.engine.objects()) EXPECT_EQ(o->get<ball_fall_destroy>(), nullptr) << "still falling";
+    for (GameObject* o : w.engine.objects())
+        EXPECT_EQ(o->get<ball_fall_destroy>(), nullptr) << "still falling";
 }
 
 TEST_F(ShooterTest, NextEggTakesTheDisplayedColour) {
@@ -169,12 +205,14 @@ TEST_F(ShooterTest, LowShotBouncesOffBothWallsAtConstantSpeed) {
     while (w.shooter()._move && frames < 3000) {
         w.step();
         ++frames;
-        if (!w.shooter()._move) break;
+        if (!w.shooter()._move)
+            break;
         Vec2 now = w.shooter().game_object().position().xy();
         Vec2 d = now - last;
         EXPECT_NEAR(d.length(), 45.0f / 60.0f, 1e-3) << "frame " << frames;
         EXPECT_GT(d.y, 0.0f);
-        if (d.x * last_dx < 0.0f) ++turns;
+        if (d.x * last_dx < 0.0f)
+            ++turns;
         last_dx = d.x;
         EXPECT_GT(now.x, -0.8f);
         EXPECT_LT(now.x, 14.8f);
@@ -231,7 +269,8 @@ TEST_F(ShooterTest, AimingLineFollowsTheHeldFinger) {
 TEST_F(ShooterTest, ShotThatReachesRowZeroLosesWithoutDropping) {
     // A column of eggs down to row 1; the shot settles in row 0 under it.
     std::vector<std::pair<Cell, int>> eggs;
-    for (int r = 12; r >= 1; --r) eggs.push_back({{r, (r % 2 == 0) ? 6 : 7}, r % 2 == 0 ? 1 : 2});
+    for (int r = 12; r >= 1; --r)
+        eggs.push_back({{r, (r % 2 == 0) ? 6 : 7}, r % 2 == 0 ? 1 : 2});
     w.layout(eggs);
     w.load_colour(5);
     grid::paint(*w.shooter().pre_shooting_ball.get(), 4, "eggs_resource");

@@ -31,10 +31,12 @@ struct Cell {
     int c;
 };
 
-inline int index_of(Cell cell) { return cell.r * grid::cols + cell.c; }
+inline int index_of(Cell cell) {
+    return cell.r * grid::cols + cell.c;
+}
 
 class EggWorld {
-public:
+  public:
     explicit EggWorld(std::uint64_t seed = 1) : world(seed), engine(world.engine) {
         engine.screen().width = 960;
         engine.screen().height = 540;
@@ -43,6 +45,7 @@ public:
         GameObject& s = engine.create_object("DontDestroy_manager");
         s.add<session::DontDestroy_manager>();
         engine.dont_destroy_on_load(s);
+        world.step();  // the session object starts (it zeroes the restart count)
     }
 
     session::DontDestroy_manager& session() { return *session::DontDestroy_manager::instances.get(); }
@@ -56,15 +59,18 @@ public:
 
     /// The grid's tiles of the game on screen.
     grid::TileBank& tiles() {
-        if (EggsGen* g = EggsGen::instances.get()) return g->tileBank;
+        if (EggsGen* g = EggsGen::instances.get())
+            return g->tileBank;
         return EggsGen_BanDo::instances->tileBank;
     }
     EggShooter& shooter() {
-        if (shooting_egg* s = shooting_egg::instances.get()) return *s;
+        if (shooting_egg* s = shooting_egg::instances.get())
+            return *s;
         return *shooting_bando::instances.get();
     }
     EggController& controller() {
-        if (GamePlayController* c = GamePlayController::instances.get()) return *c;
+        if (GamePlayController* c = GamePlayController::instances.get())
+            return *c;
         return *Bando_PlayController::instances.get();
     }
 
@@ -74,8 +80,10 @@ public:
 
     /// Empties the grid, then puts eggs of the given colours in the given cells.
     void layout(const std::vector<std::pair<Cell, int>>& eggs) {
-        for (GameObject* t : tiles()) t->set_active(false);
-        for (const auto& [cell, colour] : eggs) put(cell, colour);
+        for (GameObject* t : tiles())
+            t->set_active(false);
+        for (const auto& [cell, colour] : eggs)
+            put(cell, colour);
     }
     void put(Cell cell, int colour) {
         grid::paint(tile(cell), colour, "eggs_resource");
@@ -86,19 +94,22 @@ public:
 
     int shown_count() {
         int n = 0;
-        for (GameObject* t : tiles()) n += t->active_self() ? 1 : 0;
+        for (GameObject* t : tiles())
+            n += t->active_self() ? 1 : 0;
         return n;
     }
     int shown_in_row(int r) {
         int n = 0;
-        for (int c = 0; c < grid::cols; ++c) n += shown({r, c}) ? 1 : 0;
+        for (int c = 0; c < grid::cols; ++c)
+            n += shown({r, c}) ? 1 : 0;
         return n;
     }
     /// Columns of the shown eggs of a row.
     std::vector<int> columns_in_row(int r) {
         std::vector<int> out;
         for (int c = 0; c < grid::cols; ++c) {
-            if (shown({r, c})) out.push_back(c);
+            if (shown({r, c}))
+                out.push_back(c);
         }
         return out;
     }
@@ -113,7 +124,8 @@ public:
     /// Fires at a world point and steps until the egg has landed (at most `max_frames`). True on landing.
     bool shoot(Vec2 world_point, int max_frames = 600) {
         release_at(world_point);
-        for (int i = 0; i < max_frames && shooter()._move; ++i) world.step();
+        for (int i = 0; i < max_frames && shooter()._move; ++i)
+            world.step();
         return !shooter()._move;
     }
 

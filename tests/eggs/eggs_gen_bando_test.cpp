@@ -18,7 +18,8 @@ std::vector<std::string> slot_rows(EggWorld& w, int rows) {
         int slots = y % 2 == 0 ? 8 : 7;
         for (int x = 0; x < slots; ++x) {
             Cell cell{grid::rows - 1 - y, 2 * x + (y % 2)};
-            if (!row.empty()) row += ' ';
+            if (!row.empty())
+                row += ' ';
             row += w.shown(cell) ? w.name(cell) : ".";
         }
         out.push_back(row);
@@ -27,7 +28,7 @@ std::vector<std::string> slot_rows(EggWorld& w, int rows) {
 }
 
 class MapLevel : public ::testing::Test {
-protected:
+  protected:
     void open_level(int level, int restarts = 0) {
         w.session().level_text = level;
         w.session().time_play_bando = restarts;
@@ -73,11 +74,10 @@ struct BandCase {
 
 TEST(MapLevelBands, RowsAndIntervalFollowTheLevelAndRestarts) {
     const BandCase cases[] = {
-        {1, 0, 6, 10},   {9, 0, 6, 10},   {10, 0, 7, 10},  {29, 0, 7, 10},  {30, 0, 8, 10},
-        {79, 0, 8, 10},  {80, 0, 9, 10},  {99, 0, 9, 10},  {100, 0, 9, 8},  {199, 0, 9, 8},
-        {200, 0, 9, 7},  {650, 0, 9, 7},  {1, 5, 6, 10},   {1, 6, 6, 12},   {1, 10, 6, 12},
-        {1, 11, 6, 13},  {1, 20, 6, 13},  {1, 21, 6, 14},  {1, 30, 6, 14},  {1, 31, 6, 15},
-        {250, 3, 9, 7},  {250, 6, 9, 12},
+        {1, 0, 6, 10},  {9, 0, 6, 10},  {10, 0, 7, 10}, {29, 0, 7, 10},  {30, 0, 8, 10}, {79, 0, 8, 10},
+        {80, 0, 9, 10}, {99, 0, 9, 10}, {100, 0, 9, 8}, {199, 0, 9, 8},  {200, 0, 9, 7}, {650, 0, 9, 7},
+        {1, 5, 6, 10},  {1, 6, 6, 12},  {1, 10, 6, 12}, {1, 11, 6, 13},  {1, 20, 6, 13}, {1, 21, 6, 14},
+        {1, 30, 6, 14}, {1, 31, 6, 15}, {250, 3, 9, 7}, {250, 6, 9, 12},
     };
     for (const BandCase& c : cases) {
         EXPECT_EQ(EggsGen_BanDo::rows_filled(c.level), c.rows) << "level " << c.level;
@@ -93,10 +93,12 @@ TEST_F(MapLevel, BuiltLevelsFillTheirBandAndHangFromTheTop) {
         open_level(level);
         SCOPED_TRACE("level " + std::to_string(level));
         int filled = EggsGen_BanDo::rows_filled(level);
-        for (int r = 0; r < grid::rows - filled; ++r) EXPECT_EQ(w.shown_in_row(r), 0) << "row " << r;
+        for (int r = 0; r < grid::rows - filled; ++r)
+            EXPECT_EQ(w.shown_in_row(r), 0) << "row " << r;
         for (int y = 0; y < filled; ++y) {
             int r = grid::rows - 1 - y;
-            for (int c : w.columns_in_row(r)) EXPECT_EQ(c % 2, y % 2) << "row " << r << " col " << c;
+            for (int c : w.columns_in_row(r))
+                EXPECT_EQ(c % 2, y % 2) << "row " << r << " col " << c;
             EXPECT_LE(w.shown_in_row(r), y % 2 == 0 ? 8 : 7);
             // The middle slots are always there (slot 3, and slot 4 of even rows), unless cut off.
         }
@@ -113,9 +115,11 @@ TEST_F(MapLevel, BuiltLevelsFillTheirBandAndHangFromTheTop) {
             int i = queue.front();
             queue.pop_front();
             int r = i / 15, c = i % 15;
-            const Cell nb[6] = {{r, c - 2}, {r, c + 2}, {r + 1, c - 1}, {r + 1, c + 1}, {r - 1, c - 1}, {r - 1, c + 1}};
+            const Cell nb[6] = {{r, c - 2},     {r, c + 2},     {r + 1, c - 1},
+                                {r + 1, c + 1}, {r - 1, c - 1}, {r - 1, c + 1}};
             for (Cell n : nb) {
-                if (n.r < 0 || n.r > 12 || n.c < 0 || n.c > 14) continue;
+                if (n.r < 0 || n.r > 12 || n.c < 0 || n.c > 14)
+                    continue;
                 int j = index_of(n);
                 if (!seen[static_cast<std::size_t>(j)] && w.shown(n)) {
                     seen[static_cast<std::size_t>(j)] = true;
@@ -124,7 +128,9 @@ TEST_F(MapLevel, BuiltLevelsFillTheirBandAndHangFromTheTop) {
             }
         }
         for (int i = 0; i < 195; ++i) {
-            if (w.tiles()[static_cast<std::size_t>(i)]->active_self()) EXPECT_TRUE(seen[static_cast<std::size_t>(i)]) << "floating egg " << i;
+            if (w.tiles()[static_cast<std::size_t>(i)]->active_self()) {
+                EXPECT_TRUE(seen[static_cast<std::size_t>(i)]) << "floating egg " << i;
+            }
         }
     }
 }
@@ -139,7 +145,9 @@ TEST_F(MapLevel, TopRowIsARainbowAboveLevelTwenty) {
     for (int x = 0; x < 8; ++x) {
         Cell cell{12, 2 * x};
         ASSERT_EQ(w.shown(cell), EggsGen_BanDo::fActive(20, x, 0)) << "slot " << x;
-        if (w.shown(cell)) EXPECT_EQ(w.name(cell), std::to_string(EggsGen_BanDo::fName(20, x, 0)));
+        if (w.shown(cell)) {
+            EXPECT_EQ(w.name(cell), std::to_string(EggsGen_BanDo::fName(20, x, 0)));
+        }
     }
 }
 
@@ -147,7 +155,9 @@ TEST(MapFormulas, MiddleSlotsAreAlwaysFilledAndThePatternIsMirrored) {
     for (int level = 1; level < 400; ++level) {
         for (int y = 0; y < 9; ++y) {
             EXPECT_TRUE(EggsGen_BanDo::fActive(level, 3, y));
-            if (y % 2 == 0) EXPECT_TRUE(EggsGen_BanDo::fActive(level, 4, y));
+            if (y % 2 == 0) {
+                EXPECT_TRUE(EggsGen_BanDo::fActive(level, 4, y));
+            }
             int last = y % 2 == 0 ? 7 : 6;
             for (int x = 0; x <= last; ++x) {
                 EXPECT_EQ(EggsGen_BanDo::fActive(level, x, y), EggsGen_BanDo::fActive(level, last - x, y))
@@ -167,8 +177,11 @@ TEST_F(MapLevel, RestartCountSlowsTheDescent) {
 
 TEST_F(MapLevel, DisableBallsHidesEggsNotHangingFromTheWall) {
     open_level(1);
-    w.layout({{{12, 6}, 1}, {{11, 7}, 2}, {{10, 6}, 3},   // a chain from the top row
-              {{8, 2}, 4},  {{7, 3}, 4},                  // a floating pair
+    w.layout({{{12, 6}, 1},
+              {{11, 7}, 2},
+              {{10, 6}, 3},  // a chain from the top row
+              {{8, 2}, 4},
+              {{7, 3}, 4},  // a floating pair
               {{5, 9}, 5}});
     grid_owner().Disable_balls();
     EXPECT_TRUE(w.shown({12, 6}));

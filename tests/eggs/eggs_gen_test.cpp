@@ -8,7 +8,7 @@ namespace kb::eggs::test {
 namespace {
 
 class EggsGenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { w.open("GamePlay"); }
     EggsGen& grid_owner() { return *EggsGen::instances.get(); }
     EggWorld w;
@@ -19,7 +19,8 @@ TEST_F(EggsGenTest, StartsWithFiveRowsOfThirtyEightEggs) {
     EXPECT_EQ(w.shown_count(), 38);
     const std::vector<int> even{0, 2, 4, 6, 8, 10, 12, 14};
     const std::vector<int> odd{1, 3, 5, 7, 9, 11, 13};
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(w.shown_in_row(r), 0) << "row " << r;
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(w.shown_in_row(r), 0) << "row " << r;
     EXPECT_EQ(w.columns_in_row(8), even);
     EXPECT_EQ(w.columns_in_row(9), odd);
     EXPECT_EQ(w.columns_in_row(10), even);
@@ -50,12 +51,14 @@ TEST_F(EggsGenTest, TilesStandOnTheHexLatticeNamedByColour) {
 
 TEST_F(EggsGenTest, FirstDescentPutsANewRowOnTheOddColumns) {
     std::vector<std::string> old_top;
-    for (int c : w.columns_in_row(12)) old_top.push_back(w.name({12, c}));
+    for (int c : w.columns_in_row(12))
+        old_top.push_back(w.name({12, c}));
     grid_owner().Balls_fall();
     EXPECT_EQ(w.columns_in_row(12), (std::vector<int>{1, 3, 5, 7, 9, 11, 13}));
     EXPECT_EQ(w.columns_in_row(11), (std::vector<int>{0, 2, 4, 6, 8, 10, 12, 14}));
     std::vector<std::string> row11;
-    for (int c : w.columns_in_row(11)) row11.push_back(w.name({11, c}));
+    for (int c : w.columns_in_row(11))
+        row11.push_back(w.name({11, c}));
     EXPECT_EQ(row11, old_top);
     EXPECT_EQ(w.columns_in_row(7), (std::vector<int>{0, 2, 4, 6, 8, 10, 12, 14}));
     EXPECT_EQ(grid_owner().x_chanle, 1);
