@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "eggs/egg_scenes.h"
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -15,6 +16,7 @@ void Bando_Menu_manager::awake() {
         level_max = 1;
     page_max = level_max / 20;
     engine().time().time_scale = 1.0f;
+    build_bando_menu_buttons(engine(), *this);
 }
 
 void Bando_Menu_manager::ThuThach() {

@@ -184,15 +184,21 @@ void build_bando_play(Engine& engine) {
 
 void build_bando_menu_part(Engine& engine) {
     GameObject& manager_object = engine.create_object("Bando_Menu_manager");
-    Bando_Menu_manager& m = manager_object.add<Bando_Menu_manager>();
+    manager_object.add<Bando_Menu_manager>();
+}
+
+void build_bando_menu_buttons(Engine& engine, Bando_Menu_manager& m) {
+    // A column in the top right corner, clear of the level grid and of the screen's own back button.
+    const float u = 0.1f * static_cast<float>(engine.screen().height);
+    const Vec2 size{2.8f * u, 1.0f * u};
     using namespace ui;
     GameObject& canvas_root = canvas(engine, "EggMenuCanvas");
-    button(engine, "btnQuayLai", canvas_root, kTopLeft, {85.0f, -45.0f}, {150.0f, 56.0f}, "Back",
-           [&m] { m.QuayLai(); });
-    button(engine, "btnThuThach", canvas_root, kTopRight, {-85.0f, -45.0f}, {150.0f, 56.0f}, "Challenge",
+    button(engine, "btnThuThach", canvas_root, kTopRight, {-1.6f * u, -0.8f * u}, size, "Challenge",
            [&m] { m.ThuThach(); });
-    button(engine, "btnBanDo", canvas_root, kTopRight, {-245.0f, -45.0f}, {150.0f, 56.0f}, "Egg Map",
+    button(engine, "btnBanDo", canvas_root, kTopRight, {-1.6f * u, -2.0f * u}, size, "Egg Map",
            [&m] { m.BanDo(); });
+    button(engine, "btnQuayLai", canvas_root, kTopRight, {-1.6f * u, -3.2f * u}, size, "Main Menu",
+           [&m] { m.QuayLai(); });
 }
 
 }  // namespace kb::eggs
