@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "path_guard.h"
 
@@ -148,7 +149,6 @@ bool HttpServer::start() {
     canonical_root_ = *root;
 
     sockaddr_storage address{};
-    socklen_t address_size = 0;
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
     flags |= MHD_is_feature_supported(MHD_FEATURE_EPOLL) == MHD_YES ? MHD_USE_EPOLL : MHD_USE_POLL;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
@@ -156,25 +156,28 @@ bool HttpServer::start() {
     if (inet_pton(AF_INET, options_.bind.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(options_.port);
-        address_size = sizeof *v4;
     } else if (inet_pton(AF_INET6, options_.bind.c_str(), &v6->sin6_addr) == 1) {
         v6->sin6_family = AF_INET6;
         v6->sin6_port = htons(options_.port);
-        address_size = sizeof *v6;
         flags |= MHD_USE_IPv6;
     } else {
         error_ = "not a numeric address: " + options_.bind;
         return false;
     }
-    (void)address_size;
 
-    daemon_ = MHD_start_daemon(
-        flags, options_.port, nullptr, nullptr, &Callbacks::on_request, this, MHD_OPTION_SOCK_ADDR,
-        reinterpret_cast<sockaddr*>(&address), MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::on_uri, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::on_completed, this, MHD_OPTION_THREAD_POOL_SIZE,
-        static_cast<unsigned>(options_.threads > 1 ? options_.threads : 0), MHD_OPTION_CONNECTION_LIMIT,
-        options_.connection_limit, MHD_OPTION_CONNECTION_TIMEOUT, options_.idle_timeout_seconds,
-        MHD_OPTION_END);
+    std::vector<MHD_OptionItem> items = {
+        {MHD_OPTION_SOCK_ADDR, 0, &address},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
+        {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options_.connection_limit), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(options_.idle_timeout_seconds), nullptr},
+    };
+    if (options_.threads > 1) {
+        items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(options_.threads), nullptr});
+    }
+    items.push_back({MHD_OPTION_END, 0, nullptr});
+    daemon_ = MHD_start_daemon(flags, options_.port, nullptr, nullptr, &Callbacks::on_request, this,
+                               MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
     if (!daemon_) {
         error_ = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
         return false;

@@ -1,9 +1,14 @@
 #include "bomber/bomber_module.h"
 
+#include "bomber/bomber_scene.h"
+#include "bomber/bomber_templates.h"
 #include "platform/core/engine.h"
 
 namespace kb::bomber {
 
-void register_module(Engine& engine) { (void)engine; }
+void register_module(Engine& engine) {
+    register_templates(engine);
+    engine.scenes().add_part("bomber_Bando_Play", build_bomber_scene);
+}
 
 }  // namespace kb::bomber

@@ -56,8 +56,8 @@ void register_menu_templates(Engine& engine) {
             t.add(path, std::move(factory));
     };
     add("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
-        GameObject& o = make_template_button(e, "button_bg", ui_art::board, false);
-        o.sprite()->color = Color{0.16f, 0.20f, 0.34f, 1.0f};
+        GameObject& o = make_template_button(e, "button_bg", -1, false);
+        o.add_sprite(kBackdropSheet, 0);
         return o;
     });
     add("Prefab_all/button_no_image",
@@ -84,14 +84,26 @@ void register_menu_templates(Engine& engine) {
 
 void build_home(Engine& e) {
     e.camera().background = kHomeSky;
-    GameObject& session = e.create_object("DontDestroy_manager");
-    session.add<DontDestroy_manager>();
+    GameObject& session_object = e.create_object("DontDestroy_manager");
+    DontDestroy_manager& session = session_object.add<DontDestroy_manager>();
+    // The scene's texts for the boards of the game screens (a copy met on a later load goes with its own).
+    session.txtNewGame = "New Game";
+    session.txtResume = "Resume";
+    session.txtMainMenu = "Main Menu";
+    session.txtFBlink = "Tap to play";
+    session.txtBando = "Map";
+    session.txtThuthach = "Challenge";
+    session.txtPass_level = "Level Complete!";
+    session.txtCancel = "No, thanks";
+    session.txtWatchVideo = "Watch Video";
+    session.lblWatchVideo = "Watch a short video to keep playing?";
+    session.txtSelectLevel = "Select Level";
 
     const float h = static_cast<float>(e.screen().height);
     GameObject& canvas = make_canvas(e, "Canvas");
-    GameObject& bg = make_button(e, "btn_bg", &canvas, {}, {static_cast<float>(e.screen().width), h},
-                                 ui_art::white, "", 0);
-    bg.sprite()->color = kHomeSky;
+    GameObject& bg =
+        make_button(e, "btn_bg", &canvas, {}, {static_cast<float>(e.screen().width), h}, -1, "", 0);
+    bg.add_sprite(kBackdropSheet, 0);
     GameObject& title =
         make_label(e, "title", &canvas, {0.0f, 0.28f * h}, {0.9f * e.screen().width, 0.2f * h},
                    "Kabloom Arcade", static_cast<int>(std::floor(0.11f * h)));
@@ -156,7 +168,7 @@ void build_main_menu(Engine& e) {
 
     GameObject& canvas = make_canvas(e, "Canvas");
     GameObject& bg = make_rect(e, "menu_bg", &canvas, {}, {w, h});
-    bg.add_sprite(ui_art::kSheet, ui_art::white).color = kMenuSky;
+    bg.add_sprite(kBackdropSheet, 0).color = Color{0.85f, 1.0f, 0.95f, 1.0f};
     GameObject& title = make_label(e, "title", &canvas, {0.0f, 3.3f * u}, {0.9f * w, 1.6f * u}, "Wheelzo",
                                    static_cast<int>(std::floor(1.1f * u)));
     title.text()->color = kTitleGold;

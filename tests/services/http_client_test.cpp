@@ -266,7 +266,10 @@ TEST_F(HttpClientTest, PostedFieldsArriveUnchanged) {
     });
     ASSERT_TRUE(echo.start()) << echo.error();
 
-    const std::string content = "1+2#3-4\n+5.5#\r\nx y&z=%20%";
+    std::string content;
+    // Long enough to arrive in several pieces.
+    for (int i = 0; i < 500; ++i)
+        content += "1+2#3-4\n+5.5#\r\nx y&z=%20%";
     FormFields fields = {{"filename", "abc_pl_1_pos.txt"}, {"content", content}, {"empty", ""}};
     HttpResult seen;
     auto request = http.post_form(owner.token(),

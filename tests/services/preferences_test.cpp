@@ -126,6 +126,17 @@ TEST_F(PreferencesTest, AWriteOfAnotherTypeReplacesTheValueAndItsType) {
     EXPECT_EQ(prefs->get_int("di_xuyen"), 0);
 }
 
+TEST_F(PreferencesTest, AnEmptyViewIsStoredAsEmptyTextAndAnEmptyKeyIsAKey) {
+    auto prefs = open();
+    prefs->set_text("image", std::string_view{});
+    EXPECT_EQ(prefs->type_of("image"), "text");
+    EXPECT_TRUE(prefs->has_key("image"));
+    EXPECT_EQ(prefs->get_text("image", "eggs"), "");
+    prefs->set_int(std::string_view{}, 5);
+    EXPECT_EQ(prefs->get_int(""), 5);
+    EXPECT_TRUE(log.all().empty());
+}
+
 TEST_F(PreferencesTest, DeletedKeysReadAsDefaults) {
     auto prefs = open();
     prefs->set_int("level", 7);

@@ -7,6 +7,8 @@
 #include "loopback.h"
 #include "platform/services/simulated_ad_network.h"
 #include "session_test_support.h"
+#include "support/server_process.h"
+#include "support/temp_dir.h"
 
 namespace kb::session {
 namespace {
@@ -116,6 +118,41 @@ TEST(DownloadFormula, ReadsTheFormulaTextLeniently) {
         EXPECT_EQ(session().b, c.b);
         // The raw answer replaces the cached copy, even when it is empty.
         EXPECT_EQ(world.files().read_all(world.private_dir() + "/0_level.txt"), std::string(c.text));
+    }
+}
+
+TEST(DownloadFormula, FetchesFromALevelServerAndFallsBackOnAnErrorStatus) {
+    struct Case {
+        std::optional<std::string> served;  // none: the server answers 404
+        std::optional<std::string> cached;
+        int a, b;
+        std::optional<std::string> cache_after;
+    } cases[] = {
+        {std::string("50-30\n"), std::string("1-1"), 50, 30, std::string("50-30\n")},
+        {std::nullopt, std::string("40-25"), 40, 25, std::string("40-25")},
+        {std::nullopt, std::nullopt, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.served ? "served " + *c.served : std::string("not served"));
+        kb::test::TempDir root;
+        if (c.served)
+            root.write("A_armorix/0_level.txt", *c.served);
+        kb::test::ServerProcess server(root.path());
+        kb::test::TestWorld world(
+            1, [&](ServiceBundleConfig& config) { config.services.level_server = server.base_url(); });
+        test::prepare(world);
+        if (c.cached) {
+            ASSERT_TRUE(world.files().write_all(world.private_dir() + "/0_level.txt", *c.cached));
+        }
+        world.engine.load_scene_now("Home");
+        ASSERT_TRUE(step_until(world, [] { return session().finish_all; }));
+        EXPECT_EQ(session().a, c.a);
+        EXPECT_EQ(session().b, c.b);
+        EXPECT_EQ(world.files().read_all(world.private_dir() + "/0_level.txt"), c.cache_after);
+        bool asked = false;
+        for (const std::string& line : server.lines())
+            asked = asked || line.find("/A_armorix/0_level.txt") != std::string::npos;
+        EXPECT_TRUE(asked);
     }
 }
 

@@ -36,11 +36,23 @@ struct HttpClient::Impl {
         HttpHandler handler;
         std::string body;
         std::string post_data;
+        curl_slist* headers = nullptr;
         bool too_large = false;
         char error[CURL_ERROR_SIZE] = {};
         std::size_t max_bytes = 0;
 
         bool owner_gone() const { return !unowned && owner.expired(); }
+
+        /// Releases the curl handle (taking it out of `multi` first) and its header list.
+        void release(CURLM* multi) {
+            if (easy) {
+                curl_multi_remove_handle(multi, easy);
+                curl_easy_cleanup(easy);
+            }
+            easy = nullptr;
+            curl_slist_free_all(headers);
+            headers = nullptr;
+        }
     };
 
     Log& log;
@@ -56,10 +68,8 @@ struct HttpClient::Impl {
     }
 
     ~Impl() {
-        for (auto& [easy, transfer] : transfers) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
-        }
+        for (auto& [easy, transfer] : transfers)
+            transfer->release(multi);
         transfers.clear();
         curl_multi_cleanup(multi);
     }
@@ -115,11 +125,16 @@ struct HttpClient::Impl {
             t->post_data = encode_form(easy, *form);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->post_data.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->post_data.c_str());
+            // No "Expect: 100-continue" on larger forms: a server that ignores it would cost a second's wait.
+            t->headers = curl_slist_append(nullptr, "Expect:");
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
         }
         ok = ok && curl_multi_add_handle(multi, easy) == CURLM_OK;
         if (!ok) {
             curl_easy_cleanup(easy);
             t->easy = nullptr;
+            curl_slist_free_all(t->headers);
+            t->headers = nullptr;
             std::snprintf(t->error, sizeof t->error, "bad request address");
             failed_early.push_back(std::move(t));
             return request;
@@ -180,9 +195,7 @@ struct HttpClient::Impl {
         // Requests whose owner is gone are dropped without waiting for them.
         for (auto it = transfers.begin(); it != transfers.end();) {
             if (it->second->owner_gone()) {
-                curl_multi_remove_handle(multi, it->first);
-                curl_easy_cleanup(it->first);
-                it->second->easy = nullptr;
+                it->second->release(multi);
                 it->second->request->result_.error = "owner gone";
                 it->second->request->done_ = true;
                 it = transfers.erase(it);
@@ -206,9 +219,7 @@ struct HttpClient::Impl {
                 std::unique_ptr<Transfer> t = std::move(it->second);
                 transfers.erase(it);
                 finish(*t, code);
-                curl_multi_remove_handle(multi, easy);
-                curl_easy_cleanup(easy);
-                t->easy = nullptr;
+                t->release(multi);
                 finished.push_back(std::move(t));
             }
         }

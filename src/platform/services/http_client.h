@@ -16,19 +16,19 @@ class Log;
 /// The outcome of one request. A connection error, a time-out and an HTTP error status are failures.
 struct HttpResult {
     bool ok = false;
-    long status = 0;      ///< HTTP status, 0 when there was no answer (or for file:// reads)
-    std::string text;     ///< the response body (also the raw bytes)
-    std::string error;    ///< why it failed, for the log
+    long status = 0;    ///< HTTP status, 0 when there was no answer (or for file:// reads)
+    std::string text;   ///< the response body (also the raw bytes)
+    std::string error;  ///< why it failed, for the log
     const std::string& bytes() const { return text; }
 };
 
 /// One request in flight; `done` turns true in the frame it finishes.
 class HttpRequest {
-public:
+  public:
     bool done() const { return done_; }
     const HttpResult& result() const { return result_; }
 
-private:
+  private:
     friend class HttpClient;
     bool done_ = false;
     HttpResult result_;
@@ -47,23 +47,24 @@ struct HttpSettings {
 /// loop in the frame in which their request finishes, and only while their owner lives. `file://` addresses
 /// read local files.
 class HttpClient {
-public:
+  public:
     HttpClient(Log& log, HttpSettings settings = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    /// Starts a GET of `url` for `owner`.
+    /// Starts a GET of `url` for `owner`. (A default-constructed token means no owner: the handler always
+    /// runs. A request whose owner goes is dropped at the next poll, and marked done as a failure.)
     std::shared_ptr<const HttpRequest> get(LifeToken owner, const std::string& url, HttpHandler on_done = {});
     /// Starts a POST of a URL-encoded form.
-    std::shared_ptr<const HttpRequest> post_form(LifeToken owner, const std::string& url, const FormFields& fields,
-                                                 HttpHandler on_done = {});
+    std::shared_ptr<const HttpRequest> post_form(LifeToken owner, const std::string& url,
+                                                 const FormFields& fields, HttpHandler on_done = {});
     /// Finishes what has completed and calls the handlers; the engine calls it once per frame.
     void poll();
     /// Requests in flight.
     std::size_t in_flight() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -38,6 +38,13 @@ class StatementUse {
     sqlite3_stmt* stmt_;
 };
 
+/// Binds text for the length of one statement use (the bindings are cleared before the text goes). An
+/// empty view may have no data pointer, which SQLite would store as NULL rather than as empty text.
+void bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text(stmt, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
 }  // namespace
 
 struct Preferences::Impl {
@@ -128,7 +135,7 @@ struct Preferences::Impl {
     int find(std::string_view key) {
         if (!get_stmt.stmt)
             return SQLITE_NULL;
-        sqlite3_bind_text(get_stmt.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        bind_text(get_stmt.stmt, 1, key);
         if (sqlite3_step(get_stmt.stmt) != SQLITE_ROW)
             return SQLITE_NULL;
         return sqlite3_column_type(get_stmt.stmt, 0);
@@ -139,7 +146,7 @@ struct Preferences::Impl {
         if (!set_stmt.stmt)
             return;
         StatementUse use(set_stmt.stmt);
-        sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        bind_text(use.get(), 1, key);
         bind(use.get());
         if (sqlite3_step(use.get()) != SQLITE_DONE) {
             log.write("Preferences: cannot store " + std::string(key) + " (" + error_text() + ")");
@@ -184,9 +191,7 @@ void Preferences::set_real(std::string_view key, float value) {
 }
 
 void Preferences::set_text(std::string_view key, std::string_view value) {
-    impl_->set(key, [value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    impl_->set(key, [value](sqlite3_stmt* s) { bind_text(s, 2, value); });
 }
 
 bool Preferences::has_key(std::string_view key) {
@@ -198,7 +203,7 @@ void Preferences::delete_key(std::string_view key) {
     if (!impl_->delete_stmt.stmt)
         return;
     StatementUse use(impl_->delete_stmt.stmt);
-    sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bind_text(use.get(), 1, key);
     if (sqlite3_step(use.get()) != SQLITE_DONE) {
         impl_->log.write("Preferences: cannot delete " + std::string(key) + " (" + impl_->error_text() + ")");
     }

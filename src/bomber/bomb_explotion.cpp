@@ -1,0 +1,99 @@
+#include "bomber/bomb_explotion.h"
+
+#include <nlohmann/json.hpp>
+
+#include "bomber/blast_rays.h"
+#include "bomber/bomber_gen_stone.h"
+#include "bomber/bomber_play_new.h"
+#include "bomber/gameplay_manager_bomb_new.h"
+#include "bomber/tile_names.h"
+#include "platform/core/engine.h"
+#include "platform/core/numeric.h"
+
+namespace kb::bomber {
+
+void bomb_explotion::start() {
+    if (bomber_gen_stone* gen = bomber_gen_stone::instances.get())
+        tileBank = gen->tileBank;
+    const Vec3 p = game_object().position();
+    index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * grid::stride;
+}
+
+void bomb_explotion::update() {
+    time_count += delta_time();
+    GameObject* t = tileBank ? tile_at_index(*tileBank, index) : nullptr;
+    if (!occupied && t != nullptr && t->name() != tile::gate_open) {
+        occupied = true;
+        if (t->name() != tile::stone)
+            t->set_name(std::string(tile::brick));
+        game_object().set_name(std::string(tile::brick));
+        t->set_active(true);
+    }
+    if (time_count > 3.0f)
+        explode();
+}
+
+void bomb_explotion::explode() {
+    if (bomber_play_new* player = bomber_play_new::instances.get())
+        player->boom_sound_status = true;
+    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
+    len_exp = manager ? manager->bom_dai : 1;
+    GameObject* t = tileBank ? tile_at_index(*tileBank, index) : nullptr;
+    if (t != nullptr && t->name() != tile::gate_open && t->name() != tile::stone)
+        t->set_active(false);
+    engine().instantiate(giua_anim, game_object().position(), 0.0f);
+    genExp_up();
+    genExp_down();
+    genExp_right();
+    genExp_left();
+    if (manager)
+        manager->bomb_count -= 1;
+    engine().destroy(game_object());
+}
+
+void bomb_explotion::ray(Dir dir) {
+    if (!tileBank)
+        return;
+    const Vec3 p = game_object().position();
+    const int c = truncate_to_int(p.x);
+    const int r = truncate_to_int(p.y);
+    BlastRays::ray(*tileBank, c, r, dir, len_exp, [&](int col, int row, FlameKind kind, float rot) {
+        const std::string& path = kind == FlameKind::effect ? add_anim
+                                  : kind == FlameKind::tip  ? ngon_anim
+                                                            : ngang_anim;
+        engine().instantiate(path, Vec3{static_cast<float>(col), static_cast<float>(row), 0.0f}, rot);
+    });
+}
+
+void bomb_explotion::genExp_up() {
+    ray(Dir::up);
+}
+void bomb_explotion::genExp_down() {
+    ray(Dir::down);
+}
+void bomb_explotion::genExp_right() {
+    ray(Dir::right);
+}
+void bomb_explotion::genExp_left() {
+    ray(Dir::left);
+}
+
+void bomb_explotion::on_contact_begin(GameObject& other) {
+    if (other.tag() == "explo")
+        time_count = 2.8f;
+}
+
+void bomb_explotion::write_state(nlohmann::json& out) const {
+    out["rows"] = rows;
+    out["cols"] = cols;
+    out["index"] = index;
+    out["time_count"] = time_count;
+    out["len_exp"] = len_exp;
+    out["occupied"] = occupied;
+    out["giua_anim"] = giua_anim;
+    out["ngang_anim"] = ngang_anim;
+    out["ngon_anim"] = ngon_anim;
+    out["add_anim"] = add_anim;
+}
+
+}  // namespace kb::bomber

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+/// Resource names of the bomber round's art, sounds and templates. The sheets are indexed as noted; the
+/// art itself is made elsewhere in the repository and found by these names.
+namespace kb::bomber::art {
+
+// Sheets named by the game rules.
+inline constexpr std::string_view main_sheet = "Main_resource";      ///< 45 hit, 46 floor, 71 gate
+inline constexpr std::string_view chara_sheet = "chara_item_edit";   ///< 29 invincible bomber
+inline constexpr std::string_view item_sheet = "chara_item_edit_1";  ///< 0 bom_dai, 1 them_bom, 2 di_nhanh,
+                                                                     ///< 3 them_mang, 17 di_xuyen
+inline constexpr std::string_view icon_sheet =
+    "sound_icon";  ///< 0 sound on, 1 off, 2 bigger, 3 smaller, 4 settings
+
+inline constexpr int hit_sprite = 45;
+inline constexpr int floor_sprite = 46;
+inline constexpr int gate_sprite = 71;
+inline constexpr int invincible_sprite = 29;
+/// Sprites of "Main_resource" this game adds for its own tiles.
+inline constexpr int stone_sprite = 47;
+inline constexpr int brick_sprite = 48;
+inline constexpr int bomb_sprite = 49;
+
+// Animations of the bomber, skin 1.
+inline constexpr std::string_view anim_stand = "chara_item_edit_25";
+inline constexpr std::string_view anim_up = "chara_item_edit_32";
+inline constexpr std::string_view anim_down = "chara_item_edit_29";
+inline constexpr std::string_view anim_left = "chara_item_edit_35";
+inline constexpr std::string_view anim_right = "chara_item_edit_38";
+inline constexpr std::string_view anim_die = "chara_item_edit_23";
+
+/// Flames and effects: sheet "bomber_flame", 0 middle, 1 segment, 2 tip, 3 blast effect, 4 crumbling brick,
+/// 5 enemy death; each has an animation of the same name as its template's object.
+inline constexpr std::string_view flame_sheet = "bomber_flame";
+/// Enemies: sheet "bomber_enemy", sprite k for kind k; animations "bomber_enemy_0" to "bomber_enemy_4".
+inline constexpr std::string_view enemy_sheet = "bomber_enemy";
+/// On-screen controls: sheet "bomber_pad", 0 up, 1 right, 2 down, 3 left, 4 pad ring, 5 bomb button.
+inline constexpr std::string_view pad_sheet = "bomber_pad";
+/// Boards and buttons: sheet "ui_panel", 0 board background, 1 button.
+inline constexpr std::string_view panel_sheet = "ui_panel";
+
+inline constexpr std::string_view sound_put_bomb = "Sounds/put_bomb";
+inline constexpr std::string_view sound_boom = "Sounds/boom";
+
+// Draw order among objects at the same depth (larger drawn later).
+inline constexpr int order_tile = 0;
+inline constexpr int order_bomb = 3;
+inline constexpr int order_enemy = 5;
+inline constexpr int order_flame = 8;
+inline constexpr int order_bomber = 10;
+
+}  // namespace kb::bomber::art

@@ -1,0 +1,116 @@
+#include "bomber/bomber_enemy_move.h"
+
+#include <nlohmann/json.hpp>
+
+#include "bomber/bomber_gen_stone.h"
+#include "bomber/bomber_play_new.h"
+#include "bomber/gameplay_manager_bomb_new.h"
+#include "bomber/store.h"
+#include "bomber/tile_names.h"
+#include "platform/core/engine.h"
+#include "session/dont_destroy_manager.h"
+
+namespace kb::bomber {
+
+float bomber_enemy_move::base_speed(char kind) {
+    switch (kind) {
+        case '0':
+            return 1.4f;
+        case '1':
+            return 1.6f;
+        case '2':
+            return 1.8f;
+        case '3':
+            return 2.0f;
+        case '4':
+            return 2.2f;
+        default:
+            return 2.0f;
+    }
+}
+
+char bomber_enemy_move::kind_of(std::string_view name) {
+    return name.size() > 5 ? name[5] : '\0';
+}
+
+bool bomber_enemy_move::passes_bricks(std::string_view name) {
+    return name.size() > 12 && name[12] == '4';
+}
+
+bool bomber_enemy_move::may_enter(int c, int r) const {
+    if (!tileBank)
+        return false;
+    return tile::enemy_may_enter(tile_at(*tileBank, c, r), pass_brick);
+}
+
+void bomber_enemy_move::gen_huong() {
+    chooser.gen_huong(game_object().position(), engine().random(),
+                      [this](int c, int r) { return may_enter(c, r); });
+}
+
+void bomber_enemy_move::start() {
+    const std::string& name = game_object().name();
+    const char kind = kind_of(name);
+    if (kind == '4')
+        game_object().local_scale = {3.0f, 3.0f, 1.0f};
+    bomber_gen_stone* gen = bomber_gen_stone::instances.get();
+    if (gen)
+        tileBank = gen->tileBank;
+    gen_huong();
+    speed = base_speed(kind) * (gen ? gen->enemy_speed : 1.0f);
+    pass_brick = passes_bricks(name);
+}
+
+void bomber_enemy_move::update() {
+    GameObject& self = game_object();
+    root = self.position();
+    if (root.x < 0.5f || root.x > static_cast<float>(cols) + 0.5f || root.y < 0.5f ||
+        root.y > static_cast<float>(rows) + 0.5f) {
+        if (bomber_play_new* player = bomber_play_new::instances.get())
+            player->enemy_remain -= 1;
+        engine().destroy(self);
+    }
+    target = chooser.walk(root, speed, delta_time(), engine().random(),
+                          [this](int c, int r) { return may_enter(c, r); });
+    self.set_position(target);
+}
+
+void bomber_enemy_move::on_contact_begin(GameObject& other) {
+    if (other.tag() != "explo")
+        return;
+    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
+    if (manager)
+        manager->chaos_status = true;
+    if (!die_status) {
+        if (bomber_play_new* player = bomber_play_new::instances.get())
+            player->enemy_remain -= 1;
+        die_status = true;
+    }
+    if (session::DontDestroy_manager* session = session_object(engine(), "bomber_enemy_move")) {
+        session->score_int += 100;
+        if (manager)
+            manager->show_score(session->score_int);
+    }
+    if (GameObject* fx = engine().instantiate(die_ani, game_object().position(), 0.0f))
+        engine().destroy(*fx, 0.75f);
+    engine().destroy(game_object());
+}
+
+void bomber_enemy_move::write_state(nlohmann::json& out) const {
+    out["rows"] = rows;
+    out["cols"] = cols;
+    out["speed"] = speed;
+    out["root"] = {root.x, root.y, root.z};
+    out["target"] = {target.x, target.y, target.z};
+    out["xx"] = chooser.xx;
+    out["yy"] = chooser.yy;
+    out["rand_store"] = chooser.rand_store;
+    out["times_gen_huong"] = chooser.times_gen_huong;
+    out["xx_store"] = chooser.xx_store;
+    out["yy_tore"] = chooser.yy_tore;
+    out["pass_brick"] = pass_brick;
+    out["die_status"] = die_status;
+    out["die_ani"] = die_ani;
+}
+
+}  // namespace kb::bomber

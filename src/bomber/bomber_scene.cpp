@@ -1,0 +1,68 @@
+#include "bomber/bomber_scene.h"
+
+#include "bomber/bomber_art.h"
+#include "bomber/bomber_gen_stone.h"
+#include "bomber/bomber_play_new.h"
+#include "bomber/bomber_templates.h"
+#include "bomber/gameplay_manager_bomb_new.h"
+#include "platform/core/engine.h"
+
+namespace kb::bomber {
+
+void build_bomber_scene(Engine& engine) {
+    // The field is 17 by 11 cells centred on (8, 5).
+    engine.camera().position = {8.0f, 5.0f, -10.0f};
+    engine.camera().background = {0.18f, 0.42f, 0.22f, 1.0f};
+
+    GameObject& canvas = engine.create_object("Default_Parent");
+    canvas.add_ui({}, {0.0f, 0.0f}).stretch = true;
+    engine.create_object("group_brick");
+
+    // The manager starts first so the stored power-ups are raised to their floors before the bomber reads
+    // them.
+    engine.create_object("GamePlay_manager_bomb_new").add<GamePlay_manager_bomb_new>();
+
+    GameObject& gen_object = engine.create_object("gen_stone");
+    bomber_gen_stone& gen = gen_object.add<bomber_gen_stone>();
+    gen.stone = std::string(path::stone);
+    gen.brick_off = std::string(path::brick_off);
+    gen.enemy0 = std::string(path::enemy[0]);
+    gen.enemy1 = std::string(path::enemy[1]);
+    gen.enemy2 = std::string(path::enemy[2]);
+    gen.enemy3 = std::string(path::enemy[3]);
+    gen.enemy4 = std::string(path::enemy[4]);
+
+    GameObject& bomber = engine.create_object("player");
+    bomber.set_tag("player");
+    bomber.local_position = {1.0f, 1.0f, 0.0f};
+    SpriteRenderer& look = bomber.add_sprite(std::string(art::chara_sheet), art::invincible_sprite);
+    look.size = {0.9f / 3.6f, 0.9f / 3.6f};
+    look.order = art::order_bomber;
+    bomber.add_animator(std::string(art::anim_stand));
+    bomber.add_body(BodyType::kinematic);
+    bomber.add_box_collider({0.6f / 3.6f, 0.6f / 3.6f});
+    bomber_play_new& player = bomber.add<bomber_play_new>();
+    player.bomb_ani = std::string(path::bomb);
+    player.dat_bom_sound = std::string(art::sound_put_bomb);
+    player.boom_sound = std::string(art::sound_boom);
+
+    engine.instantiate(path::joystick, &canvas);
+    engine.instantiate(path::put_bomb, &canvas);
+
+    // Keys press the very controls the pointer presses.
+    const struct {
+        const char* key;
+        const char* control;
+    } bindings[] = {
+        {"Up", "joystick_up"},       {"W", "joystick_up"},
+        {"Down", "joystick_down"},   {"S", "joystick_down"},
+        {"Left", "joystick_left"},   {"A", "joystick_left"},
+        {"Right", "joystick_right"}, {"D", "joystick_right"},
+        {"Space", "putBomb"},        {"Z", "putBomb"},
+        {"Escape", "go_setting"},    {"P", "go_setting"},
+    };
+    for (const auto& b : bindings)
+        engine.bind_key(b.key, b.control);
+}
+
+}  // namespace kb::bomber

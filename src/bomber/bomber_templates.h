@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::bomber {
+
+/// Resource paths of the bomber round's templates.
+namespace path {
+inline constexpr std::string_view brick = "Prefab_all/brick_bomber";
+inline constexpr std::string_view stone = "Prefab_all/stone_bomber";
+inline constexpr std::string_view brick_off = "Prefab_all/brick_off_bomber";
+/// Enemy templates of kinds 0 to 4; the copies' names carry the kind digit at position 5 and, for the
+/// brick-passing kind, a "4" at position 12.
+inline constexpr std::string_view enemy[5] = {"Prefab_all/enemy0_bomber", "Prefab_all/enemy1_bomber",
+                                              "Prefab_all/enemy2_bomber", "Prefab_all/enemy3_bomber",
+                                              "Prefab_all/enemy4_bomber"};
+inline constexpr std::string_view bomb = "Prefab_all/bomb_bomber";
+inline constexpr std::string_view flame_middle = "Prefab_all/explo_giua";
+inline constexpr std::string_view flame_segment = "Prefab_all/explo_ngang";
+inline constexpr std::string_view flame_tip = "Prefab_all/explo_ngon";
+inline constexpr std::string_view flame_effect = "Prefab_all/explo_add";
+inline constexpr std::string_view brick_crumble = "Prefab_all/brick_anim_bomber";
+inline constexpr std::string_view enemy_die = "Prefab_all/enemy_die_bomber";
+inline constexpr std::string_view bomb_enemy = "Prefab_all/bomb_enemy";
+inline constexpr std::string_view put_bomb = "Prefab_all/putBomb";
+inline constexpr std::string_view joystick = "Prefab_all/joystick";
+
+// Canvas templates shared by the screens that lay out boards and top bars.
+inline constexpr std::string_view icon_button = "Prefabs/button";
+inline constexpr std::string_view button = "Prefab_all/button";
+inline constexpr std::string_view label = "Prefab_all/button_no_image";
+inline constexpr std::string_view board = "Prefab_all/button_bg";
+}  // namespace path
+
+/// Object names the copies carry.
+namespace object_name {
+inline constexpr std::string_view enemy[5] = {"enemy0_walker", "enemy1_runner", "enemy2_hunter",
+                                              "enemy3_dasher", "enemy4_ghost4"};
+}
+
+/// Registers every template above (the shared canvas ones only when no one else has).
+void register_templates(Engine& engine);
+
+}  // namespace kb::bomber

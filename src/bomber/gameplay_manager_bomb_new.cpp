@@ -1,0 +1,520 @@
+#include "bomber/gameplay_manager_bomb_new.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "bomber/bomber_art.h"
+#include "bomber/bomber_templates.h"
+#include "bomber/store.h"
+#include "platform/core/engine.h"
+#include "platform/core/numeric.h"
+#include "session/dont_destroy_manager.h"
+
+namespace kb::bomber {
+
+namespace {
+
+using Action = void (GamePlay_manager_bomb_new::*)();
+
+std::function<void()> bind(GamePlay_manager_bomb_new* self, Action action) {
+    return [ref = Ref<GamePlay_manager_bomb_new>(self), action] {
+        if (GamePlay_manager_bomb_new* m = ref.get())
+            (m->*action)();
+    };
+}
+
+TextLabel* label_of(GameObject& o) {
+    if (o.text())
+        return o.text();
+    for (GameObject* c : o.children()) {
+        if (c->text())
+            return c->text();
+    }
+    return nullptr;
+}
+
+void place(GameObject& o, Vec2 position, Vec2 size) {
+    UiRect& ui = o.ui() ? *o.ui() : o.add_ui();
+    ui.anchored_position = position;
+    ui.size = size;
+}
+
+void show(const Ref<GameObject>& o, bool shown) {
+    if (GameObject* g = o.get())
+        g->set_active(shown);
+}
+
+}  // namespace
+
+float GamePlay_manager_bomb_new::camera_size(float w, float h) {
+    return std::max(10.0f * h / w, 6.0f);
+}
+
+void GamePlay_manager_bomb_new::awake() {
+    engine().time().time_scale = 1.0f;
+    _MakeInstance();
+    time_remain_int = 300.0f;
+}
+
+void GamePlay_manager_bomb_new::start() {
+    layout();
+    time_countdown = true;
+
+    Store store(engine());
+    const int v = store.get_int("sound_off");
+    if (v != 0) {
+        engine().audio().set_paused(true);
+        set_icon(sound_Btn.get(), 1);
+    } else {
+        set_icon(sound_Btn.get(), 0);
+    }
+    bomb_count = 0;
+
+    if (store.get_int("bom_dai") < 1)
+        store.set_int("bom_dai", 1);
+    if (store.get_int("bom_max") < 2)
+        store.set_int("bom_max", 2);
+    if (store.get_real("speed") < 3.0f)
+        store.set_real("speed", 3.0f);
+    const int stored_max = store.get_int("bom_max");
+    const int stored_dai = store.get_int("bom_dai");
+    bom_max = stored_max < 3 ? 2 : stored_max;
+    bom_dai = stored_dai < 2 ? 1 : stored_dai;
+
+    session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new");
+    if (session)
+        session->life_left = 3;
+    set_text(life_remain_txt, "Left 3");
+    set_text(level_txt, "level " + std::to_string(session ? session->level_bomb : 1));
+    show_score(session ? session->score_int : 0);
+    set_text(time_txt, "0:00");
+}
+
+void GamePlay_manager_bomb_new::update() {
+    Time& time = engine().time();
+    if (chaos_status) {
+        Camera& camera = mainCamera ? *mainCamera : engine().camera();
+        shake.step(chaos_status, time.delta_time, camera.rotation);
+    }
+    if (!start_game)
+        return;
+    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+
+    if (Da_chay_reward_chua) {
+        if (session && session->finish_reward_viewed) {
+            Da_chay_reward_chua = false;
+            show(rewardHelp_board, false);
+            session->life_left = 1;
+            set_text(life_remain_txt, "left 1");
+            time.time_scale = 1.0f;
+            time_out = false;
+            show(gameOver, false);
+            time_countdown = true;
+        } else {
+            time_out = true;
+        }
+    }
+    if (pass_level) {
+        show_setting_status = false;
+        show(gameWin, true);
+        time_countdown = false;
+        time.time_scale = 0.0f;
+    }
+    if (time_remain_int >= 0.0f && time_countdown) {
+        time_remain_int -= time.delta_time;
+        set_text(time_txt, "Time " + std::to_string(truncate_to_int(time_remain_int)));
+        if (time_remain_int <= 0.0f)
+            time_out = true;
+    }
+    if (session && session->life_left <= 0) {
+        if (session->is_Reward_already)
+            show(rewardHelp_board, true);
+        else
+            time_out = true;
+        time_countdown = false;
+        _player_SetDefault();
+        time.time_scale = 0.0f;
+        session->life_left = 1;
+        show_setting_status = false;
+    }
+    if (time_out) {
+        show_setting_status = false;
+        show(gameOver, true);
+        time_out = false;
+    }
+}
+
+// Buttons -------------------------------------------------------------------------------------------------
+
+void GamePlay_manager_bomb_new::f_restart() {
+    engine().load_scene("bomber_Bando_Play");
+}
+
+void GamePlay_manager_bomb_new::f_next() {
+    if (session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new"))
+        session->level_bomb += 1;
+    engine().load_scene("bomber_Bando_Play");
+}
+
+void GamePlay_manager_bomb_new::f_select_level() {
+    engine().load_scene("Bando_Menu");
+}
+
+void GamePlay_manager_bomb_new::f_go_home() {
+    engine().load_scene("home");
+}
+
+void GamePlay_manager_bomb_new::f_cancel() {
+    show(setting, false);
+    engine().time().time_scale = 1.0f;
+}
+
+void GamePlay_manager_bomb_new::_Setting() {
+    if (!show_setting_status)
+        return;
+    engine().time().time_scale = 0.0f;
+    show(setting, true);
+}
+
+void GamePlay_manager_bomb_new::_Resume() {
+    engine().time().time_scale = 1.0f;
+    show(setting, false);
+}
+
+void GamePlay_manager_bomb_new::_Restart() {
+    engine().load_scene("bomber_Bando_Play");
+}
+void GamePlay_manager_bomb_new::_GoMainMenu() {
+    engine().load_scene("Home");
+}
+void GamePlay_manager_bomb_new::_GoBando() {
+    engine().load_scene("bando_Menu");
+}
+
+void GamePlay_manager_bomb_new::_newGame() {
+    if (session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new"))
+        session->run_inter_status = true;
+    engine().load_scene("Bando_Play");
+}
+
+void GamePlay_manager_bomb_new::_Mute_isON() {
+    Store store(engine());
+    if (store.get_int("sound_off") == 1) {
+        engine().audio().set_paused(false);
+        store.set_int("sound_off", 0);
+        set_icon(sound_Btn.get(), 0);
+    } else {
+        engine().audio().set_paused(true);
+        store.set_int("sound_off", 1);
+        set_icon(sound_Btn.get(), 1);
+    }
+}
+
+void GamePlay_manager_bomb_new::_Reward_Help() {
+    engine().log().write("YES");
+    Da_chay_reward_chua = true;
+    show(rewardHelp_board, false);
+    if (session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new")) {
+        // A reward left over from an earlier advert must not pay for this one.
+        session->finish_reward_viewed = false;
+        session->Reward_co_show_khong = true;
+    }
+}
+
+void GamePlay_manager_bomb_new::_Reward_Help_NO() {
+    time_out = true;
+    show(rewardHelp_board, false);
+}
+
+void GamePlay_manager_bomb_new::_player_SetDefault() {
+    Store store(engine());
+    store.set_real("speed", 3.0f);
+    store.set_text("di_xuyen", "no");
+    store.set_int("bom_max", 2);
+    store.set_int("bom_dai", 1);
+    bom_dai = 1;
+    bom_max = 2;
+}
+
+void GamePlay_manager_bomb_new::zoom_big() {
+    if (x_root < 0.6f * hei) {
+        x_root += 0.01f * hei;
+        resize_joystick();
+    }
+}
+
+void GamePlay_manager_bomb_new::zoom_small() {
+    if (x_root > 0.2f * hei) {
+        x_root -= 0.01f * hei;
+        resize_joystick();
+    }
+}
+
+void GamePlay_manager_bomb_new::resize_joystick() {
+    Store(engine()).set_real("x_root", x_root);
+    apply_joystick();
+}
+
+void GamePlay_manager_bomb_new::apply_joystick() {
+    GameObject* pad = go_joystick.get();
+    if (pad == nullptr)
+        return;
+    const float s = x_root / h_joy_ini;
+    pad->local_scale = {s, s, 1.0f};
+    UiRect& ui = pad->ui() ? *pad->ui() : pad->add_ui({}, {h_joy_ini, h_joy_ini});
+    ui.anchored_position = {0.5f * x_root - 0.5f * wid, 0.5f * x_root - 0.5f * hei};
+}
+
+void GamePlay_manager_bomb_new::show_lives(int lives) {
+    set_text(life_remain_txt, "Left " + std::to_string(lives));
+}
+
+void GamePlay_manager_bomb_new::show_score(int score) {
+    set_text(score_txt, "score " + std::to_string(score));
+}
+
+void GamePlay_manager_bomb_new::set_text(const Ref<GameObject>& label, std::string text) {
+    if (GameObject* o = label.get()) {
+        if (TextLabel* t = label_of(*o))
+            t->text = std::move(text);
+    }
+}
+
+void GamePlay_manager_bomb_new::set_icon(GameObject* button, int icon) {
+    if (button != nullptr)
+        button->add_sprite(sound_icon, icon);
+}
+
+// Layout --------------------------------------------------------------------------------------------------
+
+void GamePlay_manager_bomb_new::layout() {
+    wid = static_cast<float>(engine().screen().width);
+    hei = static_cast<float>(engine().screen().height);
+    sound_icon = std::string(art::icon_sheet);
+    mainCamera = &engine().camera();
+    mainCamera->half_height = camera_size(wid, hei);
+
+    GameObject* parent = engine().find_any("Default_Parent");
+    if (parent == nullptr) {
+        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"Default_Parent\"");
+        return;
+    }
+    build_top_bar(parent);
+    build_controls(mainCamera->half_height);
+    build_boards(parent);
+}
+
+void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
+    const float h = 0.08f * hei;
+    const int font = static_cast<int>(std::floor(0.4f * h));
+    const float y = 0.5f * hei - 0.5f * h;
+    struct Item {
+        const char* name;
+        std::string_view path;
+        float width;
+        float x;
+        int icon;  // -1: a label
+        const char* text;
+        Action pressed;
+        Ref<GameObject>* field;
+    };
+    const Item items[] = {
+        {"sound_Btn", path::icon_button, h, 0.5f * wid - 3 * h, 0, nullptr,
+         &GamePlay_manager_bomb_new::_Mute_isON, &sound_Btn},
+        {"go_setting", path::icon_button, h, 0.5f * wid - 1.5f * h, 4, nullptr,
+         &GamePlay_manager_bomb_new::_Setting, nullptr},
+        {"go_big", path::button, h, -0.45f * wid + h, 2, nullptr, &GamePlay_manager_bomb_new::zoom_big,
+         nullptr},
+        {"go_small", path::button, h, -0.45f * wid + 2.4f * h, 3, nullptr,
+         &GamePlay_manager_bomb_new::zoom_small, nullptr},
+        {"level_txt", path::label, 2 * h, -0.45f * wid + 4.1f * h, -1, "level", nullptr, &level_txt},
+        {"score_txt", path::label, 2 * h, -0.45f * wid + 6.3f * h, -1, "score", nullptr, &score_txt},
+        {"time_txt", path::label, 2 * h, -0.45f * wid + 8.5f * h, -1, "0:00", nullptr, &time_txt},
+        {"life_remain_txt", path::label, 2 * h, -0.45f * wid + 10.7f * h, -1, "Left 3", nullptr,
+         &life_remain_txt},
+    };
+    for (const Item& item : items) {
+        GameObject* o = engine().instantiate(item.path, parent);
+        if (o == nullptr)
+            return;
+        o->set_name(item.name);
+        place(*o, {item.x, y}, {item.width, h});
+        if (item.icon >= 0)
+            set_icon(o, item.icon);
+        if (TextLabel* t = label_of(*o)) {
+            t->font_size = font;
+            if (item.text)
+                t->text = item.text;
+        }
+        if (item.pressed && o->button())
+            o->button()->on_click = bind(this, item.pressed);
+        if (item.field)
+            *item.field = o;
+    }
+}
+
+void GamePlay_manager_bomb_new::build_controls(float camera_half_height) {
+    if (GameObject* bomb = engine().find("putBomb")) {
+        go_putBomb = bomb;
+        place(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
+        // A larger, invisible copy widens the area that takes the press.
+        // Copied beside it first, then moved under it, so the copy does not copy itself.
+        GameObject& copy = engine().clone(*bomb, bomb->parent());
+        copy.set_parent(bomb, false);
+        copy.set_name("putBomb(Clone)");
+        place(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
+        if (copy.sprite())
+            copy.sprite()->enabled = false;
+    } else {
+        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"putBomb\"");
+    }
+
+    go_joystick = engine().find("joystick");
+    if (!go_joystick)
+        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"joystick\"");
+    x_root = Store(engine()).get_real("x_root");
+    if (x_root < 0.1f * hei) {
+        const float pixels_per_cell = 0.5f * hei / camera_half_height;
+        x_root = std::min(0.5f * hei, 0.5f * wid - 7.0f * pixels_per_cell);
+    }
+    apply_joystick();
+}
+
+void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
+    const int b = static_cast<int>(std::floor(0.04f * hei));
+    const int title_font = static_cast<int>(std::floor(1.4f * static_cast<float>(b)));
+    struct ButtonRow {
+        const char* name;
+        const char* text;
+        Vec2 position;
+        Action action;
+    };
+    struct Board {
+        const char* name;
+        Ref<GameObject>* field;
+        const char* title;
+        Vec2 title_position;
+        int title_font;
+        std::vector<ButtonRow> buttons;
+    };
+    using M = GamePlay_manager_bomb_new;
+    const Board boards[] = {
+        {"gameOver",
+         &gameOver,
+         "YOU LOOSE!",
+         {0, 0.26f * hei},
+         title_font,
+         {{"win go_next", "Restart", {0, 0.08f * hei}, &M::f_restart},
+          {"win go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
+          {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
+        {"rewardHelp_board",
+         &rewardHelp_board,
+         "Watch video to get 1 life",
+         {0, 0.1f * hei},
+         b,
+         {{"reward Cancel", "Cancel", {-0.2f * hei, -0.1f * hei}, &M::_Reward_Help_NO},
+          {"reward Cancel", "OK", {0.2f * hei, -0.1f * hei}, &M::_Reward_Help}}},
+        {"gameWin",
+         &gameWin,
+         "YOU WIN!",
+         {0, 0.26f * hei},
+         title_font,
+         {{"win go_next", "Next Level", {0, 0.08f * hei}, &M::f_next},
+          {"win go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
+          {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
+        {"setting",
+         &setting,
+         nullptr,
+         {},
+         0,
+         {{"go_continue", "Continue", {0, 0.24f * hei}, &M::f_cancel},
+          {"go_restart_p", "Restart", {0, 0.08f * hei}, &M::f_restart},
+          {"go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
+          {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
+    };
+    for (const Board& spec : boards) {
+        GameObject* board = engine().instantiate(path::board, parent);
+        if (board == nullptr)
+            return;
+        board->set_name(spec.name);
+        place(*board, {0, 0}, {0.6f * wid, 0.8f * hei});
+        *spec.field = board;
+        if (spec.title) {
+            if (GameObject* title = engine().instantiate(path::label, board)) {
+                title->set_name("win go_lbl");
+                place(*title, spec.title_position, {0.5f * hei, 0.2f * hei});
+                if (TextLabel* t = label_of(*title)) {
+                    t->text = spec.title;
+                    t->font_size = spec.title_font;
+                }
+            }
+        }
+        for (const ButtonRow& row : spec.buttons) {
+            GameObject* button = engine().instantiate(path::button, board);
+            if (button == nullptr)
+                continue;
+            button->set_name(row.name);
+            place(*button, row.position, {0.3f * hei, 0.1f * hei});
+            if (TextLabel* t = label_of(*button)) {
+                t->text = row.text;
+                t->font_size = b;
+            }
+            if (button->button())
+                button->button()->on_click = bind(this, row.action);
+        }
+        board->set_active(false);
+    }
+}
+
+void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {
+    out["rows"] = rows;
+    out["cols"] = cols;
+    out["bom_max"] = bom_max;
+    out["bom_dai"] = bom_dai;
+    out["bomb_count"] = bomb_count;
+    out["start_game"] = start_game;
+    out["pass_level"] = pass_level;
+    out["time_remain_int"] = time_remain_int;
+    out["time_countdown"] = time_countdown;
+    out["time_out"] = time_out;
+    out["show_setting_status"] = show_setting_status;
+    out["Da_chay_reward_chua"] = Da_chay_reward_chua;
+    out["chaos_status"] = chaos_status;
+    shake.write_state(out);
+    out["mainCamera"] = mainCamera ? nlohmann::json{{"half_height", mainCamera->half_height},
+                                                    {"rotation", mainCamera->rotation}}
+                                   : nlohmann::json(nullptr);
+    auto shown = [](const Ref<GameObject>& o) -> nlohmann::json {
+        if (const GameObject* g = o.get())
+            return {{"name", g->name()}, {"shown", g->active_self()}};
+        return nullptr;
+    };
+    auto text = [](const Ref<GameObject>& o) -> nlohmann::json {
+        if (GameObject* g = o.get()) {
+            if (const TextLabel* t = g->label_in_self_or_children())
+                return t->text;
+        }
+        return nullptr;
+    };
+    out["gameOver"] = shown(gameOver);
+    out["gameWin"] = shown(gameWin);
+    out["rewardHelp_board"] = shown(rewardHelp_board);
+    out["setting"] = shown(setting);
+    out["life_remain_txt"] = text(life_remain_txt);
+    out["score_txt"] = text(score_txt);
+    out["level_txt"] = text(level_txt);
+    out["time_txt"] = text(time_txt);
+    out["sound_Btn"] = sound_Btn ? nlohmann::json(sound_Btn->sprite() ? sound_Btn->sprite()->index : -1)
+                                 : nlohmann::json(nullptr);
+    out["sound_icon"] = sound_icon;
+    out["wid"] = wid;
+    out["hei"] = hei;
+    out["x_root"] = x_root;
+    out["h_joy_ini"] = h_joy_ini;
+    out["go_joystick"] = go_joystick ? nlohmann::json(go_joystick->name()) : nlohmann::json(nullptr);
+    out["go_putBomb"] = go_putBomb ? nlohmann::json(go_putBomb->name()) : nlohmann::json(nullptr);
+}
+
+}  // namespace kb::bomber

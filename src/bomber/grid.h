@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kb {
+class GameObject;
+}
+
+namespace kb::bomber {
+
+/// The bomber field: 11 rows by 17 columns of one-unit cells, cell (c, r) centred on (c, r, 0). Shared by
+/// every bomber game (single player, battle, maze).
+namespace grid {
+
+inline constexpr int rows = 10;  ///< last row index
+inline constexpr int cols = 16;  ///< last column index
+inline constexpr int stride = cols + 1;
+inline constexpr int cell_count = (rows + 1) * stride;
+/// Index of the last row's first cell; searches stopping below it leave out the top border row.
+inline constexpr int last_row_start = rows * stride;
+
+/// Index of column `c`, row `r` (no range check).
+constexpr int index(int c, int r) {
+    return r * stride + c;
+}
+/// True when the column and row lie on the field.
+constexpr bool on_field(int c, int r) {
+    return c >= 0 && c <= cols && r >= 0 && r <= rows;
+}
+/// The centre of cell `i`: (i mod 17, i div 17, 0).
+inline Vec3 getPos(int i) {
+    return {static_cast<float>(i % stride), static_cast<float>(i / stride), 0.0f};
+}
+
+}  // namespace grid
+
+/// The field's tiles in index order. The generator owns the list; readers share it, so one fetched before
+/// the build sees the finished field. The tile objects live as long as the round's scene.
+using TileBank = std::vector<GameObject*>;
+using TileBankRef = std::shared_ptr<TileBank>;
+
+/// The tile at column `c`, row `r`, or null off the field or before the build.
+GameObject* tile_at(const TileBank& bank, int c, int r);
+/// The tile with index `i`, or null when out of range.
+GameObject* tile_at_index(const TileBank& bank, int i);
+
+}  // namespace kb::bomber

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/life_token.h"
+#include "platform/core/math.h"
+
+namespace kb {
+class Engine;
+class GameObject;
+}  // namespace kb
+
+namespace kb::session {
+class DontDestroy_manager;
+}
+
+namespace kb::tank {
+
+/// Edge of the field in world units: the field covers 0 to 26 on both axes.
+inline constexpr float kFieldSize = 26.0f;
+/// Where the player's tank comes back after losing a life, and where it starts.
+inline constexpr Vec3 kRespawn{9.0f, 1.0f, 1.0f};
+
+/// True for every brick name ("brick", "brick-1", "brick-castle", "brick-castle-1"): the name begins with
+/// "br". A name shorter than two characters never does.
+bool begins_with_br(std::string_view name);
+
+/// Moves `from` towards `to` by at most `max_step` (straight-line distance in 3D) and never past it.
+Vec3 move_towards(Vec3 from, Vec3 to, float max_step);
+
+/// Rounds x and y to whole units (halves to even), keeping z.
+Vec3 round_xy(Vec3 p);
+
+/// True when the floor of x or of y differs between the two points (a grid line lies between them).
+bool crossed_grid_line(Vec3 a, Vec3 b);
+
+/// Copies the template at `path`, names it, places it at the world position `at` and puts it under
+/// `parent` (null: a root). Null, with a log line from the engine, when the template is missing.
+GameObject* spawn(Engine& engine, std::string_view path, std::string name, Vec3 at,
+                  GameObject* parent = nullptr);
+
+/// An explosion from "Prefabs/boom" at `at`: named "boom_sound" (loud), "boom_no_sound" (silent), or left
+/// with the template's name when `name` is empty (the silent explosion of a lost life).
+GameObject* spawn_boom(Engine& engine, Vec3 at, std::string name);
+
+/// Tanks (2 by 2) do not drive through each other: true when putting `self` at `to` would make it overlap
+/// another tank of `tanks` while coming closer to it than it was at `from`. A tank that already overlaps
+/// another (a spawn point taken) may still move away.
+bool blocked_by_tank(const GameObject& self, Vec3 from, Vec3 to, const std::vector<Ref<GameObject>>& tanks,
+                     const GameObject* also = nullptr);
+
+/// The session object, or null (and one log line per engine) when the first scene has not made it yet.
+session::DontDestroy_manager* session_of(Engine& engine);
+
+/// Stored preferences through the engine's services; without a store, reads give the fallback and writes
+/// are dropped.
+int pref_int(Engine& engine, std::string_view key, int fallback = 0);
+void set_pref_int(Engine& engine, std::string_view key, int value);
+float pref_real(Engine& engine, std::string_view key, float fallback = 0.0f);
+
+/// The rotation about the view axis for the four facings: "U" 0, "D" 180, "L" 90, "R" -90.
+float rotation_of(std::string_view facing);
+/// The unit vector of a facing ("U" +y, "D" -y, "L" -x, "R" +x); zero for "no".
+Vec2 vector_of(std::string_view facing);
+
+}  // namespace kb::tank
