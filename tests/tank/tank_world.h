@@ -11,6 +11,7 @@
 #include "tank/enemy.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
+#include "session/session_module.h"
 #include "tank/tank_module.h"
 
 namespace kb::tank::test {
@@ -24,6 +25,7 @@ class TankWorld {
   public:
     explicit TankWorld(std::uint64_t seed = 1) : world(seed), engine(world.engine) {
         register_module(engine);
+        session::register_module(engine);
         GameObject& o = engine.create_object("DontDestroy_manager");
         session = &o.add<session::DontDestroy_manager>();
         session->finish_all = true;
