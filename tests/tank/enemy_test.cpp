@@ -50,11 +50,10 @@ TEST(EnemySpeed, FromTheHeaderTheKindAndTheLevel) {
         float speed;
     };
     const Case cases[] = {
-        {"+t-6-18-4-12-20", "2", 1, 7.2f},   // kind 2: 1.8 times, fast
-        {"+t-6-18-6-12-20", "2", 1, 10.0f},  // capped at 10
-        {"+t-6-18-4-12-20", "1", 1, 4.0f},
-        {"+t-6-18-8-12-20", "3", 1, 6.0f},   // at most 6
-        {"+t-6-18", "3", 10, 2.1f},          // no header: 3 x 0.3 + 1 + 0.2
+        {"+t-6-18-4-12-20", "2", 1, 7.2f},                                        // kind 2: 1.8 times, fast
+        {"+t-6-18-6-12-20", "2", 1, 10.0f},                                       // capped at 10
+        {"+t-6-18-4-12-20", "1", 1, 4.0f},    {"+t-6-18-8-12-20", "3", 1, 6.0f},  // at most 6
+        {"+t-6-18", "3", 10, 2.1f},            // no header: 3 x 0.3 + 1 + 0.2
         {"+t-6-18-1.5-12-20", "0", 1, 1.32f},  // kind 0 is kind 1
     };
     for (const Case& c : cases) {
@@ -74,7 +73,8 @@ TEST(EnemyFiring, IntervalQuickensWithTheLevel) {
         int level;
         float lo, hi;
     };
-    for (const Case& c : {Case{1, 1.79f, 1.99f}, Case{100, 0.8f, 1.0f}, Case{140, 0.6f, 0.6f}, Case{400, 0.6f, 0.6f}}) {
+    for (const Case& c :
+         {Case{1, 1.79f, 1.99f}, Case{100, 0.8f, 1.0f}, Case{140, 0.6f, 0.6f}, Case{400, 0.6f, 0.6f}}) {
         TankWorld w;
         w.play(test::kEmptyLevel, c.level, false);
         for (int i = 0; i < 5; ++i) {
@@ -121,7 +121,7 @@ TEST(EnemyObstacle, PlacedBesideTheObstacleThenTurns) {
         float stop_y;
     };
     const Case cases[] = {
-        {"Prefabs/brick", "brick", {5.5f, 8.5f, 1.0f}, 10.0f},       // 8.5 + 1 + 0.5
+        {"Prefabs/brick", "brick", {5.5f, 8.5f, 1.0f}, 10.0f},  // 8.5 + 1 + 0.5
         {"Prefabs/brick_stone", "stone", {4.5f, 8.5f, 1.0f}, 10.0f},
         {"Prefabs/brick_river", "river", {5.0f, 8.0f, 1.0f}, 10.0f},  // 8 + 1 + 1
         {"Prefabs/brick", "brick-castle-1", {5.5f, 8.5f, 1.0f}, 10.0f},

@@ -30,7 +30,8 @@ TEST(RoundSpawning, IntervalFollowsTheLevel) {
         int level;
         float interval;
     };
-    for (const Case& c : {Case{1, 3.98f}, Case{50, 3.0f}, Case{124, 1.52f}, Case{125, 1.5f}, Case{300, 1.5f}}) {
+    for (const Case& c :
+         {Case{1, 3.98f}, Case{50, 3.0f}, Case{124, 1.52f}, Case{125, 1.5f}, Case{300, 1.5f}}) {
         TankWorld w;
         w.play(test::kEmptyLevel, c.level);
         EXPECT_NEAR(w.tank().time_gen_enemy, c.interval, 1e-5f) << "level " << c.level;

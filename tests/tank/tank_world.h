@@ -7,11 +7,11 @@
 
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_module.h"
 #include "support/test_world.h"
 #include "tank/enemy.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
-#include "session/session_module.h"
 #include "tank/tank_module.h"
 
 namespace kb::tank::test {
