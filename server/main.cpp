@@ -1,8 +1,10 @@
 // kabloom-server: serves the tank levels, the difficulty formula and the remote switch file from a folder,
 // and answers the game's scripts, until SIGINT or SIGTERM.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -53,6 +55,19 @@ int main(int argc, char** argv) {
     sigaddset(&stop_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+
+    // Many clients each keep a few connections open: allow as many descriptors as the system lets us.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        rlim_t wanted = files.rlim_max == RLIM_INFINITY ? 65536 : std::min<rlim_t>(files.rlim_max, 65536);
+        if (files.rlim_cur < wanted) {
+            files.rlim_cur = wanted;
+            setrlimit(RLIMIT_NOFILE, &files);
+            getrlimit(RLIMIT_NOFILE, &files);
+        }
+        if (files.rlim_cur > 128)
+            options.connection_limit = static_cast<unsigned>(files.rlim_cur - 64);
+    }
 
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;

@@ -1,6 +1,40 @@
-#include <cstdio>
+#include <iostream>
 
-int main() {
-    std::puts("kabloom");
-    return 0;
+#include "app/headless_driver.h"
+#include "app/runtime.h"
+#include "app/settings.h"
+
+#ifdef KABLOOM_HAVE_WINDOW
+#include "platform/render/offscreen_renderer.h"
+#include "platform/sdl/window.h"
+#endif
+
+namespace {
+
+/// The windowed program: the runtime driven by the SDL front end's loop.
+int run_windowed(const kb::app::AppSettings& settings) {
+#ifdef KABLOOM_HAVE_WINDOW
+    kb::app::Runtime runtime(kb::app::RuntimeConfig::from(settings));
+    kb::sdl::WindowOptions options;
+    options.width = settings.width;
+    options.height = settings.height;
+    options.fullscreen = settings.fullscreen;
+    runtime.start(1.0f / 60.0f);
+    return kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.tick(dt); });
+#else
+    (void)settings;
+    std::cerr << "kabloom: this build has no window front end; run it with --headless --script FILE\n";
+    return 1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kb::app::ParsedSettings parsed = kb::app::parse_settings(argc, argv);
+    if (parsed.exit_code)
+        return *parsed.exit_code;
+    if (parsed.settings.headless)
+        return kb::app::run_headless(parsed.settings);
+    return run_windowed(parsed.settings);
 }

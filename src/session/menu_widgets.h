@@ -32,8 +32,8 @@ inline constexpr int white = 29;
 inline constexpr int reward_video = 30;
 }  // namespace ui_art
 
-inline constexpr Color kBackdropColour{0.13f, 0.16f, 0.27f, 1.0f};
-inline constexpr Color kRowColour{1.0f, 1.0f, 1.0f, 0.12f};
+/// The screen backdrop picture.
+inline constexpr const char* kBackdropSheet = "background_all";
 
 /// A full-screen canvas root (its rect follows the screen).
 GameObject& make_canvas(Engine& engine, std::string name);

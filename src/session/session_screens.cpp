@@ -56,8 +56,8 @@ void register_menu_templates(Engine& engine) {
             t.add(path, std::move(factory));
     };
     add("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
-        GameObject& o = make_template_button(e, "button_bg", ui_art::board, false);
-        o.sprite()->color = Color{0.16f, 0.20f, 0.34f, 1.0f};
+        GameObject& o = make_template_button(e, "button_bg", -1, false);
+        o.add_sprite(kBackdropSheet, 0);
         return o;
     });
     add("Prefab_all/button_no_image",
@@ -101,9 +101,9 @@ void build_home(Engine& e) {
 
     const float h = static_cast<float>(e.screen().height);
     GameObject& canvas = make_canvas(e, "Canvas");
-    GameObject& bg = make_button(e, "btn_bg", &canvas, {}, {static_cast<float>(e.screen().width), h},
-                                 ui_art::white, "", 0);
-    bg.sprite()->color = kHomeSky;
+    GameObject& bg =
+        make_button(e, "btn_bg", &canvas, {}, {static_cast<float>(e.screen().width), h}, -1, "", 0);
+    bg.add_sprite(kBackdropSheet, 0);
     GameObject& title =
         make_label(e, "title", &canvas, {0.0f, 0.28f * h}, {0.9f * e.screen().width, 0.2f * h},
                    "Kabloom Arcade", static_cast<int>(std::floor(0.11f * h)));
@@ -168,7 +168,7 @@ void build_main_menu(Engine& e) {
 
     GameObject& canvas = make_canvas(e, "Canvas");
     GameObject& bg = make_rect(e, "menu_bg", &canvas, {}, {w, h});
-    bg.add_sprite(ui_art::kSheet, ui_art::white).color = kMenuSky;
+    bg.add_sprite(kBackdropSheet, 0).color = Color{0.85f, 1.0f, 0.95f, 1.0f};
     GameObject& title = make_label(e, "title", &canvas, {0.0f, 3.3f * u}, {0.9f * w, 1.6f * u}, "Wheelzo",
                                    static_cast<int>(std::floor(1.1f * u)));
     title.text()->color = kTitleGold;

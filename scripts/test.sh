@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds the normal and the sanitizer (address + undefined behaviour)
+# builds, and runs every test of both with CTest. A run that finds no test fails.
+#
+#   scripts/test.sh            # everything
+#   JOBS=6 scripts/test.sh     # fewer parallel jobs (default: every core)
+#   SKIP_INSTALL=1 scripts/test.sh
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+jobs=${JOBS:-$(nproc)}
+
+if [ -z "${SKIP_INSTALL:-}" ]; then
+    scripts/install-deps.sh
+fi
+
+echo "== normal build (build/)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+
+echo "== sanitizer build (build-asan/)"
+# The benchmarks measure speed, which a sanitizer build does not show; they run in the normal build only.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKABLOOM_SANITIZE=ON -DKABLOOM_BUILD_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+
+echo "== tests (normal build)"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" --timeout 300
+
+echo "== tests (sanitizer build)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" --timeout 600
+
+echo "test.sh: all tests passed in both builds"

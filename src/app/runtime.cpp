@@ -1,0 +1,44 @@
+#include "app/runtime.h"
+
+#include "app/register_all.h"
+#include "app/settings.h"
+
+namespace kb::app {
+
+RuntimeConfig RuntimeConfig::from(const AppSettings& settings) {
+    RuntimeConfig config;
+    config.seed = settings.seed;
+    config.width = settings.width;
+    config.height = settings.height;
+    config.services = settings.bundle_config();
+    config.register_scenes = register_all;
+    return config;
+}
+
+Runtime::Runtime(RuntimeConfig config) : engine_(std::make_unique<Engine>(config.seed)) {
+    engine_->screen().width = config.width;
+    engine_->screen().height = config.height;
+    bundle_ = std::make_unique<ServiceBundle>(std::move(config.services), engine_->log());
+    bundle_->attach(*engine_);
+    if (config.register_scenes)
+        config.register_scenes(*engine_);
+    else
+        register_all(*engine_);
+}
+
+Runtime::~Runtime() {
+    // The engine goes first: objects removed with it may still reach the services (prefs, HTTP owners).
+    engine_.reset();
+    bundle_.reset();
+}
+
+void Runtime::start(float first_delta) {
+    engine_->load_scene_now(kFirstScene);
+    tick(first_delta);
+}
+
+bool Runtime::tick(float real_delta) {
+    return bundle_->tick(*engine_, real_delta);
+}
+
+}  // namespace kb::app

@@ -1,0 +1,256 @@
+#include "platform/core/contact_world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/probe.h"
+
+namespace kb {
+namespace {
+
+using test::hooks_of;
+using test::Journal;
+using test::Probe;
+using Hooks = std::vector<std::string>;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+/// A kinematic "tank" driving right at 3 units per second from x = 0 through a static 1 x 1 "wall" at
+/// x = 5: they overlap while the tank is between x = 4 and x = 6.
+class ContactTest : public ::testing::Test {
+  protected:
+    ContactTest() {
+        tank.add<Probe>(journal);
+        tank.add_box_collider({1, 1});
+        tank.add_body(BodyType::kinematic).velocity = {3, 0};
+        wall.add<Probe>(journal);
+        wall.add_box_collider({1, 1});
+        wall.set_position(Vec2{5, 0});
+    }
+    void seconds(float s) {
+        for (int i = 0, n = static_cast<int>(s * 60.0f + 0.5f); i < n; ++i)
+            engine.frame(kDt);
+    }
+    int contacts_of(const std::string& name) {
+        int n = 0;
+        for (const std::string& h : hooks_of(*journal, name))
+            n += h.rfind("contact:", 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    Engine engine{3};
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+    GameObject& tank = engine.create_object("tank");
+    GameObject& wall = engine.create_object("wall");
+};
+
+TEST_F(ContactTest, BeginFiresOnceForBothSidesPerOverlapStart) {
+    seconds(1.5f);  // x = 4.5: inside
+    EXPECT_EQ(contacts_of("tank"), 1);
+    EXPECT_EQ(contacts_of("wall"), 1);
+    seconds(0.5f);  // still inside: no repeat
+    EXPECT_EQ(contacts_of("tank"), 1);
+    seconds(1.0f);  // x = 9: out
+    tank.body()->velocity = {-3, 0};
+    seconds(1.5f);  // back to x = 4.5: a new overlap
+    EXPECT_EQ(contacts_of("tank"), 2);
+    EXPECT_EQ(contacts_of("wall"), 2);
+    // Each side is told the other.
+    auto tank_hooks = hooks_of(*journal, "tank");
+    auto wall_hooks = hooks_of(*journal, "wall");
+    EXPECT_NE(std::find(tank_hooks.begin(), tank_hooks.end(), "contact:wall"), tank_hooks.end());
+    EXPECT_NE(std::find(wall_hooks.begin(), wall_hooks.end(), "contact:tank"), wall_hooks.end());
+}
+
+TEST_F(ContactTest, BothSidesAreToldInTheSameFrame) {
+    std::int64_t tank_frame = -1, wall_frame = -2;
+    tank.get<Probe>()->on_contact = [&](GameObject&) { tank_frame = engine.time().frame_count; };
+    wall.get<Probe>()->on_contact = [&](GameObject&) { wall_frame = engine.time().frame_count; };
+    seconds(1.5f);
+    EXPECT_EQ(tank_frame, wall_frame);
+    EXPECT_GT(tank_frame, 0);
+}
+
+struct HiddenCase {
+    const char* what;
+    void (*hide)(GameObject& wall, GameObject& field);
+};
+
+class HiddenContactTest : public ContactTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenContactTest, HiddenObjectsTakeNoPart) {
+    GameObject& field = engine.create_object("field");
+    wall.set_parent(&field);
+    GetParam().hide(wall, field);
+    seconds(1.5f);
+    EXPECT_EQ(contacts_of("tank"), 0) << GetParam().what;
+    EXPECT_EQ(contacts_of("wall"), 0) << GetParam().what;
+    // Shown again while overlapping: that is an overlap start.
+    wall.set_active(true);
+    field.set_active(true);
+    wall.collider()->enabled = true;
+    tank.body()->velocity = {};
+    seconds(0.1f);
+    EXPECT_EQ(contacts_of("tank"), 1) << GetParam().what;
+    EXPECT_EQ(contacts_of("wall"), 1) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HiddenContactTest,
+    ::testing::Values(HiddenCase{"own flag", [](GameObject& w, GameObject&) { w.set_active(false); }},
+                      HiddenCase{"parent hidden", [](GameObject&, GameObject& f) { f.set_active(false); }},
+                      HiddenCase{"collider off",
+                                 [](GameObject& w, GameObject&) { w.collider()->enabled = false; }}));
+
+TEST_F(ContactTest, HidingDuringAnOverlapAndShowingAgainStartsANewOne) {
+    seconds(1.5f);
+    ASSERT_EQ(contacts_of("wall"), 1);
+    tank.body()->velocity = {};
+    wall.set_active(false);
+    seconds(0.1f);
+    wall.set_active(true);
+    seconds(0.1f);
+    EXPECT_EQ(contacts_of("wall"), 2);
+    EXPECT_EQ(contacts_of("tank"), 2);
+}
+
+TEST_F(ContactTest, TwoStaticCollidersNeverMeet) {
+    GameObject& other = engine.create_object("other_wall");
+    other.add<Probe>(journal);
+    other.add_box_collider({1, 1});
+    other.set_position(Vec2{5.5f, 0});
+    tank.set_position(Vec2{-10, 0});
+    seconds(0.2f);
+    EXPECT_EQ(contacts_of("wall"), 0);
+    EXPECT_EQ(contacts_of("other_wall"), 0);
+}
+
+TEST_F(ContactTest, OneMoverOverlappingSeveralGetsOneCallPerPartner) {
+    for (int i = 0; i < 3; ++i) {
+        GameObject& brick = engine.create_object("brick" + std::to_string(i));
+        brick.add<Probe>(journal);
+        brick.add_box_collider({0.5f, 0.5f});
+        brick.set_position(Vec2{-0.25f + 0.25f * static_cast<float>(i), 0.25f});
+    }
+    tank.body()->velocity = {};
+    seconds(0.1f);
+    EXPECT_EQ(hooks_of(*journal, "tank"),
+              (Hooks{"awake", "start", "update", "contact:brick0", "contact:brick1", "contact:brick2",
+                     "update", "update", "update", "update", "update"}));
+}
+
+TEST_F(ContactTest, KinematicPairsMeetAndHandlersMayDestroy) {
+    GameObject& shell = engine.create_object("shell");
+    shell.add<Probe>(journal);
+    shell.add_circle_collider(0.2f);
+    shell.add_body(BodyType::kinematic).velocity = {-3, 0};
+    shell.set_position(Vec2{3, 0});
+    Ref<GameObject> shell_ref(&shell);
+    tank.get<Probe>()->on_contact = [&](GameObject& other) { engine.destroy(other); };
+    shell.get<Probe>()->on_contact = [&](GameObject& other) { engine.destroy(other); };
+    seconds(1.0f);
+    EXPECT_EQ(contacts_of("shell"), 1);
+    EXPECT_EQ(contacts_of("tank"), 1);
+    EXPECT_FALSE(shell_ref);
+    EXPECT_EQ(engine.find_any("tank"), nullptr);
+}
+
+TEST_F(ContactTest, DynamicBodyFallsOntoAFloor) {
+    tank.body()->velocity = {};
+    tank.set_position(Vec2{-10, 0});
+    GameObject& ball = engine.create_object("ball");
+    ball.add<Probe>(journal);
+    ball.add_circle_collider(0.5f);
+    ball.add_body(BodyType::dynamic).gravity_scale = 1.0f;
+    ball.set_position(Vec2{5, 3});  // the wall's top is at 0.5; the ball's bottom starts at 2.5
+    seconds(0.5f);                  // falls about 1.2
+    EXPECT_EQ(contacts_of("ball"), 0);
+    EXPECT_LT(ball.position().y, 2.0f);
+    seconds(0.3f);  // about 3.1 in all
+    EXPECT_EQ(contacts_of("ball"), 1);
+    EXPECT_EQ(contacts_of("wall"), 1);
+}
+
+// Shapes ----------------------------------------------------------------------------------------------
+
+struct ShapeCase {
+    const char* what;
+    bool a_circle;
+    Vec2 a_size;  // box size, or (radius, 0) for a circle
+    bool b_circle;
+    Vec2 b_size;
+    Vec2 b_at;
+    float b_rotation;
+    bool overlaps;
+};
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeTest, Overlap) {
+    const ShapeCase& c = GetParam();
+    Engine engine;
+    GameObject& a = engine.create_object("a");
+    GameObject& b = engine.create_object("b");
+    if (c.a_circle)
+        a.add_circle_collider(c.a_size.x);
+    else
+        a.add_box_collider(c.a_size);
+    if (c.b_circle)
+        b.add_circle_collider(c.b_size.x);
+    else
+        b.add_box_collider(c.b_size);
+    b.set_position(c.b_at);
+    b.set_rotation(c.b_rotation);
+    EXPECT_EQ(ContactWorld::overlap(a, b), c.overlaps) << c.what;
+    EXPECT_EQ(ContactWorld::overlap(b, a), c.overlaps) << c.what << " (swapped)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"boxes apart by a hair", false, {1, 1}, false, {1, 1}, {1.01f, 0}, 0, false},
+        ShapeCase{"boxes touching edges", false, {1, 1}, false, {1, 1}, {1, 0}, 0, false},
+        ShapeCase{"boxes overlapping", false, {1, 1}, false, {1, 1}, {0.9f, 0.9f}, 0, true},
+        ShapeCase{"tall box turned a quarter", false, {1, 1}, false, {3, 1}, {0, 1.9f}, 90, true},
+        ShapeCase{"tall box not turned", false, {1, 1}, false, {3, 1}, {0, 1.9f}, 0, false},
+        ShapeCase{"circles overlapping", true, {0.5f, 0}, true, {0.5f, 0}, {0.99f, 0}, 0, true},
+        ShapeCase{"circles touching", true, {0.5f, 0}, true, {0.5f, 0}, {1, 0}, 0, false},
+        ShapeCase{"circle near box corner", false, {1, 1}, true, {0.5f, 0}, {0.8f, 0.8f}, 0, true},
+        ShapeCase{"circle past box corner", false, {1, 1}, true, {0.5f, 0}, {0.9f, 0.9f}, 0, false},
+        ShapeCase{"circle inside box", false, {4, 4}, true, {0.1f, 0}, {1, -1}, 0, true}));
+
+TEST(ContactShapeTest, CollidersScaleWithTheirObjects) {
+    Engine engine;
+    GameObject& parent = engine.create_object("parent");
+    parent.local_scale = {2, 2, 1};
+    GameObject& a = engine.create_object("a", &parent);
+    a.add_box_collider({1, 1}, {0.5f, 0});  // world: 2 x 2 centred at (1, 0)
+    GameObject& b = engine.create_object("b");
+    b.add_box_collider({1, 1});
+    b.set_position(Vec2{2.4f, 0});
+    EXPECT_TRUE(ContactWorld::overlap(a, b));
+    Aabb box = ContactWorld::bounds(a);
+    EXPECT_FLOAT_EQ(box.min.x, 0.0f);
+    EXPECT_FLOAT_EQ(box.max.x, 2.0f);
+    EXPECT_FLOAT_EQ(box.max.y, 1.0f);
+}
+
+TEST(ContactQueryTest, OverlapQueriesSkipHiddenObjects) {
+    Engine engine;
+    GameObject& a = engine.create_object("a");
+    a.add_box_collider({1, 1});
+    GameObject& b = engine.create_object("b");
+    b.add_box_collider({1, 1});
+    b.set_position(Vec2{0.5f, 0});
+    b.set_active(false);
+    EXPECT_EQ(engine.overlap_point({0.2f, 0.2f}), (std::vector<GameObject*>{&a}));
+    b.set_active(true);
+    EXPECT_EQ(engine.overlap_box({0.5f, 0}, {0.2f, 0.2f}), (std::vector<GameObject*>{&a, &b}));
+}
+
+}  // namespace
+}  // namespace kb
