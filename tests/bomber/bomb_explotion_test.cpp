@@ -185,9 +185,9 @@ TEST_F(BombTest, FlamesRemoveThemselvesAfterHalfASecond) {
 
 TEST_F(BombTest, TheOneShotBlastShowsAMiddleFlameFor0_3Seconds) {
     open_field(1);
-    GameObject* shot = engine.instantiate("Prefab_all/bomb_enemy", Vec3{5, 5, 0}, 0.0f);
+    Ref<GameObject> shot = engine.instantiate("Prefab_all/bomb_enemy", Vec3{5, 5, 0}, 0.0f);
     step(1);
-    EXPECT_TRUE(shot->is_destroyed() || named("bomb_enemy").empty());
+    EXPECT_FALSE(shot);  // removed itself
     ASSERT_EQ(named("bom_enemy").size(), 1u);
     run(0.25f);
     EXPECT_EQ(named("bom_enemy").size(), 1u);
