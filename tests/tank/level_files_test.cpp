@@ -1,9 +1,11 @@
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -166,8 +168,11 @@ TEST(LevelFiles, ServedByKabloomServerAndBuiltByTheGame) {
     s.finish_all = true;
     s.level = 7;
     world.engine.load_scene_now("Bando_Play");
-    for (int i = 0; i < 300 && !gen_stone::instances->gen_stone_finish; ++i)
+    // The request goes over the loopback in real time; frames are stepped until it is in (at most 10 s).
+    for (int i = 0; i < 2000 && !gen_stone::instances->gen_stone_finish; ++i) {
         world.step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(gen_stone::instances->gen_stone_finish);
     EXPECT_FALSE(world.engine.log().contains("Error"));
     EXPECT_EQ(gen_stone::instances->map, std::string(trim(read(kFolder + "/7.txt"))));
