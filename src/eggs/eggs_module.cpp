@@ -1,9 +1,16 @@
 #include "eggs/eggs_module.h"
 
+#include "eggs/egg_scenes.h"
+#include "eggs/egg_templates.h"
 #include "platform/core/engine.h"
 
 namespace kb::eggs {
 
-void register_module(Engine& engine) { (void)engine; }
+void register_module(Engine& engine) {
+    register_templates(engine);
+    engine.scenes().add_part("GamePlay", build_game_play);
+    engine.scenes().add_part("BanDo_Play", build_bando_play);
+    engine.scenes().add_part("Bando_Menu", build_bando_menu_part);
+}
 
 }  // namespace kb::eggs

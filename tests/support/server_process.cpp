@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,19 +79,37 @@ std::string ServerProcess::base_url() const {
 }
 
 std::vector<std::string> ServerProcess::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    // The server writes a request's line before it sends the answer, so once the pipe is empty every
+    // request answered so far is in `lines_`: the reader reads only while holding the mutex.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            int pending = 0;
+            if (out_fd_ < 0 || ::ioctl(out_fd_, FIONREAD, &pending) != 0 || pending == 0 ||
+                std::chrono::steady_clock::now() > deadline) {
+                return lines_;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void ServerProcess::read_output() {
     char buffer[4096];
     for (;;) {
+        pollfd p{out_fd_, POLLIN, 0};
+        if (::poll(&p, 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        std::lock_guard lock(mutex_);
         ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             break;
-        std::lock_guard lock(mutex_);
         partial_.append(buffer, static_cast<std::size_t>(n));
         std::size_t nl;
         while ((nl = partial_.find('\n')) != std::string::npos) {

@@ -27,7 +27,8 @@ class ServerProcess {
     std::uint16_t port() const { return port_; }
     /// "http://127.0.0.1:PORT/"
     std::string base_url() const;
-    /// Lines printed so far (the "listening on" line first).
+    /// Lines printed so far (the "listening on" line first), including the line of every request that has
+    /// been answered before the call.
     std::vector<std::string> lines() const;
     /// Sends SIGTERM and waits; the exit status as `waitpid` reports it, or -1 when already stopped.
     int stop();

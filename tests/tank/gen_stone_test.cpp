@@ -120,8 +120,7 @@ TEST(GenStoneLevelText, EnemyCountRounding) {
         {3, 1, 4, "+t-6-18-4-12-20", 20},  // D 2: 0.4 rounds to 0
         {4, 1, 5, "+t-6-18-4-12-20", 21},  // D 3: 0.6 rounds to 1
         {0, 0, 1, "+t-6-18-4-12-8", 20},   // 8 is not above 10: the player's 20 stays
-        {0, 0, 1, "+t-6-18-4-12-11", 11},
-        {0, 0, 1, "+t-6-18-4", 20},        // a short header sets nothing
+        {0, 0, 1, "+t-6-18-4-12-11", 11}, {0, 0, 1, "+t-6-18-4", 20},  // a short header sets nothing
     };
     for (const Case& c : cases) {
         TankWorld w;

@@ -15,14 +15,11 @@ struct FormulaCase {
 TEST(LevelFormula, MapsLevelsAboveTheLastFileOntoTheBand) {
     const FormulaCase cases[] = {
         {50, 50, 30, 50, 0},  // the highest level used as itself
-        {51, 50, 30, 31, 20},
-        {70, 50, 30, 30, 40},
-        {69, 50, 30, 49, 20},
-        {12, 50, 30, 12, 0},   // below the band's end
-        {51, 50, 0, 51, 0},    // b 0: every level uses its own file
-        {51, 30, 30, 51, 0},   // a <= b
-        {51, 20, 30, 51, 0},
-        {3, 0, 0, 3, 0},       // no formula downloaded
+        {51, 50, 30, 31, 20}, {70, 50, 30, 30, 40},
+        {69, 50, 30, 49, 20}, {12, 50, 30, 12, 0},  // below the band's end
+        {51, 50, 0, 51, 0},                         // b 0: every level uses its own file
+        {51, 30, 30, 51, 0},                        // a <= b
+        {51, 20, 30, 51, 0},  {3, 0, 0, 3, 0},      // no formula downloaded
     };
     for (const FormulaCase& c : cases) {
         LevelFile f = choose_level_file(c.level, c.a, c.b);
@@ -65,7 +62,8 @@ TEST(TileGroups, PlaceWholeTilesQuartersAndSingleTiles) {
     EXPECT_EQ(group_positions(brick, {"0-0_1_0_1"}), (std::vector<Vec2>{{1.5f, 0.5f}}))
         << "an unpaired last piece is ignored";
 
-    EXPECT_EQ(group_positions(tile_kind("river"), {"2-9-10"}), (std::vector<Vec2>{{19.0f, 5.0f}, {21.0f, 5.0f}}));
+    EXPECT_EQ(group_positions(tile_kind("river"), {"2-9-10"}),
+              (std::vector<Vec2>{{19.0f, 5.0f}, {21.0f, 5.0f}}));
     EXPECT_EQ(group_positions(tile_kind("snow"), {"9-12"}), (std::vector<Vec2>{{25.0f, 19.0f}}));
 }
 
@@ -78,9 +76,12 @@ TEST(TileGroups, KindWordsChooseTemplateNameAndDepth) {
         bool quarters;
     };
     const Case cases[] = {
-        {"stone", "stone", "Prefabs/brick_stone", 1.0f, true}, {"grass", "grass", "Prefabs/brick_grass", -1.0f, true},
-        {"snow", "snow", "Prefabs/brick_snow", 1.0f, false},   {"river", "river", "Prefabs/brick_river", 1.0f, false},
-        {"brick", "brick", "Prefabs/brick", 1.0f, true},       {"lava", "brick", "Prefabs/brick", 1.0f, true},
+        {"stone", "stone", "Prefabs/brick_stone", 1.0f, true},
+        {"grass", "grass", "Prefabs/brick_grass", -1.0f, true},
+        {"snow", "snow", "Prefabs/brick_snow", 1.0f, false},
+        {"river", "river", "Prefabs/brick_river", 1.0f, false},
+        {"brick", "brick", "Prefabs/brick", 1.0f, true},
+        {"lava", "brick", "Prefabs/brick", 1.0f, true},
     };
     for (const Case& c : cases) {
         TileKind k = tile_kind(c.word);
@@ -96,7 +97,8 @@ TEST(BuiltInLevel, HoldsTheKnownTiles) {
     ASSERT_EQ(groups.size(), 5u);
     auto has = [&](const char* word, Vec2 p) {
         for (const TileGroup& g : groups)
-            if (g.kind.word == word && std::find(g.positions.begin(), g.positions.end(), p) != g.positions.end())
+            if (g.kind.word == word &&
+                std::find(g.positions.begin(), g.positions.end(), p) != g.positions.end())
                 return true;
         return false;
     };

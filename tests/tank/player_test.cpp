@@ -456,7 +456,8 @@ TEST_F(PlayerTest, LayoutOn960x540) {
         ASSERT_NE(b, nullptr) << board;
         EXPECT_FALSE(b->active_self()) << board;
     }
-    EXPECT_EQ(w.engine.find_any("go_reward")->find_child("label")->text()->text, "Watch video to get a life?");
+    EXPECT_EQ(w.engine.find_any("go_reward")->find_child("label")->text()->text,
+              "Watch video to get a life?");
     EXPECT_EQ(w.engine.find_any("go_game_win")->find_child("win replay")->text()->text, "Next Level");
 }
 

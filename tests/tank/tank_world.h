@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_module.h"
 #include "support/test_world.h"
 #include "tank/enemy.h"
 #include "tank/gen_stone.h"
@@ -24,6 +25,7 @@ class TankWorld {
   public:
     explicit TankWorld(std::uint64_t seed = 1) : world(seed), engine(world.engine) {
         register_module(engine);
+        session::register_module(engine);
         GameObject& o = engine.create_object("DontDestroy_manager");
         session = &o.add<session::DontDestroy_manager>();
         session->finish_all = true;

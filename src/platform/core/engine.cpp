@@ -393,6 +393,8 @@ void Engine::apply_scene_load() {
     contacts_.reset();
     scene_name_ = std::move(name);
     screen_name_ = std::move(screen);
+    if (before_scene_build_)
+        before_scene_build_();
 
     ++build_depth_;
     scenes_.build(screen_name_, *this);

@@ -99,6 +99,10 @@ class Engine {
     const std::string& screen_name() const { return screen_name_; }
     bool scene_load_pending() const { return !pending_scene_.empty(); }
 
+    /// Runs just before a scene is built (after the old one is gone): the window sets the new screen size
+    /// here, so a screen lays itself out for the size the window has when it opens.
+    void set_before_scene_build(std::function<void()> hook) { before_scene_build_ = std::move(hook); }
+
     /// While a template or scene builder runs, new behaviours wait for it to finish before `awake`.
     bool building() const { return build_depth_ > 0; }
 
@@ -186,6 +190,7 @@ class Engine {
     TemplateRegistry templates_;
     Services* services_ = nullptr;
     std::function<bool(const std::string&)> screenshot_writer_;
+    std::function<void()> before_scene_build_;
     std::vector<std::function<void()>> pollers_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;

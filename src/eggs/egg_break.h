@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/behaviour.h"
+
+namespace kb::eggs {
+
+/// Plays the breaking sound once when its object (the pop effect) is created.
+class eggBreak : public Behaviour {
+  public:
+    std::string breakEgg = "Sounds/egg_break";
+
+    std::string_view class_name() const override { return "eggBreak"; }
+    void awake() override;
+};
+
+}  // namespace kb::eggs

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+
+#include "eggs/egg_grid.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/life_token.h"
+
+namespace kb {
+class GameObject;
+}
+
+namespace kb::eggs {
+
+class EggShooter;
+
+/// What the two egg game controllers share: the play state, the boards, the sound toggle, the reward
+/// offer and the revive hand-off. Each game's controller adds its own buttons and per-frame work.
+class EggController : public Behaviour {
+  public:
+    /// Play state: 1 playing, 2 resuming (1 on the next frame), -1 lost, 0 game over.
+    int isLive = 1;
+
+    GameObject* gameOver = nullptr;
+    GameObject* rewardHelp_board = nullptr;
+    GameObject* blackGround = nullptr;
+    GameObject* setting = nullptr;
+    GameObject* sound_Btn = nullptr;
+    std::string allSprite;
+    std::string image_change_Sprite;
+    std::string ballsSprites;
+    /// The grid's tile list (shared with the grid, filled when the grid builds it).
+    grid::TileBank* tileBank = nullptr;
+    /// The reward offer was taken in this scene.
+    bool Da_chay_reward_chua = false;
+
+    GameObject* btnNewgame = nullptr;
+    GameObject* btnMainMenu = nullptr;
+    GameObject* btnsetting_Resume = nullptr;
+    GameObject* btnsetting_Newbgame = nullptr;
+    GameObject* btnsetting_MainMenu = nullptr;
+    GameObject* btnCancel = nullptr;
+    GameObject* btnWatchVideo = nullptr;
+    GameObject* lblWatchVideo = nullptr;
+
+    /// Button handlers shared by both games.
+    void GoMainMenu();
+    void Setting();
+    void Mute_isON();
+    void Reward_Help();
+    void Reward_Help_NO();
+
+    /// True while the settings board holds the game stopped (the grid's time rule leaves the time alone).
+    bool holds_time_stopped() const;
+
+  protected:
+    /// Creation work both games share: time scale, boards hidden, sheets, sound state.
+    void awake_common();
+    /// Copies the session's label texts onto the shared buttons.
+    void set_common_labels();
+    /// Per-frame steps 1 and 2 (reward paid out, state changes); returns after them.
+    void update_play_state();
+    /// Revive after a rewarded advert paid out.
+    virtual void Reward_Help_watch_full() = 0;
+    /// The game's shooter, or null.
+    virtual EggShooter* shooter() const = 0;
+    /// Opens the settings board; `stop_time` also stops time until `Resume`.
+    void open_setting(bool stop_time);
+    void close_setting();
+    void write_common_state(nlohmann::json& out) const;
+
+    bool setting_holds_time_ = false;
+};
+
+}  // namespace kb::eggs

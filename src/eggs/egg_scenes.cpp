@@ -1,0 +1,204 @@
+#include "eggs/egg_scenes.h"
+
+#include "eggs/bando_menu_manager.h"
+#include "eggs/bando_play_controller.h"
+#include "eggs/draw_line.h"
+#include "eggs/egg_support.h"
+#include "eggs/egg_ui.h"
+#include "eggs/eggs_gen.h"
+#include "eggs/eggs_gen_bando.h"
+#include "eggs/game_play_controller.h"
+#include "platform/core/engine.h"
+#include "session/dont_destroy_manager.h"
+
+namespace kb::eggs {
+
+namespace {
+
+/// The play field spans x -1 to 15 (eggs 2 wide around columns 0 to 14) and y 4 to 30.
+void setup_camera(Engine& engine) {
+    Camera& cam = engine.camera();
+    cam.half_height = 14.5f;
+    cam.position = {7.0f, 16.5f, -10.0f};
+    cam.background = {0.12f, 0.16f, 0.28f, 1.0f};
+}
+
+/// The side walls, both tagged "left". Their inner faces stand at x -0.8 and 14.8, so a flying egg
+/// (contact radius 0.8) turns when its centre passes x 0 or x 14, the outer columns.
+void side_walls(Engine& engine) {
+    for (int side = 0; side < 2; ++side) {
+        GameObject& wall = engine.create_object(side == 0 ? "wall_left" : "wall_right");
+        wall.set_tag("left");
+        wall.set_position(Vec3{side == 0 ? -1.8f : 15.8f, 17.0f, 0.0f});
+        wall.add_box_collider({2.0f, 36.0f});
+        SpriteRenderer& s = wall.add_sprite("egg_wall", 0);
+        s.size = {2.0f, 36.0f};
+    }
+}
+
+/// The bar above the grid, tagged "top_bar". Its lower face at y 28.5 meets a flying egg's centre at
+/// 27.7, so a shot through a gap in the top row (y 27.6) settles into that row.
+GameObject& top_bar(Engine& engine, const char* name) {
+    GameObject& bar = engine.create_object(name);
+    bar.set_tag("top_bar");
+    bar.set_position(Vec3{7.0f, 29.5f, 0.0f});
+    bar.add_box_collider({18.0f, 2.0f});
+    SpriteRenderer& s = bar.add_sprite("egg_top_bar", 0);
+    s.size = {18.0f, 2.0f};
+    return bar;
+}
+
+void aiming_line(Engine& engine) {
+    GameObject& line = engine.create_object("Line");
+    line.add_line();
+    line.add<Draw_line>();
+}
+
+void bind_pause_keys(Engine& engine) {
+    engine.bind_key("Escape", "btnPause");
+    engine.bind_key("P", "btnPause");
+}
+
+struct Boards {
+    GameObject* blackGround;
+    GameObject* gameOver;
+    GameObject* rewardHelp_board;
+    GameObject* setting;
+};
+
+/// The dimming backdrop, the game-over board, the reward offer and the settings board, in drawing order.
+template <class Controller>
+Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
+    using namespace ui;
+    Boards b{};
+    b.blackGround = &backdrop(engine, "blackGround", canvas);
+
+    b.gameOver = &board(engine, "gameOver", canvas, {460.0f, 400.0f}, false);
+    label(engine, "txtGameOver", *b.gameOver, kCentre, {0.0f, 150.0f}, {420.0f, 60.0f}, "Game Over", 44);
+    c.btnNewgame = &button(engine, "btnNewgame", *b.gameOver, kCentre, {0.0f, -40.0f}, {260.0f, 60.0f},
+                           "New Game", [&c] { c.Restart(); });
+    c.btnMainMenu = &button(engine, "btnMainMenu", *b.gameOver, kCentre, {0.0f, -115.0f}, {260.0f, 60.0f},
+                            "Main Menu", [&c] { c.GoMainMenu(); });
+
+    b.rewardHelp_board = &board(engine, "rewardHelp_board", canvas, {460.0f, 320.0f}, false);
+    c.lblWatchVideo = &label(engine, "lblWatchVideo", *b.rewardHelp_board, kCentre, {0.0f, 80.0f},
+                             {420.0f, 100.0f}, "Watch a video to keep playing?", 26);
+    c.btnWatchVideo = &button(engine, "btnWatchVideo", *b.rewardHelp_board, kCentre, {0.0f, -30.0f},
+                              {260.0f, 60.0f}, "Watch Video", [&c] { c.Reward_Help(); });
+    c.btnCancel = &button(engine, "btnCancel", *b.rewardHelp_board, kCentre, {0.0f, -105.0f}, {260.0f, 60.0f},
+                          "Cancel", [&c] { c.Reward_Help_NO(); });
+
+    b.setting = &board(engine, "setting", canvas, {420.0f, 380.0f}, false);
+    c.btnsetting_Resume = &button(engine, "btnsetting_Resume", *b.setting, kCentre, {0.0f, 120.0f},
+                                  {260.0f, 60.0f}, "Resume", [&c] { c.Resume(); });
+    c.btnsetting_Newbgame = &button(engine, "btnsetting_Newbgame", *b.setting, kCentre, {0.0f, 45.0f},
+                                    {260.0f, 60.0f}, "New Game", [&c] { c.Restart(); });
+    c.btnsetting_MainMenu = &button(engine, "btnsetting_MainMenu", *b.setting, kCentre, {0.0f, -30.0f},
+                                    {260.0f, 60.0f}, "Main Menu", [&c] { c.GoMainMenu(); });
+
+    c.blackGround = b.blackGround;
+    c.gameOver = b.gameOver;
+    c.rewardHelp_board = b.rewardHelp_board;
+    c.setting = b.setting;
+    return b;
+}
+
+/// Pause, settings and sound buttons in the top right corner.
+template <class Controller>
+void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
+    using namespace ui;
+    button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {90.0f, 60.0f}, "II",
+           [&c] { c.Pause(); });
+    button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {110.0f, 60.0f}, "Menu",
+           [&c] { c.Setting(); });
+    c.sound_Btn = &icon_button(engine, "sound_Btn", canvas, kTopRight, {-60.0f, -125.0f}, {70.0f, 70.0f},
+                               "sound_icon", 0, [&c] { c.Mute_isON(); });
+}
+
+}  // namespace
+
+void build_game_play(Engine& engine) {
+    setup_camera(engine);
+    GameObject& grid_object = engine.create_object("EggsGen");
+    grid_object.add<EggsGen>();
+    side_walls(engine);
+    top_bar(engine, "top_bar");
+    aiming_line(engine);
+
+    GameObject& controller_object = engine.create_object("GamePlayController");
+    GamePlayController& c = controller_object.add<GamePlayController>();
+
+    using namespace ui;
+    GameObject& canvas_root = canvas(engine, "Canvas");
+    label(engine, "txtScore", canvas_root, kTopLeft, {150.0f, -40.0f}, {260.0f, 40.0f}, "Score", 28);
+    c.score_text =
+        &label(engine, "score_text", canvas_root, kTopLeft, {150.0f, -85.0f}, {260.0f, 50.0f}, "0", 40);
+    hud_buttons(engine, canvas_root, c);
+    c.change_images_Btn = &icon_button(engine, "change_images_Btn", canvas_root, kTopRight, {-60.0f, -205.0f},
+                                       {70.0f, 70.0f}, "change_texture", 0, [&c] { c.Change_eggs(); });
+    Boards b = common_boards(engine, canvas_root, c);
+    label(engine, "txtEndScore", *b.gameOver, kCentre, {-100.0f, 90.0f}, {180.0f, 40.0f}, "Score", 28);
+    c.end_score_text =
+        &label(engine, "end_score_text", *b.gameOver, kCentre, {100.0f, 90.0f}, {180.0f, 40.0f}, "0", 32);
+    label(engine, "txtBestScore", *b.gameOver, kCentre, {-100.0f, 40.0f}, {180.0f, 40.0f}, "Best", 28);
+    c.best_score_text =
+        &label(engine, "best_score_text", *b.gameOver, kCentre, {100.0f, 40.0f}, {180.0f, 40.0f}, "0", 32);
+    bind_pause_keys(engine);
+}
+
+void build_bando_play(Engine& engine) {
+    // Map levels are numbered from 1; a session that never chose one starts there.
+    if (session::DontDestroy_manager* s = session_object(); s != nullptr && s->level_text < 1)
+        s->level_text = 1;
+    setup_camera(engine);
+    GameObject& grid_object = engine.create_object("EggsGen_BanDo");
+    EggsGen_BanDo& g = grid_object.add<EggsGen_BanDo>();
+    side_walls(engine);
+    GameObject& wall = top_bar(engine, "top_wall");
+    g.top_wall = &wall;
+    aiming_line(engine);
+
+    GameObject& controller_object = engine.create_object("Bando_PlayController");
+    Bando_PlayController& c = controller_object.add<Bando_PlayController>();
+    c.top_wall = &wall;
+
+    using namespace ui;
+    GameObject& canvas_root = canvas(engine, "Canvas");
+    c.Level_text =
+        &label(engine, "Level_text", canvas_root, kTopLeft, {150.0f, -50.0f}, {260.0f, 50.0f}, "Level", 36);
+    hud_buttons(engine, canvas_root, c);
+    c.Level_start =
+        &label(engine, "Level_start", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f}, "Level", 60);
+    c.Level_complete = &label(engine, "Level_complete", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f},
+                              "Level Complete", 60);
+    c.lblCompleteLevel = &label(engine, "lblCompleteLevel", *c.Level_complete, kCentre, {0.0f, -80.0f},
+                                {640.0f, 50.0f}, "", 30);
+    c.Level_complete->set_active(false);
+    Boards b = common_boards(engine, canvas_root, c);
+    c.btnSelectLevel = &button(engine, "btnSelectLevel", *b.gameOver, kCentre, {0.0f, 35.0f}, {260.0f, 60.0f},
+                               "Select Level", [&c] { c.GoBanDoMenu(); });
+    c.btnsetting_SelectLevel = &button(engine, "btnsetting_SelectLevel", *b.setting, kCentre, {0.0f, -105.0f},
+                                       {260.0f, 60.0f}, "Select Level", [&c] { c.GoBanDoMenu(); });
+    bind_pause_keys(engine);
+}
+
+void build_bando_menu_part(Engine& engine) {
+    GameObject& manager_object = engine.create_object("Bando_Menu_manager");
+    manager_object.add<Bando_Menu_manager>();
+}
+
+void build_bando_menu_buttons(Engine& engine, Bando_Menu_manager& m) {
+    // A column in the top right corner, clear of the level grid and of the screen's own back button.
+    const float u = 0.1f * static_cast<float>(engine.screen().height);
+    const Vec2 size{2.8f * u, 1.0f * u};
+    using namespace ui;
+    GameObject& canvas_root = canvas(engine, "EggMenuCanvas");
+    button(engine, "btnThuThach", canvas_root, kTopRight, {-1.6f * u, -0.8f * u}, size, "Challenge",
+           [&m] { m.ThuThach(); });
+    button(engine, "btnBanDo", canvas_root, kTopRight, {-1.6f * u, -2.0f * u}, size, "Egg Map",
+           [&m] { m.BanDo(); });
+    button(engine, "btnQuayLai", canvas_root, kTopRight, {-1.6f * u, -3.2f * u}, size, "Main Menu",
+           [&m] { m.QuayLai(); });
+}
+
+}  // namespace kb::eggs

@@ -1,0 +1,96 @@
+#include "platform/render/art_generator.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/render/art_painters.h"
+
+namespace kb::render {
+
+int art_resolution(const SheetInfo& sheet) {
+    // Small pictures are painted finer than their nominal size, so they stay crisp when drawn large.
+    return sheet.cell_width <= 32 ? 3 : (sheet.cell_width <= 64 ? 2 : 1);
+}
+
+ArtCanvas paint_sheet(const SheetInfo& sheet) {
+    const int rows = (sheet.count + sheet.columns - 1) / sheet.columns;
+    const int k = art_resolution(sheet);
+    const int cw = sheet.cell_width * k, ch = sheet.cell_height * k;
+    ArtCanvas canvas(sheet.columns * cw, rows * ch);
+    for (int i = 0; i < sheet.count; ++i) {
+        canvas.begin_cell((i % sheet.columns) * cw, (i / sheet.columns) * ch, cw, ch);
+        switch (sheet.style) {
+            case SheetStyle::tank:
+                paint::tank_picture(canvas, i);
+                break;
+            case SheetStyle::tank_element:
+                paint::tank_element_picture(canvas, i);
+                break;
+            case SheetStyle::icons:
+                paint::icon_picture(canvas, i);
+                break;
+            case SheetStyle::bomber_tiles:
+                paint::bomber_tile_picture(canvas, i);
+                break;
+            case SheetStyle::bomber_items:
+                paint::bomber_item_picture(canvas, i);
+                break;
+            case SheetStyle::figure_hero:
+                paint::hero_picture(canvas, i);
+                break;
+            case SheetStyle::figure_robot:
+                paint::robot_picture(canvas, i);
+                break;
+            case SheetStyle::figure_crawler:
+                if (sheet.name == "zombies")
+                    paint::zombie_picture(canvas, i);
+                else
+                    paint::crawler_picture(canvas, i);
+                break;
+            case SheetStyle::eggs:
+                paint::egg_picture(canvas, i);
+                break;
+            case SheetStyle::balls:
+                paint::ball_picture(canvas, i);
+                break;
+            case SheetStyle::egg_texture:
+                paint::egg_texture_picture(canvas, i);
+                break;
+            case SheetStyle::blocks:
+                paint::block_picture(canvas, i);
+                break;
+            case SheetStyle::fruit:
+                paint::fruit_picture(canvas, i);
+                break;
+            case SheetStyle::ui:
+                paint::ui_picture(canvas, i);
+                break;
+            case SheetStyle::backdrop:
+                if (sheet.name == "background_game")
+                    paint::field_backdrop(canvas);
+                else
+                    paint::screen_backdrop(canvas);
+                break;
+        }
+    }
+    return canvas;
+}
+
+const ArtCanvas* sheet_pixels(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<ArtCanvas>, std::less<>> painted;
+    std::lock_guard lock(mutex);
+    if (auto it = painted.find(name); it != painted.end())
+        return it->second.get();
+    const SheetInfo* info = Manifest::get().sheet(name);
+    if (!info)
+        return nullptr;
+    auto canvas = std::make_unique<ArtCanvas>(paint_sheet(*info));
+    const ArtCanvas* out = canvas.get();
+    painted.emplace(std::string(name), std::move(canvas));
+    return out;
+}
+
+}  // namespace kb::render

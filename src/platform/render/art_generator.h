@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/render/art_canvas.h"
+#include "platform/render/manifest.h"
+
+namespace kb::render {
+
+/// The pixels of a sheet, every picture painted by the art generator, in rows of `columns` cells.
+/// Made on first use and kept for the life of the program; null for a sheet the manifest does not list.
+const ArtCanvas* sheet_pixels(std::string_view sheet);
+
+/// How many painted pixels stand for one nominal pixel of the sheet's cells.
+int art_resolution(const SheetInfo& sheet);
+
+/// Paints the sheet now (used by `sheet_pixels`; also by tests that want a fresh copy).
+ArtCanvas paint_sheet(const SheetInfo& sheet);
+
+}  // namespace kb::render

@@ -1,0 +1,279 @@
+// Eggs and balls of the egg shooter, canvas pictures (buttons, boards, pads, menu pictures) and backdrops.
+#include <cmath>
+
+#include "platform/render/art_painters.h"
+
+namespace kb::render::paint {
+
+namespace {
+
+const Rgba kEggColours[8] = {hex(0xe53935), hex(0xfb8c00), hex(0xfdd835), hex(0x43a047),
+                             hex(0x00bcd4), hex(0x1e63d6), hex(0x8e24aa), hex(0xf06292)};
+
+Sdf egg_shape(float cx, float cy, float r) {
+    // Narrower at the top: an ellipse joined to a smaller circle above it.
+    return sdf::unite(sdf::ellipse(cx, cy + r * 0.12f, r * 0.86f, r * 0.88f),
+                      sdf::ellipse(cx, cy - r * 0.2f, r * 0.7f, r * 0.8f));
+}
+
+/// A small mark per colour, so colours can be told apart without seeing colour.
+Sdf colour_mark(int colour, float cx, float cy, float s) {
+    switch (colour) {
+        case 0:
+            return sdf::circle(cx, cy, s);
+        case 1:
+            return sdf::polygon({cx, cy - s, cx + s, cy + s * 0.8f, cx - s, cy + s * 0.8f});
+        case 2:
+            return sdf::rect(cx - s * 0.8f, cy - s * 0.8f, cx + s * 0.8f, cy + s * 0.8f);
+        case 3:
+            return sdf::polygon({cx, cy - s, cx + s, cy, cx, cy + s, cx - s, cy});
+        case 4:
+            return star_shape(cx, cy, s * 1.1f, s * 0.45f);
+        case 5:
+            return sdf::unite(sdf::rect(cx - s, cy - s * 0.3f, cx + s, cy + s * 0.3f),
+                              sdf::rect(cx - s * 0.3f, cy - s, cx + s * 0.3f, cy + s));
+        case 6:
+            return sdf::outline(sdf::circle(cx, cy, s * 0.75f), s * 0.25f);
+        default:
+            return sdf::unite(sdf::unite(sdf::circle(cx - s * 0.45f, cy - s * 0.2f, s * 0.5f),
+                                         sdf::circle(cx + s * 0.45f, cy - s * 0.2f, s * 0.5f)),
+                              sdf::polygon({cx - s * 0.95f, cy, cx + s * 0.95f, cy, cx, cy + s}));
+    }
+}
+
+void button_face(ArtCanvas& c, Rgba face) {
+    c.shadow(sdf::round_rect(0.04f, 0.08f, 0.96f, 0.92f, 0.16f), 0, 0.03f, 0.03f, hex(0x000000, 100));
+    c.round_rect(0.04f, 0.06f, 0.96f, 0.9f, 0.16f, shade(face, 0.6f));
+    c.fill(sdf::round_rect(0.06f, 0.07f, 0.94f, 0.84f, 0.14f),
+           [face](float, float y) { return mix(shade(face, 1.25f), shade(face, 0.9f), y); });
+    c.round_rect(0.1f, 0.1f, 0.9f, 0.34f, 0.1f, with_alpha(hex(0xffffff), 60));
+}
+
+void pad_button(ArtCanvas& c, Rgba face) {
+    c.circle(0.5f, 0.5f, 0.46f, hex(0xffffff, 90));
+    c.circle(0.5f, 0.5f, 0.42f, with_alpha(face, 150));
+}
+
+void arrow(ArtCanvas& c, int turn) {
+    pad_button(c, hex(0x37474f));
+    c.set_turn(turn);
+    c.fill(sdf::polygon({0.5f, 0.24f, 0.74f, 0.56f, 0.58f, 0.56f, 0.58f, 0.74f, 0.42f, 0.74f, 0.42f, 0.56f,
+                         0.26f, 0.56f}),
+           hex(0xffffff, 230));
+}
+
+void maze_icon(ArtCanvas& c) {
+    c.round_rect(0.08f, 0.08f, 0.92f, 0.92f, 0.1f, hex(0x2e7d32));
+    const char* rows[5] = {"#####", "#.#.#", "#...#", "#.###", "#####"};
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 5; ++k)
+            if (rows[r][k] == '#')
+                c.round_rect(0.12f + k * 0.152f, 0.12f + r * 0.152f, 0.26f + k * 0.152f, 0.26f + r * 0.152f,
+                             0.02f, hex(0xaed581));
+    c.circle(0.5f, 0.5f, 0.06f, hex(0xffd54f));
+}
+
+void house(ArtCanvas& c, Rgba ink) {
+    c.fill(sdf::polygon({0.5f, 0.2f, 0.8f, 0.48f, 0.2f, 0.48f}), ink);
+    c.rect(0.28f, 0.46f, 0.72f, 0.78f, ink);
+}
+
+}  // namespace
+
+Rgba egg_colour(int colour) {
+    return kEggColours[((colour % 8) + 8) % 8];
+}
+
+void egg(ArtCanvas& c, int colour, float cx, float cy, float r) {
+    Rgba base = egg_colour(colour);
+    c.shadow(egg_shape(cx, cy, r), 0, r * 0.08f, r * 0.1f, hex(0x000000, 80));
+    c.fill(egg_shape(cx, cy, r), [=](float x, float y) {
+        float d = std::hypot(x - (cx - r * 0.3f), y - (cy - r * 0.4f)) / (r * 1.9f);
+        return mix(shade(base, 1.35f), shade(base, 0.7f), d);
+    });
+    for (int i = 0; i < 7; ++i) {
+        float a = i * 2.4f + colour, d = r * (0.3f + 0.35f * ArtCanvas::noise(i, colour, 5));
+        c.circle(cx + std::cos(a) * d, cy + std::sin(a) * d * 1.1f, r * 0.06f, shade(base, 0.75f));
+    }
+    c.fill(sdf::ellipse(cx - r * 0.32f, cy - r * 0.42f, r * 0.16f, r * 0.24f), hex(0xffffff, 170));
+}
+
+void egg_picture(ArtCanvas& c, int index) {
+    egg(c, index, 0.5f, 0.5f, 0.46f);
+}
+
+void ball_picture(ArtCanvas& c, int index) {
+    Rgba base = egg_colour(index);
+    c.shadow(sdf::circle(0.5f, 0.5f, 0.44f), 0, 0.03f, 0.04f, hex(0x000000, 80));
+    c.fill(sdf::circle(0.5f, 0.5f, 0.45f), [base](float x, float y) {
+        float d = std::hypot(x - 0.36f, y - 0.32f) / 0.85f;
+        return mix(shade(base, 1.4f), shade(base, 0.65f), d);
+    });
+    c.fill(colour_mark(index, 0.5f, 0.54f, 0.14f), hex(0xffffff, 210));
+    c.fill(sdf::ellipse(0.35f, 0.28f, 0.12f, 0.07f), hex(0xffffff, 200));
+}
+
+void egg_texture_picture(ArtCanvas& c, int index) {
+    round_button(c, hex(0x7e57c2));
+    c.set_zoom(0.45f);
+    if (index == 0) {
+        egg(c, 2, 0.5f, 0.52f, 0.46f);
+    } else {
+        ball_picture(c, 4);
+    }
+}
+
+void ui_picture(ArtCanvas& c, int index) {
+    const Rgba ink = hex(0xffffff);
+    switch (index) {
+        case 0:
+            return button_face(c, hex(0x1e88e5));
+        case 1:
+            return button_face(c, hex(0x43a047));
+        case 2:
+            return button_face(c, hex(0xfb8c00));
+        case 3:
+            c.shadow(sdf::round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.08f), 0, 0.01f, 0.02f, hex(0x000000, 140));
+            c.round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.08f, hex(0xffe0b2));
+            c.fill(sdf::round_rect(0.05f, 0.05f, 0.95f, 0.95f, 0.06f),
+                   [](float, float y) { return mix(hex(0x2c3e66), hex(0x1a2540), y); });
+            return;
+        case 4:
+            return arrow(c, 0);
+        case 5:
+            return arrow(c, 2);
+        case 6:
+            return arrow(c, 3);
+        case 7:
+            return arrow(c, 1);
+        case 8:
+            pad_button(c, hex(0xd32f2f));
+            c.fill(sdf::outline(sdf::circle(0.5f, 0.5f, 0.2f), 0.03f), ink);
+            c.line(0.5f, 0.22f, 0.5f, 0.36f, 0.05f, ink);
+            c.line(0.5f, 0.64f, 0.5f, 0.78f, 0.05f, ink);
+            c.line(0.22f, 0.5f, 0.36f, 0.5f, 0.05f, ink);
+            c.line(0.64f, 0.5f, 0.78f, 0.5f, 0.05f, ink);
+            return;
+        case 9:
+            pad_button(c, hex(0xff6f00));
+            return bomb(c, 0.48f, 0.56f, 0.2f, 0.8f);
+        case 10:
+            c.circle(0.5f, 0.5f, 0.48f, hex(0xffffff, 60));
+            c.fill(sdf::outline(sdf::circle(0.5f, 0.5f, 0.44f), 0.02f), hex(0xffffff, 160));
+            for (int t = 0; t < 4; ++t) {
+                c.set_turn(t);
+                c.fill(sdf::polygon({0.5f, 0.08f, 0.58f, 0.18f, 0.42f, 0.18f}), hex(0xffffff, 170));
+            }
+            return;
+        case 11:
+            c.fill(sdf::circle(0.5f, 0.5f, 0.4f),
+                   [](float x, float y) { return mix(hex(0xeceff1), hex(0x90a4ae), (x + y) / 2); });
+            return;
+        case 12:
+            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x3e4a3d));
+            c.set_zoom(0.8f);
+            return tank(c, hex(0xf2c230), 1, false);
+        case 13:
+            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x6fae4f));
+            c.set_zoom(0.7f, 0.36f, 0.55f);
+            hero(c, 1, 1, hex(0x1e88e5));
+            c.set_zoom(1.0f);
+            return bomb(c, 0.74f, 0.7f, 0.14f, 1.0f);
+        case 14:
+            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x6fae4f));
+            c.set_zoom(0.6f, 0.25f, 0.5f);
+            hero(c, 3, 0, hex(0x1e88e5));
+            c.set_zoom(0.6f, 0.75f, 0.5f);
+            return hero(c, 2, 2, hex(0xe53935));
+        case 15:
+            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x283593));
+            for (int i = 0; i < 5; ++i)
+                egg(c, i, 0.22f + (i % 3) * 0.28f + (i >= 3 ? 0.14f : 0.0f), i >= 3 ? 0.62f : 0.34f, 0.15f);
+            return;
+        case 16:
+            return maze_icon(c);
+        case 17:
+            button_face(c, hex(0x29b6f6));
+            return c.fill(sdf::outline(star_shape(0.5f, 0.68f, 0.12f, 0.05f), 0.012f), hex(0xffffff, 150));
+        case 18:
+            button_face(c, hex(0x78909c));
+            c.fill(sdf::intersect(sdf::outline(sdf::circle(0.5f, 0.42f, 0.12f), 0.035f),
+                                  sdf::rect(0, 0, 1, 0.45f)),
+                   ink);
+            return c.round_rect(0.32f, 0.42f, 0.68f, 0.7f, 0.04f, ink);
+        case 19:
+            return c.fill(star_shape(0.5f, 0.53f, 0.46f, 0.2f), hex(0xffc107));
+        case 20:
+            return c.fill(
+                sdf::unite(sdf::unite(sdf::circle(0.33f, 0.38f, 0.2f), sdf::circle(0.67f, 0.38f, 0.2f)),
+                           sdf::polygon({0.14f, 0.45f, 0.86f, 0.45f, 0.5f, 0.88f})),
+                hex(0xe53935));
+        case 21:
+            round_button(c, hex(0xe53935));
+            c.line(0.36f, 0.36f, 0.64f, 0.64f, 0.08f, ink);
+            return c.line(0.64f, 0.36f, 0.36f, 0.64f, 0.08f, ink);
+        case 22:
+            round_button(c, hex(0x43a047));
+            return house(c, ink);
+        case 23:
+            round_button(c, hex(0x1e88e5));
+            c.fill(sdf::intersect(sdf::outline(sdf::circle(0.5f, 0.52f, 0.18f), 0.04f),
+                                  sdf::subtract(sdf::rect(0, 0, 1, 1), sdf::rect(0.5f, 0.3f, 1, 0.5f))),
+                   ink);
+            return c.fill(sdf::polygon({0.56f, 0.26f, 0.72f, 0.36f, 0.56f, 0.46f}), ink);
+        case 24:
+            round_button(c, hex(0x43a047));
+            c.fill(sdf::polygon({0.38f, 0.3f, 0.62f, 0.5f, 0.38f, 0.7f}), ink);
+            return c.rect(0.63f, 0.3f, 0.69f, 0.7f, ink);
+        case 25:
+            round_button(c, hex(0x43a047));
+            return c.fill(sdf::polygon({0.4f, 0.3f, 0.68f, 0.5f, 0.4f, 0.7f}), ink);
+        case 26:
+            c.fill(star_shape(0.5f, 0.52f, 0.48f, 0.3f), hex(0xffb300));
+            c.fill(star_shape(0.5f, 0.52f, 0.4f, 0.26f), hex(0xff7043));
+            return bomb(c, 0.48f, 0.56f, 0.22f, 1.0f);
+        case 27:
+            c.fill(sdf::outline(sdf::circle(0.5f, 0.5f, 0.38f), 0.07f), hex(0x37474f));
+            for (int i = 0; i < 6; ++i) {
+                float a = i * 1.047f;
+                c.line(0.5f, 0.5f, 0.5f + std::cos(a) * 0.36f, 0.5f + std::sin(a) * 0.36f, 0.05f,
+                       hex(0x78909c));
+            }
+            return c.circle(0.5f, 0.5f, 0.1f, hex(0xffd54f));
+        case 28:
+            return c.rect(0, 0, 1, 1, hex(0x000000, 160));
+        case 29:
+            return c.rect(0, 0, 1, 1, ink);
+        case 30:
+            round_button(c, hex(0x8e24aa));
+            c.round_rect(0.28f, 0.34f, 0.72f, 0.66f, 0.05f, ink);
+            return c.fill(sdf::polygon({0.45f, 0.4f, 0.58f, 0.5f, 0.45f, 0.6f}), hex(0x8e24aa));
+        case 31:
+            round_button(c, hex(0xffa726));
+            c.round_rect(0.36f, 0.32f, 0.46f, 0.68f, 0.02f, ink);
+            return c.round_rect(0.54f, 0.32f, 0.64f, 0.68f, 0.02f, ink);
+        default:
+            return;
+    }
+}
+
+void field_backdrop(ArtCanvas& c) {
+    c.fill(sdf::rect(0, 0, 1, 1), [](float x, float y) {
+        int gx = static_cast<int>(x * 16), gy = static_cast<int>(y * 16);
+        float n = ArtCanvas::noise(gx, gy, 21);
+        Rgba base = ((gx + gy) % 2) ? hex(0x2a3324) : hex(0x2e3828);
+        return shade(base, 0.95f + 0.1f * n);
+    });
+}
+
+void screen_backdrop(ArtCanvas& c) {
+    c.fill(sdf::rect(0, 0, 1, 1), [](float, float y) { return mix(hex(0x243b6b), hex(0x0f1a33), y); });
+    for (int i = 0; i < 40; ++i) {
+        float x = ArtCanvas::noise(i, 1, 9), y = ArtCanvas::noise(i, 2, 9) * 0.6f;
+        c.circle(x, y, 0.002f + 0.003f * ArtCanvas::noise(i, 3, 9), hex(0xffffff, 150));
+    }
+    c.fill(sdf::ellipse(0.25f, 1.05f, 0.4f, 0.3f), hex(0x1b2b4f));
+    c.fill(sdf::ellipse(0.75f, 1.1f, 0.45f, 0.32f), hex(0x16233f));
+}
+
+}  // namespace kb::render::paint

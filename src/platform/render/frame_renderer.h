@@ -1,0 +1,51 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/core/engine.h"
+#include "platform/render/sheet_textures.h"
+#include "platform/render/text_cache.h"
+
+namespace kb::render {
+
+/// Draws an engine's frame with one SDL renderer: the world through the camera in depth order (a smaller z
+/// is nearer the viewer and drawn later), then the canvas on top in its hierarchy order, then the advert
+/// card when the ad network shows one. The window and the offscreen renderer both draw with it.
+class FrameRenderer {
+  public:
+    explicit FrameRenderer(SDL_Renderer* renderer);
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    /// Clears the target and draws the whole frame at the engine's screen size (pixels).
+    void draw(const Engine& engine);
+
+    /// Names asked for that the manifest does not have ("sheet:Name", "animation:Name"), for the log.
+    const std::set<std::string>& missing() const { return missing_; }
+
+    SheetTextures& sheets() { return sheets_; }
+    TextCache& texts() { return texts_; }
+
+  private:
+    struct Affine {
+        Vec2 origin, ex, ey;  // screen position of world (0, 0) and of the unit steps
+        Vec2 apply(Vec2 w) const { return origin + ex * w.x + ey * w.y; }
+    };
+    void draw_world_object(const Engine& engine, const GameObject& o, const Affine& view);
+    void draw_canvas_object(const Engine& engine, const GameObject& o);
+    void draw_quad(const SpriteSource& src, const SDL_FPoint corners[4], Color colour, bool flip_x,
+                   bool flip_y);
+    void draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box);
+    void draw_line(const LineRenderer& line, const Affine& view);
+    bool resolve(const GameObject& o, SpriteSource& out);
+
+    SDL_Renderer* renderer_;
+    SheetTextures sheets_;
+    TextCache texts_;
+    std::set<std::string> missing_;
+};
+
+}  // namespace kb::render

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/core/input.h"
+
+namespace kb::sdl {
+
+/// Turns SDL events into the engine's input: the mouse is pointer 0, each touch finger its own pointer
+/// (1, 2, ... while it is down), keys by their SDL key names, and game controllers as keys: d-pad or left
+/// stick "Left", "Right", "Up", "Down", A "Space", Start "Escape". A key name held by several sources (an
+/// arrow key and the d-pad) goes down with the first and up with the last.
+class InputMapper {
+  public:
+    InputMapper() = default;
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+    ~InputMapper();
+
+    /// Queues what `event` means into `input`; `screen_w` and `screen_h` are the engine's screen size in
+    /// pixels (touch coordinates are fractions of it). True when the event was input.
+    bool handle(const SDL_Event& event, Input& input, int screen_w, int screen_h);
+
+    /// Opens every game controller already attached (later ones are opened as they arrive).
+    void open_controllers();
+    /// Releases everything held (the window lost focus).
+    void release_all(Input& input);
+
+    /// Game controllers open now.
+    std::size_t controller_count() const { return controllers_.size(); }
+
+  private:
+    void key(Input& input, const std::string& name, bool down);
+    void axis(Input& input, SDL_JoystickID id, int axis, int value);
+    int finger_pointer(SDL_FingerID finger, bool allocate);
+
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    std::map<std::string, int> held_;
+    std::map<std::pair<SDL_JoystickID, int>, int> stick_;  // -1, 0 or 1 per controller and axis
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace kb::sdl

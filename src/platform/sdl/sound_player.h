@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/core/audio.h"
+
+namespace kb::sdl {
+
+/// Plays the engine's sound requests through SDL2_mixer. Without a sound device it opens SDL's dummy
+/// audio driver instead, and if even that fails it stays silent: never a failure for the game.
+class SoundPlayer {
+  public:
+    SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+    ~SoundPlayer();
+
+    /// Once per frame: follows the global pause, then plays the clips asked for since the last call.
+    /// Clips asked for during the pause are held back (the latest few, each once) and start on resume,
+    /// as a paused listener would have them.
+    void update(Audio& audio);
+
+    /// The audio driver in use ("pulseaudio", "dummy", ...), empty when silent.
+    const std::string& driver() const { return driver_; }
+    bool silent() const { return !open_; }
+    /// Clips started so far, and clips held back now, by name (for tests).
+    const std::vector<std::string>& started() const { return started_; }
+    const std::vector<Audio::Request>& held_back() const { return held_; }
+
+  private:
+    bool open_device();
+    Mix_Chunk* chunk(const std::string& name);
+    void play(const Audio::Request& request);
+
+    bool open_ = false;
+    bool owns_audio_ = false;
+    bool paused_ = false;
+    std::string driver_;
+    int frequency_ = 44100;
+    Uint16 format_ = AUDIO_S16SYS;
+    int channels_ = 2;
+    struct Clip {
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<std::string, Clip> clips_;
+    std::vector<Audio::Request> held_;
+    std::vector<std::string> started_;
+};
+
+}  // namespace kb::sdl

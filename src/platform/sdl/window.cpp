@@ -1,0 +1,201 @@
+#include "platform/sdl/window.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <memory>
+
+#include <SDL.h>
+
+#include "platform/core/engine.h"
+#include "platform/render/advert_card.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/offscreen_renderer.h"
+#include "platform/sdl/input_mapper.h"
+#include "platform/sdl/sound_player.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/file_storage.h"
+#include "platform/services/services.h"
+
+namespace kb::sdl {
+
+namespace {
+
+// A frame longer than this (a stall, a dragged window) counts as this long, so nothing jumps.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+Screen measure(SDL_Window* window, SDL_Renderer* renderer) {
+    Screen s;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &s.width, &s.height);
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) != 0 || ddpi <= 0.0f)
+        ddpi = 96.0f;
+    // The display reports dots per inch of screen coordinates; the drawable may have more pixels.
+    s.dpi = ddpi * static_cast<float>(s.width) / static_cast<float>(std::max(1, ww));
+    return s;
+}
+
+std::string screenshot_path(const Engine& engine) {
+    const Services* services = engine.services();
+    if (!services || !services->files)
+        return {};
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return services->files->data_folder() + "/screenshot-" + stamp + ".png";
+}
+
+bool inside(const SDL_FRect& r, float x, float y) {
+    return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> parse_size(std::string_view text) {
+    auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    int w = 0, h = 0;
+    auto a = text.substr(0, x), b = text.substr(x + 1);
+    auto ra = std::from_chars(a.data(), a.data() + a.size(), w);
+    auto rb = std::from_chars(b.data(), b.data() + b.size(), h);
+    if (a.empty() || b.empty() || ra.ec != std::errc{} || ra.ptr != a.data() + a.size() ||
+        rb.ec != std::errc{} || rb.ptr != b.data() + b.size())
+        return std::nullopt;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384)
+        return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        SDL_Log("kabloom: cannot start video: %s", SDL_GetError());
+        return 1;
+    }
+    // Rendering follows the window's real pixels; the picture is smoothed when scaled.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::unique_ptr<SDL_Window, SdlDeleter> window(
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, flags));
+    if (!window) {
+        SDL_Log("kabloom: cannot open a window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return 1;
+    }
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        SDL_Log("kabloom: cannot make a renderer: %s", SDL_GetError());
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return 1;
+    }
+
+    engine.screen() = measure(window.get(), renderer.get());
+    SDL_RenderSetLogicalSize(renderer.get(), engine.screen().width, engine.screen().height);
+    std::optional<Screen> pending_screen;
+    engine.set_before_scene_build([&] {
+        if (!pending_screen)
+            return;
+        engine.screen() = *pending_screen;
+        pending_screen.reset();
+        SDL_RenderSetLogicalSize(renderer.get(), engine.screen().width, engine.screen().height);
+    });
+    render::install_screenshot_writer(engine);
+
+    {
+        render::FrameRenderer frame(renderer.get());
+        SoundPlayer sound;
+        InputMapper input;
+        input.open_controllers();
+        std::size_t missing_reported = 0;
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
+        bool running = true;
+        for (int frames = 0; running && (options.max_frames <= 0 || frames < options.max_frames); ++frames) {
+            const Uint64 frame_start = SDL_GetPerformanceCounter();
+            AdNetwork* ads = engine.services() ? engine.services()->ads : nullptr;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) {
+                    running = false;
+                } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    pending_screen = measure(window.get(), renderer.get());
+                } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input.release_all(engine.input());
+                } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+                    const std::string path = screenshot_path(engine);
+                    if (!path.empty() && engine.capture_screenshot(path))
+                        SDL_Log("kabloom: screenshot saved to %s", path.c_str());
+                } else if (ads && ads->showing()) {
+                    // The advert card is in front: only its close button (or Escape) reaches it.
+                    const SDL_FRect close = render::advert_close_rect(engine.screen());
+                    const bool click =
+                        e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
+                        inside(close, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    const bool touch = e.type == SDL_FINGERUP &&
+                                       inside(close, e.tfinger.x * static_cast<float>(engine.screen().width),
+                                              e.tfinger.y * static_cast<float>(engine.screen().height));
+                    const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
+                    if (click || touch || escape)
+                        ads->close();
+                    if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
+                        input.handle(e, engine.input(), engine.screen().width, engine.screen().height);
+                } else {
+                    input.handle(e, engine.input(), engine.screen().width, engine.screen().height);
+                }
+            }
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float dt = std::min(kMaxFrameSeconds, static_cast<float>((now - last) / ticks_per_second));
+            last = now;
+            if (tick)
+                tick(dt);
+            else
+                engine.frame(dt);
+
+            sound.update(engine.audio());
+            frame.draw(engine);
+            SDL_RenderPresent(renderer.get());
+            if (frame.missing().size() != missing_reported) {
+                for (const std::string& name : frame.missing())
+                    SDL_Log("kabloom: missing art %s", name.c_str());
+                missing_reported = frame.missing().size();
+            }
+
+            // Vsync paces the loop on most systems; this holds it to the target rate everywhere else.
+            const int target = std::max(1, engine.time().target_frame_rate);
+            const double spent = (SDL_GetPerformanceCounter() - frame_start) / ticks_per_second;
+            const double wait = 1.0 / target - spent;
+            if (wait > 0.001)
+                SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+
+    engine.set_before_scene_build({});
+    engine.set_screenshot_writer(
+        [&engine](const std::string& path) { return render::save_screenshot(engine, path); });
+    renderer.reset();
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    return 0;
+}
+
+}  // namespace kb::sdl

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kb {
+class Engine;
+}
+
+namespace kb::sdl {
+
+struct WindowOptions {
+    int width = 1280;  ///< window size in screen coordinates
+    int height = 720;
+    bool fullscreen = false;
+    std::string title = "Kabloom";
+    /// Stops after this many frames (smoke runs, tests); 0 runs until the window is closed.
+    int max_frames = 0;
+};
+
+/// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
+std::optional<std::pair<int, int>> parse_size(std::string_view text);
+
+/// Opens the window and runs the loop until it is closed. Every frame: SDL events become the engine's
+/// input (F11 toggles full screen, F12 saves a screenshot in the data folder; while an advert is in front
+/// only its close button takes input), then `tick` runs with the real frame time in seconds (an empty
+/// `tick` runs `engine.frame`), then the requested sounds play and the frame is drawn. The engine's screen
+/// is the window's drawable size in pixels (high-DPI aware); after a resize the picture is scaled to the
+/// window and the next screen is laid out for the new size. Returns 0 after a normal close, 1 when no
+/// window could be opened.
+int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick);
+
+}  // namespace kb::sdl

@@ -1,0 +1,28 @@
+#include "session/screen/test.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/render/manifest.h"
+
+namespace kb::screen {
+
+void test::start() {
+    animator = game_object().animator();
+}
+
+void test::update() {
+    if (!animator)
+        return;
+    if (render::Manifest::get().has_animation(name))
+        animator->play(name);
+    else
+        animator->animation.clear();
+}
+
+void test::write_state(nlohmann::json& out) const {
+    out["name"] = name;
+    out["animator"] = animator ? animator->animation : std::string();
+}
+
+}  // namespace kb::screen
