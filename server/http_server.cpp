@@ -172,6 +172,15 @@ bool HttpServer::start() {
         {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options_.connection_limit), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(options_.idle_timeout_seconds), nullptr},
     };
+    if (!options_.tls_cert_pem.empty() || !options_.tls_key_pem.empty()) {
+        if (options_.tls_cert_pem.empty() || options_.tls_key_pem.empty()) {
+            error_ = "HTTPS needs both a certificate and its key";
+            return false;
+        }
+        flags |= MHD_USE_TLS;
+        items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_cert_pem.c_str())});
+        items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key_pem.c_str())});
+    }
     if (options_.threads > 1) {
         items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(options_.threads), nullptr});
     }

@@ -46,6 +46,9 @@ struct ServerOptions {
     std::size_t max_body_bytes = 64 * 1024;
     unsigned connection_limit = 4000;
     unsigned idle_timeout_seconds = 30;
+    /// PEM certificate chain and private key: both set, the server speaks HTTPS only.
+    std::string tls_cert_pem;
+    std::string tls_key_pem;
     /// Receives one line per request (from several threads, one line at a time); empty for none.
     std::function<void(const std::string&)> log;
 };

@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -35,8 +37,25 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", options.max_body_bytes, "largest request body accepted, in bytes")
         ->envname("KABLOOM_SERVER_MAX_BODY")
         ->capture_default_str();
+    std::string tls_cert_file;
+    std::string tls_key_file;
+    app.add_option("--tls-cert", tls_cert_file, "PEM certificate chain: serve HTTPS (with --tls-key)")
+        ->envname("KABLOOM_SERVER_TLS_CERT")
+        ->check(CLI::ExistingFile);
+    app.add_option("--tls-key", tls_key_file, "PEM private key of the certificate")
+        ->envname("KABLOOM_SERVER_TLS_KEY")
+        ->check(CLI::ExistingFile);
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
+
+    auto read_file = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    if (!tls_cert_file.empty())
+        options.tls_cert_pem = read_file(tls_cert_file);
+    if (!tls_key_file.empty())
+        options.tls_key_pem = read_file(tls_key_file);
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     static std::mutex log_mutex;

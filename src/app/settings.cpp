@@ -116,6 +116,10 @@ ParsedSettings parse(int argc, const char* const* argv) {
            "KABLOOM_TIMEOUT_MS")
         ->group(group)
         ->check(CLI::Range(1L, 3600000L));
+    option("--ca-file", s.http.ca_file,
+           "PEM file of the certificates to trust in place of the system's (checks stay on)",
+           "KABLOOM_CA_FILE")
+        ->group(group);
     option("--max-response-bytes", s.http.max_response_bytes, "largest HTTP response accepted, in bytes",
            "KABLOOM_MAX_RESPONSE_BYTES")
         ->group(group)

@@ -9,7 +9,7 @@ namespace kb::eggs {
 /// Plays the breaking sound once when its object (the pop effect) is created.
 class eggBreak : public Behaviour {
   public:
-    std::string breakEgg = "Sounds/egg_break";
+    std::string breakEgg = "Sounds/pop";
 
     std::string_view class_name() const override { return "eggBreak"; }
     void awake() override;

@@ -31,8 +31,9 @@ void side_walls(Engine& engine) {
         wall.set_tag("left");
         wall.set_position(Vec3{side == 0 ? -1.8f : 15.8f, 17.0f, 0.0f});
         wall.add_box_collider({2.0f, 36.0f});
-        SpriteRenderer& s = wall.add_sprite("egg_wall", 0);
+        SpriteRenderer& s = wall.add_sprite(ui::kUiSheet, ui::kPlainPicture);
         s.size = {2.0f, 36.0f};
+        s.color = {0.35f, 0.42f, 0.6f, 1.0f};
     }
 }
 
@@ -43,9 +44,18 @@ GameObject& top_bar(Engine& engine, const char* name) {
     bar.set_tag("top_bar");
     bar.set_position(Vec3{7.0f, 29.5f, 0.0f});
     bar.add_box_collider({18.0f, 2.0f});
-    SpriteRenderer& s = bar.add_sprite("egg_top_bar", 0);
+    SpriteRenderer& s = bar.add_sprite(ui::kUiSheet, ui::kPlainPicture);
     s.size = {18.0f, 2.0f};
+    s.color = {0.55f, 0.4f, 0.3f, 1.0f};
     return bar;
+}
+
+/// The field's backdrop behind the eggs.
+void field_background(Engine& engine) {
+    GameObject& back = engine.create_object("background");
+    back.set_position(Vec3{7.0f, 17.0f, 5.0f});
+    SpriteRenderer& s = back.add_sprite("background_game", 0);
+    s.size = {16.0f, 26.0f};
 }
 
 void aiming_line(Engine& engine) {
@@ -107,9 +117,9 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 template <class Controller>
 void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
     using namespace ui;
-    button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {90.0f, 60.0f}, "II",
-           [&c] { c.Pause(); });
-    button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {110.0f, 60.0f}, "Menu",
+    icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f}, "sound_icon", 4,
+                [&c] { c.Pause(); });
+    button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {120.0f, 56.0f}, "Menu",
            [&c] { c.Setting(); });
     c.sound_Btn = &icon_button(engine, "sound_Btn", canvas, kTopRight, {-60.0f, -125.0f}, {70.0f, 70.0f},
                                "sound_icon", 0, [&c] { c.Mute_isON(); });
@@ -119,6 +129,7 @@ void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
 
 void build_game_play(Engine& engine) {
     setup_camera(engine);
+    field_background(engine);
     GameObject& grid_object = engine.create_object("EggsGen");
     grid_object.add<EggsGen>();
     side_walls(engine);
@@ -151,6 +162,7 @@ void build_bando_play(Engine& engine) {
     if (session::DontDestroy_manager* s = session_object(); s != nullptr && s->level_text < 1)
         s->level_text = 1;
     setup_camera(engine);
+    field_background(engine);
     GameObject& grid_object = engine.create_object("EggsGen_BanDo");
     EggsGen_BanDo& g = grid_object.add<EggsGen_BanDo>();
     side_walls(engine);

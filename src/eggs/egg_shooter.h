@@ -53,8 +53,8 @@ class EggShooter : public Behaviour {
     std::string ball_boom_anim = "Prefabs/egg_boom";
     std::string ball_fall_spawner = "Prefabs/egg_fall";
     /// Fire and pop sounds.
-    std::string buttonClick = "Sounds/egg_shoot";
-    std::string breakEgg = "Sounds/egg_break";
+    std::string buttonClick = "Sounds/shoot";
+    std::string breakEgg = "Sounds/pop";
 
     void awake() override;
     void start() override;

@@ -43,7 +43,7 @@ void register_templates(Engine& engine) {
     t.add("Prefabs/egg_next", [](Engine& e) -> GameObject& { return egg_picture(e, "0"); });
     t.add("Prefabs/egg_boom", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("ball_boom");
-        SpriteRenderer& s = o.add_sprite("egg_pop", 0);
+        SpriteRenderer& s = o.add_sprite("Main_resource", 34);
         s.size = {kEggDrawSize * 1.2f, kEggDrawSize * 1.2f};
         s.order = 3;
         o.add_animator("egg_pop");

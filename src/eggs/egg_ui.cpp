@@ -29,7 +29,7 @@ GameObject& canvas(Engine& engine, const std::string& name) {
 GameObject& board(Engine& engine, const std::string& name, GameObject& parent, Vec2 size, bool shown) {
     GameObject& o = engine.create_object(name, &parent);
     o.add_ui({}, size);
-    o.add_sprite("ui_panel", 0);
+    o.add_sprite(kUiSheet, kBoardPicture);
     o.set_tag(kBoardTag);
     o.set_active(shown);
     return o;
@@ -39,8 +39,7 @@ GameObject& backdrop(Engine& engine, const std::string& name, GameObject& parent
     GameObject& o = engine.create_object(name, &parent);
     UiRect& rect = o.add_ui({}, {0.0f, 0.0f});
     rect.stretch = true;
-    SpriteRenderer& s = o.add_sprite("ui_backdrop", 0);
-    s.color = Color{0.0f, 0.0f, 0.0f, 0.6f};
+    o.add_sprite(kUiSheet, kDimPicture);
     o.set_tag(kBoardTag);
     o.set_active(false);
     return o;
@@ -60,9 +59,8 @@ GameObject& button(Engine& engine, const std::string& name, GameObject& parent, 
     GameObject& o = engine.create_object(name, &parent);
     UiRect& rect = o.add_ui(position, size);
     rect.anchor = anchor;
-    o.add_sprite("ui_button", 0);
-    TextLabel& t = o.add_text(text, static_cast<int>(size.y * 0.45f));
-    t.color = Color{0.1f, 0.1f, 0.15f, 1.0f};
+    o.add_sprite(kUiSheet, kButtonPicture);
+    o.add_text(text, static_cast<int>(size.y * 0.42f));
     o.add_button().on_click = std::move(on_click);
     note_presses(o);
     return o;

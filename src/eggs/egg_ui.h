@@ -32,6 +32,13 @@ GameObject& icon_button(Engine& engine, const std::string& name, GameObject& par
                         Vec2 position, Vec2 size, const std::string& sheet, int index,
                         std::function<void()> on_click);
 
+/// The shared sheet of buttons and boards, and its pictures used here.
+inline constexpr const char* kUiSheet = "ui";
+inline constexpr int kButtonPicture = 0;
+inline constexpr int kBoardPicture = 3;
+inline constexpr int kDimPicture = 28;
+inline constexpr int kPlainPicture = 29;
+
 inline constexpr Vec2 kCentre{0.5f, 0.5f};
 inline constexpr Vec2 kTopLeft{0.0f, 1.0f};
 inline constexpr Vec2 kTopRight{1.0f, 1.0f};

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -249,6 +250,53 @@ TEST_F(HttpClientServerTest, AServerThatNeverAnswersTimesOut) {
     ASSERT_TRUE(request->done());
     EXPECT_FALSE(seen.ok);
     EXPECT_NE(seen.error.find("timed out"), std::string::npos) << seen.error;
+}
+
+/// A kabloom-server speaking HTTPS with a self-signed certificate for 127.0.0.1, made for the test.
+class HttpClientTlsTest : public HttpClientTest {
+  protected:
+    void SetUp() override {
+        std::string command =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            dir.file("key.pem") + "' -out '" + dir.file("cert.pem") + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "openssl cannot make a test certificate";
+        dir.write("root/kabloom-mode-and-1-6-5.txt", "kblm");
+        server = std::make_unique<test::ServerProcess>(
+            dir.file("root"),
+            std::vector<std::string>{"--tls-cert", dir.file("cert.pem"), "--tls-key", dir.file("key.pem")});
+    }
+
+    HttpResult fetch(HttpSettings settings, const std::string& host) {
+        HttpClient client(log, settings);
+        auto request = client.get(owner.token(), "https://" + host + ":" + std::to_string(server->port()) +
+                                                     "/kabloom-mode-and-1-6-5.txt");
+        for (int i = 0; i < 2000 && !request->done(); ++i) {
+            client.poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return request->result();
+    }
+
+    std::unique_ptr<test::ServerProcess> server;
+};
+
+TEST_F(HttpClientTlsTest, AnUntrustedCertificateIsAFailure) {
+    HttpResult result = fetch({}, "127.0.0.1");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
+}
+
+TEST_F(HttpClientTlsTest, ATrustedCertificateIsAcceptedOnlyForItsOwnHost) {
+    HttpSettings trusting;
+    trusting.ca_file = dir.file("cert.pem");
+    HttpResult result = fetch(trusting, "127.0.0.1");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.text, "kblm");
+    // The certificate names 127.0.0.1 only.
+    HttpResult other_name = fetch(trusting, "localhost");
+    EXPECT_FALSE(other_name.ok);
 }
 
 // The form travels through the server's own form parsing: what the handler sees is what was sent.

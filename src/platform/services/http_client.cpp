@@ -111,6 +111,8 @@ struct HttpClient::Impl {
                          static_cast<curl_off_t>(settings.max_response_bytes));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!settings.ca_file.empty())
+            curl_easy_setopt(easy, CURLOPT_CAINFO, settings.ca_file.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server may redirect to another web address, never to a local file.
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);

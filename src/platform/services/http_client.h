@@ -41,6 +41,9 @@ struct HttpSettings {
     long connect_timeout_ms = 5000;
     long total_timeout_ms = 15000;
     std::size_t max_response_bytes = 4 * 1024 * 1024;
+    /// A PEM file of the certificates to trust in place of the system's; empty: the system's. Peer and host
+    /// checks are always on.
+    std::string ca_file;
 };
 
 /// HTTP client on libcurl's multi interface, polled once per frame by the engine. Handlers run on the main
