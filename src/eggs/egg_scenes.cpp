@@ -117,8 +117,8 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 template <class Controller>
 void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
     using namespace ui;
-    icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f}, "sound_icon", 4,
-                [&c] { c.Pause(); });
+    c.pause_button = &icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f},
+                                  "sound_icon", 4, [&c] { c.Pause(); });
     button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {120.0f, 56.0f}, "Menu",
            [&c] { c.Setting(); });
     c.sound_Btn = &icon_button(engine, "sound_Btn", canvas, kTopRight, {-60.0f, -125.0f}, {70.0f, 70.0f},
