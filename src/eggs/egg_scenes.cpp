@@ -182,7 +182,7 @@ void build_bando_play(Engine& engine) {
     c.Level_start =
         &label(engine, "Level_start", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f}, "Level", 60);
     c.Level_complete = &label(engine, "Level_complete", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f},
-                              "Level Complete", 60);
+                              "Well Done!", 60);
     c.lblCompleteLevel = &label(engine, "lblCompleteLevel", *c.Level_complete, kCentre, {0.0f, -80.0f},
                                 {640.0f, 50.0f}, "", 30);
     c.Level_complete->set_active(false);
