@@ -32,6 +32,13 @@ const SheetNeed kSheetNeeds[] = {
     {"block_fruit", {0, 19}},
     {"background_game", {0}},
     {"background_all", {0}},
+    // Sheets and pictures the round templates and screens add for their own looks.
+    {"Main_resource", {47, 48, 49}},
+    {"bomber_flame", {0, 1, 2, 3, 4, 5}},
+    {"bomber_enemy", {0, 1, 2, 3, 4}},
+    {"bomber_pad", {0, 1, 2, 3, 4, 5}},
+    {"ui_panel", {0, 1}},
+    {"ui", {0, 3, 4, 5, 6, 7, 8, 9, 29}},
 };
 
 TEST(Manifest, EverySheetTheGamesIndexHasThosePictures) {
@@ -50,15 +57,47 @@ TEST(Manifest, EverySheetTheGamesIndexHasThosePictures) {
 
 TEST(Manifest, EveryFigureAnimationTheGamesNameExists) {
     std::vector<std::string> names = {
-        "chara_item_edit_25", "chara_item_edit_32", "chara_item_edit_29", "chara_item_edit_35",
-        "chara_item_edit_38", "chara_item_edit_23", "chara_item_edit_4",  "chara_item_edit_7",
-        "chara_item_edit_10", "chara_item_edit_13", "chara_item_edit_16", "chara_item_edit_main_25",
-        "MainGame_85",        "MainGame_87",        "MainGame_94",        "MainGame_78",
-        "MainGame_95 (1)",    "MainGame_48",        "MainGame_7",         "MainGame_20",
-        "MainGame_28",        "MainGame_11",        "MainGame_35",        "crawlix_u",
-        "crawlix_d",          "crawlix_l",          "crawlix_r",          "crawlix_stand",
+        "chara_item_edit_25",
+        "chara_item_edit_32",
+        "chara_item_edit_29",
+        "chara_item_edit_35",
+        "chara_item_edit_38",
+        "chara_item_edit_23",
+        "chara_item_edit_4",
+        "chara_item_edit_7",
+        "chara_item_edit_10",
+        "chara_item_edit_13",
+        "chara_item_edit_16",
+        "chara_item_edit_main_25",
+        "MainGame_85",
+        "MainGame_87",
+        "MainGame_94",
+        "MainGame_78",
+        "MainGame_95 (1)",
+        "MainGame_48",
+        "MainGame_7",
+        "MainGame_20",
+        "MainGame_28",
+        "MainGame_11",
+        "MainGame_35",
+        "crawlix_u",
+        "crawlix_d",
+        "crawlix_l",
+        "crawlix_r",
+        "crawlix_stand",
         "zombies_4",
+        // Effects and loops of the templates.
+        "bomb",
+        "explo_giua",
+        "explo_ngang",
+        "explo_ngon",
+        "explo_add",
+        "brick_anim",
+        "enemy_die",
+        "river_flow",
     };
+    for (int kind = 0; kind < 5; ++kind)
+        names.push_back("bomber_enemy_" + std::to_string(kind));
     for (int kind = 0; kind < 4; ++kind)
         for (const char* dir : {"u", "d", "l", "r"})
             names.push_back("zombies_" + std::to_string(kind) + "_" + dir);

@@ -99,8 +99,12 @@ void bomb(ArtCanvas& c, float cx, float cy, float r, float spark) {
 void bomber_tile_picture(ArtCanvas& c, int index) {
     if (index == 0 || index == 1)
         return brick_block(c, index == 1);
-    if (index == 2 || index == 29)
+    if (index == 2 || index == 29 || index == 47)
         return pillar(c, hex(0xb0bec5), hex(0x78909c));
+    if (index == 48)
+        return brick_block(c, false);
+    if (index == 49)
+        return bomb(c, 0.48f, 0.56f, 0.3f, 0.6f);
     if (index == 3)
         return pillar(c, hex(0x90a4ae), hex(0x546e7a));
     if (index >= 4 && index <= 7) {

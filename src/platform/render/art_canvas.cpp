@@ -109,6 +109,15 @@ Sdf outline(Sdf a, float half_width) {
 ArtCanvas::ArtCanvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0u) {}
 
+void ArtCanvas::copy_cell(const ArtCanvas& from, int sx, int sy, int dx, int dy, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (sx + x < from.width_ && sy + y < from.height_ && dx + x < width_ && dy + y < height_)
+                pixels_[static_cast<std::size_t>((dy + y) * width_ + dx + x)] = from.pixel(sx + x, sy + y);
+        }
+    }
+}
+
 void ArtCanvas::begin_cell(int x, int y, int cell_width, int cell_height) {
     cx_ = x;
     cy_ = y;

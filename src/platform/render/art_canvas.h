@@ -52,6 +52,9 @@ class ArtCanvas {
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
 
+    /// Copies a `w` by `h` block of `from` at (sx, sy) to (dx, dy) of this canvas.
+    void copy_cell(const ArtCanvas& from, int sx, int sy, int dx, int dy, int w, int h);
+
     /// Directs painting into the cell at pixel (x, y) of the given size; clears the cell transform.
     void begin_cell(int x, int y, int cell_width, int cell_height);
     /// Rotates later shapes about the cell centre by a multiple of 90 degrees (clockwise on screen), and

@@ -19,6 +19,18 @@ ArtCanvas paint_sheet(const SheetInfo& sheet) {
     const int k = art_resolution(sheet);
     const int cw = sheet.cell_width * k, ch = sheet.cell_height * k;
     ArtCanvas canvas(sheet.columns * cw, rows * ch);
+    if (!sheet.copy_of.empty()) {
+        const SheetInfo* from = Manifest::get().sheet(sheet.copy_of);
+        const ArtCanvas* source = sheet_pixels(sheet.copy_of);
+        if (!from || !source)
+            return canvas;
+        for (int i = 0; i < sheet.count; ++i) {
+            const int j = sheet.copied[static_cast<std::size_t>(i)];
+            canvas.copy_cell(*source, (j % from->columns) * cw, (j / from->columns) * ch,
+                             (i % sheet.columns) * cw, (i / sheet.columns) * ch, cw, ch);
+        }
+        return canvas;
+    }
     for (int i = 0; i < sheet.count; ++i) {
         canvas.begin_cell((i % sheet.columns) * cw, (i / sheet.columns) * ch, cw, ch);
         switch (sheet.style) {
@@ -79,7 +91,7 @@ ArtCanvas paint_sheet(const SheetInfo& sheet) {
 }
 
 const ArtCanvas* sheet_pixels(std::string_view name) {
-    static std::mutex mutex;
+    static std::recursive_mutex mutex;
     static std::map<std::string, std::unique_ptr<ArtCanvas>, std::less<>> painted;
     std::lock_guard lock(mutex);
     if (auto it = painted.find(name); it != painted.end())

@@ -57,7 +57,9 @@ inline constexpr int maze_blast_first = 38;    ///< 38 to 41
 inline constexpr int trail_marker_first = 42;  ///< 42, 43
 inline constexpr int hit_flash = 45;
 inline constexpr int floor = 46;
-inline constexpr int floor_alt = 47;
+inline constexpr int stone_block = 47;  ///< the same stone again, brick (48) and bomb (49) likewise
+inline constexpr int brick_block = 48;
+inline constexpr int bomb = 49;
 inline constexpr int gate = 71;
 }  // namespace bomber
 

@@ -268,10 +268,9 @@ void field_backdrop(ArtCanvas& c) {
 
 void screen_backdrop(ArtCanvas& c) {
     c.fill(sdf::rect(0, 0, 1, 1), [](float, float y) { return mix(hex(0x243b6b), hex(0x0f1a33), y); });
-    for (int i = 0; i < 40; ++i) {
-        float x = ArtCanvas::noise(i, 1, 9), y = ArtCanvas::noise(i, 2, 9) * 0.6f;
-        c.circle(x, y, 0.002f + 0.003f * ArtCanvas::noise(i, 3, 9), hex(0xffffff, 150));
-    }
+    // Soft light bands rather than stars: the backdrop is stretched to many shapes of screen.
+    for (int i = 0; i < 3; ++i)
+        c.fill(sdf::ellipse(0.2f + 0.3f * i, 0.25f + 0.1f * i, 0.35f, 0.06f), hex(0x3a5a96, 60));
     c.fill(sdf::ellipse(0.25f, 1.05f, 0.4f, 0.3f), hex(0x1b2b4f));
     c.fill(sdf::ellipse(0.75f, 1.1f, 0.45f, 0.32f), hex(0x16233f));
 }

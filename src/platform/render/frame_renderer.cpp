@@ -132,6 +132,8 @@ void FrameRenderer::draw_canvas_object(const Engine& engine, const GameObject& o
 void FrameRenderer::draw_quad(const SpriteSource& src, const SDL_FPoint c[4], Color colour, bool flip_x,
                               bool flip_y) {
     const SDL_Color tint = to_sdl(colour);
+    if (prescale_ && draw_prescaled(src, c, tint, flip_x, flip_y))
+        return;
     const bool axis_aligned = c[0].y == c[1].y && c[1].x == c[2].x && c[0].x < c[1].x && c[1].y < c[2].y;
     if (axis_aligned && !flip_x && !flip_y) {
         // The common case (no rotation, no mirror): a plain scaled copy, the fastest path of every renderer.
@@ -157,6 +159,69 @@ void FrameRenderer::draw_quad(const SpriteSource& src, const SDL_FPoint c[4], Co
         {c[0], tint, {u0, v0}}, {c[1], tint, {u1, v0}}, {c[2], tint, {u1, v1}}, {c[3], tint, {u0, v1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, src.texture, v, 4, indices, 6);
+}
+
+bool FrameRenderer::draw_prescaled(const SpriteSource& src, const SDL_FPoint c[4], SDL_Color tint,
+                                   bool flip_x, bool flip_y) {
+    // Corners are the picture's top left, top right, bottom right, bottom left; a mirror swaps them.
+    SDL_FPoint p0 = c[0], p1 = c[1], p3 = c[3];
+    if (flip_x) {
+        p0 = c[1];
+        p1 = c[0];
+        p3 = c[2];
+    }
+    if (flip_y) {
+        const SDL_FPoint q0 = p0, q1 = p1;
+        p0 = p3;
+        p3 = q0;
+        p1 = {p0.x + (q1.x - q0.x), p0.y + (q1.y - q0.y)};
+    }
+    const float ux = p1.x - p0.x, uy = p1.y - p0.y, vx = p3.x - p0.x, vy = p3.y - p0.y;
+    constexpr float kEps = 0.01f;
+    Orientation o;
+    if (std::fabs(uy) < kEps && std::fabs(vx) < kEps) {
+        o = {false, ux < 0.0f, vy < 0.0f};
+    } else if (std::fabs(ux) < kEps && std::fabs(vy) < kEps) {
+        o = {true, uy < 0.0f, vx < 0.0f};
+    } else {
+        // Turned by some other angle (a camera shake): the picture is resampled to its size and turned
+        // as it is copied.
+        const float len_u = std::hypot(ux, uy), len_v = std::hypot(vx, vy);
+        const int w = static_cast<int>(std::lround(len_u)), h = static_cast<int>(std::lround(len_v));
+        if (w <= 0 || h <= 0)
+            return true;
+        // A mirrored frame (u and v not turning the usual way) is drawn by the general path.
+        if (ux * vy - uy * vx < 0.0f)
+            return false;
+        SDL_Texture* t = sheets_.scaled(src, w, h, Orientation{});
+        if (!t)
+            return false;
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, tint.a);
+        const float cx = p0.x + (ux + vx) / 2.0f, cy = p0.y + (uy + vy) / 2.0f;
+        const SDL_FRect dst{cx - w / 2.0f, cy - h / 2.0f, static_cast<float>(w), static_cast<float>(h)};
+        const double angle = std::atan2(uy, ux) * 180.0 / 3.14159265358979;
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        return true;
+    }
+    // Edges are rounded, not the size, so neighbouring tiles meet without gaps.
+    const float xs[3] = {p0.x, p1.x, p3.x}, ys[3] = {p0.y, p1.y, p3.y};
+    const float min_x = std::min({xs[0], xs[1], xs[2], xs[0] + ux + vx});
+    const float max_x = std::max({xs[0], xs[1], xs[2], xs[0] + ux + vx});
+    const float min_y = std::min({ys[0], ys[1], ys[2], ys[0] + uy + vy});
+    const float max_y = std::max({ys[0], ys[1], ys[2], ys[0] + uy + vy});
+    const int x0 = static_cast<int>(std::lround(min_x)), x1 = static_cast<int>(std::lround(max_x));
+    const int y0 = static_cast<int>(std::lround(min_y)), y1 = static_cast<int>(std::lround(max_y));
+    if (x1 <= x0 || y1 <= y0)
+        return true;  // smaller than a pixel
+    SDL_Texture* t = sheets_.scaled(src, x1 - x0, y1 - y0, o);
+    if (!t)
+        return false;
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    return true;
 }
 
 void FrameRenderer::draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box) {

@@ -23,6 +23,10 @@ class FrameRenderer {
     /// Clears the target and draws the whole frame at the engine's screen size (pixels).
     void draw(const Engine& engine);
 
+    /// Draws pictures from copies resampled to their exact screen size (for the software renderer, where
+    /// unscaled copies are several times faster than scaled ones and the resampling is smoother).
+    void set_prescale(bool prescale) { prescale_ = prescale; }
+
     /// Names asked for that the manifest does not have ("sheet:Name", "animation:Name"), for the log.
     const std::set<std::string>& missing() const { return missing_; }
 
@@ -38,6 +42,8 @@ class FrameRenderer {
     void draw_canvas_object(const Engine& engine, const GameObject& o);
     void draw_quad(const SpriteSource& src, const SDL_FPoint corners[4], Color colour, bool flip_x,
                    bool flip_y);
+    bool draw_prescaled(const SpriteSource& src, const SDL_FPoint corners[4], SDL_Color tint, bool flip_x,
+                        bool flip_y);
     void draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box);
     void draw_line(const LineRenderer& line, const Affine& view);
     bool resolve(const GameObject& o, SpriteSource& out);
@@ -46,6 +52,7 @@ class FrameRenderer {
     SheetTextures sheets_;
     TextCache texts_;
     std::set<std::string> missing_;
+    bool prescale_ = false;
 };
 
 }  // namespace kb::render

@@ -1,5 +1,6 @@
 #include "platform/render/manifest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kb::render {
@@ -180,6 +181,25 @@ Manifest::Manifest() {
         {"background_game", 256, 256, 100.0f, 1, 1, S::backdrop, {"field background"}},
         {"background_all", 512, 256, 100.0f, 1, 1, S::backdrop, {"screen background"}},
     };
+    // Sheets of the bomber round's templates, made of pictures drawn for the sheets above.
+    auto copy = [this](std::string name, std::string of, std::vector<int> pictures,
+                       std::vector<std::string> labels) {
+        SheetInfo s = *sheet(of);
+        s.name = std::move(name);
+        s.copy_of = std::move(of);
+        s.count = static_cast<int>(pictures.size());
+        s.columns = std::min(8, s.count);
+        s.copied = std::move(pictures);
+        s.labels = std::move(labels);
+        sheets_.push_back(std::move(s));
+    };
+    copy("bomber_flame", "Main_resource", {8, 12, 16, 20, 24, 30},
+         {"flame middle", "flame segment", "flame tip", "blast on a tile", "crumbling brick", "enemy death"});
+    copy("bomber_enemy", "chara_item_edit", {18, 20, 22, 24, 26},
+         {"enemy kind 0", "enemy kind 1", "enemy kind 2", "enemy kind 3", "enemy kind 4"});
+    copy("bomber_pad", "ui", {4, 7, 5, 6, 10, 9}, {"up", "right", "down", "left", "pad ring", "bomb button"});
+    copy("ui_panel", "ui", {3, 0}, {"board", "button"});
+
     for (SheetInfo& s : sheets_) {
         if (s.name == "chara_item_edit_1") {
             s.labels.resize(20);
@@ -215,6 +235,9 @@ Manifest::Manifest() {
         }
     }
     animations_.push_back({"zombies_4", "zombies", {32, 33}, 5.0f, true});
+    for (int k = 0; k < 5; ++k)
+        animations_.push_back(
+            {"bomber_enemy_" + std::to_string(k), "chara_item_edit", {18 + 2 * k, 19 + 2 * k}, 5.0f, true});
 
     // Effects the templates use (bombs, flames, crumbling bricks, deaths, pops) and tank loops.
     animations_.push_back({"bomb_fuse", "Main_resource", range(4, 4), 6.0f, true});
@@ -227,6 +250,13 @@ Manifest::Manifest() {
     animations_.push_back({"egg_pop", "Main_resource", range(34, 4), 11.0f, false});
     animations_.push_back({"maze_blast", "Main_resource", range(38, 4), 8.0f, false});
     animations_.push_back({"trail_marker", "Main_resource", {42, 43}, 4.0f, true});
+    // The same effects under the names of the bomber round's flame and bomb objects.
+    animations_.push_back({"bomb", "Main_resource", range(4, 4), 6.0f, true});
+    animations_.push_back({"explo_giua", "Main_resource", range(8, 4), 8.0f, false});
+    animations_.push_back({"explo_ngang", "Main_resource", range(12, 4), 8.0f, false});
+    animations_.push_back({"explo_ngon", "Main_resource", range(16, 4), 8.0f, false});
+    animations_.push_back({"explo_add", "Main_resource", range(20, 4), 8.0f, false});
+    animations_.push_back({"brick_anim", "Main_resource", range(24, 4), 11.0f, false});
     animations_.push_back({"tank_explosion", "tank_sprite_1", range(21, 4), 6.67f, false});
     animations_.push_back({"tank_arrival", "tank_sprite_1", {10, 11, 12}, 6.67f, true});
     animations_.push_back({"tank_shield", "tank_sprite_1", {25, 26}, 5.0f, true});

@@ -38,6 +38,10 @@ struct SheetInfo {
     SheetStyle style = SheetStyle::ui;
     /// One short label per picture (empty for spare pictures), for the manifest listing.
     std::vector<std::string> labels;
+    /// A sheet made of pictures of another sheet (`copy_of`), in the order of `copied`: the names some
+    /// templates use for a subset of the art. Cell size, scale and style are the other sheet's.
+    std::string copy_of;
+    std::vector<int> copied;
 
     /// Size of one picture in world units at scale 1.
     Vec2 natural_size() const {

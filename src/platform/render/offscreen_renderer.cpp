@@ -33,6 +33,7 @@ void OffscreenRenderer::make_target(int width, int height) {
         return;
     }
     frame_ = std::make_unique<FrameRenderer>(renderer_);
+    frame_->set_prescale(true);
 }
 
 void OffscreenRenderer::free_target() {

@@ -11,6 +11,8 @@ namespace {
 
 // Each cell gets a border repeating its edge pixels, so smooth scaling never blends in a neighbour.
 constexpr int kPad = 2;
+// Resampled pictures kept at most (pixels, 4 bytes each): the pictures of a few screens' worth.
+constexpr std::size_t kScaledPixelBudget = 6u * 1024u * 1024u;
 
 std::vector<std::uint32_t> pad_cells(const ArtCanvas& pixels, const SheetInfo& info, int cw, int ch) {
     const int cols = info.columns, rows = (info.count + cols - 1) / cols;
@@ -33,7 +35,15 @@ std::vector<std::uint32_t> pad_cells(const ArtCanvas& pixels, const SheetInfo& i
 
 }  // namespace
 
+void SheetTextures::clear_scaled() {
+    for (auto& [key, t] : scaled_)
+        SDL_DestroyTexture(t);
+    scaled_.clear();
+    scaled_pixels_ = 0;
+}
+
 SheetTextures::~SheetTextures() {
+    clear_scaled();
     for (auto& [name, e] : entries_) {
         if (e.texture)
             SDL_DestroyTexture(e.texture);
@@ -78,7 +88,77 @@ bool SheetTextures::find(std::string_view sheet, int index, SpriteSource& out) {
     out.source = {(index % e->info->columns) * (e->cell_w + 2 * kPad) + kPad,
                   (index / e->info->columns) * (e->cell_h + 2 * kPad) + kPad, e->cell_w, e->cell_h};
     out.natural_size = e->info->natural_size();
+    out.sheet = e->info;
+    out.index = index;
     return true;
+}
+
+SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int height, Orientation o) {
+    if (!src.sheet || width <= 0 || height <= 0 || width > 4096 || height > 4096)
+        return nullptr;
+    const ScaledKey key{src.sheet, src.index, width, height, o};
+    if (auto it = scaled_.find(key); it != scaled_.end())
+        return it->second;
+    const ArtCanvas* pixels = sheet_pixels(src.sheet->name);
+    if (!pixels)
+        return nullptr;
+    if (scaled_pixels_ + static_cast<std::size_t>(width) * height > kScaledPixelBudget)
+        clear_scaled();
+
+    const int k = art_resolution(*src.sheet);
+    const int cw = src.sheet->cell_width * k, ch = src.sheet->cell_height * k;
+    const int x0 = (src.index % src.sheet->columns) * cw, y0 = (src.index / src.sheet->columns) * ch;
+    // Each screen pixel averages a few samples across the source area it covers, in premultiplied
+    // alpha so transparent edges do not darken.
+    const int pic_w = o.swap_axes ? height : width, pic_h = o.swap_axes ? width : height;
+    const int sx = std::clamp((cw + pic_w - 1) / pic_w, 1, 4),
+              sy = std::clamp((ch + pic_h - 1) / pic_h, 1, 4);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int j = 0; j < sy; ++j) {
+                for (int i = 0; i < sx; ++i) {
+                    // Position inside the screen rectangle, 0 to 1 each way, then in the picture's frame.
+                    float fx = (px + (i + 0.5f) / sx) / width, fy = (py + (j + 0.5f) / sy) / height;
+                    float u = o.swap_axes ? fy : fx, v = o.swap_axes ? fx : fy;
+                    if (o.reverse_x)
+                        u = 1.0f - u;
+                    if (o.reverse_y)
+                        v = 1.0f - v;
+                    int tx = std::clamp(static_cast<int>(u * cw), 0, cw - 1);
+                    int ty = std::clamp(static_cast<int>(v * ch), 0, ch - 1);
+                    std::uint32_t c = pixels->pixel(x0 + tx, y0 + ty);
+                    float a = static_cast<float>(c >> 24) / 255.0f;
+                    acc[0] += a;
+                    acc[1] += static_cast<float>((c >> 16) & 0xff) * a;
+                    acc[2] += static_cast<float>((c >> 8) & 0xff) * a;
+                    acc[3] += static_cast<float>(c & 0xff) * a;
+                }
+            }
+            const float n = static_cast<float>(sx * sy);
+            std::uint32_t value = 0;
+            if (acc[0] > 0.0f) {
+                auto ch8 = [&](float sum) {
+                    return static_cast<std::uint32_t>(std::clamp(sum / acc[0], 0.0f, 255.0f));
+                };
+                auto a8 = static_cast<std::uint32_t>(std::clamp(acc[0] / n * 255.0f + 0.5f, 0.0f, 255.0f));
+                value = (a8 << 24) | (ch8(acc[1]) << 16) | (ch8(acc[2]) << 8) | ch8(acc[3]);
+            }
+            out[static_cast<std::size_t>(py) * width + px] = value;
+        }
+    }
+    SDL_Texture* texture = nullptr;
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, width * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888)) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (texture)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    scaled_[key] = texture;
+    scaled_pixels_ += static_cast<std::size_t>(width) * height;
+    return texture;
 }
 
 }  // namespace kb::render

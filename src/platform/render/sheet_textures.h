@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include <SDL.h>
 
@@ -16,6 +17,17 @@ struct SpriteSource {
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     Vec2 natural_size;
+    const SheetInfo* sheet = nullptr;
+    int index = 0;
+};
+
+/// How a picture lies on the screen when its edges are axis-aligned: which screen axis its own x runs
+/// along, and whether its x and y run backwards (mirrors and quarter turns).
+struct Orientation {
+    bool swap_axes = false;  ///< the picture's x runs down the screen
+    bool reverse_x = false;  ///< the picture's x runs right to left (or bottom to top when swapped)
+    bool reverse_y = false;  ///< the picture's y runs bottom to top (or right to left when swapped)
+    auto operator<=>(const Orientation&) const = default;
 };
 
 /// The generated sheets as textures of one SDL renderer, made on first use.
@@ -29,6 +41,11 @@ class SheetTextures {
     /// The picture `index` of `sheet`; false for an unknown sheet or an index outside it.
     bool find(std::string_view sheet, int index, SpriteSource& out);
 
+    /// The picture resampled to exactly `width` by `height` screen pixels in the given orientation, for
+    /// renderers that draw unscaled copies much faster than scaled ones (the software renderer). Made on
+    /// first use and kept while the cache stays within its pixel budget; null when it cannot be made.
+    SDL_Texture* scaled(const SpriteSource& src, int width, int height, Orientation orientation);
+
   private:
     struct Entry {
         const SheetInfo* info = nullptr;
@@ -37,8 +54,13 @@ class SheetTextures {
     };
     Entry* entry(std::string_view sheet);
 
+    void clear_scaled();
+
     SDL_Renderer* renderer_;
     std::map<std::string, Entry, std::less<>> entries_;
+    using ScaledKey = std::tuple<const SheetInfo*, int, int, int, Orientation>;
+    std::map<ScaledKey, SDL_Texture*> scaled_;
+    std::size_t scaled_pixels_ = 0;
 };
 
 }  // namespace kb::render
