@@ -116,6 +116,19 @@ TEST_F(KabloomHeadlessTest, AMissingScriptFileIsAnError) {
     EXPECT_EQ(WEXITSTATUS(raw), 2);
 }
 
+TEST_F(KabloomHeadlessTest, ScreenshotWritesAPng) {
+    std::string shot = dir.file("shot.png");
+    Outcome o = run("step 2\nscreenshot \"" + shot + "\"\n");
+#ifdef KABLOOM_HAVE_RENDER
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_EQ(o.lines[0]["screenshot"], shot);
+    EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+#else
+    EXPECT_EQ(o.status, 2) << "without a renderer in the build a screenshot is an error";
+#endif
+}
+
 TEST_F(KabloomHeadlessTest, TheHomeButtonsLeadOn) {
     Outcome o = run("dump\nlog\n");
     ASSERT_EQ(o.status, 0) << o.err;
