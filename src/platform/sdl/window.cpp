@@ -119,6 +119,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     {
         render::FrameRenderer frame(renderer.get());
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            frame.set_prescale(true);
         SoundPlayer sound;
         InputMapper input;
         input.open_controllers();
