@@ -5,7 +5,6 @@
 #include "app/settings.h"
 
 #ifdef KABLOOM_HAVE_WINDOW
-#include "platform/render/offscreen_renderer.h"
 #include "platform/sdl/window.h"
 #endif
 

@@ -41,7 +41,7 @@ inline constexpr std::string_view pad_sheet = "bomber_pad";
 /// Boards and buttons: sheet "ui_panel", 0 board background, 1 button.
 inline constexpr std::string_view panel_sheet = "ui_panel";
 
-inline constexpr std::string_view sound_put_bomb = "Sounds/put_bomb";
+inline constexpr std::string_view sound_put_bomb = "Sounds/put-bomb";
 inline constexpr std::string_view sound_boom = "Sounds/boom";
 
 // Draw order among objects at the same depth (larger drawn later).

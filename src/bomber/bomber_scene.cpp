@@ -10,8 +10,9 @@
 namespace kb::bomber {
 
 void build_bomber_scene(Engine& engine) {
-    // The field is 17 by 11 cells centred on (8, 5).
-    engine.camera().position = {8.0f, 5.0f, -10.0f};
+    // The field is 17 by 11 cells around (8, 5); the view sits half a cell higher so the top bar clears the
+    // stone ring.
+    engine.camera().position = {8.0f, 5.5f, -10.0f};
     engine.camera().background = {0.18f, 0.42f, 0.22f, 1.0f};
 
     GameObject& canvas = engine.create_object("Default_Parent");

@@ -41,11 +41,6 @@ void place(GameObject& o, Vec2 position, Vec2 size) {
     ui.size = size;
 }
 
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get())
-        g->set_active(shown);
-}
-
 }  // namespace
 
 float GamePlay_manager_bomb_new::camera_size(float w, float h) {
@@ -53,35 +48,15 @@ float GamePlay_manager_bomb_new::camera_size(float w, float h) {
 }
 
 void GamePlay_manager_bomb_new::awake() {
-    engine().time().time_scale = 1.0f;
+    round_created(engine());
     _MakeInstance();
-    time_remain_int = 300.0f;
 }
 
 void GamePlay_manager_bomb_new::start() {
     layout();
     time_countdown = true;
-
-    Store store(engine());
-    const int v = store.get_int("sound_off");
-    if (v != 0) {
-        engine().audio().set_paused(true);
-        set_icon(sound_Btn.get(), 1);
-    } else {
-        set_icon(sound_Btn.get(), 0);
-    }
-    bomb_count = 0;
-
-    if (store.get_int("bom_dai") < 1)
-        store.set_int("bom_dai", 1);
-    if (store.get_int("bom_max") < 2)
-        store.set_int("bom_max", 2);
-    if (store.get_real("speed") < 3.0f)
-        store.set_real("speed", 3.0f);
-    const int stored_max = store.get_int("bom_max");
-    const int stored_dai = store.get_int("bom_dai");
-    bom_max = stored_max < 3 ? 2 : stored_max;
-    bom_dai = stored_dai < 2 ? 1 : stored_dai;
+    apply_stored_sound(engine());
+    apply_stored_power_ups(engine());
 
     session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new");
     if (session)
@@ -93,57 +68,15 @@ void GamePlay_manager_bomb_new::start() {
 }
 
 void GamePlay_manager_bomb_new::update() {
-    Time& time = engine().time();
-    if (chaos_status) {
-        Camera& camera = mainCamera ? *mainCamera : engine().camera();
-        shake.step(chaos_status, time.delta_time, camera.rotation);
-    }
+    // This work also runs while the time scale is 0 (the frame time is then 0).
+    shake_step(engine());
     if (!start_game)
         return;
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
-
-    if (Da_chay_reward_chua) {
-        if (session && session->finish_reward_viewed) {
-            Da_chay_reward_chua = false;
-            show(rewardHelp_board, false);
-            session->life_left = 1;
-            set_text(life_remain_txt, "left 1");
-            time.time_scale = 1.0f;
-            time_out = false;
-            show(gameOver, false);
-            time_countdown = true;
-        } else {
-            time_out = true;
-        }
-    }
-    if (pass_level) {
-        show_setting_status = false;
-        show(gameWin, true);
-        time_countdown = false;
-        time.time_scale = 0.0f;
-    }
-    if (time_remain_int >= 0.0f && time_countdown) {
-        time_remain_int -= time.delta_time;
-        set_text(time_txt, "Time " + std::to_string(truncate_to_int(time_remain_int)));
-        if (time_remain_int <= 0.0f)
-            time_out = true;
-    }
-    if (session && session->life_left <= 0) {
-        if (session->is_Reward_already)
-            show(rewardHelp_board, true);
-        else
-            time_out = true;
-        time_countdown = false;
-        _player_SetDefault();
-        time.time_scale = 0.0f;
-        session->life_left = 1;
-        show_setting_status = false;
-    }
-    if (time_out) {
-        show_setting_status = false;
-        show(gameOver, true);
-        time_out = false;
-    }
+    reward_handoff_step(engine());
+    win_step(engine());
+    clock_step(engine());
+    lives_step(engine());
+    game_over_step();
 }
 
 // Buttons -------------------------------------------------------------------------------------------------
@@ -200,42 +133,19 @@ void GamePlay_manager_bomb_new::_newGame() {
 }
 
 void GamePlay_manager_bomb_new::_Mute_isON() {
-    Store store(engine());
-    if (store.get_int("sound_off") == 1) {
-        engine().audio().set_paused(false);
-        store.set_int("sound_off", 0);
-        set_icon(sound_Btn.get(), 0);
-    } else {
-        engine().audio().set_paused(true);
-        store.set_int("sound_off", 1);
-        set_icon(sound_Btn.get(), 1);
-    }
+    toggle_sound(engine());
 }
 
 void GamePlay_manager_bomb_new::_Reward_Help() {
-    engine().log().write("YES");
-    Da_chay_reward_chua = true;
-    show(rewardHelp_board, false);
-    if (session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new")) {
-        // A reward left over from an earlier advert must not pay for this one.
-        session->finish_reward_viewed = false;
-        session->Reward_co_show_khong = true;
-    }
+    accept_reward(engine());
 }
 
 void GamePlay_manager_bomb_new::_Reward_Help_NO() {
-    time_out = true;
-    show(rewardHelp_board, false);
+    decline_reward();
 }
 
 void GamePlay_manager_bomb_new::_player_SetDefault() {
-    Store store(engine());
-    store.set_real("speed", 3.0f);
-    store.set_text("di_xuyen", "no");
-    store.set_int("bom_max", 2);
-    store.set_int("bom_dai", 1);
-    bom_dai = 1;
-    bom_max = 2;
+    reset_power_ups(engine());
 }
 
 void GamePlay_manager_bomb_new::zoom_big() {
@@ -275,14 +185,7 @@ void GamePlay_manager_bomb_new::show_score(int score) {
     set_text(score_txt, "score " + std::to_string(score));
 }
 
-void GamePlay_manager_bomb_new::set_text(const Ref<GameObject>& label, std::string text) {
-    if (GameObject* o = label.get()) {
-        if (TextLabel* t = label_of(*o))
-            t->text = std::move(text);
-    }
-}
-
-void GamePlay_manager_bomb_new::set_icon(GameObject* button, int icon) {
+void GamePlay_manager_bomb_new::set_icon_of(GameObject* button, int icon) {
     if (button != nullptr)
         button->add_sprite(sound_icon, icon);
 }
@@ -342,7 +245,7 @@ void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
         o->set_name(item.name);
         place(*o, {item.x, y}, {item.width, h});
         if (item.icon >= 0)
-            set_icon(o, item.icon);
+            set_icon_of(o, item.icon);
         if (TextLabel* t = label_of(*o)) {
             t->font_size = font;
             if (item.text)
@@ -471,44 +374,11 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
 void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {
     out["rows"] = rows;
     out["cols"] = cols;
-    out["bom_max"] = bom_max;
-    out["bom_dai"] = bom_dai;
-    out["bomb_count"] = bomb_count;
-    out["start_game"] = start_game;
-    out["pass_level"] = pass_level;
-    out["time_remain_int"] = time_remain_int;
-    out["time_countdown"] = time_countdown;
-    out["time_out"] = time_out;
-    out["show_setting_status"] = show_setting_status;
-    out["Da_chay_reward_chua"] = Da_chay_reward_chua;
-    out["chaos_status"] = chaos_status;
-    shake.write_state(out);
-    out["mainCamera"] = mainCamera ? nlohmann::json{{"half_height", mainCamera->half_height},
-                                                    {"rotation", mainCamera->rotation}}
-                                   : nlohmann::json(nullptr);
-    auto shown = [](const Ref<GameObject>& o) -> nlohmann::json {
-        if (const GameObject* g = o.get())
-            return {{"name", g->name()}, {"shown", g->active_self()}};
-        return nullptr;
-    };
-    auto text = [](const Ref<GameObject>& o) -> nlohmann::json {
-        if (GameObject* g = o.get()) {
-            if (const TextLabel* t = g->label_in_self_or_children())
-                return t->text;
-        }
-        return nullptr;
-    };
-    out["gameOver"] = shown(gameOver);
-    out["gameWin"] = shown(gameWin);
-    out["rewardHelp_board"] = shown(rewardHelp_board);
-    out["setting"] = shown(setting);
-    out["life_remain_txt"] = text(life_remain_txt);
-    out["score_txt"] = text(score_txt);
-    out["level_txt"] = text(level_txt);
-    out["time_txt"] = text(time_txt);
-    out["sound_Btn"] = sound_Btn ? nlohmann::json(sound_Btn->sprite() ? sound_Btn->sprite()->index : -1)
-                                 : nlohmann::json(nullptr);
-    out["sound_icon"] = sound_icon;
+    write_round_state(out);
+    if (const GameObject* g = score_txt.get()) {
+        if (const TextLabel* t = g->label_in_self_or_children())
+            out["score_txt"] = t->text;
+    }
     out["wid"] = wid;
     out["hei"] = hei;
     out["x_root"] = x_root;

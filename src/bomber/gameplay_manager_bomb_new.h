@@ -2,22 +2,19 @@
 
 #include <string>
 
-#include "bomber/camera_shake.h"
 #include "bomber/grid.h"
+#include "bomber/round_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
-
-namespace kb {
-struct Camera;
-}
 
 namespace kb::bomber {
 
 /// The round manager of the single-player bomber: holds the bomb capacity, blast length and live bombs,
 /// runs the 300 s clock, watches the lives, offers the rewarded life, shows the win, game-over and
-/// settings boards, toggles sound, shakes the camera when an enemy is hit, and lays out the screen.
-class GamePlay_manager_bomb_new : public Behaviour {
+/// settings boards, toggles sound, shakes the camera when an enemy is hit, and lays out the screen. The
+/// shared round fields and rules (bom_max .. sound_icon) come from `RoundState`.
+class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
   public:
     static inline Instances<GamePlay_manager_bomb_new> instances;
     static constexpr int rows = grid::rows;
@@ -32,25 +29,8 @@ class GamePlay_manager_bomb_new : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
-    // Fields.
-    int bom_max = 0;
-    int bom_dai = 0;
-    int bomb_count = 0;
-    bool start_game = false;
-    bool pass_level = false;
-    float time_remain_int = 0.0f;
-    bool time_countdown = false;
-    bool time_out = false;
-    bool show_setting_status = true;
-    bool Da_chay_reward_chua = false;
-    bool chaos_status = false;
-    /// Shake state: frame_chaos, chaos_z, left_right_chaos.
-    CameraShake shake;
-    Camera* mainCamera = nullptr;
-    Ref<GameObject> gameOver, gameWin, rewardHelp_board, setting;
-    Ref<GameObject> life_remain_txt, score_txt, level_txt, time_txt;
-    Ref<GameObject> sound_Btn;
-    std::string sound_icon;
+    // Fields beyond the shared round state.
+    Ref<GameObject> score_txt;
     // Layout.
     float wid = 0.0f;
     float hei = 0.0f;
@@ -94,8 +74,7 @@ class GamePlay_manager_bomb_new : public Behaviour {
     void build_controls(float camera_half_height);
     void build_boards(GameObject* parent);
     void apply_joystick();
-    void set_text(const Ref<GameObject>& label, std::string text);
-    void set_icon(GameObject* button, int icon);
+    void set_icon_of(GameObject* button, int icon);
 };
 
 }  // namespace kb::bomber

@@ -73,6 +73,7 @@ void Bando_PlayController::update() {
             start_sequence(title_animation(Level_complete, true));
         }
     }
+    guard_pause_button();
 }
 
 Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next) {

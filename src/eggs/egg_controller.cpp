@@ -77,6 +77,14 @@ void EggController::update_play_state() {
     }
 }
 
+void EggController::guard_pause_button() {
+    if (pause_button == nullptr || pause_button->button() == nullptr)
+        return;
+    bool covered = (gameOver != nullptr && gameOver->active_self()) ||
+                   (rewardHelp_board != nullptr && rewardHelp_board->active_self());
+    pause_button->button()->interactable = !covered;
+}
+
 void EggController::GoMainMenu() {
     isLive = 1;
     engine().time().time_scale = 1.0f;

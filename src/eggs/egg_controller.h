@@ -53,6 +53,9 @@ class EggController : public Behaviour {
     /// True while the settings board holds the game stopped (the grid's time rule leaves the time alone).
     bool holds_time_stopped() const;
 
+    /// The on-screen pause button, which the pause keys press too.
+    GameObject* pause_button = nullptr;
+
   protected:
     /// Creation work both games share: time scale, boards hidden, sheets, sound state.
     void awake_common();
@@ -68,6 +71,9 @@ class EggController : public Behaviour {
     void open_setting(bool stop_time);
     void close_setting();
     void write_common_state(nlohmann::json& out) const;
+    /// While the game-over board or the reward offer covers the screen, the pause button cannot be reached
+    /// by a finger; the pause keys must not reach it either (a pause would resume a lost game).
+    void guard_pause_button();
 
     bool setting_holds_time_ = false;
 };

@@ -117,8 +117,8 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 template <class Controller>
 void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
     using namespace ui;
-    icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f}, "sound_icon", 4,
-                [&c] { c.Pause(); });
+    c.pause_button = &icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f},
+                                  "sound_icon", 4, [&c] { c.Pause(); });
     button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {120.0f, 56.0f}, "Menu",
            [&c] { c.Setting(); });
     c.sound_Btn = &icon_button(engine, "sound_Btn", canvas, kTopRight, {-60.0f, -125.0f}, {70.0f, 70.0f},
@@ -182,7 +182,7 @@ void build_bando_play(Engine& engine) {
     c.Level_start =
         &label(engine, "Level_start", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f}, "Level", 60);
     c.Level_complete = &label(engine, "Level_complete", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f},
-                              "Level Complete", 60);
+                              "Well Done!", 60);
     c.lblCompleteLevel = &label(engine, "lblCompleteLevel", *c.Level_complete, kCentre, {0.0f, -80.0f},
                                 {640.0f, 50.0f}, "", 30);
     c.Level_complete->set_active(false);

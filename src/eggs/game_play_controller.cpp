@@ -47,6 +47,7 @@ void GamePlayController::update() {
             s->run_inter_status = true;
     }
     set_text(score_text, std::to_string(score));
+    guard_pause_button();
 }
 
 void GamePlayController::Restart() {

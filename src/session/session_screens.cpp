@@ -238,6 +238,9 @@ void build_level_select(Engine& e) {
         make_button(e, "btn_level", &front, {}, {100.0f, 100.0f}, ui_art::level_tile, "0",
                     static_cast<int>(std::floor(0.07f * h)));
     button_template.set_active(false);
+    // The tile picture has a star at its foot; the number sits above it.
+    if (GameObject* label = button_template.find_child("Text"))
+        label->ui()->anchored_position = {0.0f, 0.025f * h};
 
     GameObject& controller = e.create_object("Generate_Buttons");
     Generate_Buttons& grid = controller.add<Generate_Buttons>();

@@ -164,8 +164,8 @@ TEST_F(BombTest, TheBombOccupiesItsCellAndFreesItAtTheExplosion) {
     for (const auto& request : engine.audio().pending())
         boom = boom || request.name == "Sounds/boom";
     EXPECT_TRUE(boom);
-    // Once the flames are gone a new bomb may go on the cleared cell.
-    run(0.6f);
+    // At once a new bomb may go on the cleared cell (the bomber, invincible here, stands in the flames).
+    player().bat_tu_status = true;
     place_player(5, 5);
     player().DatBomb();
     step(1);
@@ -185,9 +185,9 @@ TEST_F(BombTest, FlamesRemoveThemselvesAfterHalfASecond) {
 
 TEST_F(BombTest, TheOneShotBlastShowsAMiddleFlameFor0_3Seconds) {
     open_field(1);
-    GameObject* shot = engine.instantiate("Prefab_all/bomb_enemy", Vec3{5, 5, 0}, 0.0f);
+    Ref<GameObject> shot = engine.instantiate("Prefab_all/bomb_enemy", Vec3{5, 5, 0}, 0.0f);
     step(1);
-    EXPECT_TRUE(shot->is_destroyed() || named("bomb_enemy").empty());
+    EXPECT_FALSE(shot);  // removed itself
     ASSERT_EQ(named("bom_enemy").size(), 1u);
     run(0.25f);
     EXPECT_EQ(named("bom_enemy").size(), 1u);

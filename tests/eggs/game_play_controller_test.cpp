@@ -184,6 +184,24 @@ TEST_F(EndlessController, PauseKeyAndButtonOpenTheSameBoard) {
     }
 }
 
+TEST_F(EndlessController, PauseKeysCannotResumeALostGame) {
+    // During the reward offer and on the game-over board the pause button is covered; its keys do nothing.
+    wait_for_reward();
+    lose();
+    w.step();
+    ASSERT_TRUE(w.object_shown("rewardHelp_board"));
+    w.key("P");
+    EXPECT_EQ(c().isLive, -1);
+    EXPECT_FALSE(w.object_shown("setting"));
+    w.tap("btnCancel");
+    ASSERT_EQ(c().isLive, 0);
+    w.key("Escape");
+    w.step();
+    EXPECT_EQ(c().isLive, 0);
+    EXPECT_FALSE(w.object_shown("setting"));
+    EXPECT_TRUE(w.object_shown("gameOver"));
+}
+
 TEST_F(EndlessController, SoundButtonTogglesTheStoredMute) {
     GameObject& button = *w.engine.find("sound_Btn");
     EXPECT_EQ(button.sprite()->index, 0);

@@ -197,8 +197,8 @@ TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     Ref<GameObject> ref(&victim);
     bool seen_after_destroy = false;
     probe_of(killer).on_update = [&](Probe&) {
-        if (!victim.is_destroyed() && engine.time().frame_count == 1) {
-            engine.destroy(victim);
+        if (ref && !ref->is_destroyed() && engine.time().frame_count == 1) {
+            engine.destroy(*ref);
             // Still in memory for the rest of the frame, but no longer found by name.
             seen_after_destroy = ref.get() != nullptr && engine.find("victim") == nullptr;
         }

@@ -24,6 +24,12 @@ namespace kb::test {
 /// Defaults: preferences in `private_dir()`; the level and switch servers are the file:// address of
 /// `server_dir()` (empty until you write files there); adverts load at once (on the next tick) and always
 /// fill (`ads().set_fill(false)` for no fill) and last 5 s, or end with `ads().finish()` / `ads().close()`.
+/// Against a real server (support/server_process.h):
+///
+///     kb::test::ServerProcess server(root.path());
+///     kb::test::TestWorld world(1, [&](kb::ServiceBundleConfig& c) {
+///         c.services.battle_server = server.base_url() + "bomber_file/";
+///     });
 class TestWorld {
   public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;

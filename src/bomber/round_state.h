@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "bomber/camera_shake.h"
+#include "platform/core/life_token.h"
+
+namespace kb {
+class Engine;
+class GameObject;
+struct Camera;
+}  // namespace kb
+
+namespace kb::bomber {
+
+/// What the bomber round managers (the single-player round and the maze modes) share: the values the
+/// bomber, bombs and power-ups use, the 300 s clock, the lives watch with the rewarded life, the end
+/// boards, the sound toggle and the camera shake. A manager class derives from it beside `Behaviour`, so
+/// the fields keep their rule names on the manager itself, and adds only what differs.
+class RoundState {
+  public:
+    int bom_max = 0;
+    int bom_dai = 0;
+    int bomb_count = 0;
+    bool start_game = false;
+    bool pass_level = false;
+    float time_remain_int = 0.0f;
+    bool time_countdown = false;
+    bool time_out = false;
+    bool show_setting_status = true;
+    bool Da_chay_reward_chua = false;
+    bool chaos_status = false;
+    /// Shake state: frame_chaos, chaos_z, left_right_chaos.
+    CameraShake shake;
+    Camera* mainCamera = nullptr;
+    Ref<GameObject> gameOver, gameWin, rewardHelp_board, setting;
+    Ref<GameObject> life_remain_txt, level_txt, time_txt;
+    Ref<GameObject> sound_Btn;
+    std::string sound_icon;
+
+  protected:
+    RoundState() = default;
+    ~RoundState() = default;
+
+    /// When the manager is created: time scale 1 and a full clock.
+    void round_created(Engine& engine);
+    /// Start: the stored sound state on the audio and the button; the live bombs; the stored power-ups
+    /// raised to their floors and taken as the values in force.
+    void apply_stored_sound(Engine& engine);
+    void apply_stored_power_ups(Engine& engine);
+
+    /// Per frame, in this order after the shake: the rewarded-life hand-off, the win freeze, the clock,
+    /// the lives watch and the game-over board. `shake_step` runs even before the round has started.
+    void shake_step(Engine& engine);
+    void reward_handoff_step(Engine& engine);
+    void win_step(Engine& engine);
+    void clock_step(Engine& engine);
+    void lives_step(Engine& engine);
+    void game_over_step();
+
+    /// Stores the reset power-ups ("speed" 3, "di_xuyen" "no", "bom_max" 2, "bom_dai" 1) and takes them.
+    void reset_power_ups(Engine& engine);
+    /// Toggles the sound, stored under "sound_off".
+    void toggle_sound(Engine& engine);
+    /// The reward offer was accepted: ask the session for the advert and wait for its reward.
+    void accept_reward(Engine& engine);
+    void decline_reward();
+
+    void set_icon(int icon);
+    static void set_text(const Ref<GameObject>& label, std::string text);
+    static void show(const Ref<GameObject>& object, bool shown);
+
+    void write_round_state(nlohmann::json& out) const;
+};
+
+}  // namespace kb::bomber
