@@ -12,7 +12,7 @@ namespace {
 // Each cell gets a border repeating its edge pixels, so smooth scaling never blends in a neighbour.
 constexpr int kPad = 2;
 // Resampled pictures kept at most (pixels, 4 bytes each): the pictures of a few screens' worth.
-constexpr std::size_t kScaledPixelBudget = 6u * 1024u * 1024u;
+constexpr std::size_t kScaledPixelBudget = 3u * 1024u * 1024u;
 
 std::vector<std::uint32_t> pad_cells(const ArtCanvas& pixels, const SheetInfo& info, int cw, int ch) {
     const int cols = info.columns, rows = (info.count + cols - 1) / cols;
