@@ -107,7 +107,7 @@ void BM_BomberLevel21Frame(benchmark::State& state) {
     state.counters["enemies_avg"] =
         samples ? static_cast<double>(enemies) / static_cast<double>(samples) : 0.0;
 }
-BENCHMARK(BM_BomberLevel21Frame)->MinTime(2.0);
+BENCHMARK(BM_BomberLevel21Frame);
 
 }  // namespace
 

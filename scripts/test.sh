@@ -30,6 +30,10 @@ ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" --timeout 
 echo "== tests (sanitizer build)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# SDL's offscreen video loads the system EGL driver, which leaks in its own code and is unloaded before the
+# leak report, so its leaks cannot be suppressed by name. Nothing here draws through EGL (the offscreen
+# renderer is SDL's software renderer), so the sanitizer run keeps it unloaded.
+export SDL_VIDEO_EGL_DRIVER=${SDL_VIDEO_EGL_DRIVER:-none}
 ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" --timeout 600
 
 echo "test.sh: all tests passed in both builds"

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -36,7 +37,8 @@ class KabloomHeadlessTest : public ::testing::Test {
         std::string script_path = dir.write("script.txt", script);
         std::string out_path = dir.file("out.txt");
         std::string err_path = dir.file("err.txt");
-        std::string command = std::string("'") + KABLOOM_BINARY + "' --headless --seed 1 --data-dir '" +
+        std::string seed = args.find("--seed") == std::string::npos ? " --seed 1" : "";
+        std::string command = std::string("'") + KABLOOM_BINARY + "' --headless" + seed + " --data-dir '" +
                               dir.file("data") + "' " + args;
         command += from_stdin ? " --script - < '" + script_path + "'" : " --script '" + script_path + "'";
         command += " > '" + out_path + "' 2> '" + err_path + "'";
@@ -114,6 +116,22 @@ TEST_F(KabloomHeadlessTest, AMissingScriptFileIsAnError) {
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+TEST_F(KabloomHeadlessTest, TheSameSeedAndScriptReplayExactly) {
+    // The bomber field draws its bricks and enemies from the seeded generator.
+    const std::string script = "load bomber_Bando_Play\nstep 1\nrun 2\ndump\nscreen\n";
+    auto fresh_run = [&](const char* seed) {
+        std::filesystem::remove_all(dir.file("data"));
+        Outcome o = run(script, std::string("--seed ") + seed);
+        EXPECT_EQ(o.status, 0) << o.err;
+        return o.lines;
+    };
+    std::vector<Json> first = fresh_run("7");
+    EXPECT_GT(first.size(), 10u);
+    EXPECT_EQ(first.back()["screen"], "bomber_Bando_Play");
+    EXPECT_EQ(fresh_run("7"), first);
+    EXPECT_NE(fresh_run("8"), first) << "another seed plays another game";
 }
 
 TEST_F(KabloomHeadlessTest, ScreenshotWritesAPng) {

@@ -166,8 +166,8 @@ TEST_F(BombTest, TheBombOccupiesItsCellAndFreesItAtTheExplosion) {
     for (const auto& request : engine.audio().pending())
         boom = boom || request.name == "Sounds/boom";
     EXPECT_TRUE(boom);
-    // Once the flames are gone a new bomb may go on the cleared cell.
-    run(0.6f);
+    // At once a new bomb may go on the cleared cell (the bomber, invincible here, stands in the flames).
+    player().bat_tu_status = true;
     place_player(5, 5);
     player().DatBomb();
     step(1);

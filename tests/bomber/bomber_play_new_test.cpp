@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "bomber/bomb_explotion.h"
 #include "bomber_fixture.h"
 #include "platform/services/preferences.h"
@@ -310,6 +312,54 @@ TEST_F(PlayerTest, KeysPressAndReleaseTheDirectionAndBombControls) {
         EXPECT_TRUE(manager().setting->active_self());
         EXPECT_EQ(engine.time().time_scale, 0.0f);
     }
+}
+
+TEST_F(PlayerTest, StateCarriesEveryFieldUnderItsName) {
+    load_round(1);
+    nlohmann::json out;
+    player().write_state(out);
+    for (const char* key : {"level",
+                            "speed",
+                            "bom_max",
+                            "bom_dai",
+                            "bomb_max",
+                            "enemy_remain",
+                            "status_gate",
+                            "level_pass",
+                            "di_xuyen",
+                            "di_xuyen_store",
+                            "dat_bom_status",
+                            "time_di_xuyen_bom",
+                            "move_up",
+                            "move_down",
+                            "move_left",
+                            "move_right",
+                            "move_status",
+                            "move_up_wait",
+                            "move_down_wait",
+                            "move_left_wait",
+                            "move_right_wait",
+                            "wait_change_status",
+                            "press_status",
+                            "frame_time",
+                            "can_move",
+                            "bat_tu_status",
+                            "bat_tu_time",
+                            "bat_tu_time_move",
+                            "move_bat_tu",
+                            "die_staus",
+                            "time_die",
+                            "player_dying",
+                            "change_image",
+                            "wait_2s_to_start",
+                            "boom_sound_status",
+                            "man_woman",
+                            "ballsSprites",
+                            "new_Sprites"})
+        EXPECT_TRUE(out.contains(key)) << key;
+    EXPECT_EQ(out["enemy_remain"], 6);
+    EXPECT_EQ(out["man_woman"], 1);
+    EXPECT_EQ(out["new_Sprites"], "chara_item_edit");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Offscreen frames: depth order, transparency, canvas over world, camera rotation, text, adverts, PNGs.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -126,6 +127,40 @@ TEST_F(RenderFrame, CameraRotationTurnsTheWholeWorld) {
     engine.camera().rotation = 90.0f;
     EXPECT_EQ(draw_and_read(160 + 40, 90).r, 0);
     EXPECT_GT(offscreen.pixel(160, 90 - 40).r, 200);
+}
+
+TEST_F(RenderFrame, MirrorsAndTurnsAgreeWhicheverWayTheyAreAsked) {
+    // An arrow is not symmetric left to right; compare whole frames drawn in different ways.
+    GameObject& arrow = engine.create_object("arrow");
+    SpriteRenderer& sr = arrow.add_sprite("ui", art::ui::arrow_right);
+    sr.size = {8, 8};
+    auto frame = [&] {
+        offscreen.render(engine);
+        std::vector<Uint32> px;
+        for (int y = 20; y < 160; y += 2)
+            for (int x = 90; x < 230; x += 2) {
+                SDL_Color c = offscreen.pixel(x, y);
+                px.push_back(static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b);
+            }
+        return px;
+    };
+    const auto plain = frame();
+    sr.flip_x = true;
+    const auto flipped = frame();
+    EXPECT_NE(flipped, plain);
+    sr.flip_x = false;
+    arrow.local_scale = {-1, 1, 1};
+    EXPECT_EQ(frame(), flipped);
+    sr.flip_x = true;
+    EXPECT_EQ(frame(), plain) << "mirrored twice";
+    sr.flip_x = false;
+    arrow.local_scale = {1, 1, 1};
+    arrow.local_rotation = 90.0f;
+    const auto turned = frame();
+    EXPECT_NE(turned, plain);
+    arrow.local_rotation = 0.0f;
+    engine.camera().rotation = -90.0f;
+    EXPECT_EQ(frame(), turned) << "turning the object or the camera the other way";
 }
 
 TEST_F(RenderFrame, AnimatorChoosesThePictureByTime) {

@@ -1,13 +1,18 @@
 // The window loop on SDL's offscreen video driver: sizes, the frame loop, screenshots and adverts.
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/render/advert_card.h"
 #include "platform/sdl/window.h"
 #include "support/temp_dir.h"
+#include "support/test_world.h"
 
 namespace kb::sdl {
 namespace {
@@ -59,6 +64,118 @@ TEST(RunWindow, RunsTheLoopAtTheWindowSizeAndLaysOutScenesForIt) {
     // The screenshot writer stays usable after the window has closed.
     test::TempDir dir;
     EXPECT_TRUE(engine.capture_screenshot(dir.file("after.png")));
+}
+
+/// The window SDL made for `run_window` (the only one of this test program).
+SDL_Window* the_window() {
+    for (Uint32 id = 1; id < 64; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            return w;
+    }
+    return nullptr;
+}
+
+TEST(RunWindow, AfterAResizeTheNextScreenIsLaidOutForTheNewSize) {
+    Engine engine;
+    std::vector<int> built_widths;
+    engine.scenes().add_part("Home", [&](Engine& e) { built_widths.push_back(e.screen().width); });
+    engine.load_scene_now("Home");
+    int ticks = 0;
+    int width_before_load = 0;
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.max_frames = 6;
+    ASSERT_EQ(run_window(engine, options,
+                         [&](float dt) {
+                             ++ticks;
+                             if (ticks == 1)
+                                 SDL_SetWindowSize(the_window(), 800, 450);
+                             if (ticks == 4) {
+                                 width_before_load = engine.screen().width;
+                                 engine.load_scene("Home");
+                             }
+                             engine.frame(dt);
+                         }),
+              0);
+    // The screen on display kept its layout (the picture was scaled); the next one has the new size.
+    EXPECT_EQ(width_before_load, 640);
+    ASSERT_EQ(built_widths.size(), 2u);
+    EXPECT_EQ(built_widths[1], 800);
+    EXPECT_EQ(engine.screen().height, 450);
+}
+
+TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
+    test::TestWorld world;
+    int ticks = 0;
+    WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.max_frames = 3;
+    ASSERT_EQ(run_window(world.engine, options,
+                         [&](float dt) {
+                             if (ticks++ == 0) {
+                                 SDL_Event e{};
+                                 e.type = SDL_KEYDOWN;
+                                 e.key.keysym.sym = SDLK_F12;
+                                 SDL_PushEvent(&e);
+                             }
+                             world.bundle().tick(world.engine, dt);
+                         }),
+              0);
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(world.files().data_folder()))
+        shots += entry.path().filename().string().rfind("screenshot-", 0) == 0 &&
+                 entry.path().extension() == ".png";
+    EXPECT_EQ(shots, 1);
+}
+
+TEST(RunWindow, WhileAnAdvertIsInFrontOnlyItsCloseButtonTakesInput) {
+    test::TestWorld world;
+    int clicks = 0;
+    GameObject& button = world.engine.create_object("button");
+    button.add_ui({0, 0}, {400, 400});
+    button.add_button().on_click = [&] { ++clicks; };
+    std::shared_ptr<Advert> advert;
+    world.ads().load_interstitial(
+        "unit", AdRequest{},
+        [&](std::shared_ptr<Advert> a, std::optional<AdError>) { advert = std::move(a); });
+    world.step(2);
+    ASSERT_TRUE(advert);
+    advert->show();
+    world.step(1);
+    ASSERT_NE(world.ads().showing(), nullptr);
+
+    auto click = [](float x, float y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(x);
+            e.button.y = static_cast<Sint32>(y);
+            SDL_PushEvent(&e);
+        }
+    };
+    int ticks = 0;
+    WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.max_frames = 4;
+    ASSERT_EQ(run_window(world.engine, options,
+                         [&](float dt) {
+                             ++ticks;
+                             if (ticks == 1)
+                                 click(160, 90);  // the game's button, behind the card
+                             if (ticks == 2) {
+                                 EXPECT_NE(world.ads().showing(), nullptr);
+                                 const SDL_FRect close = render::advert_close_rect(world.engine.screen());
+                                 click(close.x + close.w / 2, close.y + close.h / 2);
+                             }
+                             world.bundle().tick(world.engine, dt);
+                         }),
+              0);
+    EXPECT_EQ(world.ads().showing(), nullptr);
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ TEST_F(EffectsTest, ExplosionFramesAndLifetime) {
     GameObject& b = w.put("Prefabs/boom", "boom_no_sound", {5.0f, 5.0f, 0.0f});
     const int first = b.sprite()->index;
     const auto token = b.token();
-    std::vector<int> shown;
-    int frames = 0;
+    w.step(1);
+    EXPECT_EQ(b.local_scale.x, 1.0f) << "full size";
+    std::vector<int> shown{b.sprite()->index};
+    int frames = 1;
     while (!token.expired() && frames < 120) {
         w.step(1);
         ++frames;
@@ -90,7 +92,6 @@ TEST_F(EffectsTest, ExplosionFramesAndLifetime) {
     }
     EXPECT_EQ(shown, (std::vector<int>{first, 21, 22, 23, 24}));
     EXPECT_NEAR(frames / 60.0f, 0.75f, 0.1f);
-    EXPECT_EQ(b.local_scale.x, 1.0f);
     EXPECT_TRUE(w.engine.audio().take_requests().empty()) << "silent";
 }
 

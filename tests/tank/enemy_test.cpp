@@ -243,12 +243,13 @@ TEST_F(EnemyTest, RedEnemyDropsAPowerUpOnItsFirstHit) {
     EXPECT_FLOAT_EQ(p.z, -1.0f);
     EXPECT_EQ(first->sprite()->sheet, "tank_sprite_element");
 
+    const auto first_token = first->token();
     enemy& red = add("3", {15.0f, 20.0f, 0.0f});
     red.red_skin = true;
     ready(red);
     shoot(red);
     EXPECT_NE(w.tank().go_award.get(), first);
-    EXPECT_TRUE(first->is_destroyed() || w.tank().go_award.get() != first) << "at most one on the field";
+    EXPECT_TRUE(first_token.expired()) << "the new power-up replaces the old one";
     w.step(1);
     std::size_t awards = 0;
     for (GameObject* o : w.engine.objects())

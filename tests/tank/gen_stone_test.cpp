@@ -74,7 +74,17 @@ TEST(GenStoneLevelText, ReplayingTheSameLevelBuildsFromTheSessionWithoutARequest
     EXPECT_EQ(w.named("brick").size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(w.world.private_dir() + "/4.txt"));
     EXPECT_FALSE(w.engine.log().contains("Error"));
-    EXPECT_TRUE(w.session->run_inter_status || w.session->time_to_show_inter >= 0.0f);
+}
+
+TEST(GenStoneLevelText, TheBuiltLevelAsksForAPacedInterstitial) {
+    TankWorld w;
+    w.session->enabled = false;  // keeps the session from taking the request before the test reads it
+    w.session->level_store = 1;
+    w.session->map_store = test::kEmptyLevel;
+    w.engine.load_scene_now("Bando_Play");
+    w.step(1);
+    ASSERT_TRUE(w.builder().gen_stone_finish);
+    EXPECT_TRUE(w.session->run_inter_status);
 }
 
 TEST(GenStoneLevelText, WaitsForTheFormulaStep) {

@@ -11,7 +11,7 @@ namespace kb::render {
 
 int art_resolution(const SheetInfo& sheet) {
     // Small pictures are painted finer than their nominal size, so they stay crisp when drawn large.
-    return sheet.cell_width <= 32 ? 3 : (sheet.cell_width <= 64 ? 2 : 1);
+    return sheet.cell_width <= 64 ? 2 : 1;
 }
 
 ArtCanvas paint_sheet(const SheetInfo& sheet) {

@@ -94,8 +94,16 @@ bool save_screenshot(const Engine& engine, const std::string& path) {
 }
 
 void install_screenshot_writer(Engine& engine) {
-    engine.set_screenshot_writer(
-        [&engine](const std::string& path) { return save_screenshot(engine, path); });
+    // One renderer kept for every later shot: its textures and resampled pictures are made once, so a
+    // screenshot on every tap (the screenshot tool) costs a frame's drawing, not a start-up.
+    auto offscreen = std::make_shared<std::unique_ptr<OffscreenRenderer>>();
+    engine.set_screenshot_writer([&engine, offscreen](const std::string& path) {
+        if (!*offscreen)
+            *offscreen = std::make_unique<OffscreenRenderer>(engine.screen().width, engine.screen().height);
+        OffscreenRenderer& r = **offscreen;
+        r.render(engine);
+        return r.ok() && r.save_png(path);
+    });
 }
 
 }  // namespace kb::render

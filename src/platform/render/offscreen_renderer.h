@@ -50,7 +50,8 @@ class OffscreenRenderer {
 /// Renders the engine's current frame offscreen at the screen size and writes it as PNG to `path`.
 bool save_screenshot(const Engine& engine, const std::string& path);
 
-/// Makes `save_screenshot` the engine's screenshot writer (what `capture_screenshot` and F12 use).
+/// Makes the engine's screenshot writer (what `capture_screenshot`, the headless `screenshot` and F12 use)
+/// draw the current frame offscreen at the screen size and write it as PNG; it keeps its renderer.
 void install_screenshot_writer(Engine& engine);
 
 }  // namespace kb::render

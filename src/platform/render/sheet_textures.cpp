@@ -12,7 +12,7 @@ namespace {
 // Each cell gets a border repeating its edge pixels, so smooth scaling never blends in a neighbour.
 constexpr int kPad = 2;
 // Resampled pictures kept at most (pixels, 4 bytes each): the pictures of a few screens' worth.
-constexpr std::size_t kScaledPixelBudget = 6u * 1024u * 1024u;
+constexpr std::size_t kScaledPixelBudget = 3u * 1024u * 1024u;
 
 std::vector<std::uint32_t> pad_cells(const ArtCanvas& pixels, const SheetInfo& info, int cw, int ch) {
     const int cols = info.columns, rows = (info.count + cols - 1) / cols;
@@ -126,14 +126,24 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
                         u = 1.0f - u;
                     if (o.reverse_y)
                         v = 1.0f - v;
-                    int tx = std::clamp(static_cast<int>(u * cw), 0, cw - 1);
-                    int ty = std::clamp(static_cast<int>(v * ch), 0, ch - 1);
-                    std::uint32_t c = pixels->pixel(x0 + tx, y0 + ty);
-                    float a = static_cast<float>(c >> 24) / 255.0f;
-                    acc[0] += a;
-                    acc[1] += static_cast<float>((c >> 16) & 0xff) * a;
-                    acc[2] += static_cast<float>((c >> 8) & 0xff) * a;
-                    acc[3] += static_cast<float>(c & 0xff) * a;
+                    // Bilinear between the four nearest source pixels (enlarged pictures stay smooth).
+                    const float fu = std::clamp(u * cw - 0.5f, 0.0f, cw - 1.0f);
+                    const float fv = std::clamp(v * ch - 0.5f, 0.0f, ch - 1.0f);
+                    const int tx = static_cast<int>(fu), ty = static_cast<int>(fv);
+                    const int tx1 = std::min(tx + 1, cw - 1), ty1 = std::min(ty + 1, ch - 1);
+                    const float wx = fu - tx, wy = fv - ty;
+                    const std::uint32_t taps[4] = {
+                        pixels->pixel(x0 + tx, y0 + ty), pixels->pixel(x0 + tx1, y0 + ty),
+                        pixels->pixel(x0 + tx, y0 + ty1), pixels->pixel(x0 + tx1, y0 + ty1)};
+                    const float weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+                    for (int t = 0; t < 4; ++t) {
+                        const std::uint32_t c = taps[t];
+                        const float a = static_cast<float>(c >> 24) / 255.0f * weights[t];
+                        acc[0] += a;
+                        acc[1] += static_cast<float>((c >> 16) & 0xff) * a;
+                        acc[2] += static_cast<float>((c >> 8) & 0xff) * a;
+                        acc[3] += static_cast<float>(c & 0xff) * a;
+                    }
                 }
             }
             const float n = static_cast<float>(sx * sy);

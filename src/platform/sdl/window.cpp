@@ -119,6 +119,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     {
         render::FrameRenderer frame(renderer.get());
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            frame.set_prescale(true);
         SoundPlayer sound;
         InputMapper input;
         input.open_controllers();
@@ -190,8 +193,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
     }
 
     engine.set_before_scene_build({});
-    engine.set_screenshot_writer(
-        [&engine](const std::string& path) { return render::save_screenshot(engine, path); });
+    // A fresh writer: the old one's renderer was made while the window was open.
+    render::install_screenshot_writer(engine);
     renderer.reset();
     window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
