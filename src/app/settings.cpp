@@ -56,7 +56,7 @@ ParsedSettings parse(int argc, const char* const* argv) {
     s.services.level_server = FileStorage::file_url(s.bundled_data_dir) + "/";
     s.services.switch_server = s.services.level_server;
     s.private_dir = user_data_folder();
-    std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::string size;  // empty: 1280x720 for the window, 960x540 for the headless driver
     std::string fill = "always";
     std::optional<std::uint64_t> seed;
 
@@ -130,7 +130,8 @@ ParsedSettings parse(int argc, const char* const* argv) {
            "private data folder (preferences, cached files); the data folder defaults to it",
            "KABLOOM_DATA_DIR")
         ->group(group);
-    option("--size", size, "window size in pixels, WIDTHxHEIGHT", "KABLOOM_SIZE")
+    app.add_option("--size", size, "window size in pixels, WIDTHxHEIGHT (default 1280x720; headless 960x540)")
+        ->envname("KABLOOM_SIZE")
         ->group(group)
         ->check(CLI::Validator(
             [](std::string& v) -> std::string {
@@ -164,7 +165,12 @@ ParsedSettings parse(int argc, const char* const* argv) {
     s.services.switch_server = with_trailing_slash(s.services.switch_server);
     s.services.battle_server = with_trailing_slash(s.services.battle_server);
     s.ads.fill_rate = *parse_fill(fill);
-    parse_size(size, s.width, s.height);
+    if (size.empty()) {
+        s.width = s.headless ? 960 : 1280;
+        s.height = s.headless ? 540 : 720;
+    } else {
+        parse_size(size, s.width, s.height);
+    }
     s.data_dir = s.private_dir;
     s.seed_given = seed.has_value();
     s.seed = seed ? *seed : std::random_device{}();

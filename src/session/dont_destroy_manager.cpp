@@ -97,11 +97,11 @@ Sequence DontDestroy_manager::download_formula() {
     // Bounded in real time, so the tank game never waits for a server that does not answer.
     Engine* eng = &engine();
     auto waited = std::make_shared<float>(0.0f);
-    WaitUntil answer_or_time_out{[request, eng, waited] {
+    auto answered_or_timed_out = [request, eng, waited] {
         *waited += eng->time().unscaled_delta_time;
         return request->done() || *waited >= kFormulaTimeoutSeconds;
-    }};
-    co_await std::move(answer_or_time_out);
+    };
+    co_await WaitUntil(answered_or_timed_out);
 
     std::string text;
     if (request->done() && request->result().ok) {

@@ -132,6 +132,8 @@ TEST_F(BombTest, AHitBombExplodesTwoTenthsOfASecondLater) {
     for (int i = 0; i < 200 && first; ++i)
         step(1);
     ASSERT_FALSE(first);
+    // New flames take part in contacts from their first started frame, so the hit comes one frame later.
+    step(1);
     // The first's right ray stopped on the second bomb's cell and put the blast effect there.
     auto f = flames();
     auto it = f.find({7, 5});

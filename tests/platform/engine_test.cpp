@@ -250,7 +250,7 @@ TEST_F(EngineTest, DelayedDestroyCountsScaledTime) {
     EXPECT_FALSE(ref);
 }
 
-TEST_F(EngineTest, DISABLED_DestroyFromAnotherOnDestroyRemovesCleanly) {
+TEST_F(EngineTest, DestroyFromAnotherOnDestroyRemovesCleanly) {
     GameObject& keeper = engine.create_object("keeper");
     GameObject& label = probed("label", &keeper);
     GameObject& owner = probed("owner");

@@ -34,7 +34,8 @@ class Stepper : public Behaviour {
         note("next");
     }
     Sequence until(const bool* flag) {
-        co_await WaitUntil{[flag] { return *flag; }};
+        auto ready = [flag] { return *flag; };
+        co_await WaitUntil(ready);
         note("ready");
     }
     Sequence child() {
@@ -142,7 +143,7 @@ TEST_F(SequenceTest, TimeScaleZeroHoldsWaitSecondsButNotFrameWaits) {
 
 /// The program builds "Home" before its first frame, so behaviours' `awake` and `start_sequence` run
 /// before any frame; "the next frame" for them is the first one.
-TEST(SequenceBeforeFirstFrameTest, DISABLED_NextFrameIsTheFirstFrame) {
+TEST(SequenceBeforeFirstFrameTest, NextFrameIsTheFirstFrame) {
     Engine engine;
     Stepper& s = engine.create_object("stepper").add<Stepper>();
     s.start_sequence(s.frames());

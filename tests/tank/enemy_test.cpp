@@ -187,13 +187,16 @@ TEST_F(EnemyTest, FiresInItsDirectionUnderTheShellGroup) {
         if (o->parent() && o->parent()->name() == "group_enemy_bullet" && !o->is_destroyed())
             shells.push_back(o);
     ASSERT_EQ(shells.size(), 1u);
-    // Named "2_sung" when made; the shell reads that as down and gun, then takes its own name.
+    EXPECT_FLOAT_EQ(shells[0]->position().z, -1.0f);
+    // Named "2_sung" when made; when it starts, the shell reads that as down and gun, then takes its own
+    // name.
+    EXPECT_EQ(shells[0]->name(), "2_sung");
+    w.step(1);
     const bullet_enemy* shell = shells[0]->get<bullet_enemy>();
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->a_sung);
     EXPECT_EQ(shell->y, -1.0f);
     EXPECT_EQ(shells[0]->name(), "bullet_enemy");
-    EXPECT_FLOAT_EQ(shells[0]->position().z, -1.0f);
 }
 
 // Hits

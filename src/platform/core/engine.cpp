@@ -60,6 +60,7 @@ void Engine::run_starts() {
         GameObject* o = objects_[i];
         if (o->is_destroyed() || !o->active_in_hierarchy())
             continue;
+        o->started_ = true;
         for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
             Behaviour* b = o->behaviours_[k].get();
             if (b->started_ || !b->enabled)
@@ -104,7 +105,8 @@ void Engine::run_contacts() {
             Vec3 p = o->position();
             o->set_position(Vec3{p.x + b->velocity.x * dt, p.y + b->velocity.y * dt, p.z});
         }
-        if (o->collider())
+        // An object takes part in contacts once it has started: its behaviours expect their start first.
+        if (o->collider() && o->started_)
             with_colliders.push_back(o);
     }
     // Collected first, dispatched after, so handlers may create and destroy freely.
@@ -131,10 +133,15 @@ void Engine::run_delayed_destroys() {
 void Engine::remove_destroyed() {
     if (!any_destroy_pending_)
         return;
-    any_destroy_pending_ = false;
-    // Children of a removed parent go too, even if they were added after the request.
-    for (GameObject* o : objects_) {
-        if (!o->destroy_pending_) {
+    // An on_destroy may destroy more objects; they go in this same removal, each told once.
+    std::vector<GameObject*> doomed;
+    std::size_t told = 0;
+    while (any_destroy_pending_) {
+        any_destroy_pending_ = false;
+        // Children of a removed parent go too, even if they were added after the request.
+        for (GameObject* o : objects_) {
+            if (o->destroy_pending_)
+                continue;
             for (GameObject* p = o->parent_; p != nullptr; p = p->parent_) {
                 if (p->destroy_pending_) {
                     o->destroy_pending_ = true;
@@ -142,15 +149,15 @@ void Engine::remove_destroyed() {
                 }
             }
         }
-    }
-    std::vector<GameObject*> doomed;
-    for (GameObject* o : objects_) {
-        if (o->destroy_pending_)
-            doomed.push_back(o);
-    }
-    for (GameObject* o : doomed) {
-        for (std::size_t k = 0; k < o->behaviours_.size(); ++k)
-            o->behaviours_[k]->on_destroy();
+        for (GameObject* o : objects_) {
+            if (o->destroy_pending_ && std::find(doomed.begin(), doomed.end(), o) == doomed.end())
+                doomed.push_back(o);
+        }
+        for (; told < doomed.size(); ++told) {
+            GameObject* o = doomed[told];
+            for (std::size_t k = 0; k < o->behaviours_.size(); ++k)
+                o->behaviours_[k]->on_destroy();
+        }
     }
     for (GameObject* o : doomed)
         remove_object(o);
@@ -223,6 +230,8 @@ GameObject& Engine::clone(const GameObject& original, GameObject* parent) {
 }
 
 GameObject& Engine::copy_tree(const GameObject& original, GameObject* parent) {
+    // Taken before the copy exists: a copy made under its own original must not copy itself.
+    std::vector<GameObject*> children = original.children_;
     GameObject& copy = create_object(original.name_, parent);
     copy.tag_ = original.tag_;
     copy.active_ = original.active_;
@@ -247,9 +256,6 @@ GameObject& Engine::copy_tree(const GameObject& original, GameObject* parent) {
         if (auto dup = b->clone_behaviour())
             copy.attach(std::move(dup));
     }
-    // The original's children list may grow while copying when it is its own parent's ancestor; copy the
-    // list first.
-    std::vector<GameObject*> children = original.children_;
     for (GameObject* c : children) {
         if (!c->destroy_pending_)
             copy_tree(*c, &copy);

@@ -145,6 +145,7 @@ class GameObject {
     bool active_ = true;
     bool destroy_pending_ = false;
     bool survives_loads_ = false;
+    bool started_ = false;  ///< has been through a start step while shown
     float destroy_delay_ = -1.0f;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -74,6 +74,8 @@ inline constexpr float kRadToDeg = 180.0f / kPi;
 
 /// Rotates v by the given angle in degrees, counter-clockwise.
 inline Vec2 rotate_degrees(Vec2 v, float degrees) {
+    if (degrees == 0.0f)
+        return v;
     float r = degrees * kDegToRad;
     float c = std::cos(r);
     float s = std::sin(r);

@@ -31,9 +31,9 @@ std::suspend_always Sequence::promise_type::await_transform(WaitEndOfFrame) {
     return {};
 }
 
-std::suspend_always Sequence::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Sequence::promise_type::await_transform(WaitUntil&& w) {
     wait = Wait::until;
-    ready = std::move(w.ready);
+    ready = std::move(w).take();
     since_frame = runner ? runner->current_frame() : 0;
     return {};
 }

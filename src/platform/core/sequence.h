@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,33 @@ struct WaitSeconds {
 struct WaitNextFrame {};
 /// Waits until the end-of-frame step of this frame (after contacts, before removals and drawing).
 struct WaitEndOfFrame {};
-/// Waits until `ready` returns true; checked once per frame from the next frame on.
-struct WaitUntil {
-    std::function<bool()> ready;
+/// Waits until a predicate returns true; checked once per frame from the next frame on.
+///
+/// The predicate must be a named object (or come from a function such as `wait_for`): GCC 12 destroys a
+/// lambda written inside a `co_await` expression twice, which frees its captures twice. So
+///
+///     auto done = [request] { return request->done(); };
+///     co_await kb::WaitUntil(done);
+///
+/// and never `co_await kb::WaitUntil([request] { ... })`, which does not compile.
+class WaitUntil {
+  public:
+    template <class F>
+    requires std::is_lvalue_reference_v<F> && std::is_invocable_r_v<bool, F>
+    explicit WaitUntil(F&& ready) : ready_(ready) {}
+
+    template <class F>
+    requires(!std::is_lvalue_reference_v<F>) explicit WaitUntil(F&&) {
+        static_assert(
+            std::is_lvalue_reference_v<F>,
+            "name the predicate before co_await: auto ready = [..] {..}; co_await WaitUntil(ready);");
+    }
+
+    /// Takes the predicate out (the sequence keeps it while it waits).
+    std::function<bool()> take() && { return std::move(ready_); }
+
+  private:
+    std::function<bool()> ready_;
 };
 
 class SequenceRunner;
@@ -30,7 +55,7 @@ class SequenceRunner;
 ///
 ///     kb::Sequence download() {
 ///         auto request = http.get(token(), url);
-///         co_await kb::WaitUntil{[request] { return request->done(); }};
+///         co_await kb::wait_for(request);
 ///         co_await kb::WaitSeconds{0.5f};
 ///     }
 ///
@@ -62,7 +87,8 @@ class Sequence {
         std::suspend_always await_transform(WaitSeconds w);
         std::suspend_always await_transform(WaitNextFrame);
         std::suspend_always await_transform(WaitEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
+        std::suspend_always await_transform(WaitUntil&& w);
+        std::suspend_always await_transform(WaitUntil& w) { return await_transform(std::move(w)); }
         std::suspend_always await_transform(Sequence child);
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -112,7 +138,7 @@ class SequenceRunner {
     void resume(Sequence::Handle h);
     void compact();
     std::vector<Sequence::Handle> running_;
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = -1;  // before the first frame, so a wait started then ends in the first frame
     int depth_ = 0;
 };
 

@@ -74,7 +74,8 @@ class HttpClient {
 
 /// A wait for a sequence: `co_await wait_for(request);`
 inline WaitUntil wait_for(std::shared_ptr<const HttpRequest> request) {
-    return WaitUntil{[request = std::move(request)] { return request->done(); }};
+    auto done = [request = std::move(request)] { return request->done(); };
+    return WaitUntil(done);
 }
 
 }  // namespace kb
