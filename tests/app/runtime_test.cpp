@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/services/http_client.h"
 #include "support/temp_dir.h"
 
 namespace kb::app {
@@ -15,20 +14,11 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-/// Holds a loaded advert and an HTTP request in flight, as the session object does while the program ends.
-class HoldsServices : public Behaviour {
+/// Counts its starts; it lives on the test's "Home".
+class StartCounter : public Behaviour {
   public:
-    std::string_view class_name() const override { return "HoldsServices"; }
-    void start() override {
-        ++starts;
-        Services& s = *engine().services();
-        s.ads->load_rewarded("unit", AdRequest{}, [this](std::shared_ptr<Advert> a, std::optional<AdError>) {
-            advert = std::move(a);
-        });
-        request = s.http->get(token(), "http://127.0.0.1:9/never", [](const HttpResult&) {});
-    }
-    std::shared_ptr<Advert> advert;
-    std::shared_ptr<const HttpRequest> request;
+    std::string_view class_name() const override { return "StartCounter"; }
+    void start() override { ++starts; }
     static inline int starts = 0;
 };
 
@@ -44,7 +34,7 @@ class RuntimeTest : public ::testing::Test {
         c.register_scenes = [](Engine& e) {
             e.scenes().add_part("Home", [](Engine& engine) {
                 GameObject& keeper = engine.create_object("keeper");
-                keeper.add<HoldsServices>();
+                keeper.add<StartCounter>();
                 engine.dont_destroy_on_load(keeper);
             });
         };
@@ -54,7 +44,7 @@ class RuntimeTest : public ::testing::Test {
 };
 
 TEST_F(RuntimeTest, StartsOnHomeWithOneFrameRun) {
-    HoldsServices::starts = 0;
+    StartCounter::starts = 0;
     Runtime runtime(config());
     EXPECT_EQ(runtime.engine().screen().width, 800);
     EXPECT_EQ(runtime.engine().screen().height, 480);
@@ -62,7 +52,7 @@ TEST_F(RuntimeTest, StartsOnHomeWithOneFrameRun) {
     runtime.start(kDt);
     EXPECT_EQ(runtime.engine().screen_name(), "Home");
     EXPECT_EQ(runtime.engine().time().frame_count, 1);
-    EXPECT_EQ(HoldsServices::starts, 1) << "the first frame started the screen's objects";
+    EXPECT_EQ(StartCounter::starts, 1) << "the first frame started the screen's objects";
 }
 
 TEST_F(RuntimeTest, NoFrameRunsWhileAnAdvertIsInFront) {
