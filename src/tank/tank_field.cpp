@@ -14,14 +14,6 @@ bool begins_with_br(std::string_view name) {
     return name.size() >= 2 && name[0] == 'b' && name[1] == 'r';
 }
 
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
-    Vec3 d = to - from;
-    float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (dist <= max_step || dist == 0.0f)
-        return to;
-    return from + d * (max_step / dist);
-}
-
 Vec3 round_xy(Vec3 p) {
     return {static_cast<float>(round_half_even(p.x)), static_cast<float>(round_half_even(p.y)), p.z};
 }

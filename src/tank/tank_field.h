@@ -27,9 +27,6 @@ inline constexpr Vec3 kRespawn{9.0f, 1.0f, 1.0f};
 /// "br". A name shorter than two characters never does.
 bool begins_with_br(std::string_view name);
 
-/// Moves `from` towards `to` by at most `max_step` (straight-line distance in 3D) and never past it.
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step);
-
 /// Rounds x and y to whole units (halves to even), keeping z.
 Vec3 round_xy(Vec3 p);
 
