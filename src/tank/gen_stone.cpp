@@ -8,6 +8,7 @@
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
+#include "session/state_names.h"
 #include "tank/level_text.h"
 #include "tank/player.h"
 #include "tank/tank_field.h"
@@ -250,7 +251,7 @@ void gen_stone::write_state(nlohmann::json& out) const {
     out["rows"] = rows;
     out["cols"] = cols;
     out["list_brick_castle"] = castle;
-    out["go_eagle"] = go_eagle ? nlohmann::json(go_eagle->name()) : nlohmann::json(nullptr);
+    out["go_eagle"] = session::name_or_null(go_eagle);
     out["all_Sprites"] = all_Sprites;
     out["element_Sprites"] = element_Sprites;
     out["map"] = map;

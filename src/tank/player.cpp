@@ -10,6 +10,7 @@
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/tank_field.h"
 
@@ -760,15 +761,7 @@ void player::resize_joystick() {
 // State
 // --------------------------------------------------------------------------------------------------------
 
-namespace {
-
-nlohmann::json name_or_null(const Ref<GameObject>& r) {
-    if (const GameObject* o = r.get())
-        return o->name();
-    return nullptr;
-}
-
-}  // namespace
+using session::name_or_null;
 
 void player::write_state(nlohmann::json& out) const {
     const Vec3 p = game_object().position();
