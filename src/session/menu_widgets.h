@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -56,6 +57,14 @@ TextLabel* label_of(GameObject& object);
 
 /// Gives a canvas element its anchored position and size in pixels.
 void set_rect(GameObject& object, Vec2 position, Vec2 size);
+
+/// A key and the named control it presses.
+struct KeyBinding {
+    const char* key;
+    const char* control;
+};
+/// Binds each key to its control (as `Engine::bind_key` does).
+void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings);
 
 /// A click handler that calls `action` on `behaviour` while the behaviour lives; empty for a null action.
 template <class T>

@@ -1,6 +1,7 @@
 #include "tank/bando_play_scene.h"
 
 #include "platform/core/engine.h"
+#include "session/menu_widgets.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
 
@@ -82,20 +83,18 @@ void build_bando_play(Engine& e) {
             p->release_shooting();
     };
 
-    for (auto [key, control] : {std::pair{"Left", "press_Left"},
-                                {"A", "press_Left"},
-                                {"Right", "press_Right"},
-                                {"D", "press_Right"},
-                                {"Up", "press_Up"},
-                                {"W", "press_Up"},
-                                {"Down", "press_Down"},
-                                {"S", "press_Down"},
-                                {"Space", "shoot"},
-                                {"Z", "shoot"},
-                                {"Escape", "go_pause"},
-                                {"P", "go_pause"}}) {
-        e.bind_key(key, control);
-    }
+    session::bind_keys(e, {{"Left", "press_Left"},
+                           {"A", "press_Left"},
+                           {"Right", "press_Right"},
+                           {"D", "press_Right"},
+                           {"Up", "press_Up"},
+                           {"W", "press_Up"},
+                           {"Down", "press_Down"},
+                           {"S", "press_Down"},
+                           {"Space", "shoot"},
+                           {"Z", "shoot"},
+                           {"Escape", "go_pause"},
+                           {"P", "go_pause"}});
 }
 
 }  // namespace kb::tank
