@@ -1,7 +1,8 @@
 // The contact step with 1,000 colliders: a 13 by 13 tank field of brick quarters (26 x 26 = 676 static
-// 1 x 1 boxes) with 324 kinematic bodies (tanks and shells) driving across it.
+// 1 x 1 boxes) with 324 kinematic bodies (tanks and shells) driving across it. The argument is the number
+// of moving bodies: 324 makes the 1,000 colliders; 24 is a busy round of the tank game.
 //
-//   build/bench/contact_bench --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+//   taskset -c 3 build/bench/contact_bench --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
 //
 // BM_ContactStep times what the engine's contact step does per frame: bodies move by their velocity and
 // the grid finds the pairs that began to overlap. BM_EngineFrame times a whole engine frame of the same
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kField = 26;  // brick quarters per side
-constexpr int kMovers = 1000 - kField * kField;
+constexpr int kField = 26;                       // brick quarters per side
+constexpr int kMovers = 1000 - kField * kField;  // 324
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Scene {
@@ -25,7 +26,7 @@ struct Scene {
     std::vector<kb::GameObject*> colliders;
     std::vector<kb::GameObject*> movers;
 
-    Scene() {
+    explicit Scene(int mover_count) {
         kb::GameObject& field = engine.create_object("Map");
         for (int row = 0; row < kField; ++row) {
             for (int col = 0; col < kField; ++col) {
@@ -36,7 +37,7 @@ struct Scene {
             }
         }
         kb::Random& random = engine.random();
-        for (int i = 0; i < kMovers; ++i) {
+        for (int i = 0; i < mover_count; ++i) {
             bool shell = i % 3 == 0;
             kb::GameObject& m = engine.create_object(shell ? "shell" : "enemy");
             m.set_position(kb::Vec2{random.range(0.0f, static_cast<float>(kField)),
@@ -69,7 +70,7 @@ struct Scene {
 };
 
 void BM_ContactStep(benchmark::State& state) {
-    Scene scene;
+    Scene scene(static_cast<int>(state.range(0)));
     kb::ContactWorld world;
     std::size_t began = 0;
     for (auto _ : state) {
@@ -85,17 +86,17 @@ void BM_ContactStep(benchmark::State& state) {
     state.counters["begins_per_step"] =
         benchmark::Counter(static_cast<double>(began) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ContactStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactStep)->Arg(kMovers)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 void BM_EngineFrame(benchmark::State& state) {
-    Scene scene;
+    Scene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         scene.engine.frame(kDt);
         scene.keep_inside();
     }
     state.counters["colliders"] = static_cast<double>(scene.colliders.size());
 }
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->Arg(kMovers)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <string>
 
 #include "app/headless_driver.h"
 #include "app/runtime.h"
@@ -14,6 +15,8 @@ namespace {
 int run_windowed(const kb::app::AppSettings& settings) {
 #ifdef KABLOOM_HAVE_WINDOW
     kb::app::Runtime runtime(kb::app::RuntimeConfig::from(settings));
+    // The player never sees the diagnostic log; whoever started the program does, on standard error.
+    runtime.engine().log().set_sink([](const std::string& line) { std::cerr << line << '\n'; });
     kb::sdl::WindowOptions options;
     options.width = settings.width;
     options.height = settings.height;

@@ -11,35 +11,16 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
 namespace {
 
 using Action = void (GamePlay_manager_bomb_new::*)();
-
-std::function<void()> bind(GamePlay_manager_bomb_new* self, Action action) {
-    return [ref = Ref<GamePlay_manager_bomb_new>(self), action] {
-        if (GamePlay_manager_bomb_new* m = ref.get())
-            (m->*action)();
-    };
-}
-
-TextLabel* label_of(GameObject& o) {
-    if (o.text())
-        return o.text();
-    for (GameObject* c : o.children()) {
-        if (c->text())
-            return c->text();
-    }
-    return nullptr;
-}
-
-void place(GameObject& o, Vec2 position, Vec2 size) {
-    UiRect& ui = o.ui() ? *o.ui() : o.add_ui();
-    ui.anchored_position = position;
-    ui.size = size;
-}
+using session::click_handler;
+using session::label_of;
+using session::set_rect;
 
 }  // namespace
 
@@ -243,7 +224,7 @@ void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
         if (o == nullptr)
             return;
         o->set_name(item.name);
-        place(*o, {item.x, y}, {item.width, h});
+        set_rect(*o, {item.x, y}, {item.width, h});
         if (item.icon >= 0)
             set_icon_of(o, item.icon);
         if (TextLabel* t = label_of(*o)) {
@@ -252,7 +233,7 @@ void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
                 t->text = item.text;
         }
         if (item.pressed && o->button())
-            o->button()->on_click = bind(this, item.pressed);
+            o->button()->on_click = click_handler(*this, item.pressed);
         if (item.field)
             *item.field = o;
     }
@@ -261,13 +242,13 @@ void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
 void GamePlay_manager_bomb_new::build_controls(float camera_half_height) {
     if (GameObject* bomb = engine().find("putBomb")) {
         go_putBomb = bomb;
-        place(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
+        set_rect(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
         // A larger, invisible copy widens the area that takes the press.
         // Copied beside it first, then moved under it, so the copy does not copy itself.
         GameObject& copy = engine().clone(*bomb, bomb->parent());
         copy.set_parent(bomb, false);
         copy.set_name("putBomb(Clone)");
-        place(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
+        set_rect(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
         if (copy.sprite())
             copy.sprite()->enabled = false;
     } else {
@@ -342,12 +323,12 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
         if (board == nullptr)
             return;
         board->set_name(spec.name);
-        place(*board, {0, 0}, {0.6f * wid, 0.8f * hei});
+        set_rect(*board, {0, 0}, {0.6f * wid, 0.8f * hei});
         *spec.field = board;
         if (spec.title) {
             if (GameObject* title = engine().instantiate(path::label, board)) {
                 title->set_name("win go_lbl");
-                place(*title, spec.title_position, {0.5f * hei, 0.2f * hei});
+                set_rect(*title, spec.title_position, {0.5f * hei, 0.2f * hei});
                 if (TextLabel* t = label_of(*title)) {
                     t->text = spec.title;
                     t->font_size = spec.title_font;
@@ -359,13 +340,13 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
             if (button == nullptr)
                 continue;
             button->set_name(row.name);
-            place(*button, row.position, {0.3f * hei, 0.1f * hei});
+            set_rect(*button, row.position, {0.3f * hei, 0.1f * hei});
             if (TextLabel* t = label_of(*button)) {
                 t->text = row.text;
                 t->font_size = b;
             }
             if (button->button())
-                button->button()->on_click = bind(this, row.action);
+                button->button()->on_click = click_handler(*this, row.action);
         }
         board->set_active(false);
     }

@@ -6,22 +6,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
-namespace {
-
-TextLabel* label_of(GameObject& o) {
-    if (o.text())
-        return o.text();
-    for (GameObject* c : o.children()) {
-        if (c->text())
-            return c->text();
-    }
-    return nullptr;
-}
-
-}  // namespace
+using session::label_of;
 
 void RoundState::set_text(const Ref<GameObject>& label, std::string text) {
     if (GameObject* o = label.get()) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -23,18 +26,9 @@ void home_bomb::start() {
     const float b = 2.0f * a;
     const int d = static_cast<int>(std::floor(0.4f * a));
 
-    Ref<home_bomb> self(this);
     using Action = void (home_bomb::*)();
-    auto bind = [self](Action action) -> std::function<void()> {
-        if (!action)
-            return {};
-        return [self, action] {
-            if (self)
-                (self.get()->*action)();
-        };
-    };
     struct Row {
-        const char* name;
+        std::string name;
         const char* resource;
         Vec2 size;
         Vec2 position;
@@ -43,7 +37,21 @@ void home_bomb::start() {
         bool left_aligned;
         Action click;
     };
-    const Row rows[] = {
+    // Each game has a picture button and, to its right, a left-aligned text button doing the same.
+    struct Game {
+        const char* name;
+        const char* picture;
+        float y;
+        const char* text;
+        Action click;
+    };
+    const Game games[] = {
+        {"go_tank", "Prefab_all/button_tank", 2.2f * a, "Armorix", &home_bomb::f_tank},
+        {"go_1_player", "Prefab_all/button_bomber_1", 0, "Fuzelo\n1 Player", &home_bomb::f_single},
+        {"go_2_player", "Prefab_all/button_bomber_2", -2.2f * a, "Fuzelo 2 Players\nFighting with a friend",
+         &home_bomb::f_multi},
+    };
+    std::vector<Row> rows = {
         {"go_finish", "Prefab_all/button_bg", {wid, hei}, {0, 0}, nullptr, 0, false, nullptr},
         {"go_lbl",
          "Prefab_all/button_no_image",
@@ -53,55 +61,13 @@ void home_bomb::start() {
          2 * d,
          false,
          nullptr},
-        {"go_tank_img",
-         "Prefab_all/button_tank",
-         {b, b},
-         {-1.1f * a, 2.2f * a},
-         nullptr,
-         0,
-         false,
-         &home_bomb::f_tank},
-        {"go_tank",
-         "Prefab_all/button_no_image",
-         {8 * a, b},
-         {4.1f * a, 2.2f * a},
-         "Armorix",
-         d,
-         true,
-         &home_bomb::f_tank},
-        {"go_1_player_img",
-         "Prefab_all/button_bomber_1",
-         {b, b},
-         {-1.1f * a, 0},
-         nullptr,
-         0,
-         false,
-         &home_bomb::f_single},
-        {"go_1_player",
-         "Prefab_all/button_no_image",
-         {8 * a, b},
-         {4.1f * a, 0},
-         "Fuzelo\n1 Player",
-         d,
-         true,
-         &home_bomb::f_single},
-        {"go_2_player_img",
-         "Prefab_all/button_bomber_2",
-         {b, b},
-         {-1.1f * a, -2.2f * a},
-         nullptr,
-         0,
-         false,
-         &home_bomb::f_multi},
-        {"go_2_player",
-         "Prefab_all/button_no_image",
-         {8 * a, b},
-         {4.1f * a, -2.2f * a},
-         "Fuzelo 2 Players\nFighting with a friend",
-         d,
-         true,
-         &home_bomb::f_multi},
     };
+    for (const Game& g : games) {
+        rows.push_back(
+            {std::string(g.name) + "_img", g.picture, {b, b}, {-1.1f * a, g.y}, nullptr, 0, false, g.click});
+        rows.push_back(
+            {g.name, "Prefab_all/button_no_image", {8 * a, b}, {4.1f * a, g.y}, g.text, d, true, g.click});
+    }
     for (const Row& row : rows) {
         GameObject* o = e.instantiate(row.resource, parent);
         if (!o)
@@ -120,7 +86,7 @@ void home_bomb::start() {
         }
         if (row.click) {
             Button& button = o->button() ? *o->button() : o->add_button();
-            button.on_click = bind(row.click);
+            button.on_click = click_handler(*this, row.click);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/life_token.h"
 #include "platform/core/math.h"
 #include "platform/core/ui.h"
 
@@ -55,5 +56,17 @@ TextLabel* label_of(GameObject& object);
 
 /// Gives a canvas element its anchored position and size in pixels.
 void set_rect(GameObject& object, Vec2 position, Vec2 size);
+
+/// A click handler that calls `action` on `behaviour` while the behaviour lives; empty for a null action.
+template <class T>
+std::function<void()> click_handler(T& behaviour, void (T::*action)()) {
+    if (!action)
+        return {};
+    Ref<T> self(&behaviour);
+    return [self, action] {
+        if (T* target = self.get())
+            (target->*action)();
+    };
+}
 
 }  // namespace kb::session

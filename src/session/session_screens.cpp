@@ -19,16 +19,6 @@ constexpr Color kHomeSky{0.10f, 0.13f, 0.24f, 1.0f};
 constexpr Color kMenuSky{0.09f, 0.18f, 0.20f, 1.0f};
 constexpr Color kTitleGold{1.0f, 0.85f, 0.35f, 1.0f};
 
-/// A click handler that calls `action` on the behaviour while it lives.
-template <class T>
-std::function<void()> call(T& behaviour, void (T::*action)()) {
-    Ref<T> self(&behaviour);
-    return [self, action] {
-        if (self)
-            (self.get()->*action)();
-    };
-}
-
 GameObject& make_template_button(Engine& e, const char* name, int picture, bool with_label) {
     GameObject& o = make_button(e, name, nullptr, {}, {100.0f, 100.0f}, picture, with_label ? " " : "", 24);
     if (TextLabel* label = label_of(o))
@@ -114,9 +104,9 @@ void build_home(Engine& e) {
     GameObject& controller = e.create_object("Home_manager");
     Home_manager& home = controller.add<Home_manager>();
     make_button(e, "Kabloom", &canvas, {}, {240.0f, 60.0f}, ui_art::button_blue, "Kabloom", 30,
-                call(home, &Home_manager::Kabloom));
+                click_handler(home, &Home_manager::Kabloom));
     make_button(e, "Wheelzo", &canvas, {}, {240.0f, 60.0f}, ui_art::button_green, "Wheelzo", 30,
-                call(home, &Home_manager::Mainmenu));
+                click_handler(home, &Home_manager::Mainmenu));
     make_label(e, "hint", &canvas, {0.0f, -0.3f * h}, {0.9f * e.screen().width, 0.06f * h},
                "Kabloom: tank and bomber games    Wheelzo: maze bomber modes",
                static_cast<int>(std::floor(0.032f * h)))
@@ -180,19 +170,19 @@ void build_main_menu(Engine& e) {
 
     GameObject& classic =
         make_button(e, "btn_1_mode", &canvas, {-2.4f * u, 0.6f * u}, size, ui_art::button_blue,
-                    "Classic Mode", font, call(menu, &MainMenu_manager::Classic_Mode));
+                    "Classic Mode", font, click_handler(menu, &MainMenu_manager::Classic_Mode));
     GameObject& fresh =
         make_button(e, "btn_2_mode", &canvas, {2.4f * u, 0.6f * u}, size, ui_art::button_green, "New Mode",
-                    font, call(menu, &MainMenu_manager::New_Mode));
+                    font, click_handler(menu, &MainMenu_manager::New_Mode));
     GameObject& only_new =
         make_button(e, "btn_new_mode_1", &canvas, {0.0f, 0.6f * u}, size, ui_art::button_green, "New Mode",
-                    font, call(menu, &MainMenu_manager::New_Mode));
+                    font, click_handler(menu, &MainMenu_manager::New_Mode));
     GameObject& levels =
         make_button(e, "btn_choose_level", &canvas, {-2.4f * u, -1.1f * u}, size, ui_art::button_orange,
-                    "Select Level", font, call(menu, &MainMenu_manager::BanDo));
+                    "Select Level", font, click_handler(menu, &MainMenu_manager::BanDo));
     // The continue mode rides with the level-select button, so it shows and hides with it.
     make_button(e, "btn_conti", &levels, {4.8f * u, 0.0f}, size, ui_art::button_blue, "Continue", font,
-                call(menu, &MainMenu_manager::Conti_Mode));
+                click_handler(menu, &MainMenu_manager::Conti_Mode));
     GameObject& loading = make_label(e, "loading_txt", &canvas, {0.0f, -0.2f * u}, {0.8f * w, 1.2f * u},
                                      "Loading.", static_cast<int>(std::floor(0.6f * u)));
 

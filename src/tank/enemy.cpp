@@ -153,19 +153,13 @@ void enemy::update() {
         }
         // Field bounds, then obstacles.
         Vec3 q = go.position();
-        if (q.x < 1.0f) {
-            go.set_position(Vec3{1.0f, static_cast<float>(round_half_even(q.y)), q.z});
-            gen_huong();
-        } else if (q.x > 25.0f) {
-            go.set_position(Vec3{25.0f, static_cast<float>(round_half_even(q.y)), q.z});
+        if (keep_x_on_field(q)) {
+            go.set_position(q);
             gen_huong();
         }
         q = go.position();
-        if (q.y < 1.0f) {
-            go.set_position(Vec3{static_cast<float>(round_half_even(q.x)), 1.0f, q.z});
-            gen_huong();
-        } else if (q.y > 25.0f) {
-            go.set_position(Vec3{static_cast<float>(round_half_even(q.x)), 25.0f, q.z});
+        if (keep_y_on_field(q)) {
+            go.set_position(q);
             gen_huong();
         }
         if (executing_coli)
@@ -177,19 +171,7 @@ void enemy::update() {
         a_thuyen = true;
         if (!a_thuyen_start_0) {
             a_thuyen_start_0 = true;
-            if (GameObject* boat = e.instantiate("Prefabs/brick_snow")) {
-                boat->set_name("enemy_thuyen");
-                if (boat->sprite()) {
-                    boat->sprite()->sheet = "tank_sprite_element";
-                    boat->sprite()->index = 8;
-                    boat->sprite()->order = -1;
-                }
-                boat->set_parent(&go, false);
-                boat->local_position = Vec3{0.0f, 0.0f, 0.1f};
-                boat->local_rotation = 0.0f;
-                boat->local_scale = Vec3{1.0f, 1.0f, 1.0f};
-                go_thuyen = boat;
-            }
+            go_thuyen = make_boat(e, go, "enemy_thuyen");
         }
         if (GameObject* boat = go_thuyen.get())
             boat->set_active(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
 #include "tank/gen_stone.h"
 #include "tank/tank_field.h"
 
@@ -96,17 +98,7 @@ void player::start() {
     game_object().set_rotation(0.0f);
 
     build_boards();
-    if (GameObject* boat = e.instantiate("Prefabs/brick_snow")) {
-        boat->set_name("go_thuyen");
-        if (boat->sprite()) {
-            boat->sprite()->sheet = "tank_sprite_element";
-            boat->sprite()->index = 8;
-            boat->sprite()->order = -1;
-        }
-        boat->set_parent(&game_object(), false);
-        boat->local_position = Vec3{0.0f, 0.0f, 0.1f};
-        boat->local_rotation = 0.0f;
-        boat->local_scale = Vec3{1.0f, 1.0f, 1.0f};
+    if (GameObject* boat = make_boat(e, game_object(), "go_thuyen")) {
         boat->set_active(a_thuyen);
         go_thuyen = boat;
     }
@@ -124,9 +116,7 @@ GameObject* player::make_ui(const char* path, std::string name, GameObject* pare
     if (!o)
         return nullptr;
     o->set_name(std::move(name));
-    UiRect& rect = o->ui() ? *o->ui() : o->add_ui();
-    rect.anchored_position = at;
-    rect.size = size;
+    session::set_rect(*o, at, size);
     if (o->text()) {
         o->text()->text = std::move(text);
         o->text()->font_size = font_size;
@@ -176,25 +166,21 @@ void player::layout() {
     canvas_ = e.find_any("Default_Group");
     GameObject* canvas = canvas_.get();
     const bool sound = pref_int(e, "sound") == 1;
-    go_sound = make_ui("Prefabs/btn", "go_sound", canvas, {ee - W / 2.0f, H / 2.0f - d}, {1.5f * d, 1.5f * d},
-                       "", 0);
-    if (go_sound) {
-        if (go_sound->sprite()) {
-            go_sound->sprite()->sheet = list_sprite_ele;
-            go_sound->sprite()->index = sound ? 0 : 1;
+    // Small picture buttons of the element sheet in the top left corner.
+    auto icon_button = [&](const char* name, Vec2 at, int picture, void (player::*click)()) -> GameObject* {
+        GameObject* b = make_ui("Prefabs/btn", name, canvas, at, {1.5f * d, 1.5f * d}, "", 0);
+        if (!b)
+            return nullptr;
+        if (b->sprite()) {
+            b->sprite()->sheet = list_sprite_ele;
+            b->sprite()->index = picture;
         }
-        go_sound->button()->on_click = [this] { sound_on_off(); };
-    }
+        b->button()->on_click = session::click_handler(*this, click);
+        return b;
+    };
+    go_sound = icon_button("go_sound", {ee - W / 2.0f, H / 2.0f - d}, sound ? 0 : 1, &player::sound_on_off);
     e.audio().set_paused(!sound);
-
-    if (GameObject* pause = make_ui("Prefabs/btn", "go_pause", canvas, {3.8f * d - W / 2.0f, H / 2.0f - d},
-                                    {1.5f * d, 1.5f * d}, "", 0)) {
-        if (pause->sprite()) {
-            pause->sprite()->sheet = list_sprite_ele;
-            pause->sprite()->index = 4;
-        }
-        pause->button()->on_click = [this] { pause_clicked(); };
-    }
+    icon_button("go_pause", {3.8f * d - W / 2.0f, H / 2.0f - d}, 4, &player::pause_clicked);
 
     pause_board = make_ui("Prefabs/btn_bg", "pause_board", canvas, {0.0f, 0.2f * H}, {W, 2.0f * H}, "PAUSE",
                           static_cast<int>(std::floor(0.1f * H)));
@@ -215,31 +201,14 @@ void player::layout() {
             {"go_home", "Go Home", {0.0f, -0.35f * H}, &player::f_home},
         };
         for (const Item& it : items) {
-            if (GameObject* b = make_ui("Prefabs/btn", it.name, board, it.at, size, it.text, f)) {
-                auto click = it.click;
-                b->button()->on_click = [this, click] { (this->*click)(); };
-            }
+            if (GameObject* b = make_ui("Prefabs/btn", it.name, board, it.at, size, it.text, f))
+                b->button()->on_click = session::click_handler(*this, it.click);
         }
         board->set_active(false);
     }
 
-    if (GameObject* big = make_ui("Prefabs/btn", "go_big", canvas, {ee - W / 2.0f, H / 2.0f - 2.8f * d},
-                                  {1.5f * d, 1.5f * d}, "", 0)) {
-        if (big->sprite()) {
-            big->sprite()->sheet = list_sprite_ele;
-            big->sprite()->index = 2;
-        }
-        big->button()->on_click = [this] { zoom_big(); };
-    }
-    if (GameObject* small =
-            make_ui("Prefabs/btn", "go_small", canvas, {3.8f * d - W / 2.0f, H / 2.0f - 2.8f * d},
-                    {1.5f * d, 1.5f * d}, "", 0)) {
-        if (small->sprite()) {
-            small->sprite()->sheet = list_sprite_ele;
-            small->sprite()->index = 3;
-        }
-        small->button()->on_click = [this] { zoom_small(); };
-    }
+    icon_button("go_big", {ee - W / 2.0f, H / 2.0f - 2.8f * d}, 2, &player::zoom_big);
+    icon_button("go_small", {3.8f * d - W / 2.0f, H / 2.0f - 2.8f * d}, 3, &player::zoom_small);
 
     left = e.find_any("press_Left");
     right = e.find_any("press_Right");
@@ -304,89 +273,44 @@ void player::build_boards() {
     GameObject* canvas = canvas_.get();
     const float u = 0.1f * hei;
     const int f = static_cast<int>(std::floor(0.4f * u));
-    struct Part {
-        const char* path;
+    struct Label {
         const char* name;
-        Vec2 size;
-        Vec2 at;
         const char* text;
+        float height;
         int font;
+    };
+    struct Choice {
+        const char* name;
+        const char* text;
         void (player::*click)();
     };
-    auto board = [&](const char* name, std::initializer_list<Part> parts) -> GameObject* {
+    // A hidden board: a label over its upper half and two buttons below, `first` on the right.
+    auto board = [&](const char* name, Label label, float button_width, float button_x, Choice first,
+                     Choice second) -> GameObject* {
         GameObject* b = make_ui("Prefabs/btn_bg", name, canvas, {0.0f, 0.0f}, {9.6f * u, 6.0f * u}, "", f);
         if (!b)
             return nullptr;
         give_backdrop(*b);
-        for (const Part& p : parts) {
-            GameObject* o = make_ui(p.path, p.name, b, p.at, p.size, p.text, p.font);
-            if (o && p.click && o->button()) {
-                auto click = p.click;
-                o->button()->on_click = [this, click] { (this->*click)(); };
-            }
+        make_ui("Prefabs/btn_no_bg", label.name, b, {0.0f, 0.5f * label.height}, {9.6f * u, label.height},
+                label.text, label.font);
+        for (const auto& [choice, x] : {std::pair{first, button_x}, std::pair{second, -button_x}}) {
+            GameObject* o =
+                make_ui("Prefabs/btn", choice.name, b, {x, -u}, {button_width, u}, choice.text, f);
+            if (o && o->button())
+                o->button()->on_click = session::click_handler(*this, choice.click);
         }
         b->set_active(false);
         return b;
     };
     go_reward =
-        board("go_reward",
-              {{"Prefabs/btn_no_bg",
-                "label",
-                {9.6f * u, 2.0f * u},
-                {0.0f, u},
-                "Watch video to get a life?",
-                f,
-                nullptr},
-               {"Prefabs/btn", "OK", {1.6f * u, u}, {1.28f * u, -u}, "OK", f, &player::reward_ok_Clicked},
-               {"Prefabs/btn",
-                "Cancel",
-                {1.6f * u, u},
-                {-1.28f * u, -u},
-                "Cancel",
-                f,
-                &player::reward_cancel_Clicked}});
-    go_game_over = board("go_game_over", {{"Prefabs/btn_no_bg",
-                                           "Game Over label",
-                                           {9.6f * u, 3.0f * u},
-                                           {0.0f, 1.5f * u},
-                                           "GAME OVER!",
-                                           2 * f,
-                                           nullptr},
-                                          {"Prefabs/btn",
-                                           "replay",
-                                           {3.2f * u, u},
-                                           {2.4f * u, -u},
-                                           "Replay",
-                                           f,
-                                           &player::game_over_replay_Clicked},
-                                          {"Prefabs/btn",
-                                           "select level",
-                                           {3.2f * u, u},
-                                           {-2.4f * u, -u},
-                                           "Select level",
-                                           f,
-                                           &player::ban_do_Clicked}});
-    go_game_win = board("go_game_win", {{"Prefabs/btn_no_bg",
-                                         "game_win_label",
-                                         {9.6f * u, 3.0f * u},
-                                         {0.0f, 1.5f * u},
-                                         "YOU WIN!",
-                                         2 * f,
-                                         nullptr},
-                                        {"Prefabs/btn",
-                                         "win replay",
-                                         {3.2f * u, u},
-                                         {2.4f * u, -u},
-                                         "Next Level",
-                                         f,
-                                         &player::game_win_next_Clicked},
-                                        {"Prefabs/btn",
-                                         "select level",
-                                         {3.2f * u, u},
-                                         {-2.4f * u, -u},
-                                         "Select level",
-                                         f,
-                                         &player::ban_do_Clicked}});
+        board("go_reward", {"label", "Watch video to get a life?", 2.0f * u, f}, 1.6f * u, 1.28f * u,
+              {"OK", "OK", &player::reward_ok_Clicked}, {"Cancel", "Cancel", &player::reward_cancel_Clicked});
+    go_game_over = board("go_game_over", {"Game Over label", "GAME OVER!", 3.0f * u, 2 * f}, 3.2f * u,
+                         2.4f * u, {"replay", "Replay", &player::game_over_replay_Clicked},
+                         {"select level", "Select level", &player::ban_do_Clicked});
+    go_game_win = board("go_game_win", {"game_win_label", "YOU WIN!", 3.0f * u, 2 * f}, 3.2f * u, 2.4f * u,
+                        {"win replay", "Next Level", &player::game_win_next_Clicked},
+                        {"select level", "Select level", &player::ban_do_Clicked});
 }
 
 void player::set_text(const Ref<GameObject>& label, const std::string& text) {
@@ -610,24 +534,9 @@ void player::f_move() {
 
     // The centre stays within 1 to 25 on both axes.
     Vec3 p = go.position();
-    bool corrected = false;
-    if (p.x < 1.0f) {
-        p = Vec3{1.0f, static_cast<float>(round_half_even(p.y)), p.z};
-        corrected = true;
-    }
-    if (p.x > 25.0f) {
-        p = Vec3{25.0f, static_cast<float>(round_half_even(p.y)), p.z};
-        corrected = true;
-    }
-    if (p.y < 1.0f) {
-        p = Vec3{static_cast<float>(round_half_even(p.x)), 1.0f, p.z};
-        corrected = true;
-    }
-    if (p.y > 25.0f) {
-        p = Vec3{static_cast<float>(round_half_even(p.x)), 25.0f, p.z};
-        corrected = true;
-    }
-    if (corrected) {
+    const bool off_x = keep_x_on_field(p);
+    const bool off_y = keep_y_on_field(p);
+    if (off_x || off_y) {
         go.set_position(p);
         if (move_kind_wait == "no")
             move_kind = "no";

@@ -16,6 +16,14 @@ bool fly_shell(GameObject& shell, Vec2 direction, float speed, float dt) {
     return p.x < 0.0f || p.y < 0.0f || p.x > kFieldSize || p.y > kFieldSize;
 }
 
+Vec2 aim_shell(GameObject& shell, std::string_view facing) {
+    if (facing == "U")
+        return vector_of("U");
+    const std::string_view way = facing == "D" || facing == "L" ? facing : "R";
+    shell.set_rotation(rotation_of(way));
+    return vector_of(way);
+}
+
 void eagle_hit(Engine& engine, GameObject& eagle) {
     engine.time().time_scale = 0.0f;
     if (player* p = player::instances.get()) {

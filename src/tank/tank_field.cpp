@@ -14,20 +14,43 @@ bool begins_with_br(std::string_view name) {
     return name.size() >= 2 && name[0] == 'b' && name[1] == 'r';
 }
 
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
-    Vec3 d = to - from;
-    float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (dist <= max_step || dist == 0.0f)
-        return to;
-    return from + d * (max_step / dist);
-}
-
 Vec3 round_xy(Vec3 p) {
     return {static_cast<float>(round_half_even(p.x)), static_cast<float>(round_half_even(p.y)), p.z};
 }
 
 bool crossed_grid_line(Vec3 a, Vec3 b) {
     return std::floor(a.x) != std::floor(b.x) || std::floor(a.y) != std::floor(b.y);
+}
+
+bool keep_x_on_field(Vec3& p) {
+    if (!(p.x < 1.0f || p.x > 25.0f))
+        return false;
+    p = Vec3{p.x < 1.0f ? 1.0f : 25.0f, static_cast<float>(round_half_even(p.y)), p.z};
+    return true;
+}
+
+bool keep_y_on_field(Vec3& p) {
+    if (!(p.y < 1.0f || p.y > 25.0f))
+        return false;
+    p = Vec3{static_cast<float>(round_half_even(p.x)), p.y < 1.0f ? 1.0f : 25.0f, p.z};
+    return true;
+}
+
+GameObject* make_boat(Engine& engine, GameObject& tank, std::string name) {
+    GameObject* boat = engine.instantiate("Prefabs/brick_snow");
+    if (!boat)
+        return nullptr;
+    boat->set_name(std::move(name));
+    if (boat->sprite()) {
+        boat->sprite()->sheet = "tank_sprite_element";
+        boat->sprite()->index = 8;
+        boat->sprite()->order = -1;
+    }
+    boat->set_parent(&tank, false);
+    boat->local_position = Vec3{0.0f, 0.0f, 0.1f};
+    boat->local_rotation = 0.0f;
+    boat->local_scale = Vec3{1.0f, 1.0f, 1.0f};
+    return boat;
 }
 
 GameObject* spawn(Engine& engine, std::string_view path, std::string name, Vec3 at, GameObject* parent) {

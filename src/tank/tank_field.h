@@ -27,14 +27,19 @@ inline constexpr Vec3 kRespawn{9.0f, 1.0f, 1.0f};
 /// "br". A name shorter than two characters never does.
 bool begins_with_br(std::string_view name);
 
-/// Moves `from` towards `to` by at most `max_step` (straight-line distance in 3D) and never past it.
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step);
-
 /// Rounds x and y to whole units (halves to even), keeping z.
 Vec3 round_xy(Vec3 p);
 
 /// True when the floor of x or of y differs between the two points (a grid line lies between them).
 bool crossed_grid_line(Vec3 a, Vec3 b);
+
+/// Puts a tank centre that left the field (1 to 25 on both axes) back on its edge, on one axis at a time:
+/// x to 1 or 25 with y rounded to a whole unit, or y to 1 or 25 with x rounded. True when it moved it.
+bool keep_x_on_field(Vec3& p);
+bool keep_y_on_field(Vec3& p);
+
+/// The boat picture a tank shows on water: a child of `tank` named `name`, drawn under it.
+GameObject* make_boat(Engine& engine, GameObject& tank, std::string name);
 
 /// Copies the template at `path`, names it, places it at the world position `at` and puts it under
 /// `parent` (null: a root). Null, with a log line from the engine, when the template is missing.
