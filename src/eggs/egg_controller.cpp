@@ -115,12 +115,11 @@ bool EggController::holds_time_stopped() const {
 }
 
 void EggController::Mute_isON() {
-    bool was_off = pref_int(engine(), "sound_off") == 1;
-    set_pref_int(engine(), "sound_off", was_off ? 0 : 1);
-    engine().audio().set_paused(!was_off);
+    const bool off = session::flip_pref_switch(engine(), "sound_off");
+    engine().audio().set_paused(off);
     if (sound_Btn != nullptr && sound_Btn->sprite() != nullptr) {
         sound_Btn->sprite()->sheet = allSprite;
-        sound_Btn->sprite()->index = was_off ? 0 : 1;
+        sound_Btn->sprite()->index = off ? 1 : 0;
     }
 }
 

@@ -3,41 +3,12 @@
 #include "eggs/control_touches.h"
 
 #include "platform/core/engine.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::eggs {
 
 session::DontDestroy_manager* session_object() {
     return session::DontDestroy_manager::instances.get();
-}
-
-namespace {
-Preferences* prefs_of(Engine& engine) {
-    Services* s = engine.services();
-    return s ? s->prefs : nullptr;
-}
-}  // namespace
-
-int pref_int(Engine& engine, std::string_view key, int fallback) {
-    Preferences* p = prefs_of(engine);
-    return p ? p->get_int(key, fallback) : fallback;
-}
-
-std::string pref_text(Engine& engine, std::string_view key, std::string fallback) {
-    Preferences* p = prefs_of(engine);
-    return p ? p->get_text(key, std::move(fallback)) : fallback;
-}
-
-void set_pref_int(Engine& engine, std::string_view key, int value) {
-    if (Preferences* p = prefs_of(engine))
-        p->set_int(key, value);
-}
-
-void set_pref_text(Engine& engine, std::string_view key, std::string_view value) {
-    if (Preferences* p = prefs_of(engine))
-        p->set_text(key, value);
 }
 
 const PointerState* released_pointer(const Input& input) {

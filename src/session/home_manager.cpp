@@ -4,10 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/preference_access.h"
 
 namespace kb::session {
 
@@ -20,9 +19,7 @@ std::string object_name(const Ref<GameObject>& o) {
 }  // namespace
 
 void Home_manager::awake() {
-    Services* services = engine().services();
-    const bool off = services && services->prefs && services->prefs->get_text("amthanh_off") == "1";
-    engine().audio().set_paused(off);
+    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
 }
 
 void Home_manager::start() {

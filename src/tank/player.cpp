@@ -8,8 +8,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
 #include "tank/gen_stone.h"
@@ -692,11 +690,10 @@ void player::hit_by_enemy_shell() {
 
 void player::sound_on_off() {
     Engine& e = engine();
-    const bool was_on = pref_int(e, "sound") == 1;
+    const bool on = session::flip_pref_switch(e, "sound");
     if (GameObject* b = go_sound.get(); b && b->sprite())
-        b->sprite()->index = was_on ? 1 : 0;
-    set_pref_int(e, "sound", was_on ? 0 : 1);
-    e.audio().set_paused(was_on);
+        b->sprite()->index = on ? 0 : 1;
+    e.audio().set_paused(!on);
 }
 
 void player::pause_clicked() {
@@ -757,8 +754,7 @@ void player::zoom_small() {
 
 void player::resize_joystick() {
     layout_pad();
-    if (Services* s = engine().services(); s && s->prefs)
-        s->prefs->set_real("x_root", x_root);
+    set_pref_real(engine(), "x_root", x_root);
 }
 
 // State

@@ -4,8 +4,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::tank {
@@ -103,21 +101,6 @@ session::DontDestroy_manager* session_of(Engine& engine) {
         }
     }
     return s;
-}
-
-int pref_int(Engine& engine, std::string_view key, int fallback) {
-    Services* s = engine.services();
-    return s && s->prefs ? s->prefs->get_int(key, fallback) : fallback;
-}
-
-void set_pref_int(Engine& engine, std::string_view key, int value) {
-    if (Services* s = engine.services(); s && s->prefs)
-        s->prefs->set_int(key, value);
-}
-
-float pref_real(Engine& engine, std::string_view key, float fallback) {
-    Services* s = engine.services();
-    return s && s->prefs ? s->prefs->get_real(key, fallback) : fallback;
 }
 
 float rotation_of(std::string_view facing) {
