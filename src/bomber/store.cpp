@@ -48,13 +48,7 @@ void Store::set_text(std::string_view key, std::string_view value) {
 }
 
 session::DontDestroy_manager* session_object(Engine& engine, std::string_view who) {
-    session::DontDestroy_manager* s = session::DontDestroy_manager::instances.get();
-    static bool told = false;
-    if (s == nullptr && !told) {
-        told = true;
-        engine.log().write(std::string(who) + ": no session object (DontDestroy_manager)");
-    }
-    return s;
+    return session::session_or_log(engine, who);
 }
 
 }  // namespace kb::bomber

@@ -92,15 +92,7 @@ bool blocked_by_tank(const GameObject& self, Vec3 from, Vec3 to, const std::vect
 }
 
 session::DontDestroy_manager* session_of(Engine& engine) {
-    session::DontDestroy_manager* s = session::DontDestroy_manager::instances.get();
-    if (!s) {
-        static const Engine* warned = nullptr;
-        if (warned != &engine) {
-            warned = &engine;
-            engine.log().write("tank: no session object (DontDestroy_manager) yet");
-        }
-    }
-    return s;
+    return session::session_or_log(engine, "tank");
 }
 
 float rotation_of(std::string_view facing) {
