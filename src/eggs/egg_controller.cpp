@@ -8,23 +8,6 @@
 
 namespace kb::eggs {
 
-namespace {
-void set_label(GameObject* button, const std::string& text) {
-    if (button == nullptr)
-        return;
-    if (TextLabel* t = button->text()) {
-        t->text = text;
-        return;
-    }
-    for (GameObject* c : button->children()) {
-        if (TextLabel* t = c->text()) {
-            t->text = text;
-            return;
-        }
-    }
-}
-}  // namespace
-
 void EggController::awake_common() {
     engine().time().time_scale = 1.0f;
     set_shown(gameOver, false);

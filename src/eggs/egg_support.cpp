@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
 
 namespace kb::eggs {
 
@@ -11,24 +12,27 @@ session::DontDestroy_manager* session_object() {
     return session::DontDestroy_manager::instances.get();
 }
 
-const PointerState* released_pointer(const Input& input) {
-    if (input.primary().released)
+namespace {
+
+/// The primary pointer when `flag` is set on it, else the first other pointer with it set, or null.
+const PointerState* pointer_with(const Input& input, bool PointerState::*flag) {
+    if (input.primary().*flag)
         return &input.primary();
     for (const auto& [id, state] : input.pointers()) {
-        if (state.released)
+        if (state.*flag)
             return &state;
     }
     return nullptr;
 }
 
+}  // namespace
+
+const PointerState* released_pointer(const Input& input) {
+    return pointer_with(input, &PointerState::released);
+}
+
 const PointerState* pressed_pointer(const Input& input) {
-    if (input.primary().pressed)
-        return &input.primary();
-    for (const auto& [id, state] : input.pointers()) {
-        if (state.pressed)
-            return &state;
-    }
-    return nullptr;
+    return pointer_with(input, &PointerState::pressed);
 }
 
 bool over_control(const Engine& engine, Vec2 pixel) {
@@ -47,6 +51,13 @@ bool over_control(const Engine& engine, Vec2 pixel) {
 void set_shown(GameObject* object, bool shown) {
     if (object)
         object->set_active(shown);
+}
+
+void set_label(GameObject* object, const std::string& text) {
+    if (object == nullptr)
+        return;
+    if (TextLabel* t = session::label_of(*object))
+        t->text = text;
 }
 
 }  // namespace kb::eggs

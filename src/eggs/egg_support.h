@@ -40,5 +40,7 @@ inline constexpr const char* kBoardTag = "ui_board";
 
 /// Shows or hides an object that may be missing.
 void set_shown(GameObject* object, bool shown);
+/// Sets the text of an object's label, or of its first child's (a button's); nothing for a missing object.
+void set_label(GameObject* object, const std::string& text);
 
 }  // namespace kb::eggs

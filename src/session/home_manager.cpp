@@ -7,16 +7,9 @@
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
 #include "session/preference_access.h"
+#include "session/state_names.h"
 
 namespace kb::session {
-
-namespace {
-
-std::string object_name(const Ref<GameObject>& o) {
-    return o ? o->name() : std::string{};
-}
-
-}  // namespace
 
 void Home_manager::awake() {
     engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");

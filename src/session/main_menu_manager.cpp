@@ -9,6 +9,7 @@
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
 #include "session/preference_access.h"
+#include "session/state_names.h"
 
 namespace kb::session {
 
@@ -18,10 +19,6 @@ constexpr const char* kSwitchFile = "kabloom-mode-and-1-6-5.txt";
 constexpr const char* kClassicScript = "kabloom-and-classic_mode_1_6_5.php";
 constexpr const char* kEndlessScript = "kabloom-and-endless_mode_1_6_5.php";
 constexpr const char* kFullModeKey = "full_mode_1.6.5";
-
-std::string object_name(const Ref<GameObject>& o) {
-    return o ? o->name() : std::string{};
-}
 
 }  // namespace
 

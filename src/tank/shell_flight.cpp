@@ -1,14 +1,13 @@
 #include "tank/shell_flight.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/art_indexes.h"
 #include "tank/player.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
 
-namespace {
-constexpr int kEagleDestroyedSprite = 35;
-}
+namespace {}
 
 bool fly_shell(GameObject& shell, Vec2 direction, float speed, float dt) {
     const Vec3 p = shell.position();
@@ -31,7 +30,7 @@ void eagle_hit(Engine& engine, GameObject& eagle) {
         p->display_reward = true;
     }
     if (eagle.sprite())
-        eagle.sprite()->index = kEagleDestroyedSprite;
+        eagle.sprite()->index = art::tank::eagle_destroyed;
 }
 
 bool hit_castle_brick(GameObject& brick) {
