@@ -1,5 +1,8 @@
 #include "tank/gen_stone.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -130,7 +133,10 @@ void gen_stone::gen_all() {
         const float d = static_cast<float>(level_chench_lech);
         speed += d * 0.01f;
         enemy_speed += d * 0.01f;
-        count += round_half_even(static_cast<double>(d * 0.2f));
+        // Held at the int limit: a count from the level text near it must not wrap round to a negative.
+        const long long grown =
+            static_cast<long long>(count) + round_half_even(static_cast<double>(d * 0.2f));
+        count = static_cast<int>(std::clamp<long long>(grown, INT_MIN, INT_MAX));
     }
     if (player* p = player::instances.get()) {
         if (speed > 1.0f)
