@@ -289,7 +289,11 @@ void HeadlessDriver::execute(const std::vector<std::string>& w) {
         if (seconds < 0)
             throw ScriptError("the duration must not be negative");
         // A whisker below a whole frame count (float rounding of 1/60) is that count, not one more.
-        step(static_cast<long>(std::ceil(seconds / dt_ - 1e-6)));
+        const double frames = std::ceil(seconds / dt_ - 1e-6);
+        // A count past the frame counter's range has no meaning (and would not convert).
+        if (!(frames < static_cast<double>(std::numeric_limits<long>::max())))
+            throw ScriptError("the duration " + w[1] + " is too long to count in frames");
+        step(static_cast<long>(frames));
     } else if (cmd == "press" || cmd == "release" || cmd == "tap") {
         expect_words(w, 2, 3, (cmd + " NAME [F]").c_str());
         int finger = finger_arg(w, 2);

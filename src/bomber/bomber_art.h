@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "bomber/direction.h"
+
 /// Resource names of the bomber round's art, sounds and templates. The sheets are indexed as noted; the
 /// art itself is made elsewhere in the repository and found by these names.
 namespace kb::bomber::art {
@@ -30,6 +32,11 @@ inline constexpr std::string_view anim_down = "chara_item_edit_29";
 inline constexpr std::string_view anim_left = "chara_item_edit_35";
 inline constexpr std::string_view anim_right = "chara_item_edit_38";
 inline constexpr std::string_view anim_die = "chara_item_edit_23";
+/// The walking animation of a direction.
+constexpr std::string_view walk_animation(Dir d) {
+    constexpr std::string_view by_dir[] = {anim_up, anim_down, anim_left, anim_right};  // in `Dir` order
+    return by_dir[static_cast<int>(d)];
+}
 
 /// Flames and effects: sheet "bomber_flame", 0 middle, 1 segment, 2 tip, 3 blast effect, 4 crumbling brick,
 /// 5 enemy death; each has an animation of the same name as its template's object.

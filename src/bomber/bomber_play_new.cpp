@@ -158,22 +158,8 @@ void bomber_play_new::walk() {
     if (can_move) {
         GridWalker::Step step = walker.walk(self.position(), speed, delta_time(),
                                             [this](int c, int r) { return may_enter(c, r); });
-        if (step.dir) {
-            switch (*step.dir) {
-                case Dir::up:
-                    play(art::anim_up);
-                    break;
-                case Dir::down:
-                    play(art::anim_down);
-                    break;
-                case Dir::left:
-                    play(art::anim_left);
-                    break;
-                case Dir::right:
-                    play(art::anim_right);
-                    break;
-            }
-        }
+        if (step.dir)
+            play(art::walk_animation(*step.dir));
         self.set_position(step.position);
     }
     if ((!walker.any_direction() || !can_move) && !die_staus)

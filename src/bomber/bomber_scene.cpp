@@ -6,6 +6,7 @@
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
 #include "platform/core/engine.h"
+#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
@@ -51,19 +52,18 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::put_bomb, &canvas);
 
     // Keys press the very controls the pointer presses.
-    const struct {
-        const char* key;
-        const char* control;
-    } bindings[] = {
-        {"Up", "joystick_up"},       {"W", "joystick_up"},
-        {"Down", "joystick_down"},   {"S", "joystick_down"},
-        {"Left", "joystick_left"},   {"A", "joystick_left"},
-        {"Right", "joystick_right"}, {"D", "joystick_right"},
-        {"Space", "putBomb"},        {"Z", "putBomb"},
-        {"Escape", "go_setting"},    {"P", "go_setting"},
-    };
-    for (const auto& b : bindings)
-        engine.bind_key(b.key, b.control);
+    session::bind_keys(engine, {{"Up", "joystick_up"},
+                                {"W", "joystick_up"},
+                                {"Down", "joystick_down"},
+                                {"S", "joystick_down"},
+                                {"Left", "joystick_left"},
+                                {"A", "joystick_left"},
+                                {"Right", "joystick_right"},
+                                {"D", "joystick_right"},
+                                {"Space", "putBomb"},
+                                {"Z", "putBomb"},
+                                {"Escape", "go_setting"},
+                                {"P", "go_setting"}});
 }
 
 }  // namespace kb::bomber

@@ -53,7 +53,7 @@ class DirectionChooser {
     Vec3 walk(Vec3 root, float speed, float dt, Random& random, MayEnter&& may_enter) {
         const float step = speed * dt;
         Vec3 target{root.x + static_cast<float>(xx), root.y + static_cast<float>(yy), 0.0f};
-        Vec3 q = move_to(root, target, step);
+        Vec3 q = move_towards(root, target, step);
         if (standing()) {
             gen_huong(q, random, may_enter);
             return q;
@@ -86,7 +86,6 @@ class DirectionChooser {
         yy = dy[r];
     }
     static int line_sum(Vec3 p) { return truncate_to_int(p.x) + truncate_to_int(p.y); }
-    static Vec3 move_to(Vec3 from, Vec3 to, float max_step);
 };
 
 }  // namespace kb::bomber

@@ -12,6 +12,7 @@
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/state_names.h"
 
 namespace kb::bomber {
 
@@ -364,8 +365,8 @@ void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {
     out["hei"] = hei;
     out["x_root"] = x_root;
     out["h_joy_ini"] = h_joy_ini;
-    out["go_joystick"] = go_joystick ? nlohmann::json(go_joystick->name()) : nlohmann::json(nullptr);
-    out["go_putBomb"] = go_putBomb ? nlohmann::json(go_putBomb->name()) : nlohmann::json(nullptr);
+    out["go_joystick"] = session::name_or_null(go_joystick);
+    out["go_putBomb"] = session::name_or_null(go_putBomb);
 }
 
 }  // namespace kb::bomber

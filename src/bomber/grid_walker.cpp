@@ -15,14 +15,6 @@ bool whole(float v) {
 
 }  // namespace
 
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
-    Vec3 d = to - from;
-    float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (dist <= max_step || dist == 0.0f)
-        return to;
-    return from + d * (max_step / dist);
-}
-
 bool& GridWalker::flag(Dir d) {
     switch (d) {
         case Dir::up:

@@ -72,7 +72,4 @@ class GridWalker {
     Vec3 advance(Dir d, Vec3 p, float max_step);
 };
 
-/// Moves `from` straight towards `to` by at most `max_step` (never past it).
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step);
-
 }  // namespace kb::bomber

@@ -7,6 +7,7 @@
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/preference_access.h"
 
 namespace kb::bomber {
 
@@ -136,16 +137,9 @@ void RoundState::reset_power_ups(Engine& engine) {
 }
 
 void RoundState::toggle_sound(Engine& engine) {
-    Store store(engine);
-    if (store.get_int("sound_off") == 1) {
-        engine.audio().set_paused(false);
-        store.set_int("sound_off", 0);
-        set_icon(0);
-    } else {
-        engine.audio().set_paused(true);
-        store.set_int("sound_off", 1);
-        set_icon(1);
-    }
+    const bool off = session::flip_pref_switch(engine, "sound_off");
+    engine.audio().set_paused(off);
+    set_icon(off ? 1 : 0);
 }
 
 void RoundState::accept_reward(Engine& engine) {

@@ -2,16 +2,16 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
+#include "session/preference_access.h"
 
 namespace kb::bomber {
 
 Store::Store(Engine& engine) : engine_(engine) {}
 
 Preferences* Store::prefs() {
-    Services* s = engine_.services();
-    if (s == nullptr || s->prefs == nullptr) {
+    Preferences* p = session::prefs_of(engine_);
+    if (p == nullptr) {
         static bool told = false;
         if (!told) {
             told = true;
@@ -19,7 +19,7 @@ Preferences* Store::prefs() {
         }
         return nullptr;
     }
-    return s->prefs;
+    return p;
 }
 
 int Store::get_int(std::string_view key) {
@@ -48,13 +48,7 @@ void Store::set_text(std::string_view key, std::string_view value) {
 }
 
 session::DontDestroy_manager* session_object(Engine& engine, std::string_view who) {
-    session::DontDestroy_manager* s = session::DontDestroy_manager::instances.get();
-    static bool told = false;
-    if (s == nullptr && !told) {
-        told = true;
-        engine.log().write(std::string(who) + ": no session object (DontDestroy_manager)");
-    }
-    return s;
+    return session::session_or_log(engine, who);
 }
 
 }  // namespace kb::bomber

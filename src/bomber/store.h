@@ -31,7 +31,7 @@ class Store {
     Engine& engine_;
 };
 
-/// The session object, or null (with a log line naming the caller) when none has been created.
+/// The session object, or null (with one log line per engine naming the caller) when none has been created.
 session::DontDestroy_manager* session_object(Engine& engine, std::string_view who);
 
 }  // namespace kb::bomber

@@ -10,23 +10,6 @@
 
 namespace kb::eggs {
 
-namespace {
-void set_label(GameObject* o, const std::string& text) {
-    if (o == nullptr)
-        return;
-    if (TextLabel* t = o->text()) {
-        t->text = text;
-        return;
-    }
-    for (GameObject* c : o->children()) {
-        if (TextLabel* t = c->text()) {
-            t->text = text;
-            return;
-        }
-    }
-}
-}  // namespace
-
 void Bando_PlayController::awake() {
     awake_common();
     _MakeInstance();
@@ -155,16 +138,7 @@ void Bando_PlayController::Balls_fall() {
         GameObject* from = bank[static_cast<std::size_t>(i)];
         if (!from->active_self())
             continue;
-        GameObject* to = bank[static_cast<std::size_t>(i + 2 * cols)];
-        to->set_name(from->name());
-        if (SpriteRenderer* d = to->sprite()) {
-            if (const SpriteRenderer* sp = from->sprite()) {
-                d->sheet = sp->sheet;
-                d->index = sp->index;
-            }
-        }
-        to->set_active(true);
-        from->set_active(false);
+        grid::move_egg(*from, *bank[static_cast<std::size_t>(i + 2 * cols)]);
     }
     for (int i = 0; i < cols; ++i)
         bank[static_cast<std::size_t>(i)]->set_active(false);

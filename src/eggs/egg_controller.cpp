@@ -8,23 +8,6 @@
 
 namespace kb::eggs {
 
-namespace {
-void set_label(GameObject* button, const std::string& text) {
-    if (button == nullptr)
-        return;
-    if (TextLabel* t = button->text()) {
-        t->text = text;
-        return;
-    }
-    for (GameObject* c : button->children()) {
-        if (TextLabel* t = c->text()) {
-            t->text = text;
-            return;
-        }
-    }
-}
-}  // namespace
-
 void EggController::awake_common() {
     engine().time().time_scale = 1.0f;
     set_shown(gameOver, false);
@@ -115,12 +98,11 @@ bool EggController::holds_time_stopped() const {
 }
 
 void EggController::Mute_isON() {
-    bool was_off = pref_int(engine(), "sound_off") == 1;
-    set_pref_int(engine(), "sound_off", was_off ? 0 : 1);
-    engine().audio().set_paused(!was_off);
+    const bool off = session::flip_pref_switch(engine(), "sound_off");
+    engine().audio().set_paused(off);
     if (sound_Btn != nullptr && sound_Btn->sprite() != nullptr) {
         sound_Btn->sprite()->sheet = allSprite;
-        sound_Btn->sprite()->index = was_off ? 0 : 1;
+        sound_Btn->sprite()->index = off ? 1 : 0;
     }
 }
 

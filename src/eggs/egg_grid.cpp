@@ -53,6 +53,18 @@ void paint(GameObject& tile, int colour, const std::string& sheet) {
     }
 }
 
+void move_egg(GameObject& from, GameObject& to) {
+    to.set_name(from.name());
+    if (SpriteRenderer* d = to.sprite()) {
+        if (const SpriteRenderer* s = from.sprite()) {
+            d->sheet = s->sheet;
+            d->index = s->index;
+        }
+    }
+    to.set_active(true);
+    from.set_active(false);
+}
+
 void repaint(GameObject& tile, const std::string& sheet) {
     int colour = colour_of(tile.name());
     if (SpriteRenderer* s = tile.sprite()) {

@@ -53,6 +53,8 @@ int colour_of(const std::string& name);
 void paint(GameObject& tile, int colour, const std::string& sheet);
 /// Sets only the picture (colour from the tile's current name).
 void repaint(GameObject& tile, const std::string& sheet);
+/// Moves the egg of tile `from` (its name and picture) to tile `to`, showing `to` and hiding `from`.
+void move_egg(GameObject& from, GameObject& to);
 
 /// True when any tile of row 0 is shown (the game is lost).
 bool bottom_row_occupied(const TileBank& bank);

@@ -64,16 +64,7 @@ void EggGridOwner::shift_down() {
         GameObject* from = tileBank[i];
         if (!from->active_self())
             continue;
-        GameObject* to = tileBank[i - cols];
-        to->set_name(from->name());
-        if (SpriteRenderer* d = to->sprite()) {
-            if (const SpriteRenderer* s = from->sprite()) {
-                d->sheet = s->sheet;
-                d->index = s->index;
-            }
-        }
-        to->set_active(true);
-        from->set_active(false);
+        grid::move_egg(*from, *tileBank[i - cols]);
     }
 }
 

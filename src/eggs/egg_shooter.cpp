@@ -20,14 +20,6 @@ namespace {
 /// along the same line so that it cannot overflow while the egg is frozen or flies for long.
 constexpr float kMaxTargetDistance = 1000.0f;
 
-Vec2 move_towards(Vec2 from, Vec2 to, float max_step) {
-    Vec2 d = to - from;
-    float len = d.length();
-    if (len <= max_step || len == 0.0f)
-        return to;
-    return from + d * (max_step / len);
-}
-
 Vec2 grid_point(Vec2 world) {
     return {world.x, static_cast<float>(grid::v_of_world_y(world.y))};
 }

@@ -3,9 +3,8 @@
 #include "eggs/control_touches.h"
 
 #include "platform/core/engine.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
+#include "session/menu_widgets.h"
 
 namespace kb::eggs {
 
@@ -14,50 +13,26 @@ session::DontDestroy_manager* session_object() {
 }
 
 namespace {
-Preferences* prefs_of(Engine& engine) {
-    Services* s = engine.services();
-    return s ? s->prefs : nullptr;
-}
-}  // namespace
 
-int pref_int(Engine& engine, std::string_view key, int fallback) {
-    Preferences* p = prefs_of(engine);
-    return p ? p->get_int(key, fallback) : fallback;
-}
-
-std::string pref_text(Engine& engine, std::string_view key, std::string fallback) {
-    Preferences* p = prefs_of(engine);
-    return p ? p->get_text(key, std::move(fallback)) : fallback;
-}
-
-void set_pref_int(Engine& engine, std::string_view key, int value) {
-    if (Preferences* p = prefs_of(engine))
-        p->set_int(key, value);
-}
-
-void set_pref_text(Engine& engine, std::string_view key, std::string_view value) {
-    if (Preferences* p = prefs_of(engine))
-        p->set_text(key, value);
-}
-
-const PointerState* released_pointer(const Input& input) {
-    if (input.primary().released)
+/// The primary pointer when `flag` is set on it, else the first other pointer with it set, or null.
+const PointerState* pointer_with(const Input& input, bool PointerState::*flag) {
+    if (input.primary().*flag)
         return &input.primary();
     for (const auto& [id, state] : input.pointers()) {
-        if (state.released)
+        if (state.*flag)
             return &state;
     }
     return nullptr;
+}
+
+}  // namespace
+
+const PointerState* released_pointer(const Input& input) {
+    return pointer_with(input, &PointerState::released);
 }
 
 const PointerState* pressed_pointer(const Input& input) {
-    if (input.primary().pressed)
-        return &input.primary();
-    for (const auto& [id, state] : input.pointers()) {
-        if (state.pressed)
-            return &state;
-    }
-    return nullptr;
+    return pointer_with(input, &PointerState::pressed);
 }
 
 bool over_control(const Engine& engine, Vec2 pixel) {
@@ -76,6 +51,13 @@ bool over_control(const Engine& engine, Vec2 pixel) {
 void set_shown(GameObject* object, bool shown) {
     if (object)
         object->set_active(shown);
+}
+
+void set_label(GameObject* object, const std::string& text) {
+    if (object == nullptr)
+        return;
+    if (TextLabel* t = session::label_of(*object))
+        t->text = text;
 }
 
 }  // namespace kb::eggs

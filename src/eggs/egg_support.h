@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/math.h"
+#include "session/preference_access.h"
 
 namespace kb {
 class Engine;
@@ -20,11 +21,11 @@ namespace kb::eggs {
 /// The session object, or null (a screen opened without the home screen, or a test without it).
 session::DontDestroy_manager* session_object();
 
-/// Preference reads and writes; without a preference store reads give the fallback and writes are dropped.
-int pref_int(Engine& engine, std::string_view key, int fallback = 0);
-std::string pref_text(Engine& engine, std::string_view key, std::string fallback = {});
-void set_pref_int(Engine& engine, std::string_view key, int value);
-void set_pref_text(Engine& engine, std::string_view key, std::string_view value);
+/// Preference reads and writes, shared with the other games.
+using session::pref_int;
+using session::pref_text;
+using session::set_pref_int;
+using session::set_pref_text;
 
 /// The pointer released during this frame (the primary pointer first, then any other), or null.
 const PointerState* released_pointer(const Input& input);
@@ -39,5 +40,7 @@ inline constexpr const char* kBoardTag = "ui_board";
 
 /// Shows or hides an object that may be missing.
 void set_shown(GameObject* object, bool shown);
+/// Sets the text of an object's label, or of its first child's (a button's); nothing for a missing object.
+void set_label(GameObject* object, const std::string& text);
 
 }  // namespace kb::eggs

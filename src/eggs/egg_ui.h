@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/render/art_indexes.h"
 
 namespace kb {
 class Engine;
@@ -32,12 +33,8 @@ GameObject& icon_button(Engine& engine, const std::string& name, GameObject& par
                         Vec2 position, Vec2 size, const std::string& sheet, int index,
                         std::function<void()> on_click);
 
-/// The shared sheet of buttons and boards, and its pictures used here.
+/// The shared sheet of buttons and boards (its pictures: `art::ui`).
 inline constexpr const char* kUiSheet = "ui";
-inline constexpr int kButtonPicture = 0;
-inline constexpr int kBoardPicture = 3;
-inline constexpr int kDimPicture = 28;
-inline constexpr int kPlainPicture = 29;
 
 inline constexpr Vec2 kCentre{0.5f, 0.5f};
 inline constexpr Vec2 kTopLeft{0.0f, 1.0f};

@@ -30,6 +30,18 @@ void DontDestroy_manager::log(const std::string& line) const {
     engine().log().write(line);
 }
 
+DontDestroy_manager* session_or_log(Engine& engine, std::string_view who) {
+    DontDestroy_manager* s = DontDestroy_manager::instances.get();
+    if (!s) {
+        static const Engine* warned = nullptr;
+        if (warned != &engine) {
+            warned = &engine;
+            engine.log().write(std::string(who) + ": no session object (DontDestroy_manager)");
+        }
+    }
+    return s;
+}
+
 // Creation
 // ---------------------------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
@@ -9,7 +10,8 @@
 
 namespace kb {
 class Advert;
-}
+class Engine;
+}  // namespace kb
 
 namespace kb::session {
 
@@ -90,5 +92,9 @@ class DontDestroy_manager : public Behaviour {
     /// True for a copy met on a later load of the first scene; it does nothing and goes away.
     bool duplicate_ = false;
 };
+
+/// The session object, or null when the first scene has not made it yet; then one log line per engine,
+/// "<who>: no session object (DontDestroy_manager)".
+DontDestroy_manager* session_or_log(Engine& engine, std::string_view who);
 
 }  // namespace kb::session

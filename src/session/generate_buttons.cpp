@@ -5,10 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/preference_access.h"
 #include "session/scroll_view.h"
 
 namespace kb::session {
@@ -27,11 +26,8 @@ void Generate_Buttons::start() {
     const float H = static_cast<float>(e.screen().height);
     const float W = static_cast<float>(e.screen().width);
 
-    Services* services = e.services();
     const bool tank = playing_tank();
-    int M = 0;
-    if (services && services->prefs)
-        M = services->prefs->get_int(tank ? "level" : "max_level_bomb");
+    const int M = pref_int(e, tank ? "level" : "max_level_bomb");
 
     scroll_view = e.find_any("Scroll_View");
     if (!scroll_view) {

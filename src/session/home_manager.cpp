@@ -4,25 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/preference_access.h"
+#include "session/state_names.h"
 
 namespace kb::session {
 
-namespace {
-
-std::string object_name(const Ref<GameObject>& o) {
-    return o ? o->name() : std::string{};
-}
-
-}  // namespace
-
 void Home_manager::awake() {
-    Services* services = engine().services();
-    const bool off = services && services->prefs && services->prefs->get_text("amthanh_off") == "1";
-    engine().audio().set_paused(off);
+    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
 }
 
 void Home_manager::start() {

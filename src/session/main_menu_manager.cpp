@@ -8,6 +8,8 @@
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/preference_access.h"
+#include "session/state_names.h"
 
 namespace kb::session {
 
@@ -18,17 +20,11 @@ constexpr const char* kClassicScript = "kabloom-and-classic_mode_1_6_5.php";
 constexpr const char* kEndlessScript = "kabloom-and-endless_mode_1_6_5.php";
 constexpr const char* kFullModeKey = "full_mode_1.6.5";
 
-std::string object_name(const Ref<GameObject>& o) {
-    return o ? o->name() : std::string{};
-}
-
 }  // namespace
 
 void MainMenu_manager::awake() {
     instances.make(this);
-    Services* services = engine().services();
-    const bool off = services && services->prefs && services->prefs->get_text("amthanh_off") == "1";
-    engine().audio().set_paused(off);
+    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
 }
 
 void MainMenu_manager::start() {
@@ -38,8 +34,7 @@ void MainMenu_manager::start() {
 
     engine().time().time_scale = 1.0f;
     max_time_load = 4.5f;
-    Services* services = engine().services();
-    full_mode = services && services->prefs ? services->prefs->get_int(kFullModeKey) : 0;
+    full_mode = pref_int(engine(), kFullModeKey);
 
     if (fisrt_load_mainmenu) {
         show(btn_choose_level, false);

@@ -59,4 +59,9 @@ void set_rect(GameObject& object, Vec2 position, Vec2 size) {
     ui->size = size;
 }
 
+void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings) {
+    for (const KeyBinding& b : bindings)
+        engine.bind_key(b.key, b.control);
+}
+
 }  // namespace kb::session

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
 #include "platform/core/ui.h"
+#include "platform/render/art_indexes.h"
 
 namespace kb {
 class Engine;
@@ -14,23 +16,10 @@ class Engine;
 
 namespace kb::session {
 
-/// Pictures of the shared "ui" sheet that the menu screens use.
+/// The shared "ui" sheet and its pictures.
 namespace ui_art {
 inline constexpr const char* kSheet = "ui";
-inline constexpr int button_blue = 0;
-inline constexpr int button_green = 1;
-inline constexpr int button_orange = 2;
-inline constexpr int board = 3;
-inline constexpr int game_tank = 12;
-inline constexpr int game_bomber = 13;
-inline constexpr int game_battle = 14;
-inline constexpr int level_tile = 17;
-inline constexpr int home = 22;
-inline constexpr int logo_kabloom = 26;
-inline constexpr int logo_wheelzo = 27;
-inline constexpr int dim = 28;
-inline constexpr int white = 29;
-inline constexpr int reward_video = 30;
+using namespace art::ui;
 }  // namespace ui_art
 
 /// The screen backdrop picture.
@@ -56,6 +45,14 @@ TextLabel* label_of(GameObject& object);
 
 /// Gives a canvas element its anchored position and size in pixels.
 void set_rect(GameObject& object, Vec2 position, Vec2 size);
+
+/// A key and the named control it presses.
+struct KeyBinding {
+    const char* key;
+    const char* control;
+};
+/// Binds each key to its control (as `Engine::bind_key` does).
+void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings);
 
 /// A click handler that calls `action` on `behaviour` while the behaviour lives; empty for a null action.
 template <class T>

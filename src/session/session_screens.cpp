@@ -120,12 +120,12 @@ void build_home(Engine& e) {
     make_button(e, "reward_ok", &board, {}, {240.0f, 60.0f}, ui_art::button_green, "OK", 30);
     make_button(e, "reward_cancel", &board, {}, {240.0f, 60.0f}, ui_art::button_orange, "Cancel", 30);
 
-    e.bind_key("1", "Kabloom");
-    e.bind_key("K", "Kabloom");
-    e.bind_key("2", "Wheelzo");
-    e.bind_key("W", "Wheelzo");
-    e.bind_key("Return", "OK btn");
-    e.bind_key("Escape", "Cancel btn");
+    bind_keys(e, {{"1", "Kabloom"},
+                  {"K", "Kabloom"},
+                  {"2", "Wheelzo"},
+                  {"W", "Wheelzo"},
+                  {"Return", "OK btn"},
+                  {"Escape", "Cancel btn"}});
 }
 
 // Game select
@@ -136,10 +136,7 @@ void build_game_select(Engine& e) {
     GameObject& parent = make_canvas(e, "Default_Parent");
     e.create_object("home_bomb").add<home_bomb>();
     // The rows are built when the controller starts; keys press them by name.
-    e.bind_key("1", "go_tank");
-    e.bind_key("T", "go_tank");
-    e.bind_key("2", "go_1_player");
-    e.bind_key("3", "go_2_player");
+    bind_keys(e, {{"1", "go_tank"}, {"T", "go_tank"}, {"2", "go_1_player"}, {"3", "go_2_player"}});
     GameObject& front = make_canvas(e, "Front");
     add_back_button(e, front, "Home");
     (void)parent;
@@ -195,13 +192,13 @@ void build_main_menu(Engine& e) {
     menu.loading_txt = &loading;
 
     add_back_button(e, canvas, "Home");
-    e.bind_key("1", "btn_1_mode");
-    e.bind_key("C", "btn_1_mode");
-    e.bind_key("2", "btn_2_mode");
-    e.bind_key("N", "btn_2_mode");
-    e.bind_key("N", "btn_new_mode_1");
-    e.bind_key("L", "btn_choose_level");
-    e.bind_key("R", "btn_conti");
+    bind_keys(e, {{"1", "btn_1_mode"},
+                  {"C", "btn_1_mode"},
+                  {"2", "btn_2_mode"},
+                  {"N", "btn_2_mode"},
+                  {"N", "btn_new_mode_1"},
+                  {"L", "btn_choose_level"},
+                  {"R", "btn_conti"}});
 }
 
 // Level select
@@ -255,8 +252,7 @@ SceneRegistry::Builder placeholder_builder(const std::string& screen) {
         make_button(e, "btn_home", &canvas, {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
                     ui_art::button_blue, "Home", static_cast<int>(std::floor(0.05f * h)),
                     [&e] { e.load_scene("Home"); });
-        e.bind_key("Escape", "btn_home");
-        e.bind_key("Return", "btn_home");
+        bind_keys(e, {{"Escape", "btn_home"}, {"Return", "btn_home"}});
     };
 }
 

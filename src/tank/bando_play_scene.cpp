@@ -1,18 +1,14 @@
 #include "tank/bando_play_scene.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/art_indexes.h"
+#include "session/menu_widgets.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
 
 namespace kb::tank {
 
 namespace {
-
-constexpr int kUiArrowUp = 4;
-constexpr int kUiArrowDown = 5;
-constexpr int kUiArrowLeft = 6;
-constexpr int kUiArrowRight = 7;
-constexpr int kUiFire = 8;
 
 GameObject& pad_button(Engine& e, GameObject& canvas, const char* name, int picture,
                        void (player::*press)()) {
@@ -60,18 +56,18 @@ void build_bando_play(Engine& e) {
     GameObject& canvas = e.create_object("Default_Group");
     UiRect& rect = canvas.add_ui({0.0f, 0.0f}, {0.0f, 0.0f});
     rect.stretch = true;
-    pad_button(e, canvas, "press_Left", kUiArrowLeft, &player::press_Left);
-    pad_button(e, canvas, "press_Right", kUiArrowRight, &player::press_Right);
-    pad_button(e, canvas, "press_Up", kUiArrowUp, &player::press_UP);
-    pad_button(e, canvas, "press_Down", kUiArrowDown, &player::press_Down);
+    pad_button(e, canvas, "press_Left", art::ui::arrow_left, &player::press_Left);
+    pad_button(e, canvas, "press_Right", art::ui::arrow_right, &player::press_Right);
+    pad_button(e, canvas, "press_Up", art::ui::arrow_up, &player::press_UP);
+    pad_button(e, canvas, "press_Down", art::ui::arrow_down, &player::press_Down);
 
     // The picture first, so the larger transparent fire button above it takes the touches.
     GameObject& shown = e.create_object("shoot_display", &canvas);
     shown.add_ui();
-    shown.add_sprite("ui", kUiFire);
+    shown.add_sprite("ui", art::ui::fire);
     GameObject& fire = e.create_object("shoot", &canvas);
     fire.add_ui();
-    fire.add_sprite("ui", kUiFire).color = Color{1.0f, 1.0f, 1.0f, 0.0f};
+    fire.add_sprite("ui", art::ui::fire).color = Color{1.0f, 1.0f, 1.0f, 0.0f};
     Button& fire_button = fire.add_button();
     fire_button.on_press = [] {
         if (player* p = player::instances.get())
@@ -82,20 +78,18 @@ void build_bando_play(Engine& e) {
             p->release_shooting();
     };
 
-    for (auto [key, control] : {std::pair{"Left", "press_Left"},
-                                {"A", "press_Left"},
-                                {"Right", "press_Right"},
-                                {"D", "press_Right"},
-                                {"Up", "press_Up"},
-                                {"W", "press_Up"},
-                                {"Down", "press_Down"},
-                                {"S", "press_Down"},
-                                {"Space", "shoot"},
-                                {"Z", "shoot"},
-                                {"Escape", "go_pause"},
-                                {"P", "go_pause"}}) {
-        e.bind_key(key, control);
-    }
+    session::bind_keys(e, {{"Left", "press_Left"},
+                           {"A", "press_Left"},
+                           {"Right", "press_Right"},
+                           {"D", "press_Right"},
+                           {"Up", "press_Up"},
+                           {"W", "press_Up"},
+                           {"Down", "press_Down"},
+                           {"S", "press_Down"},
+                           {"Space", "shoot"},
+                           {"Z", "shoot"},
+                           {"Escape", "go_pause"},
+                           {"P", "go_pause"}});
 }
 
 }  // namespace kb::tank

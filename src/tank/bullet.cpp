@@ -27,17 +27,9 @@ void bullet::begin() {
     const std::string facing = p ? p->bullet_direction : std::string("U");
     if (p)
         ++p->total_bullet;
-    if (facing == "U") {
-        x = 0.0f;
-        y = 1.0f;
-    } else {
-        // "D", "L", and anything else flies right.
-        const std::string way = facing == "D" || facing == "L" ? facing : std::string("R");
-        const Vec2 dir = vector_of(way);
-        x = dir.x;
-        y = dir.y;
-        game_object().set_rotation(rotation_of(way));
-    }
+    const Vec2 dir = aim_shell(game_object(), facing);
+    x = dir.x;
+    y = dir.y;
 }
 
 void bullet::remove() {

@@ -1,5 +1,7 @@
 #include "tank/bullet_enemy.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -23,22 +25,12 @@ void bullet_enemy::begin() {
         speed = 8.0f;
     const std::string& name = game_object().name();
     const char first = name.empty() ? ' ' : name[0];
-    if (first == '0') {
-        x = 0.0f;
-        y = 1.0f;
-    } else if (first == '2') {
-        x = 0.0f;
-        y = -1.0f;
-        game_object().set_rotation(180.0f);
-    } else if (first == '1') {
-        x = -1.0f;
-        y = 0.0f;
-        game_object().set_rotation(90.0f);
-    } else {
-        x = 1.0f;
-        y = 0.0f;
-        game_object().set_rotation(-90.0f);
-    }
+    // The name starts with the firing tank's `huong_int`: 0 up, 1 left, 2 down, 3 right.
+    constexpr std::string_view kFacings[] = {"U", "L", "D"};
+    const bool known = first >= '0' && first <= '2';
+    const Vec2 dir = aim_shell(game_object(), known ? kFacings[first - '0'] : "R");
+    x = dir.x;
+    y = dir.y;
     a_sung = name.size() > 2;
     game_object().set_name("bullet_enemy");
 }

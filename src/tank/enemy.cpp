@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
 #include "tank/tank_field.h"
@@ -328,16 +329,15 @@ void enemy::write_state(nlohmann::json& out) const {
     out["time_to_shoot"] = time_to_shoot;
     out["time_wait_shoot"] = time_wait_shoot;
     out["executing_coli"] = executing_coli;
-    out["go_col"] = go_col ? nlohmann::json(go_col->name()) : nlohmann::json(nullptr);
+    out["go_col"] = session::name_or_null(go_col);
     out["col_size"] = col_size;
     out["a_sung"] = a_sung;
     out["a_thuyen"] = a_thuyen;
     out["a_thuyen_start"] = a_thuyen_start;
     out["a_thuyen_start_0"] = a_thuyen_start_0;
-    out["go_thuyen"] = go_thuyen ? nlohmann::json(go_thuyen->name()) : nlohmann::json(nullptr);
+    out["go_thuyen"] = session::name_or_null(go_thuyen);
     out["all_sprite"] = all_sprite;
-    out["group_enemy_bullet"] =
-        group_enemy_bullet ? nlohmann::json(group_enemy_bullet->name()) : nlohmann::json(nullptr);
+    out["group_enemy_bullet"] = session::name_or_null(group_enemy_bullet);
 }
 
 }  // namespace kb::tank

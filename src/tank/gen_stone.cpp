@@ -1,13 +1,18 @@
 #include "tank/gen_stone.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/render/art_indexes.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
+#include "session/state_names.h"
 #include "tank/level_text.h"
 #include "tank/player.h"
 #include "tank/tank_field.h"
@@ -15,9 +20,6 @@
 namespace kb::tank {
 
 namespace {
-
-constexpr int kCastleBrickSprite = 30;
-constexpr int kCastleStoneSprite = 29;
 constexpr float kShovelSeconds = 15.0f;
 
 }  // namespace
@@ -131,7 +133,10 @@ void gen_stone::gen_all() {
         const float d = static_cast<float>(level_chench_lech);
         speed += d * 0.01f;
         enemy_speed += d * 0.01f;
-        count += round_half_even(static_cast<double>(d * 0.2f));
+        // Held at the int limit: a count from the level text near it must not wrap round to a negative.
+        const long long grown =
+            static_cast<long long>(count) + round_half_even(static_cast<double>(d * 0.2f));
+        count = static_cast<int>(std::clamp<long long>(grown, INT_MIN, INT_MAX));
     }
     if (player* p = player::instances.get()) {
         if (speed > 1.0f)
@@ -192,14 +197,14 @@ void gen_stone::run_shovels() {
         time_xeng_enemy += dt;
         if (time_xeng_enemy > kShovelSeconds) {
             a_xeng_enemy_still = false;
-            set_castle(kCastleBrickSprite, "brick-castle", true);
+            set_castle(art::tank::castle_brick, "brick-castle", true);
         }
     }
     // The player's shovel turns it to stone for 15 s, blinking in the last 2 s.
     player* p = player::instances.get();
     if (p && p->a_xeng) {
         p->a_xeng = false;
-        set_castle(kCastleStoneSprite, "stone", true);
+        set_castle(art::tank::castle_stone, "stone", true);
         a_xeng = true;
         time_xeng = 0.0f;
     }
@@ -211,7 +216,7 @@ void gen_stone::run_shovels() {
             for (std::size_t i = 0; i < list_brick_castle.size(); ++i) {
                 if (GameObject* o = castle_brick_at(i)) {
                     if (o->sprite())
-                        o->sprite()->index = kCastleBrickSprite;
+                        o->sprite()->index = art::tank::castle_brick;
                     o->set_name("brick-castle");
                 }
             }
@@ -223,7 +228,8 @@ void gen_stone::run_shovels() {
         time_xeng_ani += dt;
         if (time_xeng_ani > 0.2f) {
             time_xeng_ani = 0.0f;
-            sprite_xeng = sprite_xeng == kCastleBrickSprite ? kCastleStoneSprite : kCastleBrickSprite;
+            sprite_xeng =
+                sprite_xeng == art::tank::castle_brick ? art::tank::castle_stone : art::tank::castle_brick;
             // Only pictures change while blinking; a quarter broken meanwhile waits for the end.
             for (const Ref<GameObject>& r : list_brick_castle) {
                 if (GameObject* o = r.get(); o && !o->is_destroyed() && o->sprite())
@@ -250,7 +256,7 @@ void gen_stone::write_state(nlohmann::json& out) const {
     out["rows"] = rows;
     out["cols"] = cols;
     out["list_brick_castle"] = castle;
-    out["go_eagle"] = go_eagle ? nlohmann::json(go_eagle->name()) : nlohmann::json(nullptr);
+    out["go_eagle"] = session::name_or_null(go_eagle);
     out["all_Sprites"] = all_Sprites;
     out["element_Sprites"] = element_Sprites;
     out["map"] = map;

@@ -52,9 +52,10 @@ std::vector<Vec2> group_positions(const TileKind& kind, const std::vector<std::s
         std::vector<std::string> items = split(entry, '-');
         const int row = parse_int(items[0]);
         if (!kind.quarters) {
-            const float y = static_cast<float>(row * 2 + 1);
+            // Doubled as floats: a row or column near the int limits must not wrap onto the field.
+            const float y = static_cast<float>(row) * 2.0f + 1.0f;
             for (std::size_t i = 1; i < items.size(); ++i)
-                out.push_back({static_cast<float>(parse_int(items[i]) * 2 + 1), y});
+                out.push_back({static_cast<float>(parse_int(items[i])) * 2.0f + 1.0f, y});
             continue;
         }
         const float y = static_cast<float>(row) * 2.0f + 0.5f;

@@ -8,10 +8,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
+#include "platform/render/art_indexes.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/tank_field.h"
 
@@ -19,17 +19,10 @@ namespace kb::tank {
 
 namespace {
 
-constexpr int kEagleSprite = 34;
-constexpr int kCastleBrickSprite = 30;
-constexpr int kShieldSpriteA = 25;
-constexpr int kShieldSpriteB = 26;
-
-constexpr int kUiBoard = 3;
-
 /// Boards are modal: their backdrop picture takes every press that misses their buttons.
 void give_backdrop(GameObject& board) {
     if (!board.sprite())
-        board.add_sprite("ui", kUiBoard);
+        board.add_sprite("ui", art::ui::board);
 }
 
 std::string opposite(const std::string& x) {
@@ -88,7 +81,7 @@ void player::start() {
     Vec3 here = game_object().position();
     go_bat_tu = spawn(e, "Prefabs/brick_snow", "go_bat_tu", here);
     if (go_bat_tu && go_bat_tu->sprite()) {
-        go_bat_tu->sprite()->index = kShieldSpriteB;
+        go_bat_tu->sprite()->index = art::tank::shield_b;
         go_bat_tu->sprite()->order = 2;
     }
     shield_on(5.0f);
@@ -239,10 +232,11 @@ void player::layout() {
         return make_ui("Prefabs/btn_empty", text_name, canvas, {cx, text_y}, {ee, 1.2f * d},
                        std::to_string(value), font);
     };
-    enemy_txt =
-        counter("enemy_img", 37, 0.5f * d + 0.4f * H, "enemy text", 0.4f * H - 0.6f * d, so_luong_enemy);
-    life_txt = counter("life img", 36, 0.5f * d + 0.2f * H, "life text", 0.2f * H - 0.6f * d, life_int);
-    level_txt = counter("level img", 38, 0.5f * d, " level text", -0.6f * d, level);
+    enemy_txt = counter("enemy_img", art::tank::icon_enemy, 0.5f * d + 0.4f * H, "enemy text",
+                        0.4f * H - 0.6f * d, so_luong_enemy);
+    life_txt = counter("life img", art::tank::icon_life, 0.5f * d + 0.2f * H, "life text",
+                       0.2f * H - 0.6f * d, life_int);
+    level_txt = counter("level img", art::tank::icon_level, 0.5f * d, " level text", -0.6f * d, level);
 }
 
 void player::layout_pad() {
@@ -418,9 +412,9 @@ void player::restore_after_reward() {
         return;
     eagle_is_shooted = false;
     if (gen_stone* builder = gen_stone::instances.get()) {
-        builder->set_castle(kCastleBrickSprite, "brick-castle", true);
+        builder->set_castle(art::tank::castle_brick, "brick-castle", true);
         if (GameObject* eagle = builder->go_eagle.get(); eagle && eagle->sprite())
-            eagle->sprite()->index = kEagleSprite;
+            eagle->sprite()->index = art::tank::eagle;
     }
     for (const Ref<GameObject>& r : list_enemy) {
         GameObject* en = r.get();
@@ -570,7 +564,7 @@ void player::f_bat_tu() {
     }
     if (time_bat_tu_tmp > 0.2f) {
         time_bat_tu_tmp = 0.0f;
-        const int sprite = bat_tu_sprite == 0 ? kShieldSpriteB : kShieldSpriteA;
+        const int sprite = bat_tu_sprite == 0 ? art::tank::shield_b : art::tank::shield_a;
         bat_tu_sprite = bat_tu_sprite == 0 ? 1 : 0;
         if (shield && shield->sprite())
             shield->sprite()->index = sprite;
@@ -692,11 +686,10 @@ void player::hit_by_enemy_shell() {
 
 void player::sound_on_off() {
     Engine& e = engine();
-    const bool was_on = pref_int(e, "sound") == 1;
+    const bool on = session::flip_pref_switch(e, "sound");
     if (GameObject* b = go_sound.get(); b && b->sprite())
-        b->sprite()->index = was_on ? 1 : 0;
-    set_pref_int(e, "sound", was_on ? 0 : 1);
-    e.audio().set_paused(was_on);
+        b->sprite()->index = on ? 0 : 1;
+    e.audio().set_paused(!on);
 }
 
 void player::pause_clicked() {
@@ -757,22 +750,13 @@ void player::zoom_small() {
 
 void player::resize_joystick() {
     layout_pad();
-    if (Services* s = engine().services(); s && s->prefs)
-        s->prefs->set_real("x_root", x_root);
+    set_pref_real(engine(), "x_root", x_root);
 }
 
 // State
 // --------------------------------------------------------------------------------------------------------
 
-namespace {
-
-nlohmann::json name_or_null(const Ref<GameObject>& r) {
-    if (const GameObject* o = r.get())
-        return o->name();
-    return nullptr;
-}
-
-}  // namespace
+using session::name_or_null;
 
 void player::write_state(nlohmann::json& out) const {
     const Vec3 p = game_object().position();

@@ -4,22 +4,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
-#include "platform/services/preferences.h"
-#include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::tank {
 
 bool begins_with_br(std::string_view name) {
     return name.size() >= 2 && name[0] == 'b' && name[1] == 'r';
-}
-
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
-    Vec3 d = to - from;
-    float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (dist <= max_step || dist == 0.0f)
-        return to;
-    return from + d * (max_step / dist);
 }
 
 Vec3 round_xy(Vec3 p) {
@@ -102,30 +92,7 @@ bool blocked_by_tank(const GameObject& self, Vec3 from, Vec3 to, const std::vect
 }
 
 session::DontDestroy_manager* session_of(Engine& engine) {
-    session::DontDestroy_manager* s = session::DontDestroy_manager::instances.get();
-    if (!s) {
-        static const Engine* warned = nullptr;
-        if (warned != &engine) {
-            warned = &engine;
-            engine.log().write("tank: no session object (DontDestroy_manager) yet");
-        }
-    }
-    return s;
-}
-
-int pref_int(Engine& engine, std::string_view key, int fallback) {
-    Services* s = engine.services();
-    return s && s->prefs ? s->prefs->get_int(key, fallback) : fallback;
-}
-
-void set_pref_int(Engine& engine, std::string_view key, int value) {
-    if (Services* s = engine.services(); s && s->prefs)
-        s->prefs->set_int(key, value);
-}
-
-float pref_real(Engine& engine, std::string_view key, float fallback) {
-    Services* s = engine.services();
-    return s && s->prefs ? s->prefs->get_real(key, fallback) : fallback;
+    return session::session_or_log(engine, "tank");
 }
 
 float rotation_of(std::string_view facing) {

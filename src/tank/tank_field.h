@@ -6,6 +6,7 @@
 
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
+#include "session/preference_access.h"
 
 namespace kb {
 class Engine;
@@ -26,9 +27,6 @@ inline constexpr Vec3 kRespawn{9.0f, 1.0f, 1.0f};
 /// True for every brick name ("brick", "brick-1", "brick-castle", "brick-castle-1"): the name begins with
 /// "br". A name shorter than two characters never does.
 bool begins_with_br(std::string_view name);
-
-/// Moves `from` towards `to` by at most `max_step` (straight-line distance in 3D) and never past it.
-Vec3 move_towards(Vec3 from, Vec3 to, float max_step);
 
 /// Rounds x and y to whole units (halves to even), keeping z.
 Vec3 round_xy(Vec3 p);
@@ -62,11 +60,11 @@ bool blocked_by_tank(const GameObject& self, Vec3 from, Vec3 to, const std::vect
 /// The session object, or null (and one log line per engine) when the first scene has not made it yet.
 session::DontDestroy_manager* session_of(Engine& engine);
 
-/// Stored preferences through the engine's services; without a store, reads give the fallback and writes
-/// are dropped.
-int pref_int(Engine& engine, std::string_view key, int fallback = 0);
-void set_pref_int(Engine& engine, std::string_view key, int value);
-float pref_real(Engine& engine, std::string_view key, float fallback = 0.0f);
+/// Stored preferences, shared with the other games.
+using session::pref_int;
+using session::pref_real;
+using session::set_pref_int;
+using session::set_pref_real;
 
 /// The rotation about the view axis for the four facings: "U" 0, "D" 180, "L" 90, "R" -90.
 float rotation_of(std::string_view facing);

@@ -1,6 +1,7 @@
 #include "tank/tank_templates.h"
 
 #include "platform/core/engine.h"
+#include "platform/render/art_indexes.h"
 #include "tank/award.h"
 #include "tank/boom.h"
 #include "tank/bullet.h"
@@ -11,23 +12,8 @@ namespace kb::tank {
 
 namespace {
 
+/// The tank sheet; its pictures are `art::tank`.
 constexpr const char* kSheet = "tank_sprite_1";
-
-// Pictures of "tank_sprite_1" that the templates start with.
-constexpr int kPlayerShell = 4;
-constexpr int kEnemyShell = 8;
-constexpr int kArrivalFlash = 10;
-constexpr int kSnow = 15;
-constexpr int kRiver = 16;
-constexpr int kBrickQuarter = 18;
-constexpr int kStoneQuarter = 19;
-constexpr int kGrassQuarter = 20;
-constexpr int kSpark = 27;
-constexpr int kEagle = 34;
-
-// Pictures of the shared "ui" sheet.
-constexpr int kUiButton = 0;
-constexpr int kUiWhite = 29;
 
 /// A 1 by 1 quarter tile (brick, stone, grass): the size the push-back distance 1.5 assumes.
 GameObject& quarter(Engine& e, const char* name, int picture) {
@@ -79,31 +65,36 @@ void add_once(Engine& e, const char* path, TemplateRegistry::Factory factory) {
 
 void register_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
-    t.add("Prefabs/brick", [](Engine& e) -> GameObject& { return quarter(e, "brick", kBrickQuarter); });
-    t.add("Prefabs/brick_stone", [](Engine& e) -> GameObject& { return quarter(e, "stone", kStoneQuarter); });
-    t.add("Prefabs/brick_grass", [](Engine& e) -> GameObject& { return quarter(e, "grass", kGrassQuarter); });
+    t.add("Prefabs/brick",
+          [](Engine& e) -> GameObject& { return quarter(e, "brick", art::tank::brick_quarter); });
+    t.add("Prefabs/brick_stone",
+          [](Engine& e) -> GameObject& { return quarter(e, "stone", art::tank::stone_quarter); });
+    t.add("Prefabs/brick_grass",
+          [](Engine& e) -> GameObject& { return quarter(e, "grass", art::tank::grass_quarter); });
     // Snow has no effect on anything, so it needs no collider; the shield and boat pictures copy it.
-    t.add("Prefabs/brick_snow", [](Engine& e) -> GameObject& { return whole_tile(e, "snow", kSnow, false); });
+    t.add("Prefabs/brick_snow",
+          [](Engine& e) -> GameObject& { return whole_tile(e, "snow", art::tank::snow, false); });
     t.add("Prefabs/brick_river", [](Engine& e) -> GameObject& {
-        GameObject& o = whole_tile(e, "river", kRiver, true);
+        GameObject& o = whole_tile(e, "river", art::tank::river, true);
         o.add_animator("river_flow");
         return o;
     });
     t.add("Prefabs/brick_eagle",
-          [](Engine& e) -> GameObject& { return whole_tile(e, "eagle", kEagle, true); });
+          [](Engine& e) -> GameObject& { return whole_tile(e, "eagle", art::tank::eagle, true); });
     t.add("Prefabs/enemy", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("enemy");
         o.set_tag("enemy");
-        o.add_sprite(kSheet, kArrivalFlash).size = {2.0f, 2.0f};
+        o.add_sprite(kSheet, art::tank::arrival_first).size = {2.0f, 2.0f};
         o.add_box_collider({2.0f, 2.0f});
         o.add_body(BodyType::kinematic);
         o.add<enemy>();
         return o;
     });
     t.add("Prefabs/bullet",
-          [](Engine& e) -> GameObject& { return shell<bullet>(e, "bullet", kPlayerShell); });
-    t.add("Prefabs/bullet_enemy",
-          [](Engine& e) -> GameObject& { return shell<bullet_enemy>(e, "bullet_enemy", kEnemyShell); });
+          [](Engine& e) -> GameObject& { return shell<bullet>(e, "bullet", art::tank::player_shell); });
+    t.add("Prefabs/bullet_enemy", [](Engine& e) -> GameObject& {
+        return shell<bullet_enemy>(e, "bullet_enemy", art::tank::enemy_shell);
+    });
     t.add("Prefabs/award", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("award");
         o.add_sprite("tank_sprite_element", 0).size = {2.0f, 2.0f};
@@ -113,21 +104,23 @@ void register_templates(Engine& engine) {
     });
     t.add("Prefabs/boom", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("boom");
-        o.add_sprite(kSheet, kSpark).size = {2.0f, 2.0f};
+        o.add_sprite(kSheet, art::tank::spark).size = {2.0f, 2.0f};
         o.add<boom>();
         return o;
     });
 
-    add_once(engine, "Prefabs/btn",
-             [](Engine& e) -> GameObject& { return canvas_piece(e, "btn", kUiButton, false, true); });
+    add_once(engine, "Prefabs/btn", [](Engine& e) -> GameObject& {
+        return canvas_piece(e, "btn", art::ui::button_blue, false, true);
+    });
     // A text element without a picture, so that as a wide title it takes no press meant for what lies
     // under it; the boards give their copies a backdrop.
     add_once(engine, "Prefabs/btn_bg",
              [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_bg", -1, false, false); });
     add_once(engine, "Prefabs/btn_no_bg",
              [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_no_bg", -1, false, false); });
-    add_once(engine, "Prefabs/btn_empty",
-             [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_empty", kUiWhite, true, false); });
+    add_once(engine, "Prefabs/btn_empty", [](Engine& e) -> GameObject& {
+        return canvas_piece(e, "btn_empty", art::ui::white, true, false);
+    });
 }
 
 }  // namespace kb::tank

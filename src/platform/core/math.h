@@ -72,6 +72,22 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
 
+/// Moves `from` straight towards `to` by at most `max_step` (never past it).
+inline Vec3 move_towards(Vec3 from, Vec3 to, float max_step) {
+    Vec3 d = to - from;
+    float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (dist <= max_step || dist == 0.0f)
+        return to;
+    return from + d * (max_step / dist);
+}
+inline Vec2 move_towards(Vec2 from, Vec2 to, float max_step) {
+    Vec2 d = to - from;
+    float dist = d.length();
+    if (dist <= max_step || dist == 0.0f)
+        return to;
+    return from + d * (max_step / dist);
+}
+
 /// Rotates v by the given angle in degrees, counter-clockwise.
 inline Vec2 rotate_degrees(Vec2 v, float degrees) {
     if (degrees == 0.0f)

@@ -1,0 +1,264 @@
+// Walks the real `kabloom` program through every path a player can take from the home screen, by clicking
+// and tapping as a person would, and checks each screen that opens: the right screen is built, its
+// controls are shown, nothing in the wiring is missing, and the program ends cleanly.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/kabloom_process.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using kb::test::KabloomOutcome;
+
+// Ways onto each screen, as a player gets there. Each ends on the screen it names.
+const std::string kGameSelect = "click Kabloom\nrun 0.5\n";
+const std::string kTank = kGameSelect + "tap go_tank\nrun 1\n";
+const std::string kTankPause = kTank + "tap go_pause\nrun 0.5\n";
+const std::string kBomber = kGameSelect + "tap go_1_player\nrun 1\n";
+const std::string kBomberSetting = kBomber + "tap go_setting\nrun 0.5\n";
+const std::string kBattle = kGameSelect + "tap go_2_player\nrun 1\n";
+// The main menu shows its buttons once its loading text has run out.
+const std::string kMainMenu = "click Wheelzo\nrun 5\n";
+const std::string kLevelSelect = kMainMenu + "click \"Select Level\"\nrun 1\n";
+const std::string kEggEndless = kLevelSelect + "click Challenge\nrun 1\n";
+const std::string kEggEndlessPause = kEggEndless + "tap btnPause\nrun 0.5\n";
+const std::string kEggMap = kLevelSelect + "click \"Egg Map\"\nrun 1\n";
+const std::string kEggMapMenu = kEggMap + "click Menu\nrun 0.5\n";
+
+struct Walk {
+    const char* name;
+    std::string script;
+    const char* screen;               ///< the screen built at the end
+    std::vector<const char*> shown;   ///< objects that must be shown there
+    std::vector<const char*> hidden;  ///< objects that must exist there, hidden
+};
+
+void PrintTo(const Walk& walk, std::ostream* out) {
+    *out << walk.name;
+}
+
+std::string test_name(const ::testing::TestParamInfo<Walk>& info) {
+    return info.param.name;
+}
+
+std::vector<Walk> walks() {
+    return {
+        {"Home", "", "Home", {"Kabloom", "Wheelzo"}, {}},
+        {"GameSelect", kGameSelect, "home_bomb", {"go_tank", "go_1_player", "go_2_player", "btn_back"}, {}},
+        {"GameSelectBack", kGameSelect + "click Back\nrun 0.5\n", "Home", {"Kabloom", "Wheelzo"}, {}},
+        {"Tank", kTank, "Bando_Play", {"go_pause", "shoot", "press_Left", "go_sound"}, {"pause_board"}},
+        {"TankPause", kTankPause, "Bando_Play", {"pause_board", "go_conti_play", "go_replay", "go_home"}, {}},
+        {"TankPauseContinue",
+         kTankPause + "tap go_conti_play\nrun 0.5\n",
+         "Bando_Play",
+         {"go_pause"},
+         {"pause_board"}},
+        {"TankPauseReplay",
+         kTankPause + "tap go_replay\nrun 1\n",
+         "Bando_Play",
+         {"go_pause"},
+         {"pause_board"}},
+        {"TankPauseHome", kTankPause + "tap go_home\nrun 1\n", "Home", {"Kabloom"}, {}},
+        {"Bomber",
+         kBomber,
+         "bomber_Bando_Play",
+         {"putBomb", "go_setting", "joystick_up", "level_txt"},
+         {"setting", "gameOver", "gameWin"}},
+        {"BomberSetting",
+         kBomberSetting,
+         "bomber_Bando_Play",
+         {"setting", "go_continue", "go_restart_p", "go_level", "go_home"},
+         {}},
+        {"BomberSettingContinue",
+         kBomberSetting + "tap go_continue\nrun 0.5\n",
+         "bomber_Bando_Play",
+         {"putBomb"},
+         {"setting"}},
+        {"BomberSettingRestart",
+         kBomberSetting + "tap go_restart_p\nrun 1\n",
+         "bomber_Bando_Play",
+         {"putBomb"},
+         {"setting"}},
+        {"BomberSettingLevels", kBomberSetting + "tap go_level\nrun 1\n", "Bando_Menu", {"btn_level_1"}, {}},
+        {"BomberSettingHome", kBomberSetting + "tap go_home\nrun 1\n", "Home", {"Kabloom"}, {}},
+        {"Battle", kBattle, "multi_list_battle", {"btn_home"}, {}},
+        {"BattleHome", kBattle + "click Home\nrun 0.5\n", "Home", {"Kabloom"}, {}},
+        {"MainMenu",
+         kMainMenu,
+         "MainMenu",
+         {"btn_new_mode_1", "btn_choose_level", "btn_conti", "btn_back"},
+         {"loading_txt"}},
+        {"MainMenuBack", kMainMenu + "click Back\nrun 0.5\n", "Home", {"Kabloom"}, {}},
+        {"MazeNew", kMainMenu + "click \"New Mode\"\nrun 1\n", "Bando_Play_new", {"btn_home"}, {}},
+        {"MazeContinue", kMainMenu + "click Continue\nrun 1\n", "Bando_Play_conti", {"btn_home"}, {}},
+        {"LevelSelect",
+         kLevelSelect,
+         "Bando_Menu",
+         {"btn_level_1", "btnThuThach", "btnBanDo", "btnQuayLai", "btn_back"},
+         {}},
+        {"LevelOne",
+         kLevelSelect + "tap btn_level_1\nrun 1\n",
+         "bomber_Bando_Play",
+         {"putBomb", "level_txt"},
+         {}},
+        {"LevelSelectMainMenu",
+         kLevelSelect + "click \"Main Menu\"\nrun 1\n",
+         "MainMenu",
+         {"btn_choose_level"},
+         {}},
+        {"LevelSelectBack", kLevelSelect + "click Back\nrun 1\n", "Home", {"Kabloom"}, {}},
+        {"EggEndless", kEggEndless, "GamePlay", {"btnPause", "btnSetting", "score_text"}, {}},
+        {"EggEndlessPause",
+         kEggEndlessPause,
+         "GamePlay",
+         {"btnsetting_Resume", "btnsetting_Newbgame", "btnsetting_MainMenu"},
+         {}},
+        {"EggEndlessResume",
+         kEggEndlessPause + "click Resume\nrun 0.5\n",
+         "GamePlay",
+         {"btnPause"},
+         {"btnsetting_Resume"}},
+        {"EggEndlessNewGame",
+         kEggEndlessPause + "click \"New Game\"\nrun 1\n",
+         "GamePlay",
+         {"btnPause"},
+         {"btnsetting_Resume"}},
+        {"EggEndlessMainMenu",
+         kEggEndlessPause + "click \"Main Menu\"\nrun 1\n",
+         "MainMenu",
+         {"btn_choose_level"},
+         {}},
+        {"EggMap", kEggMap, "BanDo_Play", {"btnPause", "btnSetting", "Level_text"}, {}},
+        {"EggMapMenu",
+         kEggMapMenu,
+         "BanDo_Play",
+         {"btnsetting_Resume", "btnsetting_Newbgame", "btnsetting_MainMenu", "btnsetting_SelectLevel"},
+         {}},
+        {"EggMapSelectLevel",
+         kEggMapMenu + "click \"Select Level\"\nrun 1\n",
+         "Bando_Menu",
+         {"btnBanDo"},
+         {}},
+    };
+}
+
+/// Complains about everything that shows a run went wrong: a bad exit, a crash, a sanitizer report,
+/// output that is not JSON, or a wiring fault in the log.
+void expect_clean(const KabloomOutcome& o) {
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.bad_lines.empty()) << o.bad_lines.front();
+    EXPECT_EQ(o.err.find("runtime error"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Sanitizer"), std::string::npos) << o.err;
+    for (const std::string& fault : kb::test::wiring_faults(o))
+        ADD_FAILURE() << "log: " << fault;
+}
+
+class WalkTest : public ::testing::TestWithParam<Walk> {
+  protected:
+    kb::test::TempDir dir;
+};
+
+TEST_P(WalkTest, BuildsTheScreenWithItsControls) {
+    const Walk& walk = GetParam();
+    KabloomOutcome o = run_kabloom(dir, walk.script + "screen\ndump\nstep 30\nscreen\nlog\n");
+    expect_clean(o);
+    std::vector<Json> screens = o.screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0]["screen"], std::string(walk.screen));
+    EXPECT_EQ(screens[1]["screen"], std::string(walk.screen)) << "the screen stays when nobody touches it";
+    EXPECT_TRUE(screens[0]["advert"].is_null()) << "no advert covers a screen on a first start";
+
+    // Names repeat across boards (each board has its own "go_home"), so an object counts as shown when
+    // any object of that name is shown.
+    auto count = [&](const char* name, bool shown_only) {
+        int n = 0;
+        for (const Json& line : o.lines) {
+            if (line.value("name", "") == name && line.contains("visible") &&
+                (!shown_only || line["visible"] == true))
+                ++n;
+        }
+        return n;
+    };
+    for (const char* name : walk.shown)
+        EXPECT_GT(count(name, true), 0) << "\"" << name << "\" is shown";
+    for (const char* name : walk.hidden) {
+        EXPECT_GT(count(name, false), 0) << "\"" << name << "\" exists";
+        EXPECT_EQ(count(name, true), 0) << "\"" << name << "\" is hidden";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kabloom, WalkTest, ::testing::ValuesIn(walks()), test_name);
+
+// Every shown button, pressed once
+// ---------------------------------------------------------------------------------------------------------
+
+struct Screen {
+    const char* name;
+    std::string script;
+    const char* screen;
+};
+
+std::vector<Screen> screens_with_buttons() {
+    return {
+        {"Home", "", "Home"},
+        {"GameSelect", kGameSelect, "home_bomb"},
+        {"Tank", kTank, "Bando_Play"},
+        {"TankPause", kTankPause, "Bando_Play"},
+        {"Bomber", kBomber, "bomber_Bando_Play"},
+        {"BomberSetting", kBomberSetting, "bomber_Bando_Play"},
+        {"Battle", kBattle, "multi_list_battle"},
+        {"MainMenu", kMainMenu, "MainMenu"},
+        {"LevelSelect", kLevelSelect, "Bando_Menu"},
+        {"EggEndless", kEggEndless, "GamePlay"},
+        {"EggEndlessPause", kEggEndlessPause, "GamePlay"},
+        {"EggMap", kEggMap, "BanDo_Play"},
+        {"EggMapMenu", kEggMapMenu, "BanDo_Play"},
+    };
+}
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+std::string screen_name(const ::testing::TestParamInfo<Screen>& info) {
+    return info.param.name;
+}
+
+class EveryButtonTest : public ::testing::TestWithParam<Screen> {
+  protected:
+    kb::test::TempDir dir;
+};
+
+TEST_P(EveryButtonTest, EachShownButtonCanBePressedOnceInAFreshRun) {
+    const Screen& s = GetParam();
+    KabloomOutcome first = run_kabloom(dir, s.script + "screen\ndump\nlog\n");
+    expect_clean(first);
+    ASSERT_FALSE(first.screens().empty());
+    ASSERT_EQ(first.screens()[0]["screen"], s.screen);
+
+    std::set<std::string> seen;
+    std::vector<std::string> names;
+    for (const Json& b : first.shown_buttons()) {
+        if (seen.insert(b["name"].get<std::string>()).second)
+            names.push_back(b["name"]);
+    }
+    ASSERT_FALSE(names.empty()) << "the screen shows a button";
+    for (const std::string& name : names) {
+        SCOPED_TRACE("pressing \"" + name + "\" on " + s.name);
+        // Press, hold a moment (some buttons act on the press, some on the release), let go, and let
+        // whatever it starts run for a while.
+        KabloomOutcome o = run_kabloom(dir, s.script + "press \"" + name + "\"\nstep 3\nrelease \"" + name +
+                                                "\"\nrun 2\nscreen\ndump\nlog\n");
+        expect_clean(o);
+        EXPECT_EQ(o.screens().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kabloom, EveryButtonTest, ::testing::ValuesIn(screens_with_buttons()), screen_name);
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "session/preference_access.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/services/preferences.h"
+#include "support/test_world.h"
+
+namespace kb::session {
+namespace {
+
+TEST(PreferenceAccess, ReadsAndWritesTheServicesStore) {
+    kb::test::TestWorld world;
+    Engine& e = world.engine;
+    EXPECT_EQ(pref_int(e, "level", 7), 7) << "a key never written reads as the fallback";
+    set_pref_int(e, "level", 4);
+    set_pref_real(e, "x_root", 1.5f);
+    set_pref_text(e, "amthanh_off", "1");
+    EXPECT_EQ(world.prefs().get_int("level"), 4);
+    EXPECT_EQ(pref_int(e, "level", 7), 4);
+    EXPECT_FLOAT_EQ(pref_real(e, "x_root"), 1.5f);
+    EXPECT_EQ(pref_text(e, "amthanh_off"), "1");
+}
+
+TEST(PreferenceAccess, FlipsASwitchBetweenOneAndZero) {
+    kb::test::TestWorld world;
+    Engine& e = world.engine;
+    EXPECT_TRUE(flip_pref_switch(e, "sound_off")) << "unset counts as 0";
+    EXPECT_EQ(world.prefs().get_int("sound_off"), 1);
+    EXPECT_FALSE(flip_pref_switch(e, "sound_off"));
+    EXPECT_EQ(world.prefs().get_int("sound_off"), 0);
+    world.prefs().set_int("sound_off", 5);
+    EXPECT_TRUE(flip_pref_switch(e, "sound_off")) << "anything but 1 counts as off";
+    EXPECT_EQ(world.prefs().get_int("sound_off"), 1);
+}
+
+TEST(PreferenceAccess, WithoutAStoreReadsGiveTheFallbackAndWritesAreDropped) {
+    Engine e(1);
+    EXPECT_EQ(prefs_of(e), nullptr);
+    set_pref_int(e, "level", 4);
+    EXPECT_EQ(pref_int(e, "level", 2), 2);
+    EXPECT_EQ(pref_text(e, "amthanh_off", "0"), "0");
+    EXPECT_TRUE(flip_pref_switch(e, "sound"));
+    EXPECT_TRUE(flip_pref_switch(e, "sound")) << "nothing was stored";
+}
+
+}  // namespace
+}  // namespace kb::session
