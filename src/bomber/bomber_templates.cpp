@@ -71,44 +71,36 @@ GameObject& pad_button(Engine& e, GameObject& pad, std::string name, Vec2 positi
 void add_shared_canvas_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
     // The menu screens share these; whoever registers first provides them.
-    if (!t.has(path::icon_button)) {
-        t.add(std::string(path::icon_button), [](Engine& e) -> GameObject& {
-            GameObject& o = e.create_object("button");
-            o.add_ui({}, {64.0f, 64.0f});
-            o.add_sprite(std::string(art::icon_sheet), 0);
-            o.add_button();
-            return o;
-        });
-    }
-    if (!t.has(path::button)) {
-        t.add(std::string(path::button), [](Engine& e) -> GameObject& {
-            GameObject& o = e.create_object("button");
-            o.add_ui({}, {160.0f, 48.0f});
-            o.add_sprite("ui", 0);
-            o.add_button();
-            GameObject& text = e.create_object("Text", &o);
-            text.add_ui({}, {0.0f, 0.0f}).stretch = true;
-            text.add_text("", 24);
-            return o;
-        });
-    }
-    if (!t.has(path::label)) {
-        t.add(std::string(path::label), [](Engine& e) -> GameObject& {
-            GameObject& o = e.create_object("button_no_image");
-            o.add_ui({}, {160.0f, 48.0f});
-            o.add_text("", 24);
-            o.add_button();
-            return o;
-        });
-    }
-    if (!t.has(path::board)) {
-        t.add(std::string(path::board), [](Engine& e) -> GameObject& {
-            GameObject& o = e.create_object("button_bg");
-            o.add_ui({}, {400.0f, 300.0f});
-            o.add_sprite("ui", 3);
-            return o;
-        });
-    }
+    t.add_once(std::string(path::icon_button), [](Engine& e) -> GameObject& {
+        GameObject& o = e.create_object("button");
+        o.add_ui({}, {64.0f, 64.0f});
+        o.add_sprite(std::string(art::icon_sheet), 0);
+        o.add_button();
+        return o;
+    });
+    t.add_once(std::string(path::button), [](Engine& e) -> GameObject& {
+        GameObject& o = e.create_object("button");
+        o.add_ui({}, {160.0f, 48.0f});
+        o.add_sprite("ui", 0);
+        o.add_button();
+        GameObject& text = e.create_object("Text", &o);
+        text.add_ui({}, {0.0f, 0.0f}).stretch = true;
+        text.add_text("", 24);
+        return o;
+    });
+    t.add_once(std::string(path::label), [](Engine& e) -> GameObject& {
+        GameObject& o = e.create_object("button_no_image");
+        o.add_ui({}, {160.0f, 48.0f});
+        o.add_text("", 24);
+        o.add_button();
+        return o;
+    });
+    t.add_once(std::string(path::board), [](Engine& e) -> GameObject& {
+        GameObject& o = e.create_object("button_bg");
+        o.add_ui({}, {400.0f, 300.0f});
+        o.add_sprite("ui", 3);
+        return o;
+    });
 }
 
 }  // namespace

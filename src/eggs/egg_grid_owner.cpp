@@ -68,6 +68,13 @@ void EggGridOwner::shift_down() {
     }
 }
 
+void EggGridOwner::check_bottom_row() {
+    if (grid::bottom_row_occupied(tileBank)) {
+        if (EggController* c = controller())
+            c->isLive = -1;
+    }
+}
+
 void EggGridOwner::write_common_state(nlohmann::json& out) const {
     out["rows"] = rows;
     out["cols"] = cols;

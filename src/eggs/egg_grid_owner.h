@@ -62,6 +62,8 @@ class EggGridOwner : public Behaviour {
     void create_launcher_eggs(const std::function<int()>& colour);
     /// Moves every egg down one row (steps 2 of a descent).
     void shift_down();
+    /// After a descent: an egg on the bottom row loses the game (the controller's `isLive` becomes -1).
+    void check_bottom_row();
     void write_common_state(nlohmann::json& out) const;
 };
 

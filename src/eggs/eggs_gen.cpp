@@ -45,10 +45,7 @@ void EggsGen::Balls_fall() {
         }
     }
     x_chanle = (x_chanle + 1) % 2;
-    if (grid::bottom_row_occupied(tileBank)) {
-        if (EggController* c = controller())
-            c->isLive = -1;
-    }
+    check_bottom_row();
 }
 
 EggShooter* EggsGen::shooter() const {

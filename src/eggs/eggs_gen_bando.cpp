@@ -149,10 +149,7 @@ void EggsGen_BanDo::Balls_fall() {
         top_wall->set_position(p);
     }
     topwall_pos_y += 2;
-    if (grid::bottom_row_occupied(tileBank)) {
-        if (EggController* c = controller())
-            c->isLive = -1;
-    }
+    check_bottom_row();
 }
 
 EggShooter* EggsGen_BanDo::shooter() const {

@@ -41,28 +41,24 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
 
 void register_menu_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
-    auto add = [&t](const char* path, TemplateRegistry::Factory factory) {
-        if (!t.has(path))
-            t.add(path, std::move(factory));
-    };
-    add("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
+    t.add_once("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
         GameObject& o = make_template_button(e, "button_bg", -1, false);
         o.add_sprite(kBackdropSheet, 0);
         return o;
     });
-    add("Prefab_all/button_no_image",
-        [](Engine& e) -> GameObject& { return make_template_button(e, "button_no_image", -1, true); });
-    add("Prefab_all/button_tank", [](Engine& e) -> GameObject& {
+    t.add_once("Prefab_all/button_no_image",
+               [](Engine& e) -> GameObject& { return make_template_button(e, "button_no_image", -1, true); });
+    t.add_once("Prefab_all/button_tank", [](Engine& e) -> GameObject& {
         return make_template_button(e, "button_tank", ui_art::game_tank, false);
     });
-    add("Prefab_all/button_bomber_1", [](Engine& e) -> GameObject& {
+    t.add_once("Prefab_all/button_bomber_1", [](Engine& e) -> GameObject& {
         return make_template_button(e, "button_bomber_1", ui_art::game_bomber, false);
     });
-    add("Prefab_all/button_bomber_2", [](Engine& e) -> GameObject& {
+    t.add_once("Prefab_all/button_bomber_2", [](Engine& e) -> GameObject& {
         return make_template_button(e, "button_bomber_2", ui_art::game_battle, false);
     });
     // A text element (no picture, so it never takes a press meant for what lies under it).
-    add("Prefabs/btn_bg", [](Engine& e) -> GameObject& {
+    t.add_once("Prefabs/btn_bg", [](Engine& e) -> GameObject& {
         GameObject& o = make_rect(e, "btn_bg", nullptr, {}, {100.0f, 100.0f});
         o.add_text("", 24);
         return o;

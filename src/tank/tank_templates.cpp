@@ -56,11 +56,6 @@ GameObject& canvas_piece(Engine& e, const char* name, int picture, bool transpar
     return o;
 }
 
-void add_once(Engine& e, const char* path, TemplateRegistry::Factory factory) {
-    if (!e.templates().has(path))
-        e.templates().add(path, std::move(factory));
-}
-
 }  // namespace
 
 void register_templates(Engine& engine) {
@@ -109,16 +104,16 @@ void register_templates(Engine& engine) {
         return o;
     });
 
-    add_once(engine, "Prefabs/btn", [](Engine& e) -> GameObject& {
+    t.add_once("Prefabs/btn", [](Engine& e) -> GameObject& {
         return canvas_piece(e, "btn", art::ui::button_blue, false, true);
     });
     // A text element without a picture, so that as a wide title it takes no press meant for what lies
     // under it; the boards give their copies a backdrop.
-    add_once(engine, "Prefabs/btn_bg",
-             [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_bg", -1, false, false); });
-    add_once(engine, "Prefabs/btn_no_bg",
-             [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_no_bg", -1, false, false); });
-    add_once(engine, "Prefabs/btn_empty", [](Engine& e) -> GameObject& {
+    t.add_once("Prefabs/btn_bg",
+               [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_bg", -1, false, false); });
+    t.add_once("Prefabs/btn_no_bg",
+               [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_no_bg", -1, false, false); });
+    t.add_once("Prefabs/btn_empty", [](Engine& e) -> GameObject& {
         return canvas_piece(e, "btn_empty", art::ui::white, true, false);
     });
 }

@@ -188,6 +188,17 @@ TEST_F(EngineTest, TemplateAwakeSeesTheWholeCopy) {
     EXPECT_TRUE(engine.log().contains("Missing template: Prefabs/nothing"));
 }
 
+TEST_F(EngineTest, AddOnceKeepsTheFirstTemplateOfAPath) {
+    auto named = [](const char* name) {
+        return [name](Engine& e) -> GameObject& { return e.create_object(name); };
+    };
+    EXPECT_TRUE(engine.templates().add_once("Prefabs/shared", named("first")));
+    EXPECT_FALSE(engine.templates().add_once("Prefabs/shared", named("second")));
+    GameObject* copy = engine.instantiate("Prefabs/shared");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "first");
+}
+
 // Destruction -----------------------------------------------------------------------------------------
 
 TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {

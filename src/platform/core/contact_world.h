@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,16 +40,46 @@ class ContactWorld {
     static bool overlap(const GameObject& a, const GameObject& b);
 
   private:
+    /// A collider in world units, computed once per step.
+    struct Shape {
+        bool circle = false;
+        Vec2 centre;
+        Vec2 half;  ///< box half extents (a circle's bounding box)
+        float radius = 0.0f;
+    };
     struct Entry {
         GameObject* object;
+        std::uint64_t id;
+        Shape shape;
         Aabb box;
         bool moving;
+        int x0, x1, y0, y1;  ///< the grid cells the box covers
     };
+    /// Pair keys of one step: open addressing, cleared by a new generation.
+    class PairSet {
+      public:
+        void reset(std::size_t expected);
+        /// False when the key was there already.
+        bool insert(std::uint64_t key);
+        bool contains(std::uint64_t key) const;
+        void clear() { reset(0); }
+
+      private:
+        std::vector<std::uint64_t> slots_;
+        std::size_t mask_ = 0;
+    };
+
+    static Shape world_shape(const GameObject& o);
+    static bool shapes_overlap(const Shape& a, const Shape& b);
+
     float cell_size_;
     std::vector<Entry> entries_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
-    std::unordered_set<std::uint64_t> previous_;
-    std::unordered_set<std::uint64_t> current_;
+    std::vector<std::uint32_t> cell_start_;
+    std::vector<std::uint32_t> cell_items_;
+    std::vector<std::uint32_t> seen_;
+    std::vector<std::uint64_t> keys_;
+    PairSet previous_;
+    PairSet current_;
 };
 
 }  // namespace kb

@@ -21,13 +21,14 @@ bool GameObject::active_in_hierarchy() const {
     return true;
 }
 
-Vec3 GameObject::position() const {
+GameObject::WorldTransform GameObject::world_transform() const {
     if (!parent_)
-        return local_position;
-    Vec3 p = parent_->position();
-    Vec3 s = parent_->world_scale();
-    Vec2 offset = rotate_degrees({local_position.x * s.x, local_position.y * s.y}, parent_->rotation());
-    return {p.x + offset.x, p.y + offset.y, p.z + local_position.z};
+        return {local_position, local_rotation, local_scale};
+    WorldTransform p = parent_->world_transform();
+    Vec2 offset = rotate_degrees({local_position.x * p.scale.x, local_position.y * p.scale.y}, p.rotation);
+    return {{p.position.x + offset.x, p.position.y + offset.y, p.position.z + local_position.z},
+            p.rotation + local_rotation,
+            {p.scale.x * local_scale.x, p.scale.y * local_scale.y, p.scale.z * local_scale.z}};
 }
 
 void GameObject::set_position(Vec3 world) {

@@ -55,8 +55,15 @@ class GameObject {
     /// Scale relative to the parent.
     Vec3 local_scale{1.0f, 1.0f, 1.0f};
 
+    /// Position, rotation and scale in the world, found in one walk up the hierarchy.
+    struct WorldTransform {
+        Vec3 position;
+        float rotation = 0.0f;
+        Vec3 scale{1.0f, 1.0f, 1.0f};
+    };
+    WorldTransform world_transform() const;
     /// World position (parents' translation, rotation and scale applied).
-    Vec3 position() const;
+    Vec3 position() const { return world_transform().position; }
     void set_position(Vec3 world);
     void set_position(Vec2 world) { set_position(Vec3{world, position().z}); }
     /// World rotation in degrees.

@@ -9,6 +9,13 @@ void TemplateRegistry::add(const std::string& path, Factory factory) {
     factories_[path] = std::move(factory);
 }
 
+bool TemplateRegistry::add_once(const std::string& path, Factory factory) {
+    if (has(path))
+        return false;
+    factories_[path] = std::move(factory);
+    return true;
+}
+
 bool TemplateRegistry::has(std::string_view path) const {
     return factories_.find(path) != factories_.end();
 }

@@ -17,6 +17,9 @@ class TemplateRegistry {
     using Factory = std::function<GameObject&(Engine&)>;
 
     void add(const std::string& path, Factory factory);
+    /// Adds the factory unless one is registered under `path` already (templates several screens share:
+    /// whoever registers first provides them). True when it was added.
+    bool add_once(const std::string& path, Factory factory);
     bool has(std::string_view path) const;
     /// The factory for `path`, or null.
     const Factory* find(std::string_view path) const;
