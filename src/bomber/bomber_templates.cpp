@@ -10,6 +10,7 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
@@ -79,14 +80,8 @@ void add_shared_canvas_templates(Engine& engine) {
         return o;
     });
     t.add_once(std::string(path::button), [](Engine& e) -> GameObject& {
-        GameObject& o = e.create_object("button");
-        o.add_ui({}, {160.0f, 48.0f});
-        o.add_sprite("ui", 0);
-        o.add_button();
-        GameObject& text = e.create_object("Text", &o);
-        text.add_ui({}, {0.0f, 0.0f}).stretch = true;
-        text.add_text("", 24);
-        return o;
+        return session::make_button_template(e, "button", {160.0f, 48.0f}, session::ui_art::button_blue,
+                                             true);
     });
     t.add_once(std::string(path::label), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("button_no_image");
@@ -98,7 +93,7 @@ void add_shared_canvas_templates(Engine& engine) {
     t.add_once(std::string(path::board), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("button_bg");
         o.add_ui({}, {400.0f, 300.0f});
-        o.add_sprite("ui", 3);
+        o.add_sprite(session::ui_art::kSheet, session::ui_art::board);
         return o;
     });
 }

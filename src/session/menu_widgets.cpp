@@ -43,6 +43,14 @@ GameObject& make_button(Engine& engine, std::string name, GameObject* parent, Ve
     return o;
 }
 
+GameObject& make_button_template(Engine& engine, std::string name, Vec2 size, int picture, bool with_label) {
+    GameObject& o =
+        make_button(engine, std::move(name), nullptr, {}, size, picture, with_label ? " " : "", 24);
+    if (TextLabel* label = label_of(o))
+        label->text.clear();
+    return o;
+}
+
 TextLabel* label_of(GameObject& object) {
     if (TextLabel* own = object.text())
         return own;

@@ -40,6 +40,10 @@ GameObject& make_label(Engine& engine, std::string name, GameObject* parent, Vec
 GameObject& make_button(Engine& engine, std::string name, GameObject* parent, Vec2 position, Vec2 size,
                         int picture, std::string text, int font_size, std::function<void()> on_click = {});
 
+/// A button for a template: as `make_button` at the origin with no parent and no click, and with an empty
+/// child label "Text" (font size 24) when `with_label` is set, for the copies to fill.
+GameObject& make_button_template(Engine& engine, std::string name, Vec2 size, int picture, bool with_label);
+
 /// The object's own label, or the first child's (a button's text); null when it has none.
 TextLabel* label_of(GameObject& object);
 

@@ -20,10 +20,7 @@ constexpr Color kMenuSky{0.09f, 0.18f, 0.20f, 1.0f};
 constexpr Color kTitleGold{1.0f, 0.85f, 0.35f, 1.0f};
 
 GameObject& make_template_button(Engine& e, const char* name, int picture, bool with_label) {
-    GameObject& o = make_button(e, name, nullptr, {}, {100.0f, 100.0f}, picture, with_label ? " " : "", 24);
-    if (TextLabel* label = label_of(o))
-        label->text.clear();
-    return o;
+    return make_button_template(e, name, {100.0f, 100.0f}, picture, with_label);
 }
 
 /// A small "Home" button in the top left corner, bound to Escape.
