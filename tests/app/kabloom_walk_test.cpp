@@ -36,6 +36,7 @@ struct Walk {
     const char* screen;               ///< the screen built at the end
     std::vector<const char*> shown;   ///< objects that must be shown there
     std::vector<const char*> hidden;  ///< objects that must exist there, hidden
+    double timescale = -1;            ///< the time scale there; -1: not checked
 };
 
 void PrintTo(const Walk& walk, std::ostream* out) {
@@ -47,104 +48,66 @@ std::string test_name(const ::testing::TestParamInfo<Walk>& info) {
 }
 
 std::vector<Walk> walks() {
+    // clang-format off
     return {
         {"Home", "", "Home", {"Kabloom", "Wheelzo"}, {}},
         {"GameSelect", kGameSelect, "home_bomb", {"go_tank", "go_1_player", "go_2_player", "btn_back"}, {}},
         {"GameSelectBack", kGameSelect + "click Back\nrun 0.5\n", "Home", {"Kabloom", "Wheelzo"}, {}},
         {"Tank", kTank, "Bando_Play", {"go_pause", "shoot", "press_Left", "go_sound"}, {"pause_board"}},
-        {"TankPause", kTankPause, "Bando_Play", {"pause_board", "go_conti_play", "go_replay", "go_home"}, {}},
-        {"TankPauseContinue",
-         kTankPause + "tap go_conti_play\nrun 0.5\n",
-         "Bando_Play",
-         {"go_pause"},
-         {"pause_board"}},
-        {"TankPauseReplay",
-         kTankPause + "tap go_replay\nrun 1\n",
-         "Bando_Play",
-         {"go_pause"},
-         {"pause_board"}},
+        {"TankPause", kTankPause, "Bando_Play",
+         {"pause_board", "go_conti_play", "go_replay", "go_select_level", "go_home"}, {}, 0.0},
+        {"TankPauseContinue", kTankPause + "tap go_conti_play\nrun 0.5\n", "Bando_Play", {"go_pause"},
+         {"pause_board"}, 1.0},
+        // The paused time scale lasts across the reload until the new round's first press.
+        {"TankPauseReplay", kTankPause + "tap go_replay\nrun 1\n", "Bando_Play", {"go_pause"}, {"pause_board"},
+         0.0},
+        {"TankReplayFirstPress", kTankPause + "tap go_replay\nrun 1\ntap press_Up\nrun 0.5\n", "Bando_Play",
+         {"go_pause"}, {"pause_board"}, 1.0},
+        {"TankPauseOtherLevels", kTankPause + "tap go_select_level\nrun 1\n", "Bando_Menu", {"btn_level_1"}, {},
+         1.0},
         {"TankPauseHome", kTankPause + "tap go_home\nrun 1\n", "Home", {"Kabloom"}, {}},
-        {"Bomber",
-         kBomber,
-         "bomber_Bando_Play",
-         {"putBomb", "go_setting", "joystick_up", "level_txt"},
+        {"Bomber", kBomber, "bomber_Bando_Play", {"putBomb", "go_setting", "joystick_up", "level_txt"},
          {"setting", "gameOver", "gameWin"}},
-        {"BomberSetting",
-         kBomberSetting,
-         "bomber_Bando_Play",
-         {"setting", "go_continue", "go_restart_p", "go_level", "go_home"},
-         {}},
-        {"BomberSettingContinue",
-         kBomberSetting + "tap go_continue\nrun 0.5\n",
-         "bomber_Bando_Play",
-         {"putBomb"},
-         {"setting"}},
-        {"BomberSettingRestart",
-         kBomberSetting + "tap go_restart_p\nrun 1\n",
-         "bomber_Bando_Play",
-         {"putBomb"},
-         {"setting"}},
+        {"BomberSetting", kBomberSetting, "bomber_Bando_Play",
+         {"setting", "go_continue", "go_restart_p", "go_level", "go_home"}, {}, 0.0},
+        {"BomberSettingContinue", kBomberSetting + "tap go_continue\nrun 0.5\n", "bomber_Bando_Play",
+         {"putBomb"}, {"setting"}, 1.0},
+        {"BomberSettingRestart", kBomberSetting + "tap go_restart_p\nrun 1\n", "bomber_Bando_Play",
+         {"putBomb"}, {"setting"}},
         {"BomberSettingLevels", kBomberSetting + "tap go_level\nrun 1\n", "Bando_Menu", {"btn_level_1"}, {}},
         {"BomberSettingHome", kBomberSetting + "tap go_home\nrun 1\n", "Home", {"Kabloom"}, {}},
         {"Battle", kBattle, "multi_list_battle", {"btn_home"}, {}},
         {"BattleHome", kBattle + "click Home\nrun 0.5\n", "Home", {"Kabloom"}, {}},
-        {"MainMenu",
-         kMainMenu,
-         "MainMenu",
-         {"btn_new_mode_1", "btn_choose_level", "btn_conti", "btn_back"},
-         {"loading_txt"}},
+        {"MainMenu", kMainMenu, "MainMenu", {"btn_new_mode_1", "btn_choose_level", "btn_conti", "btn_back"},
+         {"loading_txt"}, 1.0},
+        // The first visit shows a loading text before the buttons.
+        {"MainMenuLoading", "click Wheelzo\nrun 1\n", "MainMenu", {"loading_txt"},
+         {"btn_new_mode_1", "btn_choose_level"}},
         {"MainMenuBack", kMainMenu + "click Back\nrun 0.5\n", "Home", {"Kabloom"}, {}},
         {"MazeNew", kMainMenu + "click \"New Mode\"\nrun 1\n", "Bando_Play_new", {"btn_home"}, {}},
         {"MazeContinue", kMainMenu + "click Continue\nrun 1\n", "Bando_Play_conti", {"btn_home"}, {}},
-        {"LevelSelect",
-         kLevelSelect,
-         "Bando_Menu",
-         {"btn_level_1", "btnThuThach", "btnBanDo", "btnQuayLai", "btn_back"},
+        {"LevelSelect", kLevelSelect, "Bando_Menu",
+         {"btn_level_1", "btnThuThach", "btnBanDo", "btnQuayLai", "btn_back"}, {}},
+        {"LevelOne", kLevelSelect + "tap btn_level_1\nrun 1\n", "bomber_Bando_Play", {"putBomb", "level_txt"},
          {}},
-        {"LevelOne",
-         kLevelSelect + "tap btn_level_1\nrun 1\n",
-         "bomber_Bando_Play",
-         {"putBomb", "level_txt"},
-         {}},
-        {"LevelSelectMainMenu",
-         kLevelSelect + "click \"Main Menu\"\nrun 1\n",
-         "MainMenu",
-         {"btn_choose_level"},
-         {}},
+        {"LevelSelectMainMenu", kLevelSelect + "click \"Main Menu\"\nrun 1\n", "MainMenu",
+         {"btn_choose_level"}, {}},
         {"LevelSelectBack", kLevelSelect + "click Back\nrun 1\n", "Home", {"Kabloom"}, {}},
         {"EggEndless", kEggEndless, "GamePlay", {"btnPause", "btnSetting", "score_text"}, {}},
-        {"EggEndlessPause",
-         kEggEndlessPause,
-         "GamePlay",
-         {"btnsetting_Resume", "btnsetting_Newbgame", "btnsetting_MainMenu"},
-         {}},
-        {"EggEndlessResume",
-         kEggEndlessPause + "click Resume\nrun 0.5\n",
-         "GamePlay",
-         {"btnPause"},
+        {"EggEndlessPause", kEggEndlessPause, "GamePlay",
+         {"btnsetting_Resume", "btnsetting_Newbgame", "btnsetting_MainMenu"}, {}, 0.0},
+        {"EggEndlessResume", kEggEndlessPause + "click Resume\nrun 0.5\n", "GamePlay", {"btnPause"},
+         {"btnsetting_Resume"}, 1.0},
+        {"EggEndlessNewGame", kEggEndlessPause + "click \"New Game\"\nrun 1\n", "GamePlay", {"btnPause"},
          {"btnsetting_Resume"}},
-        {"EggEndlessNewGame",
-         kEggEndlessPause + "click \"New Game\"\nrun 1\n",
-         "GamePlay",
-         {"btnPause"},
-         {"btnsetting_Resume"}},
-        {"EggEndlessMainMenu",
-         kEggEndlessPause + "click \"Main Menu\"\nrun 1\n",
-         "MainMenu",
-         {"btn_choose_level"},
-         {}},
+        {"EggEndlessMainMenu", kEggEndlessPause + "click \"Main Menu\"\nrun 1\n", "MainMenu",
+         {"btn_choose_level"}, {}},
         {"EggMap", kEggMap, "BanDo_Play", {"btnPause", "btnSetting", "Level_text"}, {}},
-        {"EggMapMenu",
-         kEggMapMenu,
-         "BanDo_Play",
-         {"btnsetting_Resume", "btnsetting_Newbgame", "btnsetting_MainMenu", "btnsetting_SelectLevel"},
-         {}},
-        {"EggMapSelectLevel",
-         kEggMapMenu + "click \"Select Level\"\nrun 1\n",
-         "Bando_Menu",
-         {"btnBanDo"},
-         {}},
+        {"EggMapMenu", kEggMapMenu, "BanDo_Play",
+         {"btnsetting_Resume", "btnsetting_Newbgame", "btnsetting_MainMenu", "btnsetting_SelectLevel"}, {}},
+        {"EggMapSelectLevel", kEggMapMenu + "click \"Select Level\"\nrun 1\n", "Bando_Menu", {"btnBanDo"}, {}},
     };
+    // clang-format on
 }
 
 /// Complains about everything that shows a run went wrong: a bad exit, a crash, a sanitizer report,
@@ -172,6 +135,9 @@ TEST_P(WalkTest, BuildsTheScreenWithItsControls) {
     EXPECT_EQ(screens[0]["screen"], std::string(walk.screen));
     EXPECT_EQ(screens[1]["screen"], std::string(walk.screen)) << "the screen stays when nobody touches it";
     EXPECT_TRUE(screens[0]["advert"].is_null()) << "no advert covers a screen on a first start";
+    if (walk.timescale >= 0) {
+        EXPECT_EQ(screens[0]["timescale"], walk.timescale);
+    }
 
     // Names repeat across boards (each board has its own "go_home"), so an object counts as shown when
     // any object of that name is shown.
@@ -260,5 +226,39 @@ TEST_P(EveryButtonTest, EachShownButtonCanBePressedOnceInAFreshRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kabloom, EveryButtonTest, ::testing::ValuesIn(screens_with_buttons()), screen_name);
+
+// Stored values at their edges
+// ---------------------------------------------------------------------------------------------------------
+
+/// Every stored number the games read, set to `value` (as an old or damaged save might hold), then a walk
+/// onto each screen and a moment of play there.
+class StoredValuesTest : public ::testing::TestWithParam<long long> {
+  protected:
+    kb::test::TempDir dir;
+};
+
+TEST_P(StoredValuesTest, EveryScreenOpensAndPlaysWithStoredNumbersAtTheEdges) {
+    const std::string value = std::to_string(GetParam());
+    std::string prefs;
+    for (const char* key : {"level", "max_level_bomb", "bom_max", "bom_dai", "speed", "di_xuyen", "life_left",
+                            "sound_off", "life", "so_luong_sao", "sound", "sung", "thuyen", "highscore",
+                            "max_level", "page_num", "play_time", "full_mode_1.6.5"})
+        prefs += std::string("pref set int ") + key + " " + value + "\n";
+    prefs += "pref set real x_root " + value + "\npref set text image " + value + "\n";
+    prefs += "pref set text amthanh_off " + value + "\n";
+    // The stored values are read when the first screen is built again.
+    prefs += "load Home\nrun 0.5\n";
+    for (const Screen& s : screens_with_buttons()) {
+        SCOPED_TRACE(std::string(s.name) + " with every stored number " + value);
+        // A press in the middle of the screen and some play: the games read their stored values as they go.
+        KabloomOutcome o = run_kabloom(
+            dir, prefs + s.script + "pointer down 480 200\nstep 2\npointer up 480 200\nrun 2\nscreen\nlog\n");
+        expect_clean(o);
+        ASSERT_EQ(o.screens().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kabloom, StoredValuesTest,
+                         ::testing::Values(-2147483648LL, -1LL, 0LL, 1000000LL, 2147483647LL));
 
 }  // namespace
