@@ -58,14 +58,8 @@ GameObject& pad_button(Engine& e, GameObject& pad, std::string name, Vec2 positi
     b.add_ui(position, {72.0f, 72.0f});
     b.add_sprite(std::string(art::pad_sheet), icon);
     Button& button = b.add_button();
-    button.on_press = [press] {
-        if (bomber_play_new* p = bomber_play_new::instances.get())
-            (p->*press)();
-    };
-    button.on_release = [] {
-        if (bomber_play_new* p = bomber_play_new::instances.get())
-            p->release_direction();
-    };
+    button.on_press = session::instance_handler(press);
+    button.on_release = session::instance_handler(&bomber_play_new::release_direction);
     return b;
 }
 
@@ -162,10 +156,7 @@ void register_templates(Engine& engine) {
         GameObject& o = e.create_object("putBomb");
         o.add_ui({}, {100.0f, 100.0f});
         o.add_sprite(std::string(art::pad_sheet), 5);
-        o.add_button().on_press = [] {
-            if (bomber_play_new* p = bomber_play_new::instances.get())
-                p->DatBomb();
-        };
+        o.add_button().on_press = session::instance_handler(&bomber_play_new::DatBomb);
         return o;
     });
     t.add(std::string(path::joystick), [](Engine& e) -> GameObject& {

@@ -319,24 +319,24 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
           {"go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
           {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
     };
-    for (const Board& spec : boards) {
+    for (const Board& shape : boards) {
         GameObject* board = engine().instantiate(path::board, parent);
         if (board == nullptr)
             return;
-        board->set_name(spec.name);
+        board->set_name(shape.name);
         set_rect(*board, {0, 0}, {0.6f * wid, 0.8f * hei});
-        *spec.field = board;
-        if (spec.title) {
+        *shape.field = board;
+        if (shape.title) {
             if (GameObject* title = engine().instantiate(path::label, board)) {
                 title->set_name("win go_lbl");
-                set_rect(*title, spec.title_position, {0.5f * hei, 0.2f * hei});
+                set_rect(*title, shape.title_position, {0.5f * hei, 0.2f * hei});
                 if (TextLabel* t = label_of(*title)) {
-                    t->text = spec.title;
-                    t->font_size = spec.title_font;
+                    t->text = shape.title;
+                    t->font_size = shape.title_font;
                 }
             }
         }
-        for (const ButtonRow& row : spec.buttons) {
+        for (const ButtonRow& row : shape.buttons) {
             GameObject* button = engine().instantiate(path::button, board);
             if (button == nullptr)
                 continue;

@@ -84,21 +84,13 @@ Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next
 }
 
 void Bando_PlayController::Restart() {
-    isLive = 1;
-    engine().time().time_scale = 1.0f;
-    if (session::DontDestroy_manager* s = session_object()) {
-        s->finish_banner = true;
+    if (session::DontDestroy_manager* s = session_object())
         s->time_play_bando += 1;
-    }
-    engine().load_scene("BanDo_Play");
+    leave_round("BanDo_Play");
 }
 
 void Bando_PlayController::GoBanDoMenu() {
-    isLive = 1;
-    engine().time().time_scale = 1.0f;
-    if (session::DontDestroy_manager* s = session_object())
-        s->finish_banner = true;
-    engine().load_scene("Bando_Menu");
+    leave_round("Bando_Menu");
 }
 
 void Bando_PlayController::Pause() {

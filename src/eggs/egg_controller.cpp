@@ -68,12 +68,16 @@ void EggController::guard_pause_button() {
     pause_button->button()->interactable = !covered;
 }
 
-void EggController::GoMainMenu() {
+void EggController::leave_round(const std::string& scene) {
     isLive = 1;
     engine().time().time_scale = 1.0f;
     if (session::DontDestroy_manager* s = session_object())
         s->finish_banner = true;
-    engine().load_scene("MainMenu");
+    engine().load_scene(scene);
+}
+
+void EggController::GoMainMenu() {
+    leave_round("MainMenu");
 }
 
 void EggController::Setting() {

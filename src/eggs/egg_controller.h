@@ -69,6 +69,9 @@ class EggController : public Behaviour {
     virtual EggShooter* shooter() const = 0;
     /// Opens the settings board; `stop_time` also stops time until `Resume`.
     void open_setting(bool stop_time);
+    /// Leaves the round for `scene`: alive again, the clock running, and the session told the banner is
+    /// done.
+    void leave_round(const std::string& scene);
     void close_setting();
     void write_common_state(nlohmann::json& out) const;
     /// While the game-over board or the reward offer covers the screen, the pause button cannot be reached

@@ -51,11 +51,7 @@ void GamePlayController::update() {
 }
 
 void GamePlayController::Restart() {
-    engine().time().time_scale = 1.0f;
-    isLive = 1;
-    if (session::DontDestroy_manager* s = session_object())
-        s->finish_banner = true;
-    engine().load_scene("GamePlay");
+    leave_round("GamePlay");
 }
 
 void GamePlayController::Pause() {

@@ -50,6 +50,16 @@ TextLabel* label_of(GameObject& object);
 /// Gives a canvas element its anchored position and size in pixels.
 void set_rect(GameObject& object, Vec2 position, Vec2 size);
 
+/// A control handler that calls `action` on the current `T::instances` object, when there is one (a game
+/// screen's controls are built before the object they steer).
+template <class T>
+std::function<void()> instance_handler(void (T::*action)()) {
+    return [action] {
+        if (T* target = T::instances.get())
+            (target->*action)();
+    };
+}
+
 /// A key and the named control it presses.
 struct KeyBinding {
     const char* key;

@@ -16,15 +16,9 @@ GameObject& pad_button(Engine& e, GameObject& canvas, const char* name, int pict
     b.add_ui();
     b.add_sprite("ui", picture);
     Button& button = b.add_button();
-    button.on_press = [press] {
-        if (player* p = player::instances.get())
-            (p->*press)();
-    };
+    button.on_press = session::instance_handler(press);
     // Lifting the finger anywhere ends the press, also after it slid off the button.
-    button.on_release = [] {
-        if (player* p = player::instances.get())
-            p->release_all();
-    };
+    button.on_release = session::instance_handler(&player::release_all);
     return b;
 }
 
@@ -69,14 +63,8 @@ void build_bando_play(Engine& e) {
     fire.add_ui();
     fire.add_sprite("ui", art::ui::fire).color = Color{1.0f, 1.0f, 1.0f, 0.0f};
     Button& fire_button = fire.add_button();
-    fire_button.on_press = [] {
-        if (player* p = player::instances.get())
-            p->press_shooting();
-    };
-    fire_button.on_release = [] {
-        if (player* p = player::instances.get())
-            p->release_shooting();
-    };
+    fire_button.on_press = session::instance_handler(&player::press_shooting);
+    fire_button.on_release = session::instance_handler(&player::release_shooting);
 
     session::bind_keys(e, {{"Left", "press_Left"},
                            {"A", "press_Left"},
