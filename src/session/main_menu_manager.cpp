@@ -4,7 +4,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/http_client.h"
-#include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
@@ -187,8 +186,7 @@ Sequence MainMenu_manager::fetch_remote_switch(Engine& engine, LifeToken owner,
     }
     if (!switch_grants_full_mode(result.text, services->settings.switch_token))
         co_return;
-    if (services->prefs)
-        services->prefs->set_int(kFullModeKey, 1);
+    set_pref_int(engine, kFullModeKey, 1);
     if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
         session->full_mode = 1;
     if (on_granted)
