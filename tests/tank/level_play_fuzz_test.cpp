@@ -62,3 +62,29 @@ TEST(LevelPlayFuzz, AnEnemyCountAtTheIntLimitAboveTheBandDoesNotOverflow) {
 
 }  // namespace
 }  // namespace kb::tank
+
+namespace kb::tank {
+namespace {
+
+TEST(LevelPlayFuzz, SpeedsTooLargeForAFloatKeepTheFieldFinite) {
+    const char* const headers[] = {"+t-1e39-1e39-1e39-1e39-20", "+t-1e300-18-1e300-12-20",
+                                   "+t-3.4e38-3.4e38-3.4e38-3.4e38-20"};
+    for (const char* header : headers) {
+        SCOPED_TRACE(header);
+        test::TankWorld w;
+        w.play(header, 1);
+        w.engine.input().queue(
+            PointerEvent{PointerEventKind::down, 0, w.engine.screen_rect(*w.engine.find("press_Up")).centre});
+        w.run(2.0f);
+        Vec3 p = w.tank_object().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.x << ", " << p.y;
+        for (auto& r : w.tank().list_enemy) {
+            if (GameObject* e = r.get()) {
+                EXPECT_TRUE(std::isfinite(e->position().x) && std::isfinite(e->position().y));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kb::tank
