@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ using kb::test::KabloomOutcome;
 const std::string kGameSelect = "click Kabloom\nrun 0.5\n";
 const std::string kTank = kGameSelect + "tap go_tank\nrun 1\n";
 const std::string kTankPause = kTank + "tap go_pause\nrun 0.5\n";
+// Left alone after the first press, the tank loses its eagle to the enemies within a few seconds.
+const std::string kTankGameOver = kTank + "tap press_Up\nrun 7\n";
 const std::string kBomber = kGameSelect + "tap go_1_player\nrun 1\n";
 const std::string kBomberSetting = kBomber + "tap go_setting\nrun 0.5\n";
 const std::string kBattle = kGameSelect + "tap go_2_player\nrun 1\n";
@@ -66,6 +69,12 @@ std::vector<Walk> walks() {
         {"TankPauseOtherLevels", kTankPause + "tap go_select_level\nrun 1\n", "Bando_Menu", {"btn_level_1"}, {},
          1.0},
         {"TankPauseHome", kTankPause + "tap go_home\nrun 1\n", "Home", {"Kabloom"}, {}},
+        {"TankGameOver", kTankGameOver, "Bando_Play", {"go_game_over", "replay", "select level"},
+         {"pause_board", "go_game_win"}, 0.0},
+        {"TankGameOverReplay", kTankGameOver + "click Replay\nrun 1\n", "Bando_Play", {"go_pause"},
+         {"go_game_over"}, 0.0},
+        {"TankGameOverLevels", kTankGameOver + "click \"Select level\"\nrun 1\n", "Bando_Menu",
+         {"btn_level_1"}, {}},
         {"Bomber", kBomber, "bomber_Bando_Play", {"putBomb", "go_setting", "joystick_up", "level_txt"},
          {"setting", "gameOver", "gameWin"}},
         {"BomberSetting", kBomberSetting, "bomber_Bando_Play",
@@ -175,6 +184,7 @@ std::vector<Screen> screens_with_buttons() {
         {"GameSelect", kGameSelect, "home_bomb"},
         {"Tank", kTank, "Bando_Play"},
         {"TankPause", kTankPause, "Bando_Play"},
+        {"TankGameOver", kTankGameOver, "Bando_Play"},
         {"Bomber", kBomber, "bomber_Bando_Play"},
         {"BomberSetting", kBomberSetting, "bomber_Bando_Play"},
         {"Battle", kBattle, "multi_list_battle"},
@@ -226,6 +236,53 @@ TEST_P(EveryButtonTest, EachShownButtonCanBePressedOnceInAFreshRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kabloom, EveryButtonTest, ::testing::ValuesIn(screens_with_buttons()), screen_name);
+
+// A restless player
+// ---------------------------------------------------------------------------------------------------------
+
+/// Seeded random presses, drags and keys anywhere on each screen, for a few hundred frames: wherever they
+/// lead, the program must keep to its wiring and end cleanly.
+TEST_P(EveryButtonTest, RandomTouchesAndKeysKeepTheProgramSound) {
+    const Screen& s = GetParam();
+    static const char* const kKeys[] = {"Left",   "Right", "Up", "Down", "Z", "Space",
+                                        "Escape", "P",     "W",  "A",    "S", "D"};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(seed);
+        auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        std::string script = s.script;
+        for (int i = 0; i < 60; ++i) {
+            const int x = below(960), y = below(540);
+            switch (below(4)) {
+                case 0:
+                    script += "pointer down " + std::to_string(x) + " " + std::to_string(y) + "\nstep " +
+                              std::to_string(1 + below(4)) + "\npointer up " + std::to_string(x) + " " +
+                              std::to_string(y) + "\n";
+                    break;
+                case 1:
+                    script += "pointer down " + std::to_string(x) + " " + std::to_string(y) +
+                              "\npointer move " + std::to_string(below(960)) + " " +
+                              std::to_string(below(540)) + "\nstep 2\npointer up " +
+                              std::to_string(below(960)) + " " + std::to_string(below(540)) + "\n";
+                    break;
+                case 2: {
+                    const std::string key = kKeys[below(12)];
+                    script += "key down " + key + "\nstep " + std::to_string(1 + below(10)) + "\nkey up " +
+                              key + "\n";
+                    break;
+                }
+                default:
+                    script += "ads " + std::string(below(2) ? "finish" : "close") + "\n";
+                    break;
+            }
+            script += "step " + std::to_string(1 + below(8)) + "\n";
+        }
+        script += "screen\nlog\n";
+        SCOPED_TRACE(std::string(s.name) + ", seed " + std::to_string(seed));
+        KabloomOutcome o = run_kabloom(dir, script, static_cast<int>(seed));
+        expect_clean(o);
+        EXPECT_EQ(o.screens().size(), 1u);
+    }
+}
 
 // Stored values at their edges
 // ---------------------------------------------------------------------------------------------------------
