@@ -7,7 +7,9 @@ namespace kb::render {
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // Only the software renderer is used, which needs no display; initialising video is still needed
-        // for SDL's pixel format tables, and SDL picks its offscreen driver when there is no display.
+        // for SDL's pixel format tables. The offscreen driver is asked for (unless the user names another)
+        // so SDL does not probe for a display server, which prints errors on machines without one.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_DEFAULT);
         owns_video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     make_target(width, height);
