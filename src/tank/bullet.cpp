@@ -11,14 +11,6 @@
 namespace kb::tank {
 
 void bullet::start() {
-    begin();
-}
-
-void bullet::begin() {
-    // A contact in the frame the shell was fired comes before start; the shell sets itself up then.
-    if (begun_)
-        return;
-    begun_ = true;
     const gen_stone* builder = gen_stone::instances.get();
     speed = builder ? builder->bullet_speed : 0.0f;
     if (speed < 2.0f)
@@ -49,7 +41,6 @@ void bullet::update() {
 }
 
 void bullet::on_contact_begin(GameObject& other) {
-    begin();
     const std::string name = other.name();
     const player* p = player::instances.get();
     const bool gun = p && p->a_sung;

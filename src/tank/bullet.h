@@ -23,9 +23,7 @@ class bullet : public Behaviour {
     bool already_destroy = false;
 
   private:
-    void begin();
     void remove();
-    bool begun_ = false;
 };
 
 }  // namespace kb::tank

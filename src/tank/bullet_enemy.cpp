@@ -11,14 +11,6 @@
 namespace kb::tank {
 
 void bullet_enemy::start() {
-    begin();
-}
-
-void bullet_enemy::begin() {
-    // A contact in the frame the shell was fired comes before start; the shell sets itself up then.
-    if (begun_)
-        return;
-    begun_ = true;
     const gen_stone* builder = gen_stone::instances.get();
     speed = builder ? builder->enemy_bullet : 0.0f;
     if (speed < 5.0f)
@@ -47,7 +39,6 @@ void bullet_enemy::update() {
 }
 
 void bullet_enemy::on_contact_begin(GameObject& other) {
-    begin();
     const std::string name = other.name();
     if (name == "eagle") {
         eagle_hit(engine(), other);

@@ -23,9 +23,7 @@ class bullet_enemy : public Behaviour {
     bool a_sung = false;
 
   private:
-    void begin();
     void remove();
-    bool begun_ = false;
 };
 
 }  // namespace kb::tank

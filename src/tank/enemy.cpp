@@ -36,14 +36,6 @@ void enemy::awake() {
 }
 
 void enemy::start() {
-    begin();
-}
-
-void enemy::begin() {
-    // Contacts may come before the first frame's start; the enemy takes its kind then.
-    if (begun_)
-        return;
-    begun_ = true;
     Engine& e = engine();
     session::DontDestroy_manager* s = session_of(e);
     const int session_level = s ? s->level : 1;
@@ -242,7 +234,6 @@ void enemy::exe_col() {
 void enemy::on_contact_begin(GameObject& other) {
     if (game_object().is_destroyed())
         return;
-    begin();
     const std::string& name = other.name();
     if (name == "award_sung") {
         a_sung = true;

@@ -68,11 +68,9 @@ class enemy : public Behaviour {
     void exe_col();
 
   private:
-    void begin();
     void set_direction(int huong);
     void hit_by_shell();
     void set_colour(Color c);
-    bool begun_ = false;
 };
 
 }  // namespace kb::tank
