@@ -2,30 +2,15 @@
 
 #include "platform/render/art_canvas.h"
 
-/// The painters of the art generator: each paints one picture of its sheet into the current cell of the
-/// canvas, in cell units (0 to 1 across, y downward). Shared pieces (a tank, a figure, an egg) are
-/// painters too, so the menus reuse the game pictures at a larger size.
-namespace kb::render::paint {
+/// Pieces of pictures that the menus and the games share: a tank, a figure, an egg, a bomb. The menus show
+/// each game's figure at a larger size, so the pieces live with the menus and the games paint with them.
+/// Every piece paints into the current cell of the canvas, in cell units (0 to 1 across, y downward).
+namespace kb::session::paint {
 
-void tank_picture(ArtCanvas& c, int index);
-void tank_element_picture(ArtCanvas& c, int index);
-void icon_picture(ArtCanvas& c, int index);
-void bomber_tile_picture(ArtCanvas& c, int index);
-void bomber_item_picture(ArtCanvas& c, int index);
-void hero_picture(ArtCanvas& c, int index);
-void robot_picture(ArtCanvas& c, int index);
-void crawler_picture(ArtCanvas& c, int index);
-void zombie_picture(ArtCanvas& c, int index);
-void egg_picture(ArtCanvas& c, int index);
-void ball_picture(ArtCanvas& c, int index);
-void egg_texture_picture(ArtCanvas& c, int index);
-void block_picture(ArtCanvas& c, int index);
-void fruit_picture(ArtCanvas& c, int index);
-void ui_picture(ArtCanvas& c, int index);
-void field_backdrop(ArtCanvas& c);
-void screen_backdrop(ArtCanvas& c);
+using render::ArtCanvas;
+using render::Rgba;
+using render::Sdf;
 
-// Shared pieces -----------------------------------------------------------------------------------------
 /// A tank seen from above, facing up; `stars` 0 to 3 mark the hull.
 void tank(ArtCanvas& c, Rgba body, int stars, bool heavy);
 /// The brick pattern, `rows` courses high.
@@ -42,5 +27,11 @@ Rgba egg_colour(int colour);
 void round_button(ArtCanvas& c, Rgba face);
 /// A figure of skin 1 walking: direction 0 up, 1 down, 2 left, 3 right; `phase` 0 to 2 moves the feet.
 void hero(ArtCanvas& c, int direction, int phase, Rgba suit);
+/// The ink of the figures' outlines and pupils.
+Rgba figure_ink();
+/// How far a walking figure's feet stand apart in phase 0 to 2.
+float step_offset(int phase);
+/// A figure's two eyes looking in `direction` (none from behind); `crossed` draws them as crosses.
+void eyes(ArtCanvas& c, int direction, float cx, float cy, float spread, float r, bool crossed, Rgba colour);
 
-}  // namespace kb::render::paint
+}  // namespace kb::session::paint

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,24 +10,10 @@
 
 namespace kb::render {
 
-/// What a sheet draws, picture by picture; the painter of the art generator that makes its pixels.
-enum class SheetStyle {
-    tank,            ///< tanks, tiles, eagle, explosions and side-panel icons of the tank game
-    tank_element,    ///< tank power-ups and the boat
-    icons,           ///< round icon buttons: sound on/off, pad larger/smaller, pause/settings
-    bomber_tiles,    ///< bomber field: bricks, stones, floor, gate, bombs, flames, crumble and death frames
-    bomber_items,    ///< bomber power-ups lying on the floor
-    figure_hero,     ///< bomber figures and enemies drawn as round creatures (skin 1)
-    figure_robot,    ///< the boxy figure set (skin 0)
-    figure_crawler,  ///< the bug-like figure set (skin 2) and its zombie enemies
-    eggs,            ///< speckled eggs in eight colours
-    balls,           ///< glossy balls in eight colours
-    egg_texture,     ///< the picture-toggle icons (eggs, balls)
-    blocks,          ///< maze stone blocks
-    fruit,           ///< maze fruit bricks
-    ui,              ///< buttons, boards, direction pad, fire and bomb buttons, menu pictures
-    backdrop,        ///< screen and field backgrounds
-};
+class ArtCanvas;
+
+/// Paints picture `index` of a sheet into the current cell of the canvas (see `ArtCanvas::begin_cell`).
+using PicturePainter = void (*)(ArtCanvas& canvas, int index);
 
 /// A sprite sheet: `count` pictures of `cell_width` by `cell_height` pixels, laid out in rows of `columns`.
 struct SheetInfo {
@@ -35,11 +23,12 @@ struct SheetInfo {
     float pixels_per_unit = 32.0f;  ///< a picture spans cell size / this many world units at scale 1
     int count = 1;
     int columns = 8;
-    SheetStyle style = SheetStyle::ui;
-    /// One short label per picture (empty for spare pictures), for the manifest listing.
+    /// Paints each picture when the sheet is first used; null for a copy.
+    PicturePainter painter = nullptr;
+    /// One short label per picture (empty for spare pictures), for listings.
     std::vector<std::string> labels;
     /// A sheet made of pictures of another sheet (`copy_of`), in the order of `copied`: the names some
-    /// templates use for a subset of the art. Cell size, scale and style are the other sheet's.
+    /// templates use for a subset of the art. Cell size and scale are the other sheet's.
     std::string copy_of;
     std::vector<int> copied;
 
@@ -62,17 +51,40 @@ struct AnimationInfo {
     int frame_at(float seconds) const;
 };
 
+/// How a synthesised clip sounds.
+enum class SoundShape {
+    thump,         ///< low-passed noise over a falling tone (an explosion)
+    falling_blip,  ///< a short tone sweeping down
+    click,         ///< a very short high tick
+    rising_blip,   ///< a short tone sweeping up
+    zap,           ///< noise over a falling bright tone (a shot)
+    tune_up,       ///< three notes rising
+    tune_down,     ///< three notes falling
+};
+
 /// A procedurally synthesised sound clip.
 struct SoundInfo {
     std::string name;
     float seconds = 0.3f;
+    SoundShape shape = SoundShape::click;
 };
 
-/// Every art and sound resource of the games, by the resource name the game code uses.
-class Manifest {
+/// The art and sound resources by the resource name the game code uses. Each game registers its own
+/// sheets, animations and sounds (usually when its module is registered); the pixels of a sheet are
+/// painted on first use. Registering a name again keeps the first entry, so a game may register on every
+/// engine it joins. Entries never move once added: pointers returned stay valid for the program's life.
+class AssetRegistry {
   public:
-    /// The one manifest of the program (built on first use, never changed).
-    static const Manifest& get();
+    /// The one registry of the program.
+    static AssetRegistry& get();
+
+    void add_sheet(SheetInfo sheet);
+    /// Adds sheet `name` made of the pictures `pictures` of the registered sheet `of`, with `labels`.
+    /// Does nothing when `of` is not registered.
+    void add_copy(std::string name, std::string_view of, std::vector<int> pictures,
+                  std::vector<std::string> labels);
+    void add_animation(AnimationInfo animation);
+    void add_sound(SoundInfo sound);
 
     bool has_sheet(std::string_view name) const { return sheet(name) != nullptr; }
     /// Number of pictures of the sheet, 0 for an unknown sheet.
@@ -85,15 +97,17 @@ class Manifest {
     const AnimationInfo* animation(std::string_view name) const;
     const SoundInfo* sound(std::string_view name) const;
 
-    const std::vector<SheetInfo>& sheets() const { return sheets_; }
-    const std::vector<AnimationInfo>& animations() const { return animations_; }
-    const std::vector<SoundInfo>& sounds() const { return sounds_; }
+    /// Copies of every entry, in the order registered.
+    std::vector<SheetInfo> sheets() const;
+    std::vector<AnimationInfo> animations() const;
+    std::vector<SoundInfo> sounds() const;
 
   private:
-    Manifest();
-    std::vector<SheetInfo> sheets_;
-    std::vector<AnimationInfo> animations_;
-    std::vector<SoundInfo> sounds_;
+    AssetRegistry() = default;
+    mutable std::mutex mutex_;
+    std::deque<SheetInfo> sheets_;
+    std::deque<AnimationInfo> animations_;
+    std::deque<SoundInfo> sounds_;
 };
 
 }  // namespace kb::render
