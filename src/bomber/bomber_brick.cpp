@@ -6,11 +6,12 @@
 #include "bomber/bomber_gen_stone.h"
 #include "bomber/bomber_play_new.h"
 #include "bomber/gameplay_manager_bomb_new.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -91,40 +92,40 @@ void bomber_brick::taken_by_player() {
     engine().log().write("col player");
     GameObject& self = game_object();
     const std::string& name = self.name();
-    Store store(engine());
     bomber_play_new* player = bomber_play_new::instances.get();
     GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
     if (name == "canmoveB_di_nhanh") {
-        float v = store.get_real("speed");
+        float v = session::pref_real(engine(), session::keys::kSpeed);
         if (v <= 7.1f) {
             v = v + 0.5f;
             if (player)
                 player->speed += 0.5f;
         }
-        store.set_real("speed", v);
+        session::set_pref_real(engine(), session::keys::kSpeed, v);
         engine().log().write("brick speed " + format_short(v));
     } else if (name == "canmoveB_di_xuyen") {
-        store.set_int("di_xuyen", 1);
+        session::set_pref_int(engine(), session::keys::kDiXuyen, 1);
         if (player) {
             player->di_xuyen = 1;
             player->di_xuyen_store = 1;
         }
     } else if (name == "canmoveB_them_bom") {
-        const int n = store.get_int("bom_max") + 1;
-        store.set_int("bom_max", n);
+        const int n = session::pref_int(engine(), session::keys::kBomMax) + 1;
+        session::set_pref_int(engine(), session::keys::kBomMax, n);
         if (manager)
             manager->bom_max = n;
     } else if (name == "canmoveB_bom_dai") {
-        const int stored = store.get_int("bom_dai");
+        const int stored = session::pref_int(engine(), session::keys::kBomDai);
         if (stored < 5) {
             const int n = stored + 1;
-            store.set_int("bom_dai", n);
+            session::set_pref_int(engine(), session::keys::kBomDai, n);
             if (manager)
                 manager->bom_dai = n;
         }
     } else if (name == "canmoveB_them_mang") {
-        store.set_int("life_left", store.get_int("life_left") + 1);
-        if (session::DontDestroy_manager* session = session_object(engine(), "bomber_brick")) {
+        session::set_pref_int(engine(), session::keys::kLifeLeft,
+                              session::pref_int(engine(), session::keys::kLifeLeft) + 1);
+        if (session::DontDestroy_manager* session = session::session_of(engine(), "bomber_brick")) {
             session->life_left += 1;
             if (manager)
                 manager->show_lives(session->life_left);

@@ -5,10 +5,10 @@
 #include "bomber/bomber_gen_stone.h"
 #include "bomber/bomber_play_new.h"
 #include "bomber/gameplay_manager_bomb_new.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::bomber {
 
@@ -86,7 +86,7 @@ void bomber_enemy_move::on_contact_begin(GameObject& other) {
             player->enemy_remain -= 1;
         die_status = true;
     }
-    if (session::DontDestroy_manager* session = session_object(engine(), "bomber_enemy_move")) {
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "bomber_enemy_move")) {
         session->score_int += 100;
         if (manager)
             manager->show_score(session->score_int);

@@ -5,10 +5,10 @@
 
 #include "bomber/bomber_play_new.h"
 #include "bomber/bomber_templates.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::bomber {
 
@@ -41,7 +41,7 @@ GameObject* bomber_gen_stone::make_tile(const std::string& path, std::string_vie
 
 void bomber_gen_stone::start() {
     Enemy_spawn = {enemy0, enemy1, enemy2, enemy3, enemy4};
-    session::DontDestroy_manager* session = session_object(engine(), "bomber_gen_stone");
+    session::DontDestroy_manager* session = session::session_of(engine(), "bomber_gen_stone");
     const int level_bomb = session ? session->level_bomb : 1;
     enemy_speed = static_cast<float>(1 + level_bomb / 100);
 

@@ -6,11 +6,12 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_gen_stone.h"
 #include "bomber/gameplay_manager_bomb_new.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -28,7 +29,7 @@ void bomber_play_new::play(std::string_view animation) {
 }
 
 void bomber_play_new::start() {
-    session::DontDestroy_manager* session = session_object(engine(), "bomber_play_new");
+    session::DontDestroy_manager* session = session::session_of(engine(), "bomber_play_new");
     if (session)
         session->kind_game = "bomber";
     man_woman = 1;
@@ -46,10 +47,9 @@ void bomber_play_new::start() {
 
     speed = std::min(0.02f * static_cast<float>(level) + 2.5f, 6.0f);
 
-    Store store(engine());
-    di_xuyen = store.get_int("di_xuyen");
-    bom_max = store.get_int("bom_max");
-    bom_dai = store.get_int("bom_dai");
+    di_xuyen = session::pref_int(engine(), session::keys::kDiXuyen);
+    bom_max = session::pref_int(engine(), session::keys::kBomMax);
+    bom_dai = session::pref_int(engine(), session::keys::kBomDai);
     if (GamePlay_manager_bomb_new* m = manager()) {
         m->bom_dai = bom_dai;
         m->bom_max = bom_max;
@@ -195,12 +195,11 @@ void bomber_play_new::on_contact_begin(GameObject& other) {
     GamePlay_manager_bomb_new* m = manager();
     if (m == nullptr || !m->start_game)
         return;
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+    session::DontDestroy_manager* session = session::session_of(engine(), "bomber_play_new");
     if (other.name() == tile::gate_open && status_gate) {
-        Store store(engine());
         const int level_bomb = session ? session->level_bomb : level;
-        if (level_bomb >= store.get_int("max_level_bomb"))
-            store.set_int("max_level_bomb", level_bomb + 1);
+        if (level_bomb >= session::pref_int(engine(), session::keys::kMaxLevelBomb))
+            session::set_pref_int(engine(), session::keys::kMaxLevelBomb, level_bomb + 1);
         level_pass = true;
         m->pass_level = true;
     }
@@ -223,11 +222,10 @@ void bomber_play_new::on_contact_begin(GameObject& other) {
 }
 
 void bomber_play_new::_player_SetDefault() {
-    Store store(engine());
-    store.set_real("speed", 3.0f);
-    store.set_int("di_xuyen", 0);
-    store.set_int("bom_max", 2);
-    store.set_int("bom_dai", 1);
+    session::set_pref_real(engine(), session::keys::kSpeed, 3.0f);
+    session::set_pref_int(engine(), session::keys::kDiXuyen, 0);
+    session::set_pref_int(engine(), session::keys::kBomMax, 2);
+    session::set_pref_int(engine(), session::keys::kBomDai, 1);
     speed = 0.03f * static_cast<float>(level) + 3.0f;
     if (GamePlay_manager_bomb_new* m = manager()) {
         m->bom_dai = 1;

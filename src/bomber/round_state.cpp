@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bomber/store.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -36,7 +36,7 @@ void RoundState::round_created(Engine& engine) {
 }
 
 void RoundState::apply_stored_sound(Engine& engine) {
-    if (Store(engine).get_int("sound_off") != 0) {
+    if (session::pref_int(engine, session::keys::kSoundOff) != 0) {
         engine.audio().set_paused(true);
         set_icon(1);
     } else {
@@ -46,15 +46,14 @@ void RoundState::apply_stored_sound(Engine& engine) {
 
 void RoundState::apply_stored_power_ups(Engine& engine) {
     bomb_count = 0;
-    Store store(engine);
-    if (store.get_int("bom_dai") < 1)
-        store.set_int("bom_dai", 1);
-    if (store.get_int("bom_max") < 2)
-        store.set_int("bom_max", 2);
-    if (store.get_real("speed") < 3.0f)
-        store.set_real("speed", 3.0f);
-    const int stored_max = store.get_int("bom_max");
-    const int stored_dai = store.get_int("bom_dai");
+    if (session::pref_int(engine, session::keys::kBomDai) < 1)
+        session::set_pref_int(engine, session::keys::kBomDai, 1);
+    if (session::pref_int(engine, session::keys::kBomMax) < 2)
+        session::set_pref_int(engine, session::keys::kBomMax, 2);
+    if (session::pref_real(engine, session::keys::kSpeed) < 3.0f)
+        session::set_pref_real(engine, session::keys::kSpeed, 3.0f);
+    const int stored_max = session::pref_int(engine, session::keys::kBomMax);
+    const int stored_dai = session::pref_int(engine, session::keys::kBomDai);
     bom_max = stored_max < 3 ? 2 : stored_max;
     bom_dai = stored_dai < 2 ? 1 : stored_dai;
 }
@@ -69,7 +68,7 @@ void RoundState::shake_step(Engine& engine) {
 void RoundState::reward_handoff_step(Engine& engine) {
     if (!Da_chay_reward_chua)
         return;
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+    session::DontDestroy_manager* session = session::session_of(engine, "round manager");
     if (session && session->finish_reward_viewed) {
         Da_chay_reward_chua = false;
         show(rewardHelp_board, false);
@@ -104,7 +103,7 @@ void RoundState::clock_step(Engine& engine) {
 }
 
 void RoundState::lives_step(Engine& engine) {
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+    session::DontDestroy_manager* session = session::session_of(engine, "round manager");
     if (session == nullptr || session->life_left > 0)
         return;
     if (session->is_Reward_already)
@@ -127,17 +126,16 @@ void RoundState::game_over_step() {
 }
 
 void RoundState::reset_power_ups(Engine& engine) {
-    Store store(engine);
-    store.set_real("speed", 3.0f);
-    store.set_text("di_xuyen", "no");
-    store.set_int("bom_max", 2);
-    store.set_int("bom_dai", 1);
+    session::set_pref_real(engine, session::keys::kSpeed, 3.0f);
+    session::set_pref_text(engine, session::keys::kDiXuyen, "no");
+    session::set_pref_int(engine, session::keys::kBomMax, 2);
+    session::set_pref_int(engine, session::keys::kBomDai, 1);
     bom_dai = 1;
     bom_max = 2;
 }
 
 void RoundState::toggle_sound(Engine& engine) {
-    const bool off = session::flip_pref_switch(engine, "sound_off");
+    const bool off = session::flip_pref_switch(engine, session::keys::kSoundOff);
     engine.audio().set_paused(off);
     set_icon(off ? 1 : 0);
 }
@@ -146,7 +144,7 @@ void RoundState::accept_reward(Engine& engine) {
     engine.log().write("YES");
     Da_chay_reward_chua = true;
     show(rewardHelp_board, false);
-    if (session::DontDestroy_manager* session = session_object(engine, "round manager")) {
+    if (session::DontDestroy_manager* session = session::session_of(engine, "round manager")) {
         // A reward left over from an earlier advert must not pay for this one.
         session->finish_reward_viewed = false;
         session->Reward_co_show_khong = true;

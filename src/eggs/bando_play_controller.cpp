@@ -7,13 +7,15 @@
 #include "eggs/shooting_bando.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
 
 namespace kb::eggs {
 
 void Bando_PlayController::awake() {
     awake_common();
     _MakeInstance();
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     std::string title = "Level " + std::to_string(s != nullptr ? s->level_text : 1);
     set_label(Level_text, title);
     if (Level_start != nullptr) {
@@ -27,7 +29,7 @@ void Bando_PlayController::awake() {
 
 void Bando_PlayController::start() {
     set_common_labels();
-    if (session::DontDestroy_manager* s = session_object()) {
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name())) {
         set_label(btnsetting_SelectLevel, s->txtSelectLevel);
         set_label(btnSelectLevel, s->txtSelectLevel);
         set_label(lblCompleteLevel, s->txtPass_level);
@@ -39,7 +41,7 @@ void Bando_PlayController::start() {
 
 void Bando_PlayController::update() {
     update_play_state();
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (isLive == 0) {
         engine().time().time_scale = 0.0f;
         set_shown(blackGround, true);
@@ -61,7 +63,7 @@ void Bando_PlayController::update() {
 
 Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next) {
     if (load_next) {
-        if (session::DontDestroy_manager* s = session_object())
+        if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
             s->finish_banner = true;
     }
     int size = 60;
@@ -77,20 +79,20 @@ Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next
         if (counter == 80) {
             title->set_active(false);
             if (load_next)
-                engine().load_scene("Bando_Play");
+                engine().load_scene(session::screens::kTank);
             co_return;
         }
     }
 }
 
 void Bando_PlayController::Restart() {
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->time_play_bando += 1;
-    leave_round("BanDo_Play");
+    leave_round(session::screens::kEggMap);
 }
 
 void Bando_PlayController::GoBanDoMenu() {
-    leave_round("Bando_Menu");
+    leave_round(session::screens::kLevelSelect);
 }
 
 void Bando_PlayController::Pause() {

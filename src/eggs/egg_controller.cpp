@@ -5,6 +5,9 @@
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::eggs {
 
@@ -15,7 +18,7 @@ void EggController::awake_common() {
     allSprite = "sound_icon";
     image_change_Sprite = "change_texture";
     ballsSprites = "eggs_resource";
-    bool muted = pref_int(engine(), "sound_off") != 0;
+    bool muted = session::pref_int(engine(), session::keys::kSoundOff) != 0;
     if (sound_Btn != nullptr && sound_Btn->sprite() != nullptr) {
         sound_Btn->sprite()->sheet = allSprite;
         sound_Btn->sprite()->index = muted ? 1 : 0;
@@ -24,7 +27,7 @@ void EggController::awake_common() {
 }
 
 void EggController::set_common_labels() {
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (s == nullptr)
         return;
     set_label(btnsetting_Resume, s->txtResume);
@@ -38,7 +41,7 @@ void EggController::set_common_labels() {
 }
 
 void EggController::update_play_state() {
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (s != nullptr && s->finish_reward_viewed) {
         s->finish_reward_viewed = false;
         Reward_Help_watch_full();
@@ -71,13 +74,13 @@ void EggController::guard_pause_button() {
 void EggController::leave_round(const std::string& scene) {
     isLive = 1;
     engine().time().time_scale = 1.0f;
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->finish_banner = true;
     engine().load_scene(scene);
 }
 
 void EggController::GoMainMenu() {
-    leave_round("MainMenu");
+    leave_round(session::screens::kMainMenu);
 }
 
 void EggController::Setting() {
@@ -102,7 +105,7 @@ bool EggController::holds_time_stopped() const {
 }
 
 void EggController::Mute_isON() {
-    const bool off = session::flip_pref_switch(engine(), "sound_off");
+    const bool off = session::flip_pref_switch(engine(), session::keys::kSoundOff);
     engine().audio().set_paused(off);
     if (sound_Btn != nullptr && sound_Btn->sprite() != nullptr) {
         sound_Btn->sprite()->sheet = allSprite;
@@ -114,7 +117,7 @@ void EggController::Reward_Help() {
     Da_chay_reward_chua = true;
     set_shown(rewardHelp_board, false);
     set_shown(blackGround, false);
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->Reward_co_show_khong = true;
 }
 

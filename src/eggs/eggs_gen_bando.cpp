@@ -7,6 +7,7 @@
 #include "eggs/shooting_bando.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::eggs {
 
@@ -82,7 +83,7 @@ int EggsGen_BanDo::fName(int L, int x, int y) {
 }
 
 void EggsGen_BanDo::start() {
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     level = s != nullptr ? s->level_text : 1;
     // Level numbers start at 1; the formulas divide by the level.
     if (level < 1)

@@ -7,6 +7,9 @@
 #include "eggs/shooting_egg.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::eggs {
 
@@ -35,12 +38,12 @@ void GamePlayController::start() {
 
 void GamePlayController::update() {
     update_play_state();
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (isLive == 0) {
         set_text(end_score_text, std::to_string(score));
-        if (score > pref_int(engine(), "highscore", 0))
-            set_pref_int(engine(), "highscore", score);
-        set_text(best_score_text, std::to_string(pref_int(engine(), "highscore", 0)));
+        if (score > session::pref_int(engine(), session::keys::kHighscore, 0))
+            session::set_pref_int(engine(), session::keys::kHighscore, score);
+        set_text(best_score_text, std::to_string(session::pref_int(engine(), session::keys::kHighscore, 0)));
         set_shown(gameOver, true);
         set_shown(blackGround, true);
         if (s != nullptr)
@@ -51,7 +54,7 @@ void GamePlayController::update() {
 }
 
 void GamePlayController::Restart() {
-    leave_round("GamePlay");
+    leave_round(session::screens::kEggEndless);
 }
 
 void GamePlayController::Pause() {
@@ -69,7 +72,7 @@ void GamePlayController::Change_eggs() {
     // The toggle goes by the pictures on display: the game always opens with eggs, whatever is stored,
     // so deciding by the stored value alone would make the first press change nothing.
     bool to_balls = ballsSprites == "eggs_resource";
-    set_pref_text(engine(), "image", to_balls ? "balls" : "eggs");
+    session::set_pref_text(engine(), session::keys::kImage, to_balls ? "balls" : "eggs");
     ballsSprites = to_balls ? "balls_resource" : "eggs_resource";
     if (change_images_Btn != nullptr && change_images_Btn->sprite() != nullptr) {
         change_images_Btn->sprite()->sheet = image_change_Sprite;
@@ -96,8 +99,8 @@ void GamePlayController::Change_eggs() {
 }
 
 void GamePlayController::StoreHighscore(int n) {
-    if (n > pref_int(engine(), "highscore", 0))
-        set_pref_int(engine(), "highscore", n);
+    if (n > session::pref_int(engine(), session::keys::kHighscore, 0))
+        session::set_pref_int(engine(), session::keys::kHighscore, n);
 }
 
 void GamePlayController::Reward_Help_watch_full() {

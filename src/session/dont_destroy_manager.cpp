@@ -5,10 +5,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "platform/services/ad_network.h"
+#include "platform/services/cached_download.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
@@ -30,18 +32,6 @@ void DontDestroy_manager::log(const std::string& line) const {
     engine().log().write(line);
 }
 
-DontDestroy_manager* session_or_log(Engine& engine, std::string_view who) {
-    DontDestroy_manager* s = DontDestroy_manager::instances.get();
-    if (!s) {
-        static const Engine* warned = nullptr;
-        if (warned != &engine) {
-            warned = &engine;
-            engine.log().write(std::string(who) + ": no session object (DontDestroy_manager)");
-        }
-    }
-    return s;
-}
-
 // Creation
 // ---------------------------------------------------------------------------------------------------------
 
@@ -56,13 +46,13 @@ void DontDestroy_manager::awake() {
         level_bomb = 1;
         return;
     }
-    level = services->prefs->get_int("level");
+    level = services->prefs->get_int(keys::kLevel);
     log("level = " + std::to_string(level));
     if (level == 0) {
         level = 1;
         log(" 1 level = " + std::to_string(level));
     }
-    level_bomb = services->prefs->get_int("max_level_bomb");
+    level_bomb = services->prefs->get_int(keys::kMaxLevelBomb);
     if (level_bomb == 0)
         level_bomb = 1;
 }
@@ -101,36 +91,18 @@ Sequence DontDestroy_manager::download_formula() {
         finish_all = true;
         co_return;
     }
-    HttpClient& http = *services->http;
-    const FileStorage& files = *services->files;
-    const std::string cache_path = files.private_folder() + "/" + kFormulaFile;
-
-    auto request = http.get(token(), services->settings.level_server + "A_armorix/" + kFormulaFile);
     // Bounded in real time, so the tank game never waits for a server that does not answer.
-    Engine* eng = &engine();
-    auto waited = std::make_shared<float>(0.0f);
-    auto answered_or_timed_out = [request, eng, waited] {
-        *waited += eng->time().unscaled_delta_time;
-        return request->done() || *waited >= kFormulaTimeoutSeconds;
-    };
-    co_await WaitUntil(answered_or_timed_out);
-
-    std::string text;
-    if (request->done() && request->result().ok) {
-        text = std::string(trim(request->result().text));
-        if (!files.write_all(cache_path, request->result().bytes()))
-            log("DontDestroy_manager: could not cache " + std::string(kFormulaFile));
-    } else {
-        if (!request->done())
-            log("DontDestroy_manager: the formula request timed out");
-        if (files.exists(cache_path)) {
-            auto cached = http.get(token(), FileStorage::file_url(cache_path));
-            WaitUntil finished = wait_for(cached);
-            co_await std::move(finished);
-            if (cached->result().ok)
-                text = std::string(trim(cached->result().text));
-        }
-    }
+    CachedDownloadRequest request{services->settings.level_server + "A_armorix/" + kFormulaFile,
+                                  services->files->private_folder() + "/" + kFormulaFile,
+                                  kFormulaTimeoutSeconds};
+    auto found = std::make_shared<CachedDownload>();
+    co_await download_with_cache(engine(), *services->http, services->files, token(), std::move(request),
+                                 found);
+    if (found->not_cached)
+        log("DontDestroy_manager: could not cache " + std::string(kFormulaFile));
+    if (found->timed_out)
+        log("DontDestroy_manager: the formula request timed out");
+    const std::string& text = found->text;
 
     if (!text.empty()) {
         std::vector<std::string> pieces = split(text, '-');

@@ -6,13 +6,15 @@
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
-#include "session/preference_access.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
 void Home_manager::awake() {
-    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
+    engine().audio().set_paused(pref_text(engine(), keys::kAmthanhOff) == "1");
 }
 
 void Home_manager::start() {
@@ -90,37 +92,37 @@ void Home_manager::start() {
 }
 
 void Home_manager::update() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     if (!session || (!session->finish_reward_viewed && !session->finish_inter_viewed))
         return;
     session->finish_reward_viewed = false;
     session->finish_inter_viewed = false;
     if (kind_game == "wheelzo") {
-        engine().load_scene("MainMenu");
+        engine().load_scene(screens::kMainMenu);
     } else if (kind_game == "kabloom") {
         session->kind_game = "kabloom";
-        engine().load_scene("bomber_Bando_Play");
+        engine().load_scene(screens::kBomber);
     }
 }
 
 void Home_manager::Kabloom() {
     engine().log().write("PRESSS BOMBER");
     kind_game = "kabloom";
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->kind_game = "kabloom";
-    engine().load_scene("home_bomb");
+    engine().load_scene(screens::kGameSelect);
 }
 
 void Home_manager::Mainmenu() {
     engine().log().write("PRESSS Wheelzo");
     kind_game = "wheelzo";
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->kind_game = "wheelzo";
-    engine().load_scene("MainMenu");
+    engine().load_scene(screens::kMainMenu);
 }
 
 void Home_manager::ok_reward() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->Reward_co_show_khong = true;
     if (reward_board)
         reward_board->set_active(false);

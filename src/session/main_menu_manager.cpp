@@ -7,8 +7,10 @@
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
-#include "session/preference_access.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
@@ -17,23 +19,22 @@ namespace {
 constexpr const char* kSwitchFile = "kabloom-mode-and-1-6-5.txt";
 constexpr const char* kClassicScript = "kabloom-and-classic_mode_1_6_5.php";
 constexpr const char* kEndlessScript = "kabloom-and-endless_mode_1_6_5.php";
-constexpr const char* kFullModeKey = "full_mode_1.6.5";
 
 }  // namespace
 
 void MainMenu_manager::awake() {
     instances.make(this);
-    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
+    engine().audio().set_paused(pref_text(engine(), keys::kAmthanhOff) == "1");
 }
 
 void MainMenu_manager::start() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     fisrt_load_mainmenu = session && session->fisrt_load_mainmenu;
     engine().log().write(std::string("fisrt_load_mainmenu ") + (fisrt_load_mainmenu ? "True" : "False"));
 
     engine().time().time_scale = 1.0f;
     max_time_load = 4.5f;
-    full_mode = pref_int(engine(), kFullModeKey);
+    full_mode = pref_int(engine(), keys::kFullMode);
 
     if (fisrt_load_mainmenu) {
         show(btn_choose_level, false);
@@ -57,7 +58,7 @@ void MainMenu_manager::update() {
             fn_full_mode();
             return;
         }
-        if (DontDestroy_manager* session = DontDestroy_manager::instances.get();
+        if (DontDestroy_manager* session = session_of(engine(), class_name());
             session && session->full_mode == 1)
             full_mode = 1;
         if (time_loading < max_time_load) {
@@ -118,30 +119,30 @@ void MainMenu_manager::fn_loading() {
 }
 
 void MainMenu_manager::Classic_Mode() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     if (session)
         session->is_new_mode = false;
     start_sequence(check_classic());
     if (session)
         session->playing_mode = "classic";
-    engine().load_scene("Bando_Play");
+    engine().load_scene(screens::kTank);
 }
 
 void MainMenu_manager::New_Mode() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->is_new_mode = true;
-    engine().load_scene("Bando_Play_new");
+    engine().load_scene(screens::kMazeNew);
 }
 
 void MainMenu_manager::Conti_Mode() {
     start_sequence(check_endless());
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->playing_mode = "conti";
-    engine().load_scene("Bando_Play_conti");
+    engine().load_scene(screens::kMazeContinue);
 }
 
 void MainMenu_manager::BanDo() {
-    engine().load_scene("Bando_Menu");
+    engine().load_scene(screens::kLevelSelect);
 }
 
 Sequence MainMenu_manager::check_classic() {
@@ -158,7 +159,7 @@ Sequence MainMenu_manager::notify(std::string script) {
         co_return;
     // The request belongs to the session object, which outlives the scene load that follows at once; the
     // menu (and this sequence) goes with the load, but the notification still reaches the server.
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     LifeToken owner = session ? session->token() : token();
     auto request = services->http->get(owner, services->settings.switch_server + script);
     WaitUntil finished = wait_for(request);
@@ -186,8 +187,8 @@ Sequence MainMenu_manager::fetch_remote_switch(Engine& engine, LifeToken owner,
     }
     if (!switch_grants_full_mode(result.text, services->settings.switch_token))
         co_return;
-    set_pref_int(engine, kFullModeKey, 1);
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    set_pref_int(engine, keys::kFullMode, 1);
+    if (DontDestroy_manager* session = session_of(engine, "MainMenu_manager"))
         session->full_mode = 1;
     if (on_granted)
         on_granted();

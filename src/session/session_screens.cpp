@@ -9,6 +9,7 @@
 #include "session/home_manager.h"
 #include "session/main_menu_manager.h"
 #include "session/menu_widgets.h"
+#include "session/scene_names.h"
 #include "session/scroll_view.h"
 
 namespace kb::session {
@@ -131,7 +132,7 @@ void build_game_select(Engine& e) {
     // The rows are built when the controller starts; keys press them by name.
     bind_keys(e, {{"1", "go_tank"}, {"T", "go_tank"}, {"2", "go_1_player"}, {"3", "go_2_player"}});
     GameObject& front = make_canvas(e, "Front");
-    add_back_button(e, front, "Home");
+    add_back_button(e, front, screens::kHome);
     (void)parent;
 }
 
@@ -184,7 +185,7 @@ void build_main_menu(Engine& e) {
     menu.btn_2_txt = fresh.find_child("Text");
     menu.loading_txt = &loading;
 
-    add_back_button(e, canvas, "Home");
+    add_back_button(e, canvas, screens::kHome);
     bind_keys(e, {{"1", "btn_1_mode"},
                   {"C", "btn_1_mode"},
                   {"2", "btn_2_mode"},
@@ -226,7 +227,7 @@ void build_level_select(Engine& e) {
     Generate_Buttons& grid = controller.add<Generate_Buttons>();
     grid.btn_template = &button_template;
     grid.ParentPanel = &panel;
-    add_back_button(e, front, "Home");
+    add_back_button(e, front, screens::kHome);
 }
 
 // Placeholder
@@ -244,7 +245,7 @@ SceneRegistry::Builder placeholder_builder(const std::string& screen) {
                    static_cast<int>(std::floor(0.04f * h)));
         make_button(e, "btn_home", &canvas, {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
                     ui_art::button_blue, "Home", static_cast<int>(std::floor(0.05f * h)),
-                    [&e] { e.load_scene("Home"); });
+                    [&e] { e.load_scene(screens::kHome); });
         bind_keys(e, {{"Escape", "btn_home"}, {"Return", "btn_home"}});
     };
 }

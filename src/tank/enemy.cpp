@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
@@ -37,7 +38,7 @@ void enemy::awake() {
 
 void enemy::start() {
     Engine& e = engine();
-    session::DontDestroy_manager* s = session_of(e);
+    session::DontDestroy_manager* s = session::session_of(e, "tank");
     const int session_level = s ? s->level : 1;
     red_skin = e.random().range(0, 5) == 1;
     sr_int = 9;

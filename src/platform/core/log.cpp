@@ -10,6 +10,13 @@ void Log::write(std::string_view line) {
         sink_(all_.back());
 }
 
+bool Log::write_once(std::string_view line) {
+    if (!written_once_.emplace(line).second)
+        return false;
+    write(line);
+    return true;
+}
+
 std::vector<std::string> Log::take() {
     std::vector<std::string> out(all_.begin() + static_cast<std::ptrdiff_t>(taken_), all_.end());
     taken_ = all_.size();

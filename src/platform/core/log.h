@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kb {
@@ -12,6 +13,10 @@ class Log {
   public:
     /// Appends one line and passes it to the sink, if any.
     void write(std::string_view line);
+
+    /// Writes `line` the first time it is asked for on this log and never again: for a missing piece that
+    /// code meets every frame. True when it wrote.
+    bool write_once(std::string_view line);
 
     /// Lines written since the last call to `take`, oldest first; clears them.
     std::vector<std::string> take();
@@ -30,6 +35,7 @@ class Log {
   private:
     std::vector<std::string> all_;
     std::size_t taken_ = 0;
+    std::unordered_set<std::string> written_once_;
     std::function<void(const std::string&)> sink_;
 };
 
