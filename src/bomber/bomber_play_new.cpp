@@ -57,7 +57,14 @@ void bomber_play_new::start() {
     di_xuyen_store = di_xuyen;
 }
 
+bool bomber_play_new::round_lost_by_time() const {
+    const GamePlay_manager_bomb_new* m = manager();
+    return m && m->time_up;
+}
+
 void bomber_play_new::press(Dir d) {
+    if (round_lost_by_time())
+        return;
     move_bat_tu = true;
     walker.press(d);
 }
@@ -123,6 +130,12 @@ void bomber_play_new::update() {
     if (pointer.released)
         release_test(engine().screen_to_world(pointer.position));
 
+    // A round lost by time leaves the bomber standing where it is.
+    if (round_lost_by_time()) {
+        if (!die_staus)
+            play(art::anim_stand);
+        return;
+    }
     walk();
 }
 
@@ -168,7 +181,7 @@ void bomber_play_new::walk() {
 }
 
 void bomber_play_new::DatBomb() {
-    if (!tileBank)
+    if (!tileBank || round_lost_by_time())
         return;
     const Vec3 p = game_object().position();
     const int c = round_half_even(p.x);
@@ -193,7 +206,8 @@ void bomber_play_new::DatBomb() {
 
 void bomber_play_new::on_contact_begin(GameObject& other) {
     GamePlay_manager_bomb_new* m = manager();
-    if (m == nullptr || !m->start_game)
+    // Once the clock has run out nothing the bomber meets counts: no gate passed, no life lost.
+    if (m == nullptr || !m->start_game || m->time_up)
         return;
     session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
     if (other.name() == tile::gate_open && status_gate) {

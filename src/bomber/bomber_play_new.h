@@ -77,6 +77,8 @@ class bomber_play_new : public Behaviour {
     void release_direction() { release_test(std::nullopt); }
 
   private:
+    /// The round manager's clock ran out: the round is lost and input no longer counts.
+    bool round_lost_by_time() const;
     void press(Dir d);
     /// The touch release test: `world_point` is where the touch ended (none: on the pad).
     void release_test(std::optional<Vec2> world_point);
