@@ -54,15 +54,16 @@ void GamePlayController::Restart() {
     leave_round("GamePlay");
 }
 
+// Pause and Resume leave the play state at 1: a state of 2 would make the grid restart its descent
+// countdown, and pausing would then keep the eggs from ever coming down. The settings board alone holds
+// the time stopped, which freezes the flight and the countdown until Resume.
 void GamePlayController::Pause() {
     open_setting(true);
-    isLive = 2;
 }
 
 void GamePlayController::Resume() {
     close_setting();
     engine().time().time_scale = 1.0f;
-    isLive = 2;
 }
 
 void GamePlayController::Change_eggs() {

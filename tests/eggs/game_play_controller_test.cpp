@@ -170,6 +170,34 @@ TEST_F(EndlessController, PauseFreezesFlightAndCountdownUntilResume) {
     EXPECT_FALSE(w.shooter()._move) << "the shot lands after the pause";
 }
 
+TEST_F(EndlessController, PauseAndResumeKeepTheDescentCountdown) {
+    w.layout({{{12, 0}, 3}});
+    ASSERT_TRUE(w.shoot({7.0f, 20.0f}));  // the countdown runs from the first shot
+    for (int i = 0; i < 600 && w.shooter()._move; ++i)
+        w.step();
+    w.world.run(5.0f);
+    const float before = grid_owner().time_to_fall;
+    ASSERT_GT(before, 5.0f);
+    for (const char* how : {"button", "key"}) {
+        SCOPED_TRACE(how);
+        std::string(how) == "button" ? w.tap("btnPause") : w.key("P");
+        ASSERT_TRUE(w.object_shown("setting"));
+        const float at_pause = grid_owner().time_to_fall;
+        EXPECT_NEAR(at_pause, before, 0.1f);
+        w.step(120);
+        EXPECT_EQ(grid_owner().time_to_fall, at_pause) << "the countdown stands still while paused";
+        w.tap("btnsetting_Resume");
+        ASSERT_FALSE(w.object_shown("setting"));
+        w.step(2);
+        EXPECT_NEAR(grid_owner().time_to_fall, at_pause, 0.1f) << "Resume goes on from where Pause stopped";
+    }
+    // The descent comes when 12 s of play have run, counting the time before the pauses.
+    w.world.run(11.5f - grid_owner().time_to_fall);
+    EXPECT_NEAR(grid_owner().time_to_fall, 11.5f, 0.1f) << "no descent yet";
+    w.world.run(1.0f);
+    EXPECT_LT(grid_owner().time_to_fall, 1.0f) << "the descent came and the countdown began again";
+}
+
 TEST_F(EndlessController, PauseKeyAndButtonOpenTheSameBoard) {
     for (const char* how : {"P", "Escape", "button"}) {
         SCOPED_TRACE(how);
