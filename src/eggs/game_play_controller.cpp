@@ -35,7 +35,6 @@ void GamePlayController::start() {
 
 void GamePlayController::update() {
     update_play_state();
-    session::DontDestroy_manager* s = session_object();
     if (isLive == 0) {
         set_text(end_score_text, std::to_string(score));
         if (score > pref_int(engine(), "highscore", 0))
@@ -43,8 +42,7 @@ void GamePlayController::update() {
         set_text(best_score_text, std::to_string(pref_int(engine(), "highscore", 0)));
         set_shown(gameOver, true);
         set_shown(blackGround, true);
-        if (s != nullptr)
-            s->run_inter_status = true;
+        ask_game_over_interstitial();
     }
     set_text(score_text, std::to_string(score));
     guard_pause_button();

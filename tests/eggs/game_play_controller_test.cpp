@@ -108,6 +108,36 @@ TEST_F(EndlessController, LosingTwiceOffersTheRewardOnlyOnce) {
     EXPECT_FALSE(w.object_shown("rewardHelp_board"));
 }
 
+TEST_F(EndlessController, NoInterstitialFollowsTheRevive) {
+    wait_for_reward();
+    // Long past the interstitial pacing, with an interstitial loaded: a game-over request would show one.
+    w.world.run(12.0f);
+    w.session().time_to_show_inter = 100.0f;
+    lose();
+    w.step();
+    ASSERT_TRUE(w.object_shown("rewardHelp_board"));
+    w.tap("btnWatchVideo");
+    for (int i = 0; i < 5 && w.world.ads().showing() == nullptr; ++i)
+        w.step();
+    ASSERT_NE(w.world.ads().showing(), nullptr);
+    ASSERT_EQ(w.world.ads().showing()->kind(), AdKind::rewarded);
+    w.world.ads().finish();
+    for (int i = 0; i < 120; ++i) {
+        w.step();
+        const Advert* front = w.world.ads().showing();
+        ASSERT_EQ(front, nullptr) << "an interstitial came up at frame " << i << " of the revived game";
+    }
+    EXPECT_EQ(c().isLive, 1);
+    EXPECT_FALSE(w.engine.log().contains("Showing interstitial ad."));
+
+    // A game that stays over still asks for its interstitial.
+    lose();
+    w.step(2);
+    ASSERT_EQ(c().isLive, 0);
+    EXPECT_NE(w.world.ads().showing(), nullptr);
+    EXPECT_TRUE(w.engine.log().contains("Showing interstitial ad."));
+}
+
 TEST_F(EndlessController, DecliningTheOfferEndsTheGame) {
     wait_for_reward();
     lose();
