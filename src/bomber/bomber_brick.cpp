@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/bomber_art.h"
-#include "bomber/bomber_gen_stone.h"
-#include "bomber/bomber_play_new.h"
-#include "bomber/gameplay_manager_bomb_new.h"
+#include "bomber/bomber_figure.h"
+#include "bomber/round_context.h"
+#include "bomber/round_state.h"
 #include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -34,8 +34,7 @@ void bomber_brick::awake() {
 }
 
 void bomber_brick::start() {
-    if (bomber_gen_stone* gen = bomber_gen_stone::instances.get())
-        tileBank = gen->tileBank;
+    tileBank = round_field();
 }
 
 void bomber_brick::on_contact_begin(GameObject& other) {
@@ -92,8 +91,9 @@ void bomber_brick::taken_by_player() {
     GameObject& self = game_object();
     const std::string& name = self.name();
     Store store(engine());
-    bomber_play_new* player = bomber_play_new::instances.get();
-    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
+    RoundContext* round = RoundContext::current();
+    BomberFigure* player = round ? round->player() : nullptr;
+    RoundState* manager = round ? round->round() : nullptr;
     if (name == "canmoveB_di_nhanh") {
         float v = store.get_real("speed");
         if (v <= 7.1f) {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bomber/bomber_gen_stone.h"
-#include "bomber/bomber_play_new.h"
-#include "bomber/gameplay_manager_bomb_new.h"
+#include "bomber/bomber_figure.h"
+#include "bomber/round_context.h"
+#include "bomber/round_state.h"
 #include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -43,6 +43,12 @@ bool bomber_enemy_move::may_enter(int c, int r) const {
     return tile::enemy_may_enter(tile_at(*tileBank, c, r), pass_brick);
 }
 
+void bomber_enemy_move::lose_one() {
+    RoundContext* round = RoundContext::current();
+    if (BomberFigure* player = round ? round->player() : nullptr)
+        player->enemy_remain -= 1;
+}
+
 void bomber_enemy_move::gen_huong() {
     chooser.gen_huong(game_object().position(), engine().random(),
                       [this](int c, int r) { return may_enter(c, r); });
@@ -53,11 +59,11 @@ void bomber_enemy_move::start() {
     const char kind = kind_of(name);
     if (kind == '4')
         game_object().local_scale = {3.0f, 3.0f, 1.0f};
-    bomber_gen_stone* gen = bomber_gen_stone::instances.get();
-    if (gen)
-        tileBank = gen->tileBank;
+    RoundContext* round = RoundContext::current();
+    if (round)
+        tileBank = round->field();
     gen_huong();
-    speed = base_speed(kind) * (gen ? gen->enemy_speed : 1.0f);
+    speed = base_speed(kind) * (round ? round->enemy_speed_factor() : 1.0f);
     pass_brick = passes_bricks(name);
 }
 
@@ -66,8 +72,7 @@ void bomber_enemy_move::update() {
     root = self.position();
     if (root.x < 0.5f || root.x > static_cast<float>(cols) + 0.5f || root.y < 0.5f ||
         root.y > static_cast<float>(rows) + 0.5f) {
-        if (bomber_play_new* player = bomber_play_new::instances.get())
-            player->enemy_remain -= 1;
+        lose_one();
         engine().destroy(self);
     }
     target = chooser.walk(root, speed, delta_time(), engine().random(),
@@ -78,12 +83,12 @@ void bomber_enemy_move::update() {
 void bomber_enemy_move::on_contact_begin(GameObject& other) {
     if (other.tag() != "explo")
         return;
-    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
+    RoundContext* round = RoundContext::current();
+    RoundState* manager = round ? round->round() : nullptr;
     if (manager)
         manager->chaos_status = true;
     if (!die_status) {
-        if (bomber_play_new* player = bomber_play_new::instances.get())
-            player->enemy_remain -= 1;
+        lose_one();
         die_status = true;
     }
     if (session::DontDestroy_manager* session = session_object(engine(), "bomber_enemy_move")) {
