@@ -18,6 +18,17 @@ void bomb_explotion::start() {
     index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * grid::stride;
 }
 
+bool bomb_explotion::live_at(const Engine& engine, int index) {
+    for (const GameObject* o : engine.objects()) {
+        if (o->is_destroyed())
+            continue;
+        if (const bomb_explotion* bomb = o->get<bomb_explotion>();
+            bomb && bomb->occupied && bomb->index == index)
+            return true;
+    }
+    return false;
+}
+
 void bomb_explotion::update() {
     time_count += delta_time();
     GameObject* t = tileBank ? tile_at_index(*tileBank, index) : nullptr;

@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bomber/bomber_figure.h"
+#include "bomber/enemy_rules.h"
 #include "bomber/round_context.h"
-#include "bomber/round_state.h"
 #include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -43,12 +42,6 @@ bool bomber_enemy_move::may_enter(int c, int r) const {
     return tile::enemy_may_enter(tile_at(*tileBank, c, r), pass_brick);
 }
 
-void bomber_enemy_move::lose_one() {
-    RoundContext* round = RoundContext::current();
-    if (BomberFigure* player = round ? round->player() : nullptr)
-        player->enemy_remain -= 1;
-}
-
 void bomber_enemy_move::gen_huong() {
     chooser.gen_huong(game_object().position(), engine().random(),
                       [this](int c, int r) { return may_enter(c, r); });
@@ -70,9 +63,8 @@ void bomber_enemy_move::start() {
 void bomber_enemy_move::update() {
     GameObject& self = game_object();
     root = self.position();
-    if (root.x < 0.5f || root.x > static_cast<float>(cols) + 0.5f || root.y < 0.5f ||
-        root.y > static_cast<float>(rows) + 0.5f) {
-        lose_one();
+    if (enemy_rules::off_inner_field(root)) {
+        enemy_rules::lose_one();
         engine().destroy(self);
     }
     target = chooser.walk(root, speed, delta_time(), engine().random(),
@@ -81,24 +73,8 @@ void bomber_enemy_move::update() {
 }
 
 void bomber_enemy_move::on_contact_begin(GameObject& other) {
-    if (other.tag() != "explo")
-        return;
-    RoundContext* round = RoundContext::current();
-    RoundState* manager = round ? round->round() : nullptr;
-    if (manager)
-        manager->chaos_status = true;
-    if (!die_status) {
-        lose_one();
-        die_status = true;
-    }
-    if (session::DontDestroy_manager* session = session_object(engine(), "bomber_enemy_move")) {
-        session->score_int += 100;
-        if (manager)
-            manager->show_score(session->score_int);
-    }
-    if (GameObject* fx = engine().instantiate(die_ani, game_object().position(), 0.0f))
-        engine().destroy(*fx, 0.75f);
-    engine().destroy(game_object());
+    if (other.tag() == "explo")
+        enemy_rules::flame_death(engine(), game_object(), die_status, die_ani);
 }
 
 void bomber_enemy_move::write_state(nlohmann::json& out) const {

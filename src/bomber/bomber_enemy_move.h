@@ -47,8 +47,6 @@ class bomber_enemy_move : public Behaviour {
 
   private:
     bool may_enter(int c, int r) const;
-    /// One enemy fewer on the player's count.
-    void lose_one();
 };
 
 }  // namespace kb::bomber
