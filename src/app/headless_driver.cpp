@@ -319,11 +319,10 @@ void HeadlessDriver::execute(const std::vector<std::string>& w) {
         float x = static_cast<float>(real_arg(w[2], "X"));
         float y = static_cast<float>(real_arg(w[3], "Y"));
         int finger = finger_arg(w, 4);
-        if (cmd == "world") {
-            Vec2 p = engine_.world_to_screen({x, y});
-            x = p.x;
-            y = p.y;
-        }
+        // Pixels are the whole picture's (the `--size`), as on a window: mapped into the letterboxed screen.
+        Vec2 p = cmd == "world" ? engine_.world_to_screen({x, y}) : engine_.viewport().to_screen({x, y});
+        x = p.x;
+        y = p.y;
         pointer_event(w[1], x, y, finger);
     } else if (cmd == "key") {
         expect_words(w, 3, 3, "key down|up KEY");
@@ -403,6 +402,12 @@ void HeadlessDriver::execute(const std::vector<std::string>& w) {
         j["frame"] = engine_.time().frame_count;
         j["w"] = engine_.screen().width;
         j["h"] = engine_.screen().height;
+        const Viewport view = engine_.viewport();
+        j["surface"] = Json{{"w", view.surface_width},
+                            {"h", view.surface_height},
+                            {"x", number(view.x)},
+                            {"y", number(view.y)},
+                            {"scale", number(view.scale)}};
         j["camera"] = Json{{"x", number(cam.position.x)},
                            {"y", number(cam.position.y)},
                            {"half_height", number(cam.half_height)},

@@ -531,6 +531,12 @@ RectInfo rect_info(const GameObject& o, const Screen& screen) {
 
 }  // namespace
 
+Viewport Engine::viewport() const {
+    if (surface_width_ <= 0 || surface_height_ <= 0)
+        return Viewport::fit(screen_.width, screen_.height, screen_.width, screen_.height);
+    return Viewport::fit(screen_.width, screen_.height, surface_width_, surface_height_);
+}
+
 Engine::ScreenRect Engine::screen_rect(const GameObject& ui_object) const {
     RectInfo info = rect_info(ui_object, screen_);
     Vec2 size{info.local_size.x * info.scale.x * ui_object.local_scale.x,

@@ -19,6 +19,7 @@
 #include "platform/core/sequence.h"
 #include "platform/core/template_registry.h"
 #include "platform/core/time.h"
+#include "platform/core/viewport.h"
 
 namespace kb {
 
@@ -146,6 +147,14 @@ class Engine {
     const Camera& camera() const { return camera_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+    /// The size in pixels of the surface the screen is drawn on (the window's drawable, a screenshot);
+    /// 0 by 0, the default, means the screen's own size.
+    void set_surface_size(int width, int height) {
+        surface_width_ = width;
+        surface_height_ = height;
+    }
+    /// Where the screen sits on that surface (letterboxed when their shapes differ).
+    Viewport viewport() const;
     Random& random() { return random_; }
     Log& log() { return log_; }
     Audio& audio() { return audio_; }
@@ -181,6 +190,7 @@ class Engine {
     Input input_;
     Camera camera_;
     Screen screen_;
+    int surface_width_ = 0, surface_height_ = 0;
     Random random_;
     Log log_;
     Audio audio_;
