@@ -458,10 +458,18 @@ void Engine::dispatch_pointer_events(const std::vector<PointerEvent>& events) {
                 b->on_release();
             if (target->button() && target->active_in_hierarchy() && button_at(e.position) == target &&
                 target->button()->on_click) {
-                target->button()->on_click();
+                click(*target->button());
             }
         }
     }
+}
+
+void Engine::click(Button& button) {
+    if (!click_sound_.empty())
+        audio_.play_ui(click_sound_);
+    // A copy: the handler may remove the button (a board that closes itself).
+    std::function<void()> handler = button.on_click;
+    handler();
 }
 
 void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
@@ -489,7 +497,7 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
                 if (b->on_release)
                     b->on_release();
                 if (control->button() && control->active_in_hierarchy() && control->button()->on_click) {
-                    control->button()->on_click();
+                    click(*control->button());
                 }
             }
         }
