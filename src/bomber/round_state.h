@@ -40,9 +40,14 @@ class RoundState {
     Ref<GameObject> sound_Btn;
     std::string sound_icon;
 
+    /// The lives label after a change of the session's lives (each game words it its own way).
+    virtual void show_lives(int lives) = 0;
+    /// The score label after a change of the session's score.
+    virtual void show_score(int score) = 0;
+
   protected:
     RoundState() = default;
-    ~RoundState() = default;
+    virtual ~RoundState() = default;
 
     /// When the manager is created: time scale 1 and a full clock.
     void round_created(Engine& engine);

@@ -13,7 +13,7 @@
 #include "app/runtime.h"
 #include "app/settings.h"
 #include "platform/core/engine.h"
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "support/temp_dir.h"
 
 namespace kb::app {
@@ -66,7 +66,7 @@ class ScreenShapes : public ::testing::TestWithParam<Shape> {
         const Screen& s = engine().screen();
         EXPECT_GE(static_cast<float>(s.width) / static_cast<float>(s.height), Viewport::kMinAspect - 0.01f)
             << what << ": the screen is landscape";
-        render::OffscreenRenderer offscreen(1, 1);
+        headless::OffscreenRenderer offscreen(1, 1);
         offscreen.render(engine());
         auto inside = [&](float x, float y, float w, float h) {
             return x >= -1 && y >= -1 && x + w <= s.width + 1 && y + h <= s.height + 1;

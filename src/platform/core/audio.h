@@ -9,7 +9,7 @@ namespace kb {
 /// Sound requests as data: game code asks for clips and music by resource name, the front end plays them.
 class Audio {
   public:
-    /// Asks for the one-shot clip `name` ("Sounds/boom") at the given volume (0 to 1).
+    /// Asks for the one-shot clip `name` (a registered sound) at the given volume (0 to 1).
     void play(std::string name, float volume = 1.0f) { requests_.push_back({std::move(name), volume, true}); }
     /// Asks for a clip of the interface (a button click): heard now or never, so one asked for while the
     /// pause is on is dropped rather than held back for the resume.

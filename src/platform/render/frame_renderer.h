@@ -33,7 +33,7 @@ class FrameRenderer {
     /// draws no text.
     std::optional<SDL_FRect> canvas_text_rect(const Engine& engine, const GameObject& o);
 
-    /// Names asked for that the manifest does not have ("sheet:Name", "animation:Name"), for the log.
+    /// Names asked for that the asset registry does not have ("sheet:Name", "animation:Name"), for the log.
     const std::set<std::string>& missing() const { return missing_; }
 
     SheetTextures& sheets() { return sheets_; }

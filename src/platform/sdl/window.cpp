@@ -8,9 +8,9 @@
 #include <SDL.h>
 
 #include "platform/core/engine.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
 #include "platform/render/frame_renderer.h"
-#include "platform/render/offscreen_renderer.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/sound_player.h"
 #include "platform/services/ad_network.h"
@@ -127,7 +127,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         engine.screen() = *pending_screen;
         pending_screen.reset();
     });
-    render::install_screenshot_writer(engine);
+    headless::install_screenshot_writer(engine);
 
     {
         render::FrameRenderer frame(renderer.get());
@@ -206,7 +206,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.
-    render::install_screenshot_writer(engine);
+    headless::install_screenshot_writer(engine);
     renderer.reset();
     window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);

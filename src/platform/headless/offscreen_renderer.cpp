@@ -1,8 +1,8 @@
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
 
 #include <SDL_image.h>
 
-namespace kb::render {
+namespace kb::headless {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -34,7 +34,7 @@ void OffscreenRenderer::make_target(int width, int height) {
         SDL_Log("kabloom: software renderer failed: %s", SDL_GetError());
         return;
     }
-    frame_ = std::make_unique<FrameRenderer>(renderer_);
+    frame_ = std::make_unique<render::FrameRenderer>(renderer_);
     frame_->set_prescale(true);
 }
 
@@ -110,4 +110,4 @@ void install_screenshot_writer(Engine& engine) {
     });
 }
 
-}  // namespace kb::render
+}  // namespace kb::headless
