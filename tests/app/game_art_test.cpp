@@ -227,9 +227,14 @@ TEST(SoundSynth, EveryClipIsAudibleAndTheSameEveryTime) {
 }
 
 TEST(MusicSynth, EveryLoopIsAudibleDistinctTheSameEveryTimeAndJoinsWithoutAClick) {
-    ASSERT_FALSE(music_names().empty());
+    std::vector<std::string> names;
+    for (const MusicInfo& m : AssetRegistry::get().musics())
+        names.push_back(m.name);
+    for (const char* name :
+         {"Music/menu", "Music/tank", "Music/bomber", "Music/battle", "Music/maze", "Music/eggs"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     std::vector<std::vector<std::int16_t>> loops;
-    for (const std::string& name : music_names()) {
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::vector<std::int16_t> a = synthesize_music(name, 22050);
         // A few bars: long enough not to tire at once, short enough to make at start-up.
@@ -247,7 +252,7 @@ TEST(MusicSynth, EveryLoopIsAudibleDistinctTheSameEveryTimeAndJoinsWithoutAClick
     }
     for (std::size_t i = 0; i < loops.size(); ++i)
         for (std::size_t j = i + 1; j < loops.size(); ++j)
-            EXPECT_NE(loops[i], loops[j]) << music_names()[i] << " and " << music_names()[j];
+            EXPECT_NE(loops[i], loops[j]) << names[i] << " and " << names[j];
     EXPECT_TRUE(synthesize_music("Music/nothing", 22050).empty());
 }
 

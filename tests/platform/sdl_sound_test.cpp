@@ -106,9 +106,9 @@ TEST(SoundPlayer, MusicLoopsFollowTheNameAskedForAndThePauseSilencesThem) {
     audio.set_paused(true);
     player.update(audio);
     EXPECT_FALSE(player.music_audible());
-    audio.set_music("Music/bomber");  // a new screen while muted: its loop waits, silent
+    audio.set_music("Music/eggs");  // a new screen while muted: its loop waits, silent
     player.update(audio);
-    EXPECT_EQ(player.music(), "Music/bomber");
+    EXPECT_EQ(player.music(), "Music/eggs");
     EXPECT_FALSE(player.music_audible());
     audio.set_paused(false);
     player.update(audio);

@@ -4,48 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/asset_registry.h"
+
 namespace kb::render {
 
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
-
-/// One loop: a tempo, four chords (one a bar, as semitones above A 220 Hz for the root) and the
-/// character of its voices.
-struct Song {
-    const char* name;
-    float beats_per_minute;
-    std::array<int, 4> chord_roots;  // semitones from A3
-    bool minor;                      // minor or major chords
-    float bass_square;               // 0: round bass, 1: buzzing square bass
-    float lead_square;               // the tune's brightness
-    std::array<int, 8> rhythm;       // per eighth of a bar: 0 rest, 1 chord tone, 2 the tone above
-    std::uint32_t seed;              // which chord tones the tune picks
-    float beat;                      // loudness of the noise beat
-};
-
-const Song kSongs[] = {
-    // Calm and warm for the menus: I - vi - IV - V.
-    {"Music/menu", 96.0f, {3, 0, -4, -2}, false, 0.0f, 0.15f, {1, 0, 1, 2, 0, 1, 0, 0}, 11u, 0.15f},
-    // A march for the tanks, in minor.
-    {"Music/tank", 120.0f, {0, -4, 3, -2}, true, 0.6f, 0.5f, {1, 1, 0, 1, 2, 0, 1, 0}, 23u, 0.5f},
-    // Bouncy for the bomber: I - IV - V - IV.
-    {"Music/bomber", 132.0f, {-2, 3, 5, 3}, false, 0.35f, 0.4f, {1, 0, 2, 1, 0, 1, 2, 0}, 37u, 0.4f},
-    // Faster and tenser for a battle against a friend.
-    {"Music/battle", 144.0f, {0, 1, -2, -4}, true, 0.8f, 0.6f, {1, 2, 1, 0, 1, 2, 1, 1}, 41u, 0.6f},
-    // Searching, for the maze.
-    {"Music/maze", 112.0f, {-5, -3, -5, -7}, true, 0.25f, 0.3f, {1, 0, 0, 2, 1, 0, 2, 0}, 53u, 0.3f},
-    // Light bells for the egg shooter.
-    {"Music/eggs", 108.0f, {-2, -7, -5, 0}, false, 0.0f, 0.05f, {2, 1, 0, 1, 2, 0, 1, 1}, 67u, 0.2f},
-};
-
-const Song* find_song(std::string_view name) {
-    for (const Song& s : kSongs) {
-        if (name == s.name)
-            return &s;
-    }
-    return nullptr;
-}
 
 float frequency(int semitones_from_a3) {
     return 220.0f * std::pow(2.0f, static_cast<float>(semitones_from_a3) / 12.0f);
@@ -74,18 +39,8 @@ void add_note(std::vector<float>& out, int start, int length, float hz, float vo
 
 }  // namespace
 
-const std::vector<std::string>& music_names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const Song& s : kSongs)
-            v.emplace_back(s.name);
-        return v;
-    }();
-    return names;
-}
-
 std::vector<std::int16_t> synthesize_music(std::string_view name, int sample_rate) {
-    const Song* song = find_song(name);
+    const MusicInfo* song = AssetRegistry::get().music(name);
     if (!song || sample_rate <= 0)
         return {};
     const int beat =
