@@ -9,6 +9,7 @@
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -123,9 +124,7 @@ void BrickRules::taken_by_player(Engine& engine, GameObject& self) const {
 }
 
 void BrickRules::write_brick_state(const GameObject& self, nlohmann::json& out) const {
-    out["brick_anim"] = brick_anim;
-    out["ballsSprites"] = ballsSprites;
-    out["new_Sprites"] = new_Sprites;
+    KB_STATE_FIELDS(out, brick_anim, ballsSprites, new_Sprites);
     out["name"] = self.name();
     out["shown"] = self.active_self();
 }

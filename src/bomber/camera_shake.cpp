@@ -1,4 +1,5 @@
 #include "bomber/camera_shake.h"
+#include "platform/core/state_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,9 +44,7 @@ void CameraShake::step(bool& chaos_status, float dt, float& rotation) {
 }
 
 void CameraShake::write_state(nlohmann::json& out) const {
-    out["frame_chaos"] = frame_chaos;
-    out["chaos_z"] = chaos_z;
-    out["left_right_chaos"] = left_right_chaos;
+    KB_STATE_FIELDS(out, frame_chaos, chaos_z, left_right_chaos);
 }
 
 }  // namespace kb::bomber

@@ -9,6 +9,7 @@
 #include "bomber/bomber_templates.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
 #include "session/scene_names.h"
@@ -356,19 +357,14 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
 }
 
 void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_round_state(out);
     if (const GameObject* g = score_txt.get()) {
         if (const TextLabel* t = g->label_in_self_or_children())
             out["score_txt"] = t->text;
     }
-    out["wid"] = wid;
-    out["hei"] = hei;
-    out["x_root"] = x_root;
-    out["h_joy_ini"] = h_joy_ini;
-    out["go_joystick"] = session::name_or_null(go_joystick);
-    out["go_putBomb"] = session::name_or_null(go_putBomb);
+    KB_STATE_FIELDS(out, wid, hei, x_root, h_joy_ini, session::name_or_null(go_joystick),
+                    session::name_or_null(go_putBomb));
 }
 
 }  // namespace kb::bomber

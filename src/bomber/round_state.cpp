@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
 #include "session/session_access.h"
@@ -159,18 +160,9 @@ void RoundState::decline_reward() {
 }
 
 void RoundState::write_round_state(nlohmann::json& out) const {
-    out["bom_max"] = bom_max;
-    out["bom_dai"] = bom_dai;
-    out["bomb_count"] = bomb_count;
-    out["start_game"] = start_game;
-    out["pass_level"] = pass_level;
-    out["time_remain_int"] = time_remain_int;
-    out["time_countdown"] = time_countdown;
-    out["time_out"] = time_out;
-    out["time_up"] = time_up;
-    out["show_setting_status"] = show_setting_status;
-    out["Da_chay_reward_chua"] = Da_chay_reward_chua;
-    out["chaos_status"] = chaos_status;
+    KB_STATE_FIELDS(out, bom_max, bom_dai, bomb_count, start_game, pass_level, time_remain_int,
+                    time_countdown, time_out, time_up, show_setting_status, Da_chay_reward_chua,
+                    chaos_status);
     shake.write_state(out);
     out["mainCamera"] = mainCamera ? nlohmann::json{{"half_height", mainCamera->half_height},
                                                     {"rotation", mainCamera->rotation}}
@@ -187,16 +179,11 @@ void RoundState::write_round_state(nlohmann::json& out) const {
         }
         return nullptr;
     };
-    out["gameOver"] = shown(gameOver);
-    out["gameWin"] = shown(gameWin);
-    out["rewardHelp_board"] = shown(rewardHelp_board);
-    out["setting"] = shown(setting);
-    out["life_remain_txt"] = text(life_remain_txt);
-    out["level_txt"] = text(level_txt);
-    out["time_txt"] = text(time_txt);
+    KB_STATE_FIELDS(out, shown(gameOver), shown(gameWin), shown(rewardHelp_board), shown(setting),
+                    text(life_remain_txt), text(level_txt), text(time_txt));
     out["sound_Btn"] = sound_Btn ? nlohmann::json(sound_Btn->sprite() ? sound_Btn->sprite()->index : -1)
                                  : nlohmann::json(nullptr);
-    out["sound_icon"] = sound_icon;
+    KB_STATE_FIELDS(out, sound_icon);
 }
 
 }  // namespace kb::bomber

@@ -5,6 +5,7 @@
 #include "eggs/egg_scenes.h"
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/scene_names.h"
 #include "session/session_access.h"
@@ -46,9 +47,7 @@ void Bando_Menu_manager::BanDo() {
 }
 
 void Bando_Menu_manager::write_state(nlohmann::json& out) const {
-    out["level_max"] = level_max;
-    out["page_max"] = page_max;
-    out["page_num"] = page_num;
+    KB_STATE_FIELDS(out, level_max, page_max, page_num);
 }
 
 }  // namespace kb::eggs

@@ -6,6 +6,7 @@
 #include "eggs/eggs_gen_bando.h"
 #include "eggs/shooting_bando.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/scene_names.h"
 #include "session/session_access.h"
@@ -154,12 +155,10 @@ void Bando_PlayController::write_state(nlohmann::json& out) const {
         return o != nullptr && o->text() != nullptr ? o->text()->text : std::string();
     };
     out["top_wall"] = top_wall != nullptr ? top_wall->name() : std::string();
-    out["y_space"] = y_space;
-    out["Level_text"] = text_of(Level_text);
+    KB_STATE_FIELDS(out, y_space, text_of(Level_text));
     out["Level_start"] = Level_start != nullptr && Level_start->active_self();
     out["Level_complete"] = Level_complete != nullptr && Level_complete->active_self();
-    out["lblCompleteLevel"] = text_of(lblCompleteLevel);
-    out["isNewLevel"] = isNewLevel;
+    KB_STATE_FIELDS(out, text_of(lblCompleteLevel), isNewLevel);
 }
 
 }  // namespace kb::eggs

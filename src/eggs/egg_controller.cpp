@@ -4,6 +4,7 @@
 
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/scene_names.h"
 #include "session/session_access.h"
@@ -137,17 +138,11 @@ void EggController::Reward_Help_NO() {
 
 void EggController::write_common_state(nlohmann::json& out) const {
     auto shown = [](const GameObject* o) { return o != nullptr && o->active_in_hierarchy(); };
-    out["isLive"] = isLive;
-    out["gameOver"] = shown(gameOver);
-    out["rewardHelp_board"] = shown(rewardHelp_board);
-    out["blackGround"] = shown(blackGround);
-    out["setting"] = shown(setting);
+    KB_STATE_FIELDS(out, isLive, shown(gameOver), shown(rewardHelp_board), shown(blackGround),
+                    shown(setting));
     out["sound_Btn"] =
         sound_Btn != nullptr && sound_Btn->sprite() != nullptr ? sound_Btn->sprite()->index : 0;
-    out["allSprite"] = allSprite;
-    out["image_change_Sprite"] = image_change_Sprite;
-    out["ballsSprites"] = ballsSprites;
-    out["Da_chay_reward_chua"] = Da_chay_reward_chua;
+    KB_STATE_FIELDS(out, allSprite, image_change_Sprite, ballsSprites, Da_chay_reward_chua);
 }
 
 }  // namespace kb::eggs

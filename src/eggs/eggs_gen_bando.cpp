@@ -6,6 +6,7 @@
 #include "eggs/egg_support.h"
 #include "eggs/shooting_bando.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 
@@ -164,10 +165,7 @@ EggController* EggsGen_BanDo::controller() const {
 void EggsGen_BanDo::write_state(nlohmann::json& out) const {
     write_common_state(out);
     out["top_wall"] = top_wall != nullptr ? top_wall->name() : std::string();
-    out["topwall_pos_y"] = topwall_pos_y;
-    out["level"] = level;
-    out["time_fall"] = time_fall;
-    out["ball_remain_name"] = ball_remain_name;
+    KB_STATE_FIELDS(out, topwall_pos_y, level, time_fall, ball_remain_name);
 }
 
 }  // namespace kb::eggs

@@ -6,6 +6,7 @@
 #include "eggs/eggs_gen.h"
 #include "eggs/shooting_egg.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -119,13 +120,11 @@ EggShooter* GamePlayController::shooter() const {
 
 void GamePlayController::write_state(nlohmann::json& out) const {
     write_common_state(out);
-    out["score"] = score;
+    KB_STATE_FIELDS(out, score);
     auto text_of = [](const GameObject* o) {
         return o != nullptr && o->text() != nullptr ? o->text()->text : std::string();
     };
-    out["score_text"] = text_of(score_text);
-    out["end_score_text"] = text_of(end_score_text);
-    out["best_score_text"] = text_of(best_score_text);
+    KB_STATE_FIELDS(out, text_of(score_text), text_of(end_score_text), text_of(best_score_text));
     out["change_images_Btn"] = change_images_Btn != nullptr && change_images_Btn->sprite() != nullptr
                                    ? change_images_Btn->sprite()->index
                                    : 0;

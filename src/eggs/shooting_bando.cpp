@@ -6,6 +6,7 @@
 #include "eggs/egg_support.h"
 #include "eggs/eggs_gen_bando.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -98,9 +99,7 @@ void shooting_bando::choose_next_colour() {
 
 void shooting_bando::write_state(nlohmann::json& out) const {
     write_common_state(out);
-    out["isPause"] = isPause;
-    out["current_wall_y"] = current_wall_y;
-    out["ball_remain_name"] = ball_remain_name;
+    KB_STATE_FIELDS(out, isPause, current_wall_y, ball_remain_name);
 }
 
 }  // namespace kb::eggs

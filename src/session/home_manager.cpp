@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
 #include "session/scene_names.h"
@@ -134,14 +135,9 @@ void Home_manager::cancel_reward() {
 }
 
 void Home_manager::write_state(nlohmann::json& out) const {
-    out["reward_board"] = object_name(reward_board);
-    out["reward_bg"] = object_name(reward_bg);
-    out["btn_reward_cancel"] = object_name(btn_reward_cancel);
-    out["btn_reward_ok"] = object_name(btn_reward_ok);
-    out["btn_Kabloom"] = object_name(btn_Kabloom);
-    out["btn_Wheelzo"] = object_name(btn_Wheelzo);
-    out["btn_bg"] = object_name(btn_bg);
-    out["kind_game"] = kind_game;
+    KB_STATE_FIELDS(out, object_name(reward_board), object_name(reward_bg), object_name(btn_reward_cancel),
+                    object_name(btn_reward_ok), object_name(btn_Kabloom), object_name(btn_Wheelzo),
+                    object_name(btn_bg), kind_game);
 }
 
 }  // namespace kb::session

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
@@ -195,18 +196,10 @@ Sequence MainMenu_manager::fetch_remote_switch(Engine& engine, LifeToken owner,
 }
 
 void MainMenu_manager::write_state(nlohmann::json& out) const {
-    out["sound_isOn"] = sound_isOn;
-    out["btn_choose_level"] = object_name(btn_choose_level);
-    out["btn_1_mode"] = object_name(btn_1_mode);
-    out["btn_2_mode"] = object_name(btn_2_mode);
-    out["btn_new_mode_1"] = object_name(btn_new_mode_1);
-    out["btn_1_txt"] = object_name(btn_1_txt);
-    out["btn_2_txt"] = object_name(btn_2_txt);
-    out["loading_txt"] = object_name(loading_txt);
-    out["fisrt_load_mainmenu"] = fisrt_load_mainmenu;
-    out["full_mode"] = full_mode;
-    out["max_time_load"] = max_time_load;
-    out["time_loading"] = time_loading;
+    KB_STATE_FIELDS(out, sound_isOn, object_name(btn_choose_level), object_name(btn_1_mode),
+                    object_name(btn_2_mode), object_name(btn_new_mode_1), object_name(btn_1_txt),
+                    object_name(btn_2_txt), object_name(loading_txt), fisrt_load_mainmenu, full_mode,
+                    max_time_load, time_loading);
 }
 
 }  // namespace kb::session

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "platform/services/cached_download.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
@@ -244,30 +245,12 @@ void gen_stone::write_state(nlohmann::json& out) const {
             castle.push_back(nullptr);
         }
     }
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     out["list_brick_castle"] = castle;
-    out["go_eagle"] = session::name_or_null(go_eagle);
-    out["all_Sprites"] = all_Sprites;
-    out["element_Sprites"] = element_Sprites;
-    out["map"] = map;
-    out["start_gen_status"] = start_gen_status;
-    out["speed"] = speed;
-    out["bullet_speed"] = bullet_speed;
-    out["enemy_speed"] = enemy_speed;
-    out["enemy_bullet"] = enemy_bullet;
-    out["time_xeng"] = time_xeng;
-    out["max_time_xeng"] = max_time_xeng;
-    out["time_xeng_ani"] = time_xeng_ani;
-    out["a_xeng"] = a_xeng;
-    out["a_xeng_ani"] = a_xeng_ani;
-    out["sprite_xeng"] = sprite_xeng;
-    out["a_xeng_enemy"] = a_xeng_enemy;
-    out["a_xeng_enemy_still"] = a_xeng_enemy_still;
-    out["time_xeng_enemy"] = time_xeng_enemy;
-    out["gen_stone_finish"] = gen_stone_finish;
-    out["already_start_gen_0"] = already_start_gen_0;
-    out["level_chench_lech"] = level_chench_lech;
+    KB_STATE_FIELDS(out, session::name_or_null(go_eagle), all_Sprites, element_Sprites, map, start_gen_status,
+                    speed, bullet_speed, enemy_speed, enemy_bullet, time_xeng, max_time_xeng, time_xeng_ani,
+                    a_xeng, a_xeng_ani, sprite_xeng, a_xeng_enemy, a_xeng_enemy_still, time_xeng_enemy,
+                    gen_stone_finish, already_start_gen_0, level_chench_lech);
 }
 
 }  // namespace kb::tank

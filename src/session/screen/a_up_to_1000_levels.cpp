@@ -1,4 +1,5 @@
 #include "session/screen/a_up_to_1000_levels.h"
+#include "platform/core/state_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,9 +22,7 @@ void a_up_to_1000_levels::update() {
 }
 
 void a_up_to_1000_levels::write_state(nlohmann::json& out) const {
-    out["time"] = time;
-    out["max_font"] = max_font;
-    out["font_size"] = font_size;
+    KB_STATE_FIELDS(out, time, max_font, font_size);
 }
 
 }  // namespace kb::screen
