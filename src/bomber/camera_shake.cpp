@@ -1,7 +1,8 @@
 #include "bomber/camera_shake.h"
-#include "platform/core/state_fields.h"
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/state_fields.h"
 
 namespace kb::bomber {
 

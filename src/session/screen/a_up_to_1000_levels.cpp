@@ -1,7 +1,8 @@
 #include "session/screen/a_up_to_1000_levels.h"
-#include "platform/core/state_fields.h"
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/state_fields.h"
 
 namespace kb::screen {
 
