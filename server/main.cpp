@@ -6,14 +6,33 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
 
+#include "battle_prefixes.h"
+#include "battle_scripts.h"
 #include "http_server.h"
+#include "memory_store.h"
 #include "mode_notifications.h"
 #include "platform/services/data_folders.h"
+
+namespace {
+
+/// True when `path` resolves to something inside `folder` (both followed through links).
+bool inside_folder(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    auto file = std::filesystem::weakly_canonical(path, ec);
+    auto root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        return false;
+    auto [root_end, file_end] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return root_end == root.end();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     kb::server::ServerOptions options;
@@ -45,6 +64,12 @@ int main(int argc, char** argv) {
     app.add_option("--tls-key", tls_key_file, "PEM private key of the certificate")
         ->envname("KABLOOM_SERVER_TLS_KEY")
         ->check(CLI::ExistingFile);
+    std::string battle_secret_file = kb::user_data_folder() + "/battle_secret.txt";
+    app.add_option("--battle-secret-file", battle_secret_file,
+                   "secret that signs battle prefixes, outside the served folder; made when missing (share it "
+                   "between servers of one battle store)")
+        ->envname("KABLOOM_SERVER_BATTLE_SECRET_FILE")
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -88,9 +113,25 @@ int main(int argc, char** argv) {
             options.connection_limit = static_cast<unsigned>(files.rlim_cur - 64);
     }
 
+    std::string error;
+    auto secret = kb::server::load_battle_secret(battle_secret_file, error);
+    if (!secret) {
+        std::fprintf(stderr, "kabloom-server: %s\n", error.c_str());
+        return 1;
+    }
+    if (inside_folder(battle_secret_file, options.root)) {
+        std::fprintf(stderr, "kabloom-server: the battle secret %s must not lie in the served folder\n",
+                     battle_secret_file.c_str());
+        return 1;
+    }
+    kb::server::BattlePrefixes prefixes(*secret);
+    kb::server::MemoryStore store;
+
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
+    kb::server::BattleScripts battle(store, prefixes);
+    battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());
         return 1;
