@@ -18,7 +18,8 @@ int build_tank_field(Engine& engine) {
     engine.screen() = {1280, 720, 96.0f};
     engine.camera().half_height = 13.2f;
     engine.camera().position = {13.0f, 13.0f, -10.0f};
-    auto sprite = [&](const char* sheet, int index, Vec3 at, Vec2 size, float rotation = 0.0f) -> GameObject& {
+    auto sprite = [&](const char* sheet, int index, Vec3 at, Vec2 size,
+                      float rotation = 0.0f) -> GameObject& {
         GameObject& o = engine.create_object("tile");
         o.add_sprite(sheet, index).size = size;
         o.local_position = at;
@@ -41,11 +42,14 @@ int build_tank_field(Engine& engine) {
         }
     }
     for (int i = 0; i < 40; ++i)
-        sprite("tank_sprite_1", art::tank::grass_quarter, {(i * 5) % 26 + 0.5f, (i * 11) % 26 + 0.5f, -1}, {1, 1});
+        sprite("tank_sprite_1", art::tank::grass_quarter, {(i * 5) % 26 + 0.5f, (i * 11) % 26 + 0.5f, -1},
+               {1, 1});
     for (int i = 0; i < 20; ++i)
-        sprite("tank_sprite_1", 5 + i % 3, {(i * 3) % 24 + 1.0f, (i * 7) % 24 + 1.0f, 0}, {0, 0}, 90.0f * (i % 4));
+        sprite("tank_sprite_1", 5 + i % 3, {(i * 3) % 24 + 1.0f, (i * 7) % 24 + 1.0f, 0}, {0, 0},
+               90.0f * (i % 4));
     for (int i = 0; i < 20; ++i)
-        sprite("tank_sprite_1", art::tank::enemy_shell, {(i * 9) % 26 + 0.5f, (i * 5) % 26 + 0.5f, 0}, {0.6f, 0.6f});
+        sprite("tank_sprite_1", art::tank::enemy_shell, {(i * 9) % 26 + 0.5f, (i * 5) % 26 + 0.5f, 0},
+               {0.6f, 0.6f});
     for (int i = 0; i < 8; ++i)
         sprite("tank_sprite_element", i, {(i * 3) % 24 + 1.0f, 20.0f, -1}, {0, 0});
     for (int i = 0; i < 6; ++i)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "http_load.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -32,18 +33,6 @@ struct Connection {
     std::string in;
     Clock::time_point sent;
 };
-
-/// The length of the first complete response in `in`, or 0 while it is incomplete.
-std::size_t complete_response(const std::string& in) {
-    std::size_t head = in.find("\r\n\r\n");
-    if (head == std::string::npos)
-        return 0;
-    std::size_t cl = in.find("Content-Length: ");
-    if (cl == std::string::npos || cl > head)
-        return head + 4;
-    std::size_t length = std::strtoul(in.c_str() + cl + 16, nullptr, 10);
-    return in.size() >= head + 4 + length ? head + 4 + length : 0;
-}
 
 }  // namespace
 
@@ -74,17 +63,11 @@ int main(int argc, char** argv) {
     std::vector<Connection> conns(static_cast<std::size_t>(connections));
     for (std::size_t i = 0; i < conns.size(); ++i) {
         Connection& c = conns[i];
-        c.fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(server.port());
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(c.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        c.fd = kb::bench::connect_loopback(server.port());
+        if (c.fd < 0) {
             std::perror("connect");
             return 1;
         }
-        int one = 1;
-        ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.u64 = i;
@@ -114,7 +97,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             c.in.append(buffer, static_cast<std::size_t>(got));
-            while (std::size_t used = complete_response(c.in)) {
+            while (std::size_t used = kb::bench::complete_response(c.in)) {
                 auto now = Clock::now();
                 if (c.in.compare(0, 12, "HTTP/1.1 200") != 0)
                     ++errors;
@@ -133,10 +116,7 @@ int main(int argc, char** argv) {
     server.stop();
 
     std::sort(latencies_us.begin(), latencies_us.end());
-    auto at = [&](double q) {
-        return latencies_us.empty() ? 0.0
-                                    : latencies_us[static_cast<std::size_t>(q * (latencies_us.size() - 1))];
-    };
+    auto at = [&](double q) { return kb::bench::quantile(latencies_us, q); };
     std::printf("connections %d, server threads %s, %.1f s: %zu responses, %.0f requests/s, errors %zu\n",
                 connections, threads.c_str(), elapsed, latencies_us.size(), latencies_us.size() / elapsed,
                 errors);

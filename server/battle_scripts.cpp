@@ -13,8 +13,8 @@ constexpr std::string_view kReadThenEmpty = "bomber_read_then_empty.php";
 constexpr std::string_view kEmptyFour = "bomber_empty_4_file.php";
 constexpr std::string_view kReadBattleFirst = "bomber_read_battle_first.php";
 constexpr std::string_view kReadBattleConti = "bomber_read_battle_conti.php";
-constexpr std::array<std::string_view, 6> kScripts = {kWriteOver,   kKeepThenInsert,  kReadThenEmpty,
-                                                      kEmptyFour,   kReadBattleFirst, kReadBattleConti};
+constexpr std::array<std::string_view, 6> kScripts = {kWriteOver, kKeepThenInsert,  kReadThenEmpty,
+                                                      kEmptyFour, kReadBattleFirst, kReadBattleConti};
 
 constexpr std::size_t kMaxDeviceLength = 128;
 
@@ -91,18 +91,19 @@ Response BattleScripts::handle(const Request& request) const {
             return script(name, request, device);
         }
     }
+    auto slot = parse_slot_file(name);
+    auto file = slot ? std::nullopt : split_data_file(name);
+    if (!slot && (!file || !prefixes_.valid(file->prefix)))
+        return text(404, "not found\n");
     if (request.method != "GET" && request.method != "HEAD")
         return text(405, "method not allowed\n");
     std::string out;
-    if (auto slot = parse_slot_file(name))
-        return from_status(store_.slot_read(*slot, out), std::move(out));
-    auto file = split_data_file(name);
-    if (!file || !prefixes_.valid(file->prefix))
-        return text(404, "not found\n");
-    return from_status(store_.read(*file, out), std::move(out));
+    StoreStatus status = slot ? store_.slot_read(*slot, out) : store_.read(*file, out);
+    return from_status(status, std::move(out));
 }
 
-Response BattleScripts::script(std::string_view name, const Request& request, const std::string& device) const {
+Response BattleScripts::script(std::string_view name, const Request& request,
+                               const std::string& device) const {
     if (name == kReadBattleFirst || name == kReadBattleConti) {
         auto slot = parse_slot_file(request.field("filename"));
         if (!slot)
@@ -146,7 +147,8 @@ Response BattleScripts::script(std::string_view name, const Request& request, co
     if (!number_header(request, "x-kabloom-ack", device, ack))
         return refused("bad acknowledgement");
     ReadReply reply;
-    Response response = from_status(store_.read_then_empty(*file, ack, reply), std::move(reply.text));
+    StoreStatus status = store_.read_then_empty(*file, ack, reply);
+    Response response = from_status(status, std::move(reply.text));
     if (ack && response.status == 200)
         response.headers.emplace_back("X-Kabloom-Seq", std::to_string(reply.seq));
     return response;

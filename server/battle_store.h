@@ -23,7 +23,7 @@ struct BattleLimits {
     std::size_t max_file_bytes = 1024 * 1024;  ///< an append that would grow a file past this is refused
     Millis wait_timeout = 30'000;              ///< a waiting player silent on its slot this long is dropped
     Millis forget_after = 600'000;             ///< a battle untouched this long is forgotten
-    Millis join_memory = 30'000;               ///< a joined pair's repeated presses get the same answer this long
+    Millis join_memory = 30'000;  ///< a joined pair's repeated presses get the same answer this long
 };
 
 enum class StoreStatus {

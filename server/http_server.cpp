@@ -236,8 +236,8 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
         handler = &route->second;
     } else {
         for (const auto& [folder, folder_handler] : folder_routes_) {
-            if (check.relative.size() > folder.size() && check.relative.compare(0, folder.size(), folder) == 0 &&
-                check.relative[folder.size()] == '/')
+            if (check.relative.size() > folder.size() &&
+                check.relative.compare(0, folder.size(), folder) == 0 && check.relative[folder.size()] == '/')
                 handler = &folder_handler;
         }
     }

@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
         ->envname("KABLOOM_SERVER_TLS_KEY")
         ->check(CLI::ExistingFile);
     std::string battle_secret_file = kb::user_data_folder() + "/battle_secret.txt";
-    app.add_option("--battle-secret-file", battle_secret_file,
-                   "secret that signs battle prefixes, outside the served folder; made when missing (share it "
-                   "between servers of one battle store)")
+    app.add_option(
+           "--battle-secret-file", battle_secret_file,
+           "secret that signs battle prefixes, outside the served folder; made when missing (share it "
+           "between servers of one battle store)")
         ->envname("KABLOOM_SERVER_BATTLE_SECRET_FILE")
         ->capture_default_str();
     app.add_flag("--quiet", quiet, "no log line per request");
@@ -113,15 +114,15 @@ int main(int argc, char** argv) {
             options.connection_limit = static_cast<unsigned>(files.rlim_cur - 64);
     }
 
+    if (inside_folder(battle_secret_file, options.root)) {
+        std::fprintf(stderr, "kabloom-server: the battle secret %s must not lie in the served folder\n",
+                     battle_secret_file.c_str());
+        return 1;
+    }
     std::string error;
     auto secret = kb::server::load_battle_secret(battle_secret_file, error);
     if (!secret) {
         std::fprintf(stderr, "kabloom-server: %s\n", error.c_str());
-        return 1;
-    }
-    if (inside_folder(battle_secret_file, options.root)) {
-        std::fprintf(stderr, "kabloom-server: the battle secret %s must not lie in the served folder\n",
-                     battle_secret_file.c_str());
         return 1;
     }
     kb::server::BattlePrefixes prefixes(*secret);

@@ -49,10 +49,9 @@ MemoryStore::Session& MemoryStore::session(File& file, std::string_view device, 
     auto it = file.sessions.find(device);
     if (it == file.sessions.end()) {
         if (file.sessions.size() >= kSessionsPerFile) {
-            file.sessions.erase(std::min_element(file.sessions.begin(), file.sessions.end(),
-                                                 [](const auto& a, const auto& b) {
-                                                     return a.second.used < b.second.used;
-                                                 }));
+            file.sessions.erase(
+                std::min_element(file.sessions.begin(), file.sessions.end(),
+                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
         }
         it = file.sessions.emplace(std::string(device), Session{}).first;
     }
@@ -136,7 +135,8 @@ StoreStatus MemoryStore::empty(std::span<const DataFile> files) {
     }
     Millis now = clock_();
     for (const DataFile& file : files) {
-        File& f = battle(shard_of(file.prefix), file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+        File& f = battle(shard_of(file.prefix), file.prefix, now, true)
+                      ->files[static_cast<std::size_t>(file.suffix)];
         f.text.clear();
         f.sessions.clear();
     }

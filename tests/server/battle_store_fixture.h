@@ -15,7 +15,8 @@ namespace kb::server::test {
 /// store cannot be had here.
 struct StoreKind {
     std::string name;
-    std::function<std::unique_ptr<BattleStore>(const BattleLimits&, StoreClock, std::string& skip_reason)> make;
+    std::function<std::unique_ptr<BattleStore>(const BattleLimits&, StoreClock, std::string& skip_reason)>
+        make;
 };
 
 inline void PrintTo(const StoreKind& kind, std::ostream* out) {
@@ -27,7 +28,8 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
   protected:
     void SetUp() override {
         std::string skip_reason;
-        store = GetParam().make(limits, [this] { return now.load(); }, skip_reason);
+        store = GetParam().make(
+            limits, [this] { return now.load(); }, skip_reason);
         if (!store)
             GTEST_SKIP() << skip_reason;
     }
@@ -35,7 +37,9 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
     void advance(Millis ms) { now += ms; }
 
     /// File `suffix` of battle number `battle`.
-    static DataFile file(int suffix, int battle = 1) { return DataFile{"b1battle" + std::to_string(battle), suffix}; }
+    static DataFile file(int suffix, int battle = 1) {
+        return DataFile{"b1battle" + std::to_string(battle), suffix};
+    }
 
     std::string read(const DataFile& f) {
         std::string out;

@@ -85,7 +85,8 @@ TEST_P(StoreTest, ReadThenEmptyUnderConcurrentAppendersLosesAndRepeatsNothing) {
         std::vector<int> next(kThreads, 0);
         for (std::size_t at = text.find('+'); at != std::string::npos;) {
             std::size_t end = text.find('+', at + 1);
-            std::string piece = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            std::string piece =
+                text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
             at = end;
             auto writer = static_cast<std::size_t>(std::stoi(piece.substr(0, piece.find('-'))));
             int number = std::stoi(piece.substr(piece.find('-') + 1));
@@ -129,12 +130,15 @@ TEST_P(StoreTest, AcknowledgedReadsRepeatALostReplyAndNothingElse) {
 
 TEST_P(StoreTest, NumberedAppendsTakeEachBatchOnce) {
     DataFile ani = file(3);
-    auto batch = [](const std::string& device, std::uint64_t n) { return std::optional<Numbered>({device, n}); };
+    auto batch = [](const std::string& device, std::uint64_t n) {
+        return std::optional<Numbered>({device, n});
+    };
     EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok);
     EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok) << "a repeat";
     EXPECT_EQ(store->append(ani, "#bom+enable-2-2", batch(kDeviceA, 2)), StoreStatus::ok);
     EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok) << "a late repeat";
-    EXPECT_EQ(store->append(ani, "#bom+enable-9-9", batch(kDeviceB, 1)), StoreStatus::ok) << "its own numbers";
+    EXPECT_EQ(store->append(ani, "#bom+enable-9-9", batch(kDeviceB, 1)), StoreStatus::ok)
+        << "its own numbers";
     EXPECT_EQ(store->append(ani, "#x", std::nullopt), StoreStatus::ok);
     EXPECT_EQ(store->append(ani, "#x", std::nullopt), StoreStatus::ok) << "unnumbered appends always append";
     EXPECT_EQ(take(ani), "#bom+enable-1-1#bom+enable-2-2#bom+enable-9-9#x#x");
@@ -163,10 +167,12 @@ TEST_P(StoreTest, WriteOverAndEmptyRestartTheNumbers) {
 
 TEST_P(StoreTest, AnAppendPastTheLimitIsRefusedWhole) {
     DataFile bom = file(5);
-    ASSERT_EQ(store->append(bom, std::string(limits.max_file_bytes - 10, 'x'), std::nullopt), StoreStatus::ok);
+    ASSERT_EQ(store->append(bom, std::string(limits.max_file_bytes - 10, 'x'), std::nullopt),
+              StoreStatus::ok);
     EXPECT_EQ(store->append(bom, std::string(11, 'y'), std::optional<Numbered>({kDeviceA, 1})),
               StoreStatus::too_large);
-    EXPECT_EQ(store->append(bom, std::string(10, 'z'), std::optional<Numbered>({kDeviceA, 1})), StoreStatus::ok)
+    EXPECT_EQ(store->append(bom, std::string(10, 'z'), std::optional<Numbered>({kDeviceA, 1})),
+              StoreStatus::ok)
         << "the refused batch was not taken";
     EXPECT_EQ(read(bom), std::string(limits.max_file_bytes - 10, 'x') + std::string(10, 'z'));
     EXPECT_EQ(take(bom).size(), limits.max_file_bytes);

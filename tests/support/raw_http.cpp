@@ -19,7 +19,8 @@ std::string RawReply::header(const std::string& name) const {
         std::size_t colon = all.find(':', start);
         if (colon == std::string::npos || colon > line)
             continue;
-        if (colon - start == name.size() && strncasecmp(all.c_str() + start, name.c_str(), name.size()) == 0) {
+        if (colon - start == name.size() &&
+            strncasecmp(all.c_str() + start, name.c_str(), name.size()) == 0) {
             std::size_t value = all.find_first_not_of(' ', colon + 1);
             return all.substr(value, line - value);
         }
@@ -80,7 +81,8 @@ RawReply raw_post(std::uint16_t port, const std::string& target, const std::stri
     return raw_request(port, "POST " + target +
                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n" + header_lines(headers) + "\r\n" + body);
+                                 std::to_string(body.size()) + "\r\n" + header_lines(headers) + "\r\n" +
+                                 body);
 }
 
 std::string form_body(const HeaderList& fields) {
