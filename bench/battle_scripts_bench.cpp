@@ -8,8 +8,7 @@
 //
 // With several servers (which only makes sense with a shared store, e.g. --server-arg --redis
 // --server-arg unix:PATH) the devices are spread over them, the two of a pair on different servers.
-#include <sys/epoll.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -21,39 +20,24 @@
 #include <vector>
 
 #include "http_load.h"
+#include "support/raw_http.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kb::bench::Clock;
+using kb::test::form_body;
 
 /// One keep-alive connection of one device, always with one request in flight.
-struct Connection {
-    int fd = -1;
+struct Connection : kb::bench::LoadConnection {
     int role = 0;  ///< 0 state write, 1 event append, 2 state read, 3 event read-then-empty
     std::string device;
     std::string prefix;
     bool player_1 = true;
     std::uint64_t number = 0;  ///< the batch sent last, or the seq received last
-    std::string in;
-    Clock::time_point sent;
+    std::string request;
 };
-
-std::string encode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '.' || c == '_' || c == '-') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string post(const std::string& script, const std::string& body, const std::string& headers) {
     return "POST /bomber_file/" + script +
@@ -62,39 +46,50 @@ std::string post(const std::string& script, const std::string& body, const std::
            std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
 }
 
-std::string request_of(Connection& c) {
+const std::string& request_of(Connection& c) {
     const std::string device = "X-Kabloom-Device: " + c.device + "\r\n";
     const char* own_state = c.player_1 ? "pl_1_pos.txt" : "_pl_2_event.txt";
     const char* own_events = c.player_1 ? "pl_1_ani.txt" : "_pl_2_bom.txt";
     const char* other_state = c.player_1 ? "_pl_2_event.txt" : "pl_1_pos.txt";
     const char* other_events = c.player_1 ? "_pl_2_bom.txt" : "pl_1_ani.txt";
     switch (c.role) {
-        case 0: {
-            static const std::string p1 = encode("#pl1+3.25+1+r+3.2#ene+5-3-l++9.5-7-u+2-2-d+12.5-9-r");
-            static const std::string p2 = encode("#pl2+15+8.75+d+3.2");
-            return post("bomber_write_over.php",
-                        "filename=" + c.prefix + own_state + "&content=" + (c.player_1 ? p1 : p2), device);
-        }
-        case 1: {
-            static const std::string p1 =
-                encode("#bom+enable-3-5+explo_mid-3-5-0\n#brick+disable-4-5\n#enemy");
-            static const std::string p2 = encode("+15-9");
-            return post("bomber_keep_then_insert.php",
-                        "filename=" + c.prefix + own_events + "&content=" + (c.player_1 ? p1 : p2),
-                        device + "X-Kabloom-Batch: " + std::to_string(++c.number) + "\r\n");
-        }
+        case 0:
+            c.request = post("bomber_write_over.php",
+                             form_body({{"filename", c.prefix + own_state},
+                                        {"content", c.player_1 ? "#pl1+3.25+1+r+3.2#ene+5-3-l++9.5-7-u+2-2-d"
+                                                               : "#pl2+15+8.75+d+3.2"}}),
+                             device);
+            break;
+        case 1:
+            c.request = post("bomber_keep_then_insert.php",
+                             form_body({{"filename", c.prefix + own_events},
+                                        {"content", c.player_1 ? "#bom+enable-3-5\n#brick+disable-4-5\n#enemy"
+                                                               : "+15-9"}}),
+                             device + "X-Kabloom-Batch: " + std::to_string(++c.number) + "\r\n");
+            break;
         case 2:
-            return "GET /bomber_file/" + c.prefix + other_state + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                   device + "\r\n";
+            c.request = "GET /bomber_file/" + c.prefix + other_state + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                        device + "\r\n";
+            break;
         default:
-            return post("bomber_read_then_empty.php", "filename=" + c.prefix + other_events,
-                        device + "X-Kabloom-Ack: " + std::to_string(c.number) + "\r\n");
+            c.request = post("bomber_read_then_empty.php", form_body({{"filename", c.prefix + other_events}}),
+                             device + "X-Kabloom-Ack: " + std::to_string(c.number) + "\r\n");
     }
+    return c.request;
+}
+
+/// Our client's acknowledgement: the number of the last read reply.
+void note_seq(Connection& c, std::string_view reply) {
+    if (c.role != 3)
+        return;
+    std::size_t seq = reply.find("X-Kabloom-Seq: ");
+    if (seq != std::string_view::npos)
+        c.number = std::strtoull(reply.data() + seq + 15, nullptr, 10);
 }
 
 /// One request on a fresh connection, read to the end: the reply's body.
 std::string once(std::uint16_t port, const std::string& request) {
-    int fd = kb::bench::connect_loopback(port);
+    int fd = kb::test::connect_loopback(port);
     if (fd < 0)
         return {};
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -109,65 +104,6 @@ std::string once(std::uint16_t port, const std::string& request) {
     ::close(fd);
     std::size_t body = in.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : in.substr(body + 4);
-}
-
-struct Result {
-    std::vector<double> latencies_us;
-    std::size_t errors = 0;
-};
-
-void drive(std::vector<Connection>& conns, Clock::time_point end, Result& result) {
-    int ep = epoll_create1(0);
-    for (std::size_t i = 0; i < conns.size(); ++i) {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = i;
-        epoll_ctl(ep, EPOLL_CTL_ADD, conns[i].fd, &ev);
-    }
-    auto send = [&](Connection& c) {
-        std::string request = request_of(c);
-        c.sent = Clock::now();
-        if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
-            ++result.errors;
-    };
-    for (auto& c : conns)
-        send(c);
-    std::vector<epoll_event> events(conns.size());
-    char buffer[16384];
-    while (Clock::now() < end) {
-        int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 100);
-        for (int e = 0; e < n; ++e) {
-            Connection& c = conns[events[e].data.u64];
-            ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                ++result.errors;
-                epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-                continue;
-            }
-            c.in.append(buffer, static_cast<std::size_t>(got));
-            while (std::size_t used = kb::bench::complete_response(c.in)) {
-                auto now = Clock::now();
-                if (c.in.compare(0, 12, "HTTP/1.1 200") != 0)
-                    ++result.errors;
-                if (c.role == 3) {
-                    std::size_t seq = c.in.find("X-Kabloom-Seq: ");
-                    if (seq != std::string::npos && seq < used)
-                        c.number = std::strtoull(c.in.c_str() + seq + 15, nullptr, 10);
-                }
-                result.latencies_us.push_back(
-                    std::chrono::duration<double, std::micro>(now - c.sent).count());
-                c.in.erase(0, used);
-                send(c);
-            }
-        }
-    }
-    // A request still unanswered at the end counts with the time it has waited, so a starved connection
-    // shows in the tail instead of vanishing from it.
-    auto now = Clock::now();
-    for (auto& c : conns) {
-        result.latencies_us.push_back(std::chrono::duration<double, std::micro>(now - c.sent).count());
-    }
-    ::close(ep);
 }
 
 }  // namespace
@@ -224,7 +160,7 @@ int main(int argc, char** argv) {
         for (int d = 0; d < 2; ++d) {
             for (int role = 0; role < 4; ++role) {
                 Connection c;
-                c.fd = kb::bench::connect_loopback(port_of(2 * pair + d));
+                c.fd = kb::test::connect_loopback(port_of(2 * pair + d));
                 if (c.fd < 0) {
                     std::perror("connect");
                     return 1;
@@ -242,12 +178,13 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Connection>> shares(static_cast<std::size_t>(client_threads));
     for (std::size_t i = 0; i < conns.size(); ++i)
         shares[i % shares.size()].push_back(std::move(conns[i]));
-    std::vector<Result> results(shares.size());
+    std::vector<kb::bench::LoadResult> results(shares.size());
     auto start = Clock::now();
     auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < shares.size(); ++t)
-        threads.emplace_back([&, t] { drive(shares[t], end, results[t]); });
+        threads.emplace_back(
+            [&, t] { kb::bench::keep_in_flight(shares[t], end, request_of, note_seq, results[t]); });
     for (auto& thread : threads)
         thread.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -257,7 +194,7 @@ int main(int argc, char** argv) {
     }
     processes.clear();
 
-    Result all;
+    kb::bench::LoadResult all;
     for (auto& r : results) {
         all.latencies_us.insert(all.latencies_us.end(), r.latencies_us.begin(), r.latencies_us.end());
         all.errors += r.errors;

@@ -6,35 +6,18 @@
 //
 // Prints requests per second and the median, p99 and worst latency. (wrk gives comparable figures:
 // start `kabloom-server --port 0 --quiet` and run `wrk -t2 -c64 -d5s --latency URL`.)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "http_load.h"
+#include "support/raw_http.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct Connection {
-    int fd = -1;
-    std::string in;
-    Clock::time_point sent;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     int connections = 64;
@@ -59,62 +42,30 @@ int main(int argc, char** argv) {
     kb::test::ServerProcess server(root.path(), {"--quiet", "--threads", threads});
 
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    int ep = epoll_create1(0);
-    std::vector<Connection> conns(static_cast<std::size_t>(connections));
-    for (std::size_t i = 0; i < conns.size(); ++i) {
-        Connection& c = conns[i];
-        c.fd = kb::bench::connect_loopback(server.port());
+    std::vector<kb::bench::LoadConnection> conns(static_cast<std::size_t>(connections));
+    for (auto& c : conns) {
+        c.fd = kb::test::connect_loopback(server.port());
         if (c.fd < 0) {
             std::perror("connect");
             return 1;
         }
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = i;
-        epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
     }
 
-    std::vector<double> latencies_us;
-    latencies_us.reserve(1 << 20);
-    std::size_t errors = 0;
-    auto start = Clock::now();
-    auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (auto& c : conns) {
-        c.sent = Clock::now();
-        if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
-            ++errors;
-    }
-    std::vector<epoll_event> events(conns.size());
-    char buffer[16384];
-    while (Clock::now() < end) {
-        int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 100);
-        for (int e = 0; e < n; ++e) {
-            Connection& c = conns[events[e].data.u64];
-            ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                ++errors;
-                epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-                continue;
-            }
-            c.in.append(buffer, static_cast<std::size_t>(got));
-            while (std::size_t used = kb::bench::complete_response(c.in)) {
-                auto now = Clock::now();
-                if (c.in.compare(0, 12, "HTTP/1.1 200") != 0)
-                    ++errors;
-                latencies_us.push_back(std::chrono::duration<double, std::micro>(now - c.sent).count());
-                c.in.erase(0, used);
-                c.sent = now;
-                if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
-                    ++errors;
-            }
-        }
-    }
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    kb::bench::LoadResult result;
+    result.latencies_us.reserve(1 << 20);
+    auto start = kb::bench::Clock::now();
+    auto end = start +
+               std::chrono::duration_cast<kb::bench::Clock::duration>(std::chrono::duration<double>(seconds));
+    kb::bench::keep_in_flight(
+        conns, end, [&](kb::bench::LoadConnection&) -> const std::string& { return request; },
+        [](kb::bench::LoadConnection&, std::string_view) {}, result);
+    double elapsed = std::chrono::duration<double>(kb::bench::Clock::now() - start).count();
     for (auto& c : conns)
         ::close(c.fd);
-    ::close(ep);
     server.stop();
 
+    auto& latencies_us = result.latencies_us;
+    std::size_t errors = result.errors;
     std::sort(latencies_us.begin(), latencies_us.end());
     auto at = [&](double q) { return kb::bench::quantile(latencies_us, q); };
     std::printf("connections %d, server threads %s, %.1f s: %zu responses, %.0f requests/s, errors %zu\n",

@@ -19,6 +19,9 @@ struct RawReply {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+/// A blocking TCP connection to 127.0.0.1:`port` with Nagle off, or -1.
+int connect_loopback(std::uint16_t port);
+
 /// Sends `request` exactly as given to 127.0.0.1:`port` (no normalisation of the path) and reads the reply
 /// until the server closes the connection.
 RawReply raw_request(std::uint16_t port, const std::string& request);
