@@ -1,9 +1,10 @@
 #include "battle_prefixes.h"
 
 #include <fcntl.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,17 +49,36 @@ std::string random_hex(std::size_t bytes) {
 
 }  // namespace
 
-BattlePrefixes::BattlePrefixes(std::string secret) : secret_(std::move(secret)) {
-    if (secret_.empty())
+BattlePrefixes::BattlePrefixes(const std::string& secret) {
+    if (secret.empty())
         throw std::invalid_argument("an empty battle secret");
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    keyed_ = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
+    EVP_MAC_free(hmac);
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           OSSL_PARAM_END};
+    if (!keyed_ || EVP_MAC_init(keyed_, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                                params) != 1) {
+        EVP_MAC_CTX_free(keyed_);
+        throw std::runtime_error("no HMAC-SHA256 for battle prefixes");
+    }
+}
+
+BattlePrefixes::~BattlePrefixes() {
+    EVP_MAC_CTX_free(keyed_);
 }
 
 std::string BattlePrefixes::tag_of(std::string_view head) const {
     unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-         reinterpret_cast<const unsigned char*>(head.data()), head.size(), mac, &length);
-    return hex_of(mac, 16);
+    std::size_t length = 0;
+    EVP_MAC_CTX* ctx = EVP_MAC_CTX_dup(keyed_);
+    bool ok = ctx &&
+              EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(head.data()), head.size()) == 1 &&
+              EVP_MAC_final(ctx, mac, &length, sizeof mac) == 1 && length >= 16;
+    EVP_MAC_CTX_free(ctx);
+    // A failed tag never matches a real one: the all-"x" text is not hex.
+    return ok ? hex_of(mac, 16) : std::string(32, 'x');
 }
 
 std::string BattlePrefixes::make(int slot) const {

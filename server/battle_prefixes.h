@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct evp_mac_ctx_st;
 
 namespace kb::server {
 
@@ -16,7 +19,10 @@ class BattlePrefixes {
     static constexpr std::size_t kLength = 2 + 16 + 32;
 
     /// `secret` must not be empty.
-    explicit BattlePrefixes(std::string secret);
+    explicit BattlePrefixes(const std::string& secret);
+    ~BattlePrefixes();
+    BattlePrefixes(const BattlePrefixes&) = delete;
+    BattlePrefixes& operator=(const BattlePrefixes&) = delete;
 
     /// A new prefix for `slot` (1 to 9) from fresh random bits.
     std::string make(int slot) const;
@@ -26,7 +32,8 @@ class BattlePrefixes {
   private:
     std::string tag_of(std::string_view head) const;
 
-    std::string secret_;
+    /// HMAC-SHA256 keyed with the secret once; each tag starts from a copy of it.
+    evp_mac_ctx_st* keyed_ = nullptr;
 };
 
 /// Reads the secret from `path`, making the file (owner-only, 64 random hex digits) when it does not exist.

@@ -38,13 +38,12 @@ Response from_status(StoreStatus status, std::string body = {}) {
     return text(503, "battle store unavailable\n");
 }
 
+/// Device ids are opaque to the server: up to 128 visible ASCII characters.
 bool valid_device(std::string_view id) {
     if (id.size() > kMaxDeviceLength)
         return false;
     for (char c : id) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
-                  c == '_' || c == '.' || c == ':';
-        if (!ok)
+        if (c < 0x21 || c > 0x7e)
             return false;
     }
     return true;

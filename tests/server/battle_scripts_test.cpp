@@ -223,7 +223,7 @@ TEST_F(BattleScriptsTest, MethodsHeadersAndSizesAreChecked) {
 
     for (const HeaderList& bad : std::vector<HeaderList>{{{"X-Kabloom-Device", std::string(200, 'd')}},
                                                          {{"X-Kabloom-Device", "a b"}},
-                                                         {{"X-Kabloom-Device", "dev/../x"}},
+                                                         {{"X-Kabloom-Device", "dev\x01x"}},
                                                          {{"X-Kabloom-Ack", "-1"}},
                                                          {{"X-Kabloom-Ack", "1x"}},
                                                          {{"X-Kabloom-Ack", "99999999999999999999999"}}}) {
