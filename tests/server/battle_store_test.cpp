@@ -11,6 +11,8 @@
 #include "battle_prefixes.h"
 #include "battle_store_fixture.h"
 #include "memory_store.h"
+#include "redis_store.h"
+#include "support/redis_process.h"
 
 namespace kb::server {
 namespace {
@@ -291,7 +293,20 @@ std::unique_ptr<BattleStore> make_memory(const BattleLimits& limits, StoreClock 
     return std::make_unique<MemoryStore>(limits, std::move(clock));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(StoreKind{"memory", make_memory}),
+/// One private redis-server for the whole program, emptied for every test.
+std::unique_ptr<BattleStore> make_redis(const BattleLimits& limits, StoreClock clock,
+                                        std::string& skip_reason) {
+    if (!kb::test::RedisProcess::available()) {
+        skip_reason = kb::test::RedisProcess::missing_reason();
+        return nullptr;
+    }
+    static kb::test::RedisProcess redis;
+    redis.flush();
+    return std::make_unique<RedisStore>(*RedisAddress::parse(redis.address()), limits, std::move(clock), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
+                         ::testing::Values(StoreKind{"memory", make_memory}, StoreKind{"redis", make_redis}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
