@@ -17,6 +17,8 @@ constexpr std::array<std::string_view, 6> kScripts = {kWriteOver, kKeepThenInser
                                                       kEmptyFour, kReadBattleFirst, kReadBattleConti};
 
 constexpr std::size_t kMaxDeviceLength = 128;
+// Ack and batch numbers stay exact in every store (Redis scripts count in doubles).
+constexpr std::uint64_t kMaxNumber = (std::uint64_t{1} << 53) - 1;
 
 Response text(int status, std::string body) {
     return Response{status, std::move(body)};
@@ -58,7 +60,7 @@ bool number_header(const Request& request, const std::string& name, const std::s
     std::uint64_t number = 0;
     const char* end = value->data() + value->size();
     auto [ptr, ec] = std::from_chars(value->data(), end, number);
-    if (value->empty() || ec != std::errc{} || ptr != end)
+    if (value->empty() || ec != std::errc{} || ptr != end || number > kMaxNumber)
         return false;
     out = Numbered{device, number};
     return true;

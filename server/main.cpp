@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "memory_store.h"
 #include "mode_notifications.h"
 #include "platform/services/data_folders.h"
+#include "redis_store.h"
 
 namespace {
 
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
            "between servers of one battle store)")
         ->envname("KABLOOM_SERVER_BATTLE_SECRET_FILE")
         ->capture_default_str();
+    std::string redis;
+    app.add_option(
+           "--redis", redis,
+           "keep the battles in Redis at HOST:PORT or unix:PATH (shared by every server pointed at it); "
+           "default: in this process's memory")
+        ->envname("KABLOOM_SERVER_REDIS");
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -126,12 +134,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::server::BattlePrefixes prefixes(*secret);
-    kb::server::MemoryStore store;
+    std::unique_ptr<kb::server::BattleStore> store;
+    if (redis.empty()) {
+        store = std::make_unique<kb::server::MemoryStore>();
+    } else {
+        auto address = kb::server::RedisAddress::parse(redis);
+        if (!address) {
+            std::fprintf(stderr, "kabloom-server: --redis takes HOST:PORT or unix:PATH, not %s\n",
+                         redis.c_str());
+            return 1;
+        }
+        auto redis_store = std::make_unique<kb::server::RedisStore>(*address, kb::server::BattleLimits{},
+                                                                    kb::server::wall_millis, options.threads);
+        // A Redis that is down is not fatal: the scripts answer 503 until it is back.
+        if (!redis_store->reachable())
+            std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());
+        store = std::move(redis_store);
+    }
 
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
-    kb::server::BattleScripts battle(store, prefixes);
+    kb::server::BattleScripts battle(*store, prefixes);
     battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());

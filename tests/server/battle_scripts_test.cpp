@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "support/raw_http.h"
+#include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -18,16 +22,27 @@ using test::RawReply;
 
 const std::string kFolder = "/bomber_file/";
 
-class BattleScriptsTest : public ::testing::Test {
+/// Each test runs once with the servers' own memory and once with a private Redis behind them.
+class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
   protected:
-    BattleScriptsTest() {
+    void SetUp() override {
         dir.write("root/A_armorix/0_level.txt", "35-20\n");
         dir.write("root/bomber_file/notes.txt", "TOP-SECRET");
         dir.write("secret.txt", "TOP-SECRET");
+        if (GetParam() == "redis") {
+            if (!test::RedisProcess::available())
+                GTEST_SKIP() << test::RedisProcess::missing_reason();
+            redis = std::make_unique<test::RedisProcess>();
+        }
     }
 
     std::vector<std::string> args(const std::string& secret = "battle_secret.txt") {
-        return {"--quiet", "--battle-secret-file", dir.file(secret)};
+        std::vector<std::string> out = {"--quiet", "--battle-secret-file", dir.file(secret)};
+        if (redis) {
+            out.push_back("--redis");
+            out.push_back(redis->address());
+        }
+        return out;
     }
 
     RawReply script(test::ServerProcess& server, const std::string& name, const HeaderList& fields,
@@ -48,10 +63,11 @@ class BattleScriptsTest : public ::testing::Test {
     }
 
     test::TempDir dir;
+    std::unique_ptr<test::RedisProcess> redis;
 };
 
 // Two devices meet in a battle and run the start of a match, with and without our headers.
-TEST_F(BattleScriptsTest, TwoDevicesMeetAndExchangeTheirFiles) {
+TEST_P(BattleScriptsTest, TwoDevicesMeetAndExchangeTheirFiles) {
     test::ServerProcess server(dir.file("root"), args());
     HeaderList a = {{"X-Kabloom-Device", "device-a"}};
     HeaderList b = {{"X-Kabloom-Device", "device-b"}};
@@ -123,11 +139,11 @@ TEST_F(BattleScriptsTest, TwoDevicesMeetAndExchangeTheirFiles) {
 }
 
 // The filename fields and paths of 30-odd attacks: each is refused and nothing is written.
-TEST_F(BattleScriptsTest, RefusesEveryNameThatIsNotABattleFile) {
+TEST_P(BattleScriptsTest, RefusesEveryNameThatIsNotABattleFile) {
     test::ServerProcess server(dir.file("root"), args());
     test::ServerProcess other(dir.file("root"), args("other_secret.txt"));
     std::string prefix = new_prefix(server, 1);
-    std::string foreign = new_prefix(other, 1);
+    std::string foreign = new_prefix(other, 2, "dev-other");
     std::string upper = prefix;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -212,7 +228,7 @@ TEST_F(BattleScriptsTest, RefusesEveryNameThatIsNotABattleFile) {
         << "nothing written to the disk";
 }
 
-TEST_F(BattleScriptsTest, MethodsHeadersAndSizesAreChecked) {
+TEST_P(BattleScriptsTest, MethodsHeadersAndSizesAreChecked) {
     test::ServerProcess server(dir.file("root"), args());
     std::string prefix = new_prefix(server, 2);
     const std::string bom = prefix + "_pl_2_bom.txt";
@@ -256,7 +272,7 @@ TEST_F(BattleScriptsTest, MethodsHeadersAndSizesAreChecked) {
 }
 
 // The prefix proves itself: a server restarted with the same secret accepts a running battle's files.
-TEST_F(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
+TEST_P(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
     std::string prefix;
     {
         test::ServerProcess server(dir.file("root"), args());
@@ -284,7 +300,7 @@ TEST_F(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
         400);
 }
 
-TEST_F(BattleScriptsTest, TheSecretMustStayOutsideTheServedFolder) {
+TEST_P(BattleScriptsTest, TheSecretMustStayOutsideTheServedFolder) {
     dir.write("root/served_secret.txt", std::string(64, 'a'));
     EXPECT_THROW(
         test::ServerProcess(dir.file("root"), {"--battle-secret-file", dir.file("root/served_secret.txt")}),
@@ -294,6 +310,80 @@ TEST_F(BattleScriptsTest, TheSecretMustStayOutsideTheServedFolder) {
         test::ServerProcess(dir.file("root"), {"--battle-secret-file", dir.file("short_secret.txt")}),
         std::runtime_error);
 }
+
+// --- Several servers on one Redis.
+
+class SharedStoreTest : public BattleScriptsTest {};
+
+// Device A joins through one server and device B through another: they meet and share the battle's files.
+TEST_P(SharedStoreTest, DevicesOnTwoServersOfOneRedisMeet) {
+    test::ServerProcess one(dir.file("root"), args());
+    test::ServerProcess two(dir.file("root"), args());
+    HeaderList a = {{"X-Kabloom-Device", "device-a"}};
+    HeaderList b = {{"X-Kabloom-Device", "device-b"}};
+    std::string prefix = new_prefix(one, 3, "device-a");
+    EXPECT_FALSE(get(two, "b3.txt").body.empty()) << "the other server sees the waiting player";
+    EXPECT_EQ(script(two, "bomber_read_battle_first.php", {{"filename", "b3.txt"}}, b).body,
+              "join+" + prefix);
+    EXPECT_EQ(script(one, "bomber_read_battle_conti.php", {{"filename", "b3.txt"}}, a).body, "join");
+
+    EXPECT_EQ(script(two, "bomber_write_over.php",
+                     {{"filename", prefix + "_check_ready_2.txt"}, {"content", "ok"}}, b)
+                  .status,
+              200);
+    EXPECT_EQ(get(one, prefix + "_check_ready_2.txt").body, "ok");
+    HeaderList batch = {a[0], {"X-Kabloom-Batch", "1"}};
+    EXPECT_EQ(script(one, "bomber_keep_then_insert.php",
+                     {{"filename", prefix + "pl_1_ani.txt"}, {"content", "#bom"}}, batch)
+                  .status,
+              200);
+    EXPECT_EQ(script(two, "bomber_keep_then_insert.php",
+                     {{"filename", prefix + "pl_1_ani.txt"}, {"content", "#bom"}}, batch)
+                  .status,
+              200)
+        << "the repeat went to the other server";
+    HeaderList ack = {b[0], {"X-Kabloom-Ack", "0"}};
+    EXPECT_EQ(script(one, "bomber_read_then_empty.php", {{"filename", prefix + "pl_1_ani.txt"}}, ack).body,
+              "#bom");
+    EXPECT_EQ(script(two, "bomber_read_then_empty.php", {{"filename", prefix + "pl_1_ani.txt"}}, ack).body,
+              "#bom")
+        << "the lost reply comes again from the other server";
+}
+
+// Redis stopped for 3 s: the scripts answer 503 and the server stays up; once Redis is back it serves again.
+TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
+    test::ServerProcess server(dir.file("root"), args());
+    std::string prefix = new_prefix(server, 4);
+    const HeaderList write = {{"filename", prefix + "pl_1_pos.txt"}, {"content", "#pl1+1+1+no+3"}};
+    ASSERT_EQ(script(server, "bomber_write_over.php", write).status, 200);
+
+    redis->stop();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int refused = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        EXPECT_EQ(script(server, "bomber_write_over.php", write).status, 503);
+        EXPECT_EQ(get(server, "b4.txt").status, 503);
+        ++refused;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(test::raw_get(server.port(), "/A_armorix/0_level.txt").status, 200) << "the rest of the server still serves";
+
+    redis->start();
+    int status = 0;
+    for (int i = 0; i < 200 && status != 200; ++i) {
+        status = script(server, "bomber_write_over.php", write).status;
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").body, "#pl1+1+1+no+3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BattleScriptsTest, ::testing::Values("memory", "redis"),
+                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, ::testing::Values("redis"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace kb
