@@ -4,10 +4,11 @@
 // device, ack and batch headers. Not a test: it prints figures.
 //
 //   battle_scripts_bench [--devices 200] [--seconds 5] [--servers 1] [--server-threads 4]
-//                        [--client-threads 4] [--server-arg ARG]...
+//                        [--client-threads 4] [--redis yes|ADDRESS] [--server-arg ARG]...
 //
-// With several servers (which only makes sense with a shared store, e.g. --server-arg --redis
-// --server-arg unix:PATH) the devices are spread over them, the two of a pair on different servers.
+// `--redis yes` starts a private redis-server on a Unix socket for the run; `--redis ADDRESS` uses that one.
+// With several servers (which needs Redis) the devices are spread over them, the two of a pair on different
+// servers.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -21,6 +22,7 @@
 
 #include "http_load.h"
 #include "support/raw_http.h"
+#include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     int client_threads = 4;
     std::string server_threads = "4";
     std::vector<std::string> server_args;
+    std::string redis_address;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--devices")
@@ -129,6 +132,8 @@ int main(int argc, char** argv) {
             client_threads = std::atoi(argv[i + 1]);
         else if (a == "--server-arg")
             server_args.push_back(argv[i + 1]);
+        else if (a == "--redis")
+            redis_address = argv[i + 1];
     }
     devices += devices % 2;
 
@@ -137,6 +142,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = {"--quiet", "--threads", server_threads, "--battle-secret-file",
                                      dir.file("battle_secret.txt")};
     args.insert(args.end(), server_args.begin(), server_args.end());
+    std::unique_ptr<kb::test::RedisProcess> redis;
+    if (redis_address == "yes") {
+        redis = std::make_unique<kb::test::RedisProcess>();
+        redis_address = redis->address();
+    }
+    if (!redis_address.empty()) {
+        args.push_back("--redis");
+        args.push_back(redis_address);
+    } else if (servers > 1) {
+        std::fprintf(stderr, "several servers need a shared store: add --redis yes\n");
+        return 2;
+    }
     std::vector<std::unique_ptr<kb::test::ServerProcess>> processes;
     for (int s = 0; s < servers; ++s)
         processes.push_back(std::make_unique<kb::test::ServerProcess>(dir.file("root"), args));
@@ -201,10 +218,10 @@ int main(int argc, char** argv) {
     }
     std::sort(all.latencies_us.begin(), all.latencies_us.end());
     std::printf(
-        "devices %d (4 requests in flight each), servers %d x %s threads, %.1f s: %zu replies, "
+        "%s store, devices %d (4 requests in flight each), servers %d x %s threads, %.1f s: %zu requests, "
         "%.0f requests/s, errors %zu\n",
-        devices, servers, server_threads.c_str(), elapsed, all.latencies_us.size(),
-        static_cast<double>(all.latencies_us.size()) / elapsed, all.errors);
+        redis_address.empty() ? "memory" : "redis", devices, servers, server_threads.c_str(), elapsed,
+        all.latencies_us.size(), static_cast<double>(all.latencies_us.size()) / elapsed, all.errors);
     std::printf("latency p50 %.0f us, p99 %.0f us, max %.0f us\n", kb::bench::quantile(all.latencies_us, 0.5),
                 kb::bench::quantile(all.latencies_us, 0.99),
                 all.latencies_us.empty() ? 0.0 : all.latencies_us.back());
