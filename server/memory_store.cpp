@@ -74,8 +74,8 @@ StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
     File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
-    Session* s = batch && batch->number > 0 ? &session(f, batch->device, now) : nullptr;
-    if (s && batch->number <= s->batch)
+    Session* s = batch ? &session(f, batch->device, now) : nullptr;
+    if (s && s->batch && batch->number <= *s->batch)
         return StoreStatus::ok;  // a repeat of a batch already appended
     // Text kept for a reader that has not acknowledged it yet counts too: it is handed out again.
     std::size_t kept = 0;

@@ -37,7 +37,7 @@ class MemoryStore final : public BattleStore {
     struct Session {
         std::uint64_t seq = 0;    ///< the number of the last reply given
         std::string kept;         ///< text given since the last acknowledged reply
-        std::uint64_t batch = 0;  ///< the last batch appended
+        std::optional<std::uint64_t> batch;  ///< the last batch appended
         Millis used = 0;
     };
     struct File {

@@ -72,11 +72,11 @@ inline constexpr std::string_view kAppend = R"lua(
 local key, i, content, dev, batch = KEYS[1], ARGV[3], ARGV[4], ARGV[6], ARGV[7]
 fresh(key)
 touch(key)
-local numbered = batch ~= '' and tonumber(batch) > 0
+local numbered = batch ~= ''
 if numbered then
   session(key, i, dev)
-  local last = tonumber(redis.call('HGET', key, 'b' .. i .. ':' .. dev)) or 0
-  if tonumber(batch) <= last then return 1 end
+  local last = tonumber(redis.call('HGET', key, 'b' .. i .. ':' .. dev))
+  if last and tonumber(batch) <= last then return 1 end
 end
 local text = redis.call('HGET', key, 't' .. i) or ''
 if #text + kept_size(key, i) + #content > tonumber(ARGV[5]) then return 0 end

@@ -367,7 +367,8 @@ TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_GT(refused, 0);
-    EXPECT_EQ(test::raw_get(server.port(), "/A_armorix/0_level.txt").status, 200) << "the rest of the server still serves";
+    EXPECT_EQ(test::raw_get(server.port(), "/A_armorix/0_level.txt").status, 200)
+        << "the rest of the server still serves";
 
     redis->start();
     int status = 0;

@@ -135,6 +135,9 @@ TEST_P(StoreTest, NumberedAppendsTakeEachBatchOnce) {
     auto batch = [](const std::string& device, std::uint64_t n) {
         return std::optional<Numbered>({device, n});
     };
+    EXPECT_EQ(store->append(ani, "#bom+enable-0-0", batch(kDeviceA, 0)), StoreStatus::ok)
+        << "numbers may start at 0";
+    EXPECT_EQ(store->append(ani, "#bom+enable-0-0", batch(kDeviceA, 0)), StoreStatus::ok) << "a repeat";
     EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok);
     EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok) << "a repeat";
     EXPECT_EQ(store->append(ani, "#bom+enable-2-2", batch(kDeviceA, 2)), StoreStatus::ok);
@@ -143,7 +146,7 @@ TEST_P(StoreTest, NumberedAppendsTakeEachBatchOnce) {
         << "its own numbers";
     EXPECT_EQ(store->append(ani, "#x", std::nullopt), StoreStatus::ok);
     EXPECT_EQ(store->append(ani, "#x", std::nullopt), StoreStatus::ok) << "unnumbered appends always append";
-    EXPECT_EQ(take(ani), "#bom+enable-1-1#bom+enable-2-2#bom+enable-9-9#x#x");
+    EXPECT_EQ(take(ani), "#bom+enable-0-0#bom+enable-1-1#bom+enable-2-2#bom+enable-9-9#x#x");
 }
 
 // A write-over and an emptying start the file's numbers afresh, as the client's do.
