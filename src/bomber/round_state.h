@@ -29,6 +29,8 @@ class RoundState {
     float time_remain_int = 0.0f;
     bool time_countdown = false;
     bool time_out = false;
+    /// The clock ran out: the round is lost, the bomber takes no more input and no win can follow.
+    bool time_up = false;
     bool show_setting_status = true;
     bool Da_chay_reward_chua = false;
     bool chaos_status = false;
@@ -40,9 +42,14 @@ class RoundState {
     Ref<GameObject> sound_Btn;
     std::string sound_icon;
 
+    /// The lives label after a change of the session's lives (each game words it its own way).
+    virtual void show_lives(int lives) = 0;
+    /// The score label after a change of the session's score.
+    virtual void show_score(int score) = 0;
+
   protected:
     RoundState() = default;
-    ~RoundState() = default;
+    virtual ~RoundState() = default;
 
     /// When the manager is created: time scale 1 and a full clock.
     void round_created(Engine& engine);

@@ -31,7 +31,7 @@ void side_walls(Engine& engine) {
         wall.set_tag("left");
         wall.set_position(Vec3{side == 0 ? -1.8f : 15.8f, 17.0f, 0.0f});
         wall.add_box_collider({2.0f, 36.0f});
-        SpriteRenderer& s = wall.add_sprite(ui::kUiSheet, art::ui::white);
+        SpriteRenderer& s = wall.add_sprite(ui::kUiSheet, session::art::ui::white);
         s.size = {2.0f, 36.0f};
         s.color = {0.35f, 0.42f, 0.6f, 1.0f};
     }
@@ -44,7 +44,7 @@ GameObject& top_bar(Engine& engine, const char* name) {
     bar.set_tag("top_bar");
     bar.set_position(Vec3{7.0f, 29.5f, 0.0f});
     bar.add_box_collider({18.0f, 2.0f});
-    SpriteRenderer& s = bar.add_sprite(ui::kUiSheet, art::ui::white);
+    SpriteRenderer& s = bar.add_sprite(ui::kUiSheet, session::art::ui::white);
     s.size = {18.0f, 2.0f};
     s.color = {0.55f, 0.4f, 0.3f, 1.0f};
     return bar;

@@ -29,7 +29,7 @@ GameObject& canvas(Engine& engine, const std::string& name) {
 GameObject& board(Engine& engine, const std::string& name, GameObject& parent, Vec2 size, bool shown) {
     GameObject& o = engine.create_object(name, &parent);
     o.add_ui({}, size);
-    o.add_sprite(kUiSheet, art::ui::board);
+    o.add_sprite(kUiSheet, session::art::ui::board);
     o.set_tag(kBoardTag);
     o.set_active(shown);
     return o;
@@ -39,7 +39,7 @@ GameObject& backdrop(Engine& engine, const std::string& name, GameObject& parent
     GameObject& o = engine.create_object(name, &parent);
     UiRect& rect = o.add_ui({}, {0.0f, 0.0f});
     rect.stretch = true;
-    o.add_sprite(kUiSheet, art::ui::dim);
+    o.add_sprite(kUiSheet, session::art::ui::dim);
     o.set_tag(kBoardTag);
     o.set_active(false);
     return o;
@@ -59,7 +59,7 @@ GameObject& button(Engine& engine, const std::string& name, GameObject& parent, 
     GameObject& o = engine.create_object(name, &parent);
     UiRect& rect = o.add_ui(position, size);
     rect.anchor = anchor;
-    o.add_sprite(kUiSheet, art::ui::button_blue);
+    o.add_sprite(kUiSheet, session::art::ui::button_blue);
     o.add_text(text, static_cast<int>(size.y * 0.42f));
     o.add_button().on_click = std::move(on_click);
     note_presses(o);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/math.h"
-#include "platform/render/art_indexes.h"
+#include "session/session_art.h"
 
 namespace kb {
 class Engine;
@@ -33,7 +33,7 @@ GameObject& icon_button(Engine& engine, const std::string& name, GameObject& par
                         Vec2 position, Vec2 size, const std::string& sheet, int index,
                         std::function<void()> on_click);
 
-/// The shared sheet of buttons and boards (its pictures: `art::ui`).
+/// The shared sheet of buttons and boards (its pictures: `session::art::ui`).
 inline constexpr const char* kUiSheet = "ui";
 
 inline constexpr Vec2 kCentre{0.5f, 0.5f};

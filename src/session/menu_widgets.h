@@ -8,7 +8,7 @@
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
 #include "platform/core/ui.h"
-#include "platform/render/art_indexes.h"
+#include "session/session_art.h"
 
 namespace kb {
 class Engine;

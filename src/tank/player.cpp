@@ -8,11 +8,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
-#include "platform/render/art_indexes.h"
 #include "session/dont_destroy_manager.h"
 #include "session/menu_widgets.h"
+#include "session/session_art.h"
 #include "session/state_names.h"
 #include "tank/gen_stone.h"
+#include "tank/tank_art.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -22,7 +23,7 @@ namespace {
 /// Boards are modal: their backdrop picture takes every press that misses their buttons.
 void give_backdrop(GameObject& board) {
     if (!board.sprite())
-        board.add_sprite("ui", art::ui::board);
+        board.add_sprite("ui", session::art::ui::board);
 }
 
 std::string opposite(const std::string& x) {
@@ -81,7 +82,7 @@ void player::start() {
     Vec3 here = game_object().position();
     go_bat_tu = spawn(e, "Prefabs/brick_snow", "go_bat_tu", here);
     if (go_bat_tu && go_bat_tu->sprite()) {
-        go_bat_tu->sprite()->index = art::tank::shield_b;
+        go_bat_tu->sprite()->index = art::shield_b;
         go_bat_tu->sprite()->order = 2;
     }
     shield_on(5.0f);
@@ -232,11 +233,11 @@ void player::layout() {
         return make_ui("Prefabs/btn_empty", text_name, canvas, {cx, text_y}, {ee, 1.2f * d},
                        std::to_string(value), font);
     };
-    enemy_txt = counter("enemy_img", art::tank::icon_enemy, 0.5f * d + 0.4f * H, "enemy text",
-                        0.4f * H - 0.6f * d, so_luong_enemy);
-    life_txt = counter("life img", art::tank::icon_life, 0.5f * d + 0.2f * H, "life text",
-                       0.2f * H - 0.6f * d, life_int);
-    level_txt = counter("level img", art::tank::icon_level, 0.5f * d, " level text", -0.6f * d, level);
+    enemy_txt = counter("enemy_img", art::icon_enemy, 0.5f * d + 0.4f * H, "enemy text", 0.4f * H - 0.6f * d,
+                        so_luong_enemy);
+    life_txt =
+        counter("life img", art::icon_life, 0.5f * d + 0.2f * H, "life text", 0.2f * H - 0.6f * d, life_int);
+    level_txt = counter("level img", art::icon_level, 0.5f * d, " level text", -0.6f * d, level);
 }
 
 void player::layout_pad() {
@@ -412,9 +413,9 @@ void player::restore_after_reward() {
         return;
     eagle_is_shooted = false;
     if (gen_stone* builder = gen_stone::instances.get()) {
-        builder->set_castle(art::tank::castle_brick, "brick-castle", true);
+        builder->set_castle(art::castle_brick, "brick-castle", true);
         if (GameObject* eagle = builder->go_eagle.get(); eagle && eagle->sprite())
-            eagle->sprite()->index = art::tank::eagle;
+            eagle->sprite()->index = art::eagle;
     }
     for (const Ref<GameObject>& r : list_enemy) {
         GameObject* en = r.get();
@@ -564,7 +565,7 @@ void player::f_bat_tu() {
     }
     if (time_bat_tu_tmp > 0.2f) {
         time_bat_tu_tmp = 0.0f;
-        const int sprite = bat_tu_sprite == 0 ? art::tank::shield_b : art::tank::shield_a;
+        const int sprite = bat_tu_sprite == 0 ? art::shield_b : art::shield_a;
         bat_tu_sprite = bat_tu_sprite == 0 ? 1 : 0;
         if (shield && shield->sprite())
             shield->sprite()->index = sprite;

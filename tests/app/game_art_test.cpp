@@ -6,12 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include "bomber/bomber_art.h"
+#include "eggs/egg_art.h"
 #include "platform/render/art_generator.h"
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
+#include "platform/render/music_synth.h"
 #include "platform/render/sound_synth.h"
+#include "session/session_art.h"
+#include "tank/tank_art.h"
 
 namespace kb::render {
 namespace {
+
+/// Every game registers its own art; the names below span all of them.
+class GameArt : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        session::art::register_art();
+        tank::art::register_art();
+        bomber::art::register_art();
+        eggs::art::register_art();
+    }
+};
+const auto* const kGameArt = ::testing::AddGlobalTestEnvironment(new GameArt);
 
 struct SheetNeed {
     const char* sheet;
@@ -42,7 +59,7 @@ const SheetNeed kSheetNeeds[] = {
 };
 
 TEST(Manifest, EverySheetTheGamesIndexHasThosePictures) {
-    const Manifest& m = Manifest::get();
+    const AssetRegistry& m = AssetRegistry::get();
     for (const SheetNeed& need : kSheetNeeds) {
         SCOPED_TRACE(need.sheet);
         ASSERT_TRUE(m.has_sheet(need.sheet));
@@ -102,11 +119,11 @@ TEST(Manifest, EveryFigureAnimationTheGamesNameExists) {
         for (const char* dir : {"u", "d", "l", "r"})
             names.push_back("zombies_" + std::to_string(kind) + "_" + dir);
     for (const std::string& n : names)
-        EXPECT_TRUE(Manifest::get().has_animation(n)) << n;
+        EXPECT_TRUE(AssetRegistry::get().has_animation(n)) << n;
 }
 
 TEST(Manifest, SoundsTheGamesPlayExistAndUnknownNamesDoNot) {
-    const Manifest& m = Manifest::get();
+    const AssetRegistry& m = AssetRegistry::get();
     EXPECT_TRUE(m.has_sound("Sounds/put-bomb"));
     EXPECT_TRUE(m.has_sound("Sounds/boom"));
     EXPECT_FALSE(m.has_sound("Sounds/Boom"));
@@ -116,7 +133,7 @@ TEST(Manifest, SoundsTheGamesPlayExistAndUnknownNamesDoNot) {
 }
 
 TEST(Manifest, AnimationsShowPicturesOfTheirOwnSheet) {
-    const Manifest& m = Manifest::get();
+    const AssetRegistry& m = AssetRegistry::get();
     for (const AnimationInfo& a : m.animations()) {
         SCOPED_TRACE(a.name);
         ASSERT_TRUE(m.has_sheet(a.sheet));
@@ -151,7 +168,7 @@ TEST(Manifest, FrameAtLoopsOrHoldsTheLastFrame) {
 }
 
 TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
-    for (const SheetInfo& s : Manifest::get().sheets()) {
+    for (const SheetInfo& s : AssetRegistry::get().sheets()) {
         SCOPED_TRACE(s.name);
         const ArtCanvas* c = sheet_pixels(s.name);
         ASSERT_NE(c, nullptr);
@@ -173,7 +190,7 @@ TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
 
 TEST(ArtGenerator, TankPicturesTellKindsApart) {
     // The player's tank, the three enemy kinds, a brick and a stone differ from each other.
-    const SheetInfo& s = *Manifest::get().sheet("tank_sprite_1");
+    const SheetInfo& s = *AssetRegistry::get().sheet("tank_sprite_1");
     const ArtCanvas& c = *sheet_pixels("tank_sprite_1");
     const int cw = s.cell_width * art_resolution(s);
     auto signature = [&](int index) {
@@ -193,7 +210,7 @@ TEST(ArtGenerator, TankPicturesTellKindsApart) {
 }
 
 TEST(SoundSynth, EveryClipIsAudibleAndTheSameEveryTime) {
-    for (const SoundInfo& s : Manifest::get().sounds()) {
+    for (const SoundInfo& s : AssetRegistry::get().sounds()) {
         SCOPED_TRACE(s.name);
         std::vector<std::int16_t> a = synthesize_sound(s.name, 22050);
         EXPECT_NEAR(static_cast<double>(a.size()), s.seconds * 22050.0, 1.0);
@@ -207,6 +224,36 @@ TEST(SoundSynth, EveryClipIsAudibleAndTheSameEveryTime) {
         EXPECT_LT(std::abs(static_cast<int>(a.back())), 200);
     }
     EXPECT_TRUE(synthesize_sound("Sounds/nothing", 22050).empty());
+}
+
+TEST(MusicSynth, EveryLoopIsAudibleDistinctTheSameEveryTimeAndJoinsWithoutAClick) {
+    std::vector<std::string> names;
+    for (const MusicInfo& m : AssetRegistry::get().musics())
+        names.push_back(m.name);
+    for (const char* name :
+         {"Music/menu", "Music/tank", "Music/bomber", "Music/battle", "Music/maze", "Music/eggs"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    std::vector<std::vector<std::int16_t>> loops;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::vector<std::int16_t> a = synthesize_music(name, 22050);
+        // A few bars: long enough not to tire at once, short enough to make at start-up.
+        EXPECT_GT(a.size(), 22050u * 5);
+        EXPECT_LT(a.size(), 22050u * 12);
+        int peak = 0;
+        for (std::int16_t v : a)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 4000);
+        EXPECT_LT(peak, 26000) << "headroom under the clips";
+        EXPECT_EQ(a, synthesize_music(name, 22050));
+        // The end runs into the start when the loop plays again.
+        EXPECT_LT(std::abs(static_cast<int>(a.back()) - static_cast<int>(a.front())), 300);
+        loops.push_back(std::move(a));
+    }
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        for (std::size_t j = i + 1; j < loops.size(); ++j)
+            EXPECT_NE(loops[i], loops[j]) << names[i] << " and " << names[j];
+    EXPECT_TRUE(synthesize_music("Music/nothing", 22050).empty());
 }
 
 }  // namespace
