@@ -4,6 +4,7 @@
 
 #include "bomber/grid.h"
 #include "bomber/round_state.h"
+#include "kit/pad_size.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -74,7 +75,8 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     void build_controls(float camera_half_height);
     void build_boards(GameObject* parent);
     void apply_joystick();
-    void set_icon_of(GameObject* button, int icon);
+    /// The pad-size limits: a fifth to three fifths of the screen height, in steps of a hundredth.
+    kit::PadSize pad_size() const;
 };
 
 }  // namespace kb::bomber

@@ -68,7 +68,6 @@ class RoundState {
     void accept_reward(Engine& engine);
     void decline_reward();
 
-    void set_icon(int icon);
     static void set_text(const Ref<GameObject>& label, std::string text);
     static void show(const Ref<GameObject>& object, bool shown);
 

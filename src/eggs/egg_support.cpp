@@ -2,9 +2,9 @@
 
 #include "eggs/control_touches.h"
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 
 namespace kb::eggs {
 
@@ -56,7 +56,7 @@ void set_shown(GameObject* object, bool shown) {
 void set_label(GameObject* object, const std::string& text) {
     if (object == nullptr)
         return;
-    if (TextLabel* t = session::label_of(*object))
+    if (TextLabel* t = kit::label_of(*object))
         t->text = text;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/reward_offer.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/sequence.h"
@@ -78,6 +79,8 @@ class DontDestroy_manager : public Behaviour {
     void inter_ShowAd();
     void inter_DestroyAd();
     void inter_LogResponseInfo();
+    /// The advert flags the rewarded-life offers work with.
+    kit::RewardDesk reward_desk() { return {is_Reward_already, Reward_co_show_khong, finish_reward_viewed}; }
     /// Attaches the log handlers to a freshly loaded advert; the messages name its kind.
     void RegisterEventHandlers(Advert& ad);
 

@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "platform/render/art_indexes.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/tank_field.h"
@@ -109,7 +109,7 @@ GameObject* player::make_ui(const char* path, std::string name, GameObject* pare
     if (!o)
         return nullptr;
     o->set_name(std::move(name));
-    session::set_rect(*o, at, size);
+    kit::set_rect(*o, at, size);
     if (o->text()) {
         o->text()->text = std::move(text);
         o->text()->font_size = font_size;
@@ -168,7 +168,7 @@ void player::layout() {
             b->sprite()->sheet = list_sprite_ele;
             b->sprite()->index = picture;
         }
-        b->button()->on_click = session::click_handler(*this, click);
+        b->button()->on_click = kit::click_handler(*this, click);
         return b;
     };
     go_sound = icon_button("go_sound", {ee - W / 2.0f, H / 2.0f - d}, sound ? 0 : 1, &player::sound_on_off);
@@ -195,7 +195,7 @@ void player::layout() {
         };
         for (const Item& it : items) {
             if (GameObject* b = make_ui("Prefabs/btn", it.name, board, it.at, size, it.text, f))
-                b->button()->on_click = session::click_handler(*this, it.click);
+                b->button()->on_click = kit::click_handler(*this, it.click);
         }
         board->set_active(false);
     }
@@ -291,7 +291,7 @@ void player::build_boards() {
             GameObject* o =
                 make_ui("Prefabs/btn", choice.name, b, {x, -u}, {button_width, u}, choice.text, f);
             if (o && o->button())
-                o->button()->on_click = session::click_handler(*this, choice.click);
+                o->button()->on_click = kit::click_handler(*this, choice.click);
         }
         b->set_active(false);
         return b;

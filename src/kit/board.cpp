@@ -1,0 +1,67 @@
+#include "kit/board.h"
+
+#include "kit/widgets.h"
+#include "platform/core/engine.h"
+
+namespace kb::kit {
+
+void frame_board(GameObject& panel) {
+    if (!panel.sprite())
+        panel.add_sprite(ui_art::kSheet, ui_art::board);
+}
+
+void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
+                  const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
+                  const std::vector<BoardButton>& buttons) {
+    for (const BoardLabel& l : labels) {
+        GameObject* o = style.label ? style.label(engine, panel) : nullptr;
+        if (o == nullptr)
+            continue;
+        o->set_name(l.name);
+        set_rect(*o, l.position, l.size);
+        if (TextLabel* t = label_of(*o)) {
+            t->text = l.text;
+            t->font_size = l.font_size;
+        }
+    }
+    for (const BoardButton& b : buttons) {
+        GameObject* o = style.button ? style.button(engine, panel) : nullptr;
+        if (o == nullptr)
+            continue;
+        o->set_name(b.name);
+        set_rect(*o, b.position, button_size);
+        if (TextLabel* t = label_of(*o)) {
+            t->text = b.text;
+            t->font_size = button_font;
+        }
+        if (o->button())
+            o->button()->on_click = b.on_click;
+    }
+}
+
+GameObject* build_board(Engine& engine, GameObject& parent, const BoardStyle& style, const Board& board) {
+    GameObject* panel = style.board ? style.board(engine, parent) : nullptr;
+    if (panel == nullptr)
+        return nullptr;
+    panel->set_name(board.name);
+    set_rect(*panel, board.position, board.size);
+    if (TextLabel* t = panel->text()) {
+        t->text = board.text;
+        t->font_size = board.font_size;
+    }
+    frame_board(*panel);
+    add_to_board(engine, *panel, style, board.labels, board.button_size, board.button_font, board.buttons);
+    panel->set_active(board.shown);
+    return panel;
+}
+
+GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent) {
+    GameObject& o = engine.create_object(std::move(name), &parent);
+    UiRect& rect = o.add_ui({}, {0.0f, 0.0f});
+    rect.stretch = true;
+    o.add_sprite(ui_art::kSheet, ui_art::dim);
+    o.set_active(false);
+    return o;
+}
+
+}  // namespace kb::kit
