@@ -28,7 +28,7 @@ using kit::set_rect;
 /// The bomber's boards: a framed panel, labels and buttons from the round's canvas templates.
 kit::BoardStyle board_style() {
     auto from = [](std::string_view path) {
-        return [path](Engine& e, GameObject& parent) { return e.instantiate(path, &parent); };
+        return [path](Engine& e, GameObject* parent) { return e.instantiate(path, parent); };
     };
     return {from(path::board), from(path::label), from(path::button)};
 }
@@ -307,7 +307,7 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
     };
     const kit::BoardStyle style = board_style();
     for (const auto& [field, shape] : boards) {
-        GameObject* built = kit::build_board(engine(), *parent, style, shape);
+        GameObject* built = kit::build_board(engine(), parent, style, shape);
         if (built == nullptr)
             return;
         *field = built;

@@ -14,7 +14,7 @@ void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
                   const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
                   const std::vector<BoardButton>& buttons) {
     for (const BoardLabel& l : labels) {
-        GameObject* o = style.label ? style.label(engine, panel) : nullptr;
+        GameObject* o = style.label ? style.label(engine, &panel) : nullptr;
         if (o == nullptr)
             continue;
         o->set_name(l.name);
@@ -25,7 +25,7 @@ void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
         }
     }
     for (const BoardButton& b : buttons) {
-        GameObject* o = style.button ? style.button(engine, panel) : nullptr;
+        GameObject* o = style.button ? style.button(engine, &panel) : nullptr;
         if (o == nullptr)
             continue;
         o->set_name(b.name);
@@ -39,7 +39,7 @@ void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
     }
 }
 
-GameObject* build_board(Engine& engine, GameObject& parent, const BoardStyle& style, const Board& board) {
+GameObject* build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board) {
     GameObject* panel = style.board ? style.board(engine, parent) : nullptr;
     if (panel == nullptr)
         return nullptr;

@@ -30,12 +30,12 @@ struct BoardButton {
     std::function<void()> on_click;
 };
 
-/// How a game's boards look: each maker returns a fresh piece under `parent` (from a template or built in
-/// place) for `build_board` to name, place and fill. A maker that returns null stops that piece.
+/// How a game's boards look: each maker returns a fresh piece under `parent` (may be null) (from a template
+/// or built in place) for `build_board` to name, place and fill. A maker that returns null stops that piece.
 struct BoardStyle {
-    std::function<GameObject*(Engine&, GameObject& parent)> board;
-    std::function<GameObject*(Engine&, GameObject& parent)> label;
-    std::function<GameObject*(Engine&, GameObject& parent)> button;
+    std::function<GameObject*(Engine&, GameObject* parent)> board;
+    std::function<GameObject*(Engine&, GameObject* parent)> label;
+    std::function<GameObject*(Engine&, GameObject* parent)> button;
 };
 
 /// A board described as data: a panel centred at `position` with its own text (when the style's panel
@@ -53,9 +53,10 @@ struct Board {
     bool shown = false;
 };
 
-/// Builds `board` under `parent` in `style`: the panel with its frame, the labels in order, then the
-/// buttons in order; hidden unless `board.shown`. Null when the style could not make the panel.
-GameObject* build_board(Engine& engine, GameObject& parent, const BoardStyle& style, const Board& board);
+/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, the labels in
+/// order, then the buttons in order; hidden unless `board.shown`. Null when the style could not make the
+/// panel.
+GameObject* build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
 
 /// Adds more labels and buttons to a built board (the same way `build_board` places its own).
 void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,

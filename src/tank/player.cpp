@@ -6,6 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/board.h"
+#include "kit/pad_size.h"
+#include "kit/pause_board.h"
+#include "kit/reward_offer.h"
+#include "kit/sound_switch.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
@@ -19,10 +24,12 @@ namespace kb::tank {
 
 namespace {
 
-/// Boards are modal: their backdrop picture takes every press that misses their buttons.
-void give_backdrop(GameObject& board) {
-    if (!board.sprite())
-        board.add_sprite("ui", art::ui::board);
+/// The tank's boards: panels, labels and buttons from the tank's canvas templates.
+kit::BoardStyle board_style() {
+    auto from = [](const char* path) {
+        return [path](Engine& e, GameObject* parent) { return e.instantiate(path, parent); };
+    };
+    return {from("Prefabs/btn_bg"), from("Prefabs/btn_no_bg"), from("Prefabs/btn")};
 }
 
 std::string opposite(const std::string& x) {
@@ -103,20 +110,6 @@ void player::shield_on(float seconds) {
     time_bat_tu = 0.0f;
 }
 
-GameObject* player::make_ui(const char* path, std::string name, GameObject* parent, Vec2 at, Vec2 size,
-                            std::string text, int font_size) {
-    GameObject* o = engine().instantiate(path, parent);
-    if (!o)
-        return nullptr;
-    o->set_name(std::move(name));
-    kit::set_rect(*o, at, size);
-    if (o->text()) {
-        o->text()->text = std::move(text);
-        o->text()->font_size = font_size;
-    }
-    return o;
-}
-
 void player::layout() {
     Engine& e = engine();
     const float H = hei;
@@ -158,10 +151,9 @@ void player::layout() {
 
     canvas_ = e.find_any("Default_Group");
     GameObject* canvas = canvas_.get();
-    const bool sound = pref_int(e, "sound") == 1;
     // Small picture buttons of the element sheet in the top left corner.
     auto icon_button = [&](const char* name, Vec2 at, int picture, void (player::*click)()) -> GameObject* {
-        GameObject* b = make_ui("Prefabs/btn", name, canvas, at, {1.5f * d, 1.5f * d}, "", 0);
+        GameObject* b = kit::from_template(e, "Prefabs/btn", name, canvas, at, {1.5f * d, 1.5f * d}, "", 0);
         if (!b)
             return nullptr;
         if (b->sprite()) {
@@ -171,34 +163,25 @@ void player::layout() {
         b->button()->on_click = kit::click_handler(*this, click);
         return b;
     };
-    go_sound = icon_button("go_sound", {ee - W / 2.0f, H / 2.0f - d}, sound ? 0 : 1, &player::sound_on_off);
-    e.audio().set_paused(!sound);
+    go_sound = icon_button("go_sound", {ee - W / 2.0f, H / 2.0f - d}, 0, &player::sound_on_off);
+    kit::apply_sound(e, go_sound.get(), list_sprite_ele, pref_int(e, "sound") == 1);
     icon_button("go_pause", {3.8f * d - W / 2.0f, H / 2.0f - d}, 4, &player::pause_clicked);
 
-    pause_board = make_ui("Prefabs/btn_bg", "pause_board", canvas, {0.0f, 0.2f * H}, {W, 2.0f * H}, "PAUSE",
-                          static_cast<int>(std::floor(0.1f * H)));
-    if (GameObject* board = pause_board.get()) {
-        give_backdrop(*board);
-        const int f = static_cast<int>(std::floor(0.03f * H));
-        const Vec2 size{0.2f * H, 0.1f * H};
-        struct Item {
-            const char* name;
-            const char* text;
-            Vec2 at;
-            void (player::*click)();
-        };
-        const Item items[] = {
-            {"go_conti_play", "Continue", {0.3f * H, -0.22f * H}, &player::play_continue},
-            {"go_replay", "Replay", {0.0f, -0.22f * H}, &player::game_over_replay_Clicked},
-            {"go_select_level", "Other levels", {-0.3f * H, -0.22f * H}, &player::ban_do_Clicked},
-            {"go_home", "Go Home", {0.0f, -0.35f * H}, &player::f_home},
-        };
-        for (const Item& it : items) {
-            if (GameObject* b = make_ui("Prefabs/btn", it.name, board, it.at, size, it.text, f))
-                b->button()->on_click = kit::click_handler(*this, it.click);
-        }
-        board->set_active(false);
-    }
+    const float pause_y = -0.22f * H;
+    auto on = [this](void (player::*click)()) { return kit::click_handler(*this, click); };
+    pause_board = kit::build_board(
+        e, canvas, board_style(),
+        {.name = "pause_board",
+         .position = {0.0f, 0.2f * H},
+         .size = {W, 2.0f * H},
+         .text = "PAUSE",
+         .font_size = static_cast<int>(std::floor(0.1f * H)),
+         .button_size = {0.2f * H, 0.1f * H},
+         .button_font = static_cast<int>(std::floor(0.03f * H)),
+         .buttons = {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on(&player::play_continue)},
+                     {"go_replay", "Replay", {0.0f, pause_y}, on(&player::game_over_replay_Clicked)},
+                     {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on(&player::ban_do_Clicked)},
+                     {"go_home", "Go Home", {0.0f, -0.35f * H}, on(&player::f_home)}}});
 
     icon_button("go_big", {ee - W / 2.0f, H / 2.0f - 2.8f * d}, 2, &player::zoom_big);
     icon_button("go_small", {3.8f * d - W / 2.0f, H / 2.0f - 2.8f * d}, 3, &player::zoom_small);
@@ -223,14 +206,15 @@ void player::layout() {
     const int font = static_cast<int>(std::floor(0.8f * d));
     auto counter = [&](const char* icon_name, int sprite, float icon_y, const char* text_name, float text_y,
                        int value) -> GameObject* {
-        if (GameObject* icon = make_ui("Prefabs/btn_empty", icon_name, canvas, {cx, icon_y}, {d, d}, "", 0);
+        if (GameObject* icon =
+                kit::from_template(e, "Prefabs/btn_empty", icon_name, canvas, {cx, icon_y}, {d, d}, "", 0);
             icon && icon->sprite()) {
             icon->sprite()->sheet = "tank_sprite_1";
             icon->sprite()->index = sprite;
             icon->sprite()->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
         }
-        return make_ui("Prefabs/btn_empty", text_name, canvas, {cx, text_y}, {ee, 1.2f * d},
-                       std::to_string(value), font);
+        return kit::from_template(e, "Prefabs/btn_empty", text_name, canvas, {cx, text_y}, {ee, 1.2f * d},
+                                  std::to_string(value), font);
     };
     enemy_txt = counter("enemy_img", art::tank::icon_enemy, 0.5f * d + 0.4f * H, "enemy text",
                         0.4f * H - 0.6f * d, so_luong_enemy);
@@ -267,49 +251,36 @@ void player::build_boards() {
     GameObject* canvas = canvas_.get();
     const float u = 0.1f * hei;
     const int f = static_cast<int>(std::floor(0.4f * u));
-    struct Label {
-        const char* name;
-        const char* text;
-        float height;
-        int font;
-    };
+    auto on = [this](void (player::*click)()) { return kit::click_handler(*this, click); };
     struct Choice {
         const char* name;
         const char* text;
         void (player::*click)();
     };
     // A hidden board: a label over its upper half and two buttons below, `first` on the right.
-    auto board = [&](const char* name, Label label, float button_width, float button_x, Choice first,
-                     Choice second) -> GameObject* {
-        GameObject* b = make_ui("Prefabs/btn_bg", name, canvas, {0.0f, 0.0f}, {9.6f * u, 6.0f * u}, "", f);
-        if (!b)
-            return nullptr;
-        give_backdrop(*b);
-        make_ui("Prefabs/btn_no_bg", label.name, b, {0.0f, 0.5f * label.height}, {9.6f * u, label.height},
-                label.text, label.font);
-        for (const auto& [choice, x] : {std::pair{first, button_x}, std::pair{second, -button_x}}) {
-            GameObject* o =
-                make_ui("Prefabs/btn", choice.name, b, {x, -u}, {button_width, u}, choice.text, f);
-            if (o && o->button())
-                o->button()->on_click = kit::click_handler(*this, choice.click);
-        }
-        b->set_active(false);
-        return b;
+    auto board = [&](const char* name, const char* label_name, const char* text, float label_height,
+                     int label_font, float button_width, float button_x, Choice first, Choice second) {
+        return kit::build_board(
+            engine(), canvas, board_style(),
+            {.name = name,
+             .size = {9.6f * u, 6.0f * u},
+             .font_size = f,
+             .labels =
+                 {{label_name, text, {0.0f, 0.5f * label_height}, {9.6f * u, label_height}, label_font}},
+             .button_size = {button_width, u},
+             .button_font = f,
+             .buttons = {{first.name, first.text, {button_x, -u}, on(first.click)},
+                         {second.name, second.text, {-button_x, -u}, on(second.click)}}});
     };
     go_reward =
-        board("go_reward", {"label", "Watch video to get a life?", 2.0f * u, f}, 1.6f * u, 1.28f * u,
+        board("go_reward", "label", "Watch video to get a life?", 2.0f * u, f, 1.6f * u, 1.28f * u,
               {"OK", "OK", &player::reward_ok_Clicked}, {"Cancel", "Cancel", &player::reward_cancel_Clicked});
-    go_game_over = board("go_game_over", {"Game Over label", "GAME OVER!", 3.0f * u, 2 * f}, 3.2f * u,
-                         2.4f * u, {"replay", "Replay", &player::game_over_replay_Clicked},
+    go_game_over = board("go_game_over", "Game Over label", "GAME OVER!", 3.0f * u, 2 * f, 3.2f * u, 2.4f * u,
+                         {"replay", "Replay", &player::game_over_replay_Clicked},
                          {"select level", "Select level", &player::ban_do_Clicked});
-    go_game_win = board("go_game_win", {"game_win_label", "YOU WIN!", 3.0f * u, 2 * f}, 3.2f * u, 2.4f * u,
+    go_game_win = board("go_game_win", "game_win_label", "YOU WIN!", 3.0f * u, 2 * f, 3.2f * u, 2.4f * u,
                         {"win replay", "Next Level", &player::game_win_next_Clicked},
                         {"select level", "Select level", &player::ban_do_Clicked});
-}
-
-void player::set_text(const Ref<GameObject>& label, const std::string& text) {
-    if (GameObject* o = label.get(); o && o->text())
-        o->text()->text = text;
 }
 
 // Round loop
@@ -346,7 +317,7 @@ void player::update() {
             time_wait_gen_enemy = 0.0f;
             f_gen_enemy();
             --so_luong_enemy;
-            set_text(enemy_txt, std::to_string(so_luong_enemy));
+            kit::set_text(enemy_txt, std::to_string(so_luong_enemy));
         }
     }
     if (a_khoa) {
@@ -375,12 +346,8 @@ void player::update() {
     session::DontDestroy_manager* s = session_of(e);
     if (display_reward) {
         display_reward = false;
-        if (s && s->is_Reward_already) {
-            if (GameObject* b = go_reward.get())
-                b->set_active(true);
-        } else {
+        if (!kit::RewardOffer{go_reward.get()}.offer(s && s->is_Reward_already))
             game_over = true;
-        }
     }
     if (game_over) {
         game_over = false;
@@ -392,17 +359,15 @@ void player::update() {
         set_pref_int(e, "thuyen", 0);
         set_pref_int(e, "life", 0);
     }
-    if (s && s->finish_reward_viewed) {
-        s->finish_reward_viewed = false;
+    if (s && kit::RewardOffer::take_payout(s->reward_desk()))
         restore_after_reward();
-    }
     if (GameObject* boat = go_thuyen.get())
         boat->set_active(a_thuyen);
 }
 
 void player::restore_after_reward() {
     ++life_int;
-    set_text(life_txt, std::to_string(life_int));
+    kit::set_text(life_txt, std::to_string(life_int));
     engine().time().time_scale = 1.0f;
     shield_on(5.0f);
     game_object().set_position(kRespawn);
@@ -629,7 +594,7 @@ void player::pick_up(const std::string& name) {
         check_finish = true;
     } else if (name == "award_mang") {
         ++life_int;
-        set_text(life_txt, std::to_string(life_int));
+        kit::set_text(life_txt, std::to_string(life_int));
         set_pref_int(e, "life", life_int);
     } else if (name == "award_thuyen") {
         a_thuyen = true;
@@ -668,7 +633,7 @@ void player::hit_by_enemy_shell() {
     set_pref_int(e, "thuyen", 0);
     set_pref_int(e, "sung", 0);
     set_pref_int(e, "so_luong_sao", 0);
-    set_text(life_txt, std::to_string(life_int));
+    kit::set_text(life_txt, std::to_string(life_int));
     bullet_direction = "U";
     game_object().set_rotation(0.0f);
     if (life_int == 0) {
@@ -686,22 +651,15 @@ void player::hit_by_enemy_shell() {
 
 void player::sound_on_off() {
     Engine& e = engine();
-    const bool on = session::flip_pref_switch(e, "sound");
-    if (GameObject* b = go_sound.get(); b && b->sprite())
-        b->sprite()->index = on ? 0 : 1;
-    e.audio().set_paused(!on);
+    kit::apply_sound(e, go_sound.get(), list_sprite_ele, session::flip_pref_switch(e, "sound"));
 }
 
 void player::pause_clicked() {
-    engine().time().time_scale = 0.0f;
-    if (GameObject* b = pause_board.get())
-        b->set_active(true);
+    kit::open_pause(engine(), pause_board.get());
 }
 
 void player::play_continue() {
-    engine().time().time_scale = 1.0f;
-    if (GameObject* b = pause_board.get())
-        b->set_active(false);
+    kit::close_pause(engine(), pause_board.get());
 }
 
 void player::game_over_replay_Clicked() {
@@ -721,31 +679,31 @@ void player::game_win_next_Clicked() {
 }
 
 void player::reward_ok_Clicked() {
-    if (GameObject* b = go_reward.get())
-        b->set_active(false);
+    const kit::RewardOffer offer{go_reward.get()};
     if (session::DontDestroy_manager* s = session_of(engine()))
-        s->Reward_co_show_khong = true;
+        offer.accept(s->reward_desk());
+    else
+        offer.close();
 }
 
 void player::reward_cancel_Clicked() {
-    if (GameObject* b = go_reward.get())
-        b->set_active(false);
-    if (GameObject* b = go_game_over.get())
-        b->set_active(true);
+    kit::RewardOffer{go_reward.get()}.close();
+    kit::show(go_game_over, true);
+}
+
+kit::PadSize player::pad_size() const {
+    const float half_free = joystick_free / 2.0f;
+    return {std::min(0.2f * hei, half_free), std::max(0.4f * hei, half_free), 0.01f * hei};
 }
 
 void player::zoom_big() {
-    if (x_root < 0.4f * hei || x_root < joystick_free / 2.0f) {
-        x_root += 0.01f * hei;
+    if (pad_size().grow(x_root))
         resize_joystick();
-    }
 }
 
 void player::zoom_small() {
-    if (x_root > 0.2f * hei || x_root > joystick_free / 2.0f) {
-        x_root -= 0.01f * hei;
+    if (pad_size().shrink(x_root))
         resize_joystick();
-    }
 }
 
 void player::resize_joystick() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/pad_size.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -135,9 +136,9 @@ class player : public Behaviour {
     void layout_pad();
     void build_boards();
     void restore_after_reward();
-    void set_text(const Ref<GameObject>& label, const std::string& text);
-    GameObject* make_ui(const char* path, std::string name, GameObject* parent, Vec2 at, Vec2 size,
-                        std::string text, int font_size);
+    /// The pad-size limits: from a fifth of the screen height (or half the free corner, if smaller) to
+    /// two fifths (or half the free corner, if larger), in steps of a hundredth of the height.
+    kit::PadSize pad_size() const;
 
     Ref<GameObject> canvas_;
     float d_ = 0.0f;  ///< pixels per world unit
