@@ -307,7 +307,7 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
     };
     const kit::BoardStyle style = board_style();
     for (const auto& [field, shape] : boards) {
-        GameObject* built = kit::build_board(engine(), parent, style, shape);
+        GameObject* built = kit::build_board(engine(), parent, style, shape).panel;
         if (built == nullptr)
             return;
         *field = built;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "eggs/egg_grid.h"
+#include "kit/reward_offer.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/life_token.h"
 
@@ -73,6 +74,8 @@ class EggController : public Behaviour {
     /// done.
     void leave_round(const std::string& scene);
     void close_setting();
+    /// The rewarded-life offer: its board over the dimming backdrop.
+    kit::RewardOffer reward_offer() const;
     void write_common_state(nlohmann::json& out) const;
     /// While the game-over board or the reward offer covers the screen, the pause button cannot be reached
     /// by a finger; the pause keys must not reach it either (a pause would resume a lost game).

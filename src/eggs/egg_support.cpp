@@ -2,7 +2,6 @@
 
 #include "eggs/control_touches.h"
 
-#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 
@@ -46,18 +45,6 @@ bool over_control(const Engine& engine, Vec2 pixel) {
             return true;
     }
     return false;
-}
-
-void set_shown(GameObject* object, bool shown) {
-    if (object)
-        object->set_active(shown);
-}
-
-void set_label(GameObject* object, const std::string& text) {
-    if (object == nullptr)
-        return;
-    if (TextLabel* t = kit::label_of(*object))
-        t->text = text;
 }
 
 }  // namespace kb::eggs

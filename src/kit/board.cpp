@@ -10,11 +10,13 @@ void frame_board(GameObject& panel) {
         panel.add_sprite(ui_art::kSheet, ui_art::board);
 }
 
-void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
-                  const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
-                  const std::vector<BoardButton>& buttons) {
+BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
+                        const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
+                        const std::vector<BoardButton>& buttons) {
+    BuiltBoard built{&panel, {}, {}};
     for (const BoardLabel& l : labels) {
         GameObject* o = style.label ? style.label(engine, &panel) : nullptr;
+        built.labels.push_back(o);
         if (o == nullptr)
             continue;
         o->set_name(l.name);
@@ -26,6 +28,7 @@ void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
     }
     for (const BoardButton& b : buttons) {
         GameObject* o = style.button ? style.button(engine, &panel) : nullptr;
+        built.buttons.push_back(o);
         if (o == nullptr)
             continue;
         o->set_name(b.name);
@@ -37,12 +40,13 @@ void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
         if (o->button())
             o->button()->on_click = b.on_click;
     }
+    return built;
 }
 
-GameObject* build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board) {
+BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board) {
     GameObject* panel = style.board ? style.board(engine, parent) : nullptr;
     if (panel == nullptr)
-        return nullptr;
+        return {};
     panel->set_name(board.name);
     set_rect(*panel, board.position, board.size);
     if (TextLabel* t = panel->text()) {
@@ -50,9 +54,10 @@ GameObject* build_board(Engine& engine, GameObject* parent, const BoardStyle& st
         t->font_size = board.font_size;
     }
     frame_board(*panel);
-    add_to_board(engine, *panel, style, board.labels, board.button_size, board.button_font, board.buttons);
+    BuiltBoard built = add_to_board(engine, *panel, style, board.labels, board.button_size, board.button_font,
+                                    board.buttons);
     panel->set_active(board.shown);
-    return panel;
+    return built;
 }
 
 GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent) {

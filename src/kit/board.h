@@ -30,8 +30,9 @@ struct BoardButton {
     std::function<void()> on_click;
 };
 
-/// How a game's boards look: each maker returns a fresh piece under `parent` (may be null) (from a template
-/// or built in place) for `build_board` to name, place and fill. A maker that returns null stops that piece.
+/// How a game's boards look: each maker returns a fresh piece under `parent` (null: the root), from a
+/// template or built in place, for `build_board` to name, place and fill; or null, and that piece is
+/// skipped.
 struct BoardStyle {
     std::function<GameObject*(Engine&, GameObject* parent)> board;
     std::function<GameObject*(Engine&, GameObject* parent)> label;
@@ -53,15 +54,23 @@ struct Board {
     bool shown = false;
 };
 
-/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, the labels in
-/// order, then the buttons in order; hidden unless `board.shown`. Null when the style could not make the
-/// panel.
-GameObject* build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
+/// The pieces of a built board, in the order the description listed them.
+struct BuiltBoard {
+    GameObject* panel = nullptr;
+    std::vector<GameObject*> labels;
+    std::vector<GameObject*> buttons;
+};
 
-/// Adds more labels and buttons to a built board (the same way `build_board` places its own).
-void add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
-                  const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
-                  const std::vector<BoardButton>& buttons);
+/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, the labels in
+/// order, then the buttons in order; hidden unless `board.shown`. A piece the style could not make is null
+/// (a null panel: nothing built).
+BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
+
+/// Adds more labels and buttons to a built board (the same way `build_board` places its own); the
+/// result's panel is `panel`.
+BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
+                        const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
+                        const std::vector<BoardButton>& buttons);
 
 /// Gives a board panel its frame picture (the "ui" sheet's board), unless it already shows one. Boards are
 /// modal: the frame takes every press that misses their buttons.

@@ -181,7 +181,8 @@ void player::layout() {
          .buttons = {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on(&player::play_continue)},
                      {"go_replay", "Replay", {0.0f, pause_y}, on(&player::game_over_replay_Clicked)},
                      {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on(&player::ban_do_Clicked)},
-                     {"go_home", "Go Home", {0.0f, -0.35f * H}, on(&player::f_home)}}});
+                     {"go_home", "Go Home", {0.0f, -0.35f * H}, on(&player::f_home)}}})
+                      .panel;
 
     icon_button("go_big", {ee - W / 2.0f, H / 2.0f - 2.8f * d}, 2, &player::zoom_big);
     icon_button("go_small", {3.8f * d - W / 2.0f, H / 2.0f - 2.8f * d}, 3, &player::zoom_small);
@@ -270,7 +271,8 @@ void player::build_boards() {
              .button_size = {button_width, u},
              .button_font = f,
              .buttons = {{first.name, first.text, {button_x, -u}, on(first.click)},
-                         {second.name, second.text, {-button_x, -u}, on(second.click)}}});
+                         {second.name, second.text, {-button_x, -u}, on(second.click)}}})
+            .panel;
     };
     go_reward =
         board("go_reward", "label", "Watch video to get a life?", 2.0f * u, f, 1.6f * u, 1.28f * u,
