@@ -8,7 +8,7 @@
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
 #include "platform/core/ui.h"
-#include "platform/render/art_indexes.h"
+#include "session/session_art.h"
 
 namespace kb {
 class Engine;
@@ -21,7 +21,7 @@ namespace kb::kit {
 /// The shared "ui" sheet and its pictures.
 namespace ui_art {
 inline constexpr const char* kSheet = "ui";
-using namespace art::ui;
+using namespace session::art::ui;
 }  // namespace ui_art
 
 /// The screen backdrop picture.

@@ -10,10 +10,10 @@
 #include "kit/sound_switch.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "platform/render/art_indexes.h"
 #include "session/dont_destroy_manager.h"
 #include "session/state_names.h"
 #include "tank/gen_stone.h"
+#include "tank/tank_art.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -58,7 +58,7 @@ void player::start() {
     Vec3 here = game_object().position();
     go_bat_tu = spawn(e, "Prefabs/brick_snow", "go_bat_tu", here);
     if (go_bat_tu && go_bat_tu->sprite()) {
-        go_bat_tu->sprite()->index = art::tank::shield_b;
+        go_bat_tu->sprite()->index = art::shield_b;
         go_bat_tu->sprite()->order = 2;
     }
     shield_on(5.0f);
@@ -105,9 +105,9 @@ void player::layout() {
     layout_pad(e);
 
     place_fire_button(e);
-    enemy_txt = counter(e, "enemy_img", art::tank::icon_enemy, "enemy text", 0.4f, so_luong_enemy);
-    life_txt = counter(e, "life img", art::tank::icon_life, "life text", 0.2f, life_int);
-    level_txt = counter(e, "level img", art::tank::icon_level, " level text", 0.0f, level);
+    enemy_txt = counter(e, "enemy_img", art::icon_enemy, "enemy text", 0.4f, so_luong_enemy);
+    life_txt = counter(e, "life img", art::icon_life, "life text", 0.2f, life_int);
+    level_txt = counter(e, "level img", art::icon_level, " level text", 0.0f, level);
 }
 
 // Round loop
@@ -168,9 +168,9 @@ void player::restore_after_reward() {
         return;
     eagle_is_shooted = false;
     if (gen_stone* builder = gen_stone::instances.get()) {
-        builder->set_castle(art::tank::castle_brick, "brick-castle", true);
+        builder->set_castle(art::castle_brick, "brick-castle", true);
         if (GameObject* eagle = builder->go_eagle.get(); eagle && eagle->sprite())
-            eagle->sprite()->index = art::tank::eagle;
+            eagle->sprite()->index = art::eagle;
     }
     move_away_from_castle();
 }
@@ -234,7 +234,7 @@ void player::f_bat_tu() {
     }
     if (time_bat_tu_tmp > 0.2f) {
         time_bat_tu_tmp = 0.0f;
-        const int sprite = bat_tu_sprite == 0 ? art::tank::shield_b : art::tank::shield_a;
+        const int sprite = bat_tu_sprite == 0 ? art::shield_b : art::shield_a;
         bat_tu_sprite = bat_tu_sprite == 0 ? 1 : 0;
         if (shield && shield->sprite())
             shield->sprite()->index = sprite;

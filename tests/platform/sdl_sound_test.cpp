@@ -3,11 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include "eggs/egg_art.h"
 #include "platform/core/audio.h"
 #include "platform/sdl/sound_player.h"
+#include "session/session_art.h"
 
 namespace kb::sdl {
 namespace {
+
+/// The clips are the games' own: the session's shared sounds and the egg shooter's.
+class GameSounds : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        session::art::register_art();
+        eggs::art::register_art();
+    }
+};
+const auto* const kGameSounds = ::testing::AddGlobalTestEnvironment(new GameSounds);
 
 TEST(SoundPlayer, AFailingDeviceFallsBackToTheDummyDriver) {
     // A driver that cannot open stands for a machine without a sound card.

@@ -9,7 +9,7 @@ namespace kb {
 /// Sound requests as data: game code asks for clips by resource name, the front end plays them.
 class Audio {
   public:
-    /// Asks for the one-shot clip `name` ("Sounds/boom") at the given volume (0 to 1).
+    /// Asks for the one-shot clip `name` (a registered sound) at the given volume (0 to 1).
     void play(std::string name, float volume = 1.0f) { requests_.push_back({std::move(name), volume}); }
 
     /// The global pause: while true nothing is heard and clips asked for are held back.

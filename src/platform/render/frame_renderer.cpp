@@ -60,7 +60,7 @@ bool FrameRenderer::resolve(const GameObject& o, SpriteSource& out) {
     std::string_view sheet = sr->sheet;
     int index = sr->index;
     if (const Animator* a = o.animator(); a && !a->animation.empty()) {
-        if (const AnimationInfo* anim = Manifest::get().animation(a->animation)) {
+        if (const AnimationInfo* anim = AssetRegistry::get().animation(a->animation)) {
             sheet = anim->sheet;
             index = anim->frame_at(a->time);
         } else {

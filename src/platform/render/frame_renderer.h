@@ -27,7 +27,7 @@ class FrameRenderer {
     /// unscaled copies are several times faster than scaled ones and the resampling is smoother).
     void set_prescale(bool prescale) { prescale_ = prescale; }
 
-    /// Names asked for that the manifest does not have ("sheet:Name", "animation:Name"), for the log.
+    /// Names asked for that the asset registry does not have ("sheet:Name", "animation:Name"), for the log.
     const std::set<std::string>& missing() const { return missing_; }
 
     SheetTextures& sheets() { return sheets_; }

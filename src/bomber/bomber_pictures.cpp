@@ -1,9 +1,13 @@
 // Pictures of the bomber games: field tiles, bombs and flames, power-ups, maze blocks and fruit bricks.
 #include <cmath>
 
-#include "platform/render/art_painters.h"
+#include "bomber/bomber_pictures.h"
+#include "session/picture_pieces.h"
 
-namespace kb::render::paint {
+namespace kb::bomber::paint {
+
+using namespace render;
+using namespace session::paint;
 
 namespace {
 
@@ -79,22 +83,6 @@ void gate(ArtCanvas& c) {
 }
 
 }  // namespace
-
-void bomb(ArtCanvas& c, float cx, float cy, float r, float spark) {
-    c.shadow(sdf::ellipse(cx, cy + r * 0.85f, r * 0.9f, r * 0.3f), 0, 0, 0.05f, hex(0x000000, 90));
-    c.fill(sdf::circle(cx, cy, r), [cx, cy, r](float x, float y) {
-        float d = std::hypot(x - (cx - r * 0.35f), y - (cy - r * 0.35f)) / (r * 1.6f);
-        return mix(hex(0x5b6b7d), hex(0x10151c), d);
-    });
-    c.circle(cx - r * 0.35f, cy - r * 0.4f, r * 0.18f, hex(0xffffff, 200));
-    c.rect(cx + r * 0.3f, cy - r * 1.05f, cx + r * 0.75f, cy - r * 0.7f, hex(0x37474f));
-    c.line(cx + r * 0.55f, cy - r * 1.0f, cx + r * 0.8f, cy - r * 1.35f, r * 0.14f, hex(0xbcaaa4));
-    if (spark > 0.0f) {
-        c.fill(star_shape(cx + r * 0.85f, cy - r * 1.42f, r * 0.45f * spark, r * 0.18f * spark),
-               hex(0xffca28));
-        c.circle(cx + r * 0.85f, cy - r * 1.42f, r * 0.12f * spark, hex(0xffffff));
-    }
-}
 
 void bomber_tile_picture(ArtCanvas& c, int index) {
     if (index == 0 || index == 1)
@@ -331,4 +319,4 @@ void fruit_picture(ArtCanvas& c, int index) {
     }
 }
 
-}  // namespace kb::render::paint
+}  // namespace kb::bomber::paint

@@ -1,46 +1,16 @@
-// Eggs and balls of the egg shooter, canvas pictures (buttons, boards, pads, menu pictures) and backdrops.
+// Canvas pictures (buttons, boards, pads, menu pictures) and backdrops.
 #include <cmath>
 
-#include "platform/render/art_painters.h"
+#include "session/menu_pictures.h"
+#include "session/picture_pieces.h"
 
-namespace kb::render::paint {
+namespace kb::session::paint {
+
+using namespace render;
 
 namespace {
 
-const Rgba kEggColours[8] = {hex(0xe53935), hex(0xfb8c00), hex(0xfdd835), hex(0x43a047),
-                             hex(0x00bcd4), hex(0x1e63d6), hex(0x8e24aa), hex(0xf06292)};
-
-Sdf egg_shape(float cx, float cy, float r) {
-    // Narrower at the top: an ellipse joined to a smaller circle above it.
-    return sdf::unite(sdf::ellipse(cx, cy + r * 0.12f, r * 0.86f, r * 0.88f),
-                      sdf::ellipse(cx, cy - r * 0.2f, r * 0.7f, r * 0.8f));
-}
-
 /// A small mark per colour, so colours can be told apart without seeing colour.
-Sdf colour_mark(int colour, float cx, float cy, float s) {
-    switch (colour) {
-        case 0:
-            return sdf::circle(cx, cy, s);
-        case 1:
-            return sdf::polygon({cx, cy - s, cx + s, cy + s * 0.8f, cx - s, cy + s * 0.8f});
-        case 2:
-            return sdf::rect(cx - s * 0.8f, cy - s * 0.8f, cx + s * 0.8f, cy + s * 0.8f);
-        case 3:
-            return sdf::polygon({cx, cy - s, cx + s, cy, cx, cy + s, cx - s, cy});
-        case 4:
-            return star_shape(cx, cy, s * 1.1f, s * 0.45f);
-        case 5:
-            return sdf::unite(sdf::rect(cx - s, cy - s * 0.3f, cx + s, cy + s * 0.3f),
-                              sdf::rect(cx - s * 0.3f, cy - s, cx + s * 0.3f, cy + s));
-        case 6:
-            return sdf::outline(sdf::circle(cx, cy, s * 0.75f), s * 0.25f);
-        default:
-            return sdf::unite(sdf::unite(sdf::circle(cx - s * 0.45f, cy - s * 0.2f, s * 0.5f),
-                                         sdf::circle(cx + s * 0.45f, cy - s * 0.2f, s * 0.5f)),
-                              sdf::polygon({cx - s * 0.95f, cy, cx + s * 0.95f, cy, cx, cy + s}));
-    }
-}
-
 void button_face(ArtCanvas& c, Rgba face) {
     c.shadow(sdf::round_rect(0.04f, 0.08f, 0.96f, 0.92f, 0.16f), 0, 0.03f, 0.03f, hex(0x000000, 100));
     c.round_rect(0.04f, 0.06f, 0.96f, 0.9f, 0.16f, shade(face, 0.6f));
@@ -79,49 +49,6 @@ void house(ArtCanvas& c, Rgba ink) {
 }
 
 }  // namespace
-
-Rgba egg_colour(int colour) {
-    return kEggColours[((colour % 8) + 8) % 8];
-}
-
-void egg(ArtCanvas& c, int colour, float cx, float cy, float r) {
-    Rgba base = egg_colour(colour);
-    c.shadow(egg_shape(cx, cy, r), 0, r * 0.08f, r * 0.1f, hex(0x000000, 80));
-    c.fill(egg_shape(cx, cy, r), [=](float x, float y) {
-        float d = std::hypot(x - (cx - r * 0.3f), y - (cy - r * 0.4f)) / (r * 1.9f);
-        return mix(shade(base, 1.35f), shade(base, 0.7f), d);
-    });
-    for (int i = 0; i < 7; ++i) {
-        float a = i * 2.4f + colour, d = r * (0.3f + 0.35f * ArtCanvas::noise(i, colour, 5));
-        c.circle(cx + std::cos(a) * d, cy + std::sin(a) * d * 1.1f, r * 0.06f, shade(base, 0.75f));
-    }
-    c.fill(sdf::ellipse(cx - r * 0.32f, cy - r * 0.42f, r * 0.16f, r * 0.24f), hex(0xffffff, 170));
-}
-
-void egg_picture(ArtCanvas& c, int index) {
-    egg(c, index, 0.5f, 0.5f, 0.46f);
-}
-
-void ball_picture(ArtCanvas& c, int index) {
-    Rgba base = egg_colour(index);
-    c.shadow(sdf::circle(0.5f, 0.5f, 0.44f), 0, 0.03f, 0.04f, hex(0x000000, 80));
-    c.fill(sdf::circle(0.5f, 0.5f, 0.45f), [base](float x, float y) {
-        float d = std::hypot(x - 0.36f, y - 0.32f) / 0.85f;
-        return mix(shade(base, 1.4f), shade(base, 0.65f), d);
-    });
-    c.fill(colour_mark(index, 0.5f, 0.54f, 0.14f), hex(0xffffff, 210));
-    c.fill(sdf::ellipse(0.35f, 0.28f, 0.12f, 0.07f), hex(0xffffff, 200));
-}
-
-void egg_texture_picture(ArtCanvas& c, int index) {
-    round_button(c, hex(0x7e57c2));
-    c.set_zoom(0.45f);
-    if (index == 0) {
-        egg(c, 2, 0.5f, 0.52f, 0.46f);
-    } else {
-        ball_picture(c, 4);
-    }
-}
 
 void ui_picture(ArtCanvas& c, int index) {
     const Rgba ink = hex(0xffffff);
@@ -257,7 +184,36 @@ void ui_picture(ArtCanvas& c, int index) {
     }
 }
 
-void field_backdrop(ArtCanvas& c) {
+void icon_picture(ArtCanvas& c, int index) {
+    round_button(c, index <= 1 ? hex(0x26a69a) : (index <= 3 ? hex(0x5c6bc0) : hex(0xffa726)));
+    const Rgba ink = hex(0xffffff);
+    if (index <= 1) {
+        c.rect(0.28f, 0.42f, 0.38f, 0.58f, ink);
+        c.fill(sdf::polygon({0.36f, 0.42f, 0.52f, 0.3f, 0.52f, 0.7f, 0.36f, 0.58f}), ink);
+        if (index == 0) {
+            c.fill(sdf::intersect(sdf::outline(sdf::circle(0.52f, 0.5f, 0.12f), 0.025f),
+                                  sdf::rect(0.58f, 0, 1, 1)),
+                   ink);
+            c.fill(sdf::intersect(sdf::outline(sdf::circle(0.52f, 0.5f, 0.21f), 0.025f),
+                                  sdf::rect(0.6f, 0, 1, 1)),
+                   ink);
+        } else {
+            c.line(0.58f, 0.4f, 0.74f, 0.6f, 0.05f, hex(0xff5252));
+            c.line(0.74f, 0.4f, 0.58f, 0.6f, 0.05f, hex(0xff5252));
+        }
+    } else if (index <= 3) {
+        c.fill(sdf::outline(sdf::circle(0.46f, 0.46f, 0.15f), 0.03f), ink);
+        c.line(0.57f, 0.57f, 0.7f, 0.7f, 0.07f, ink);
+        c.line(0.39f, 0.46f, 0.53f, 0.46f, 0.04f, ink);
+        if (index == 2)
+            c.line(0.46f, 0.39f, 0.46f, 0.53f, 0.04f, ink);
+    } else {
+        c.round_rect(0.36f, 0.32f, 0.46f, 0.68f, 0.02f, ink);
+        c.round_rect(0.54f, 0.32f, 0.64f, 0.68f, 0.02f, ink);
+    }
+}
+
+void field_backdrop(ArtCanvas& c, int) {
     c.fill(sdf::rect(0, 0, 1, 1), [](float x, float y) {
         int gx = static_cast<int>(x * 16), gy = static_cast<int>(y * 16);
         float n = ArtCanvas::noise(gx, gy, 21);
@@ -266,7 +222,7 @@ void field_backdrop(ArtCanvas& c) {
     });
 }
 
-void screen_backdrop(ArtCanvas& c) {
+void screen_backdrop(ArtCanvas& c, int) {
     c.fill(sdf::rect(0, 0, 1, 1), [](float, float y) { return mix(hex(0x243b6b), hex(0x0f1a33), y); });
     // Soft light bands rather than stars: the backdrop is stretched to many shapes of screen.
     for (int i = 0; i < 3; ++i)
@@ -275,4 +231,4 @@ void screen_backdrop(ArtCanvas& c) {
     c.fill(sdf::ellipse(0.75f, 1.1f, 0.45f, 0.32f), hex(0x16233f));
 }
 
-}  // namespace kb::render::paint
+}  // namespace kb::session::paint

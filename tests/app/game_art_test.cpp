@@ -6,12 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include "bomber/bomber_art.h"
+#include "eggs/egg_art.h"
 #include "platform/render/art_generator.h"
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
 #include "platform/render/sound_synth.h"
+#include "session/session_art.h"
+#include "tank/tank_art.h"
 
 namespace kb::render {
 namespace {
+
+/// Every game registers its own art; the names below span all of them.
+class GameArt : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        session::art::register_art();
+        tank::art::register_art();
+        bomber::art::register_art();
+        eggs::art::register_art();
+    }
+};
+const auto* const kGameArt = ::testing::AddGlobalTestEnvironment(new GameArt);
 
 struct SheetNeed {
     const char* sheet;
@@ -42,7 +58,7 @@ const SheetNeed kSheetNeeds[] = {
 };
 
 TEST(Manifest, EverySheetTheGamesIndexHasThosePictures) {
-    const Manifest& m = Manifest::get();
+    const AssetRegistry& m = AssetRegistry::get();
     for (const SheetNeed& need : kSheetNeeds) {
         SCOPED_TRACE(need.sheet);
         ASSERT_TRUE(m.has_sheet(need.sheet));
@@ -102,11 +118,11 @@ TEST(Manifest, EveryFigureAnimationTheGamesNameExists) {
         for (const char* dir : {"u", "d", "l", "r"})
             names.push_back("zombies_" + std::to_string(kind) + "_" + dir);
     for (const std::string& n : names)
-        EXPECT_TRUE(Manifest::get().has_animation(n)) << n;
+        EXPECT_TRUE(AssetRegistry::get().has_animation(n)) << n;
 }
 
 TEST(Manifest, SoundsTheGamesPlayExistAndUnknownNamesDoNot) {
-    const Manifest& m = Manifest::get();
+    const AssetRegistry& m = AssetRegistry::get();
     EXPECT_TRUE(m.has_sound("Sounds/put-bomb"));
     EXPECT_TRUE(m.has_sound("Sounds/boom"));
     EXPECT_FALSE(m.has_sound("Sounds/Boom"));
@@ -116,7 +132,7 @@ TEST(Manifest, SoundsTheGamesPlayExistAndUnknownNamesDoNot) {
 }
 
 TEST(Manifest, AnimationsShowPicturesOfTheirOwnSheet) {
-    const Manifest& m = Manifest::get();
+    const AssetRegistry& m = AssetRegistry::get();
     for (const AnimationInfo& a : m.animations()) {
         SCOPED_TRACE(a.name);
         ASSERT_TRUE(m.has_sheet(a.sheet));
@@ -151,7 +167,7 @@ TEST(Manifest, FrameAtLoopsOrHoldsTheLastFrame) {
 }
 
 TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
-    for (const SheetInfo& s : Manifest::get().sheets()) {
+    for (const SheetInfo& s : AssetRegistry::get().sheets()) {
         SCOPED_TRACE(s.name);
         const ArtCanvas* c = sheet_pixels(s.name);
         ASSERT_NE(c, nullptr);
@@ -173,7 +189,7 @@ TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
 
 TEST(ArtGenerator, TankPicturesTellKindsApart) {
     // The player's tank, the three enemy kinds, a brick and a stone differ from each other.
-    const SheetInfo& s = *Manifest::get().sheet("tank_sprite_1");
+    const SheetInfo& s = *AssetRegistry::get().sheet("tank_sprite_1");
     const ArtCanvas& c = *sheet_pixels("tank_sprite_1");
     const int cw = s.cell_width * art_resolution(s);
     auto signature = [&](int index) {
@@ -193,7 +209,7 @@ TEST(ArtGenerator, TankPicturesTellKindsApart) {
 }
 
 TEST(SoundSynth, EveryClipIsAudibleAndTheSameEveryTime) {
-    for (const SoundInfo& s : Manifest::get().sounds()) {
+    for (const SoundInfo& s : AssetRegistry::get().sounds()) {
         SCOPED_TRACE(s.name);
         std::vector<std::int16_t> a = synthesize_sound(s.name, 22050);
         EXPECT_NEAR(static_cast<double>(a.size()), s.seconds * 22050.0, 1.0);

@@ -2,13 +2,15 @@
 // walking up 2-4, down 5-7, left 8-10, right 11-13, dying 14-17, then two frames for each enemy kind.
 #include <cmath>
 
-#include "platform/render/art_painters.h"
+#include "bomber/bomber_pictures.h"
+#include "session/picture_pieces.h"
 
-namespace kb::render::paint {
+namespace kb::bomber::paint {
+
+using namespace render;
+using namespace session::paint;
 
 namespace {
-
-const Rgba kInk = hex(0x1d2228);
 
 struct Pose {
     int direction = 1;  // 0 up, 1 down, 2 left, 3 right
@@ -22,30 +24,6 @@ Pose pose_of(int index) {
     if (index <= 13)
         return {(index - 2) / 3, (index - 2) % 3, -1};
     return {1, 1, index - 14};
-}
-
-float step_offset(int phase) {
-    return (phase - 1) * 0.06f;
-}
-
-void eyes(ArtCanvas& c, int direction, float cx, float cy, float spread, float r, bool crossed, Rgba colour) {
-    if (direction == 0)
-        return;  // seen from behind
-    float shift = direction == 2 ? -0.06f : (direction == 3 ? 0.06f : 0.0f);
-    float left = direction == 3 ? 0.35f : 1.0f, right = direction == 2 ? 0.35f : 1.0f;
-    float xs[2] = {cx - spread + shift, cx + spread + shift};
-    float rs[2] = {r * left, r * right};
-    for (int i = 0; i < 2; ++i) {
-        if (rs[i] < r * 0.5f && direction >= 2)
-            continue;
-        if (crossed) {
-            c.line(xs[i] - r, cy - r, xs[i] + r, cy + r, r * 0.6f, colour);
-            c.line(xs[i] + r, cy - r, xs[i] - r, cy + r, r * 0.6f, colour);
-        } else {
-            c.circle(xs[i], cy, rs[i], colour);
-            c.circle(xs[i] - rs[i] * 0.3f, cy - rs[i] * 0.3f, rs[i] * 0.3f, hex(0xffffff));
-        }
-    }
 }
 
 void dying_frame(ArtCanvas& c, int f) {
@@ -75,8 +53,8 @@ void blob(ArtCanvas& c, Rgba body, int frame, int kind) {
     }
     c.circle(0.4f, 0.5f, 0.08f, hex(0xffffff));
     c.circle(0.6f, 0.5f, 0.08f, hex(0xffffff));
-    c.circle(0.41f + frame * 0.02f, 0.52f, 0.04f, kInk);
-    c.circle(0.61f + frame * 0.02f, 0.52f, 0.04f, kInk);
+    c.circle(0.41f + frame * 0.02f, 0.52f, 0.04f, figure_ink());
+    c.circle(0.61f + frame * 0.02f, 0.52f, 0.04f, figure_ink());
     if (kind != 4)
         c.line(0.42f, 0.68f, 0.58f, 0.68f, 0.035f, shade(body, 0.5f));
 }
@@ -84,38 +62,6 @@ void blob(ArtCanvas& c, Rgba body, int frame, int kind) {
 const Rgba kHeroEnemies[5] = {hex(0xff9800), hex(0x29b6f6), hex(0xf06292), hex(0x9575cd), hex(0xcfd8dc)};
 
 }  // namespace
-
-void hero(ArtCanvas& c, int direction, int phase, Rgba suit) {
-    float step = step_offset(phase);
-    bool side = direction >= 2;
-    c.shadow(sdf::ellipse(0.5f, 0.9f, 0.26f, 0.06f), 0, 0, 0.04f, hex(0x000000, 80));
-    // Feet.
-    if (side) {
-        c.fill(sdf::ellipse(0.5f + step, 0.86f, 0.12f, 0.06f), kInk);
-        c.fill(sdf::ellipse(0.5f - step, 0.86f, 0.12f, 0.06f), shade(kInk, 1.6f));
-    } else {
-        c.fill(sdf::ellipse(0.38f, 0.86f + step, 0.1f, 0.07f), kInk);
-        c.fill(sdf::ellipse(0.62f, 0.86f - step, 0.1f, 0.07f), kInk);
-    }
-    // Body and belt.
-    c.fill(sdf::ellipse(0.5f, 0.68f, 0.2f, 0.17f), suit);
-    c.rect(0.31f, 0.68f, 0.69f, 0.73f, hex(0x3e2723));
-    c.rect(0.46f, 0.67f, 0.54f, 0.74f, hex(0xffd54f));
-    // Hands swing with the feet.
-    c.circle(0.28f, 0.64f - step, 0.07f, hex(0xffcc80));
-    c.circle(0.72f, 0.64f + step, 0.07f, hex(0xffcc80));
-    // Head: a white helmet with a coloured crest.
-    c.circle(0.5f, 0.34f, 0.24f, hex(0xfafafa));
-    c.circle(0.5f, 0.1f, 0.06f, suit);
-    c.line(0.5f, 0.1f, 0.5f, 0.14f, 0.03f, shade(suit, 0.7f));
-    if (direction == 0) {
-        c.fill(sdf::ellipse(0.5f, 0.38f, 0.18f, 0.08f), hex(0xe0e0e0));
-    } else {
-        float shift = direction == 2 ? -0.07f : (direction == 3 ? 0.07f : 0.0f);
-        c.fill(sdf::round_rect(0.33f + shift, 0.28f, 0.67f + shift, 0.48f, 0.09f), hex(0xffcc80));
-        eyes(c, direction, 0.5f, 0.37f, 0.08f, 0.035f, false, kInk);
-    }
-}
 
 void hero_picture(ArtCanvas& c, int index) {
     if (index >= 18 && index <= 27)
@@ -135,7 +81,7 @@ void hero_picture(ArtCanvas& c, int index) {
         hero(c, 1, 1, mix(suit, hex(0xb0bec5), p.dying / 3.0f));
         c.set_zoom(1.0f - p.dying * 0.15f, 0.5f, 0.9f);
         c.fill(sdf::round_rect(0.33f, 0.28f, 0.67f, 0.48f, 0.09f), hex(0xffcc80));
-        eyes(c, 1, 0.5f, 0.37f, 0.08f, 0.035f, true, kInk);
+        eyes(c, 1, 0.5f, 0.37f, 0.08f, 0.035f, true, figure_ink());
         return;
     }
     hero(c, p.direction, index <= 1 ? (index == 0 ? 1 : 1) : p.phase, suit);
@@ -156,7 +102,7 @@ void robot_picture(ArtCanvas& c, int index) {
         c.rect(0.8f, 0.45f + bob, 0.9f, 0.55f + bob, shade(bodies[kind], 0.6f));
         c.circle(0.5f, 0.48f + bob, 0.14f, hex(0xffffff));
         c.circle(0.5f + frame * 0.04f, 0.48f + bob, 0.07f, hex(0xd50000));
-        c.line(0.5f, 0.25f + bob, 0.5f, 0.1f + bob, 0.04f, kInk);
+        c.line(0.5f, 0.25f + bob, 0.5f, 0.1f + bob, 0.04f, figure_ink());
         c.circle(0.5f, 0.1f + bob, 0.05f, hex(0xffeb3b));
         return;
     }
@@ -165,14 +111,14 @@ void robot_picture(ArtCanvas& c, int index) {
         dying_frame(c, p.dying);
     float step = step_offset(p.phase);
     c.shadow(sdf::ellipse(0.5f, 0.92f, 0.24f, 0.05f), 0, 0, 0.04f, hex(0x000000, 80));
-    c.rect(0.34f, 0.72f + step, 0.44f, 0.9f + step, kInk);
-    c.rect(0.56f, 0.72f - step, 0.66f, 0.9f - step, kInk);
+    c.rect(0.34f, 0.72f + step, 0.44f, 0.9f + step, figure_ink());
+    c.rect(0.56f, 0.72f - step, 0.66f, 0.9f - step, figure_ink());
     c.round_rect(0.28f, 0.5f, 0.72f, 0.78f, 0.05f, metal);
     c.rect(0.4f, 0.58f, 0.6f, 0.7f, shade(metal, 1.4f));
     c.rect(0.2f, 0.52f - step, 0.28f, 0.72f - step, shade(metal, 0.7f));
     c.rect(0.72f, 0.52f + step, 0.8f, 0.72f + step, shade(metal, 0.7f));
     c.round_rect(0.26f, 0.14f, 0.74f, 0.5f, 0.08f, hex(0xeceff1));
-    c.line(0.5f, 0.14f, 0.5f, 0.04f, 0.03f, kInk);
+    c.line(0.5f, 0.14f, 0.5f, 0.04f, 0.03f, figure_ink());
     c.circle(0.5f, 0.04f, 0.04f, hex(0xffeb3b));
     if (p.direction != 0) {
         float shift = p.direction == 2 ? -0.08f : (p.direction == 3 ? 0.08f : 0.0f);
@@ -191,8 +137,8 @@ void crawler_picture(ArtCanvas& c, int index) {
     // Seen from above, facing up: six legs, a round shell, a head with antennae.
     for (int i = 0; i < 3; ++i) {
         float y = 0.42f + i * 0.16f, s = (i % 2 ? step : -step);
-        c.line(0.3f, y, 0.12f, y - 0.06f + s, 0.04f, kInk);
-        c.line(0.7f, y, 0.88f, y - 0.06f - s, 0.04f, kInk);
+        c.line(0.3f, y, 0.12f, y - 0.06f + s, 0.04f, figure_ink());
+        c.line(0.7f, y, 0.88f, y - 0.06f - s, 0.04f, figure_ink());
     }
     c.fill(sdf::ellipse(0.5f, 0.58f, 0.24f, 0.3f),
            [shell](float x, float) { return mix(shade(shell, 1.3f), shade(shell, 0.8f), x); });
@@ -200,8 +146,8 @@ void crawler_picture(ArtCanvas& c, int index) {
     c.circle(0.42f, 0.55f, 0.05f, hex(0xc6ff00));
     c.circle(0.6f, 0.68f, 0.04f, hex(0xc6ff00));
     c.circle(0.5f, 0.24f, 0.14f, hex(0x2e7d32));
-    c.line(0.45f, 0.14f, 0.36f, 0.02f + step, 0.025f, kInk);
-    c.line(0.55f, 0.14f, 0.64f, 0.02f - step, 0.025f, kInk);
+    c.line(0.45f, 0.14f, 0.36f, 0.02f + step, 0.025f, figure_ink());
+    c.line(0.55f, 0.14f, 0.64f, 0.02f - step, 0.025f, figure_ink());
     c.circle(0.44f, 0.2f, 0.035f, hex(0xffffff));
     c.circle(0.56f, 0.2f, 0.035f, hex(0xffffff));
 }
@@ -226,4 +172,4 @@ void zombie_picture(ArtCanvas& c, int index) {
         c.line(0.42f, 0.52f + bob, 0.58f, 0.5f + bob, 0.03f, hex(0x33691e));
 }
 
-}  // namespace kb::render::paint
+}  // namespace kb::bomber::paint

@@ -1,9 +1,15 @@
 // Pictures of the tank game: tanks, tiles, the eagle, explosions, power-ups and panel icons.
 #include <cmath>
 
-#include "platform/render/art_painters.h"
+#include "session/picture_pieces.h"
+#include "tank/tank_pictures.h"
 
-namespace kb::render::paint {
+namespace kb::tank::paint {
+
+using namespace render;
+using session::paint::bricks;
+using session::paint::star_shape;
+using session::paint::tank;
 
 namespace {
 
@@ -99,53 +105,6 @@ void small_tank_icon(ArtCanvas& c, Rgba colour) {
 }
 
 }  // namespace
-
-Sdf star_shape(float cx, float cy, float r_outer, float r_inner) {
-    std::vector<float> pts;
-    for (int i = 0; i < 10; ++i) {
-        float a = -1.5708f + i * 0.6283f;
-        float r = i % 2 == 0 ? r_outer : r_inner;
-        pts.push_back(cx + std::cos(a) * r);
-        pts.push_back(cy + std::sin(a) * r);
-    }
-    return sdf::polygon(std::move(pts));
-}
-
-void bricks(ArtCanvas& c, int rows, Rgba brick, Rgba mortar) {
-    c.rect(0, 0, 1, 1, mortar);
-    float h = 1.0f / rows;
-    float g = 0.04f * 4.0f / rows;
-    for (int r = 0; r < rows; ++r) {
-        float off = (r % 2) ? 0.25f : 0.0f;
-        for (int k = -1; k < 3; ++k) {
-            float x0 = k * 0.5f + off + g / 2, x1 = x0 + 0.5f - g;
-            float y0 = r * h + g / 2, y1 = y0 + h - g;
-            Rgba b = shade(brick, 0.9f + 0.2f * ArtCanvas::noise(r, k + 4, 7));
-            c.rect(std::max(x0, 0.0f), y0, std::min(x1, 1.0f), y1, b);
-            c.rect(std::max(x0, 0.0f), y0, std::min(x1, 1.0f), y0 + h * 0.18f, shade(b, 1.25f));
-        }
-    }
-}
-
-void tank(ArtCanvas& c, Rgba body, int stars, bool heavy) {
-    Rgba tread = hex(0x2b2f33);
-    for (float x : {0.06f, 0.7f}) {
-        c.round_rect(x, 0.08f, x + 0.24f, 0.92f, 0.05f, tread);
-        for (int i = 0; i < 7; ++i)
-            c.rect(x + 0.03f, 0.13f + i * 0.11f, x + 0.21f, 0.16f + i * 0.11f, hex(0x5a6066));
-    }
-    float inset = heavy ? 0.2f : 0.24f;
-    c.round_rect(inset, 0.18f, 1 - inset, 0.84f, 0.06f, kOutline);
-    c.fill(sdf::round_rect(inset + 0.03f, 0.21f, 1 - inset - 0.03f, 0.81f, 0.05f),
-           [body](float, float y) { return mix(shade(body, 1.15f), shade(body, 0.8f), y); });
-    c.rect(0.44f, 0.0f, 0.56f, 0.5f, kOutline);
-    c.rect(0.465f, 0.02f, 0.535f, 0.48f, shade(body, 0.75f));
-    c.circle(0.5f, 0.52f, heavy ? 0.2f : 0.17f, kOutline);
-    c.circle(0.5f, 0.52f, heavy ? 0.17f : 0.14f, shade(body, 0.95f));
-    c.circle(0.46f, 0.48f, 0.05f, shade(body, 1.35f));
-    for (int s = 0; s < stars; ++s)
-        c.fill(star_shape(0.36f + s * 0.14f, 0.74f, 0.065f, 0.028f), hex(0xfff59d));
-}
 
 void tank_picture(ArtCanvas& c, int index) {
     switch (index) {
@@ -330,40 +289,4 @@ void tank_element_picture(ArtCanvas& c, int index) {
     }
 }
 
-void round_button(ArtCanvas& c, Rgba face) {
-    c.shadow(sdf::circle(0.5f, 0.5f, 0.44f), 0.0f, 0.03f, 0.04f, hex(0x000000, 110));
-    c.circle(0.5f, 0.5f, 0.45f, hex(0xffffff));
-    c.fill(sdf::circle(0.5f, 0.5f, 0.39f),
-           [face](float, float y) { return mix(shade(face, 1.2f), shade(face, 0.8f), y); });
-}
-
-void icon_picture(ArtCanvas& c, int index) {
-    round_button(c, index <= 1 ? hex(0x26a69a) : (index <= 3 ? hex(0x5c6bc0) : hex(0xffa726)));
-    const Rgba ink = hex(0xffffff);
-    if (index <= 1) {
-        c.rect(0.28f, 0.42f, 0.38f, 0.58f, ink);
-        c.fill(sdf::polygon({0.36f, 0.42f, 0.52f, 0.3f, 0.52f, 0.7f, 0.36f, 0.58f}), ink);
-        if (index == 0) {
-            c.fill(sdf::intersect(sdf::outline(sdf::circle(0.52f, 0.5f, 0.12f), 0.025f),
-                                  sdf::rect(0.58f, 0, 1, 1)),
-                   ink);
-            c.fill(sdf::intersect(sdf::outline(sdf::circle(0.52f, 0.5f, 0.21f), 0.025f),
-                                  sdf::rect(0.6f, 0, 1, 1)),
-                   ink);
-        } else {
-            c.line(0.58f, 0.4f, 0.74f, 0.6f, 0.05f, hex(0xff5252));
-            c.line(0.74f, 0.4f, 0.58f, 0.6f, 0.05f, hex(0xff5252));
-        }
-    } else if (index <= 3) {
-        c.fill(sdf::outline(sdf::circle(0.46f, 0.46f, 0.15f), 0.03f), ink);
-        c.line(0.57f, 0.57f, 0.7f, 0.7f, 0.07f, ink);
-        c.line(0.39f, 0.46f, 0.53f, 0.46f, 0.04f, ink);
-        if (index == 2)
-            c.line(0.46f, 0.39f, 0.46f, 0.53f, 0.04f, ink);
-    } else {
-        c.round_rect(0.36f, 0.32f, 0.46f, 0.68f, 0.02f, ink);
-        c.round_rect(0.54f, 0.32f, 0.64f, 0.68f, 0.02f, ink);
-    }
-}
-
-}  // namespace kb::render::paint
+}  // namespace kb::tank::paint
