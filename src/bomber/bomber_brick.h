@@ -12,6 +12,7 @@ namespace kb::bomber {
 /// it; the bomber takes a power-up lying on it. All by the tile's name, sprite, scale and shown flag.
 class bomber_brick : public Behaviour {
   public:
+    /// The first brick made while none was registered; nothing reads it.
     static inline Instances<bomber_brick> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -22,10 +23,13 @@ class bomber_brick : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The field, taken from the generator at start.
     TileBankRef tileBank;
     /// Crumble effect template (resource path).
     std::string brick_anim;
+    /// The main tile sheet ("Main_resource").
     std::string ballsSprites;
+    /// The sheet of power-up and gate pictures ("chara_item_edit_1").
     std::string new_Sprites;
 
     void _MakeInstance() { instances.make(this); }

@@ -17,6 +17,7 @@ namespace kb::bomber {
 /// shared round fields and rules (bom_max .. sound_icon) come from `RoundState`.
 class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
   public:
+    /// The round manager of the current round.
     static inline Instances<GamePlay_manager_bomb_new> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -31,11 +32,16 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     void write_state(nlohmann::json& out) const override;
 
     // Fields beyond the shared round state.
+    /// The score label: "score " and the session's score.
     Ref<GameObject> score_txt;
     // Layout.
+    /// Screen width in pixels.
     float wid = 0.0f;
+    /// Screen height in pixels.
     float hei = 0.0f;
+    /// The direction pad's size in pixels (stored under "x_root").
     float x_root = 0.0f;
+    /// The direction pad and the bomb button.
     Ref<GameObject> go_joystick, go_putBomb;
 
     // Button operations.

@@ -49,18 +49,21 @@ class player : public Behaviour, public TankMotion, public EnemyWaves, public Ta
     Ref<GameObject> go_thuyen;
     /// The shield is up: enemy shells do no harm.
     bool bat_tu_status = true;
-    /// Seconds the shield has been up, and how long it lasts.
+    /// Seconds the shield has been up.
     float time_bat_tu = 0.0f;
+    /// How long the shield lasts: 5 s, or 10 s from the power-up.
     float max_time_bat_tu = 5.0f;
-    /// Seconds since the shield picture last flickered, and which of its two pictures shows.
+    /// Seconds since the shield picture last flickered.
     float time_bat_tu_tmp = 0.0f;
+    /// Which of the shield's two pictures shows.
     int bat_tu_sprite = 0;
     /// The shield picture around the tank.
     Ref<GameObject> go_bat_tu;
     /// The freeze power-up: enemy tanks stand still and do not fire.
     bool a_khoa = false;
-    /// Seconds the freeze has lasted, and how long it lasts.
+    /// Seconds the freeze has lasted.
     float time_khoa = 0.0f;
+    /// How long the freeze lasts.
     float max_time_khoa = 10.0f;
     /// The spade power-up was taken: the castle builder turns the castle wall to stone for a while.
     bool a_xeng = false;

@@ -20,8 +20,9 @@ namespace kb::tank {
 /// on the tank.
 class TankScreen {
   public:
-    /// Screen height and width in pixels.
+    /// Screen height in pixels.
     float hei = 0.0f;
+    /// Screen width in pixels.
     float wid = 0.0f;
     /// Half the visible height in world units (13.2, or more on a narrow screen).
     float m_orth = 13.2f;
