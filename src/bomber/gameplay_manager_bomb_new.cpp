@@ -27,10 +27,7 @@ using kit::set_rect;
 
 /// The bomber's boards: a framed panel, labels and buttons from the round's canvas templates.
 kit::BoardStyle board_style() {
-    auto from = [](std::string_view path) {
-        return [path](Engine& e, GameObject* parent) { return e.instantiate(path, parent); };
-    };
-    return {from(path::board), from(path::label), from(path::button)};
+    return kit::template_style(std::string(path::board), std::string(path::label), std::string(path::button));
 }
 
 }  // namespace

@@ -5,6 +5,26 @@
 
 namespace kb::kit {
 
+BoardStyle template_style(std::string board, std::string label, std::string button) {
+    auto from = [](std::string path) {
+        return
+            [path = std::move(path)](Engine& e, GameObject* parent) { return e.instantiate(path, parent); };
+    };
+    return {from(std::move(board)), from(std::move(label)), from(std::move(button))};
+}
+
+BoardStyle plain_style() {
+    return {
+        [](Engine& e, GameObject* parent) -> GameObject* { return &make_rect(e, "board", parent, {}, {}); },
+        [](Engine& e, GameObject* parent) -> GameObject* {
+            return &make_label(e, "label", parent, {}, {}, "", 24);
+        },
+        [](Engine& e, GameObject* parent) -> GameObject* {
+            // A placeholder text makes the child label; the board writes the real one.
+            return &make_button(e, "button", parent, {}, {}, ui_art::button_blue, " ", 24);
+        }};
+}
+
 void frame_board(GameObject& panel) {
     if (!panel.sprite())
         panel.add_sprite(ui_art::kSheet, ui_art::board);

@@ -39,6 +39,12 @@ struct BoardStyle {
     std::function<GameObject*(Engine&, GameObject* parent)> button;
 };
 
+/// A style whose pieces are copies of the templates at these resource paths (a game's canvas templates).
+BoardStyle template_style(std::string board, std::string label, std::string button);
+/// A style built in place: a bare panel, a label, and a button of the "ui" sheet's blue picture with a
+/// child label "Text" (as `make_button` makes it). A new screen may start from it.
+BoardStyle plain_style();
+
 /// A board described as data: a panel centred at `position` with its own text (when the style's panel
 /// carries a label), its labels, then its rows of buttons, all `button_size` and in `button_font`.
 struct Board {

@@ -15,10 +15,7 @@ namespace {
 
 /// The tank's boards: panels, labels and buttons from the tank's canvas templates.
 kit::BoardStyle board_style() {
-    auto from = [](const char* path) {
-        return [path](Engine& e, GameObject* parent) { return e.instantiate(path, parent); };
-    };
-    return {from("Prefabs/btn_bg"), from("Prefabs/btn_no_bg"), from("Prefabs/btn")};
+    return kit::template_style("Prefabs/btn_bg", "Prefabs/btn_no_bg", "Prefabs/btn");
 }
 
 }  // namespace

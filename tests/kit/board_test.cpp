@@ -13,18 +13,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-/// Pieces built in place: a bare panel, a label, a button with a child label (as a template would give).
-BoardStyle plain_style() {
-    return {
-        [](Engine& e, GameObject* parent) -> GameObject* { return &make_rect(e, "panel", parent, {}, {}); },
-        [](Engine& e, GameObject* parent) -> GameObject* {
-            return &make_label(e, "label", parent, {}, {}, "", 24);
-        },
-        [](Engine& e, GameObject* parent) -> GameObject* {
-            return &make_button(e, "button", parent, {}, {}, ui_art::button_blue, " ", 24);
-        }};
-}
-
 class BoardTest : public ::testing::Test {
   protected:
     Board pause() {
@@ -147,6 +135,38 @@ TEST_F(BoardTest, AddedPiecesComeAfterTheBoardsOwn) {
     for (GameObject* child : b.panel->children())
         names.push_back(child->name());
     EXPECT_EQ(names, (std::vector<std::string>{"title", "go_on", "go_home", "score", "levels"}));
+}
+
+TEST_F(BoardTest, ATemplateStyleBuildsFromCopiesOfTheTemplates) {
+    engine.templates().add("Prefabs/panel", [](Engine& e) -> GameObject& {
+        GameObject& o = make_label(e, "panel", nullptr, {}, {}, "", 24);
+        o.add_sprite("panel_sheet", 2);
+        return o;
+    });
+    engine.templates().add("Prefabs/text", [](Engine& e) -> GameObject& {
+        return make_label(e, "text", nullptr, {}, {}, "", 24);
+    });
+    engine.templates().add("Prefabs/button", [](Engine& e) -> GameObject& {
+        return make_button_template(e, "button", {10.0f, 10.0f}, ui_art::button_green, true);
+    });
+    Board board = pause();
+    board.text = "PAUSE";
+    board.font_size = 30;
+    BuiltBoard b = build_board(engine, nullptr,
+                               template_style("Prefabs/panel", "Prefabs/text", "Prefabs/button"), board);
+    ASSERT_NE(b.panel, nullptr);
+    EXPECT_EQ(b.panel->name(), "pause");
+    EXPECT_EQ(b.panel->text()->text, "PAUSE");
+    EXPECT_EQ(b.panel->sprite()->sheet, "panel_sheet");
+    ASSERT_NE(b.buttons[0], nullptr);
+    EXPECT_EQ(b.buttons[0]->sprite()->index, ui_art::button_green);
+    EXPECT_EQ(label_of(*b.buttons[0])->text, "Continue");
+    EXPECT_EQ(b.buttons[0]->children().size(), 1u);
+
+    // A template that is not registered makes no piece.
+    BuiltBoard none =
+        build_board(engine, nullptr, template_style("Prefabs/none", "Prefabs/text", "Prefabs/button"), board);
+    EXPECT_EQ(none.panel, nullptr);
 }
 
 TEST_F(BoardTest, TheBackdropCoversItsParentHiddenWithTheDimPicture) {
