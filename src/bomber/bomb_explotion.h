@@ -39,6 +39,8 @@ class bomb_explotion : public Behaviour {
     std::string giua_anim, ngang_anim, ngon_anim, add_anim;
 
     void _MakeInstance() { instances.make(this); }
+    /// True when a live bomb has made the cell with index `index` its own (until it explodes).
+    static bool live_at(const Engine& engine, int index);
     void genExp_up();
     void genExp_down();
     void genExp_right();

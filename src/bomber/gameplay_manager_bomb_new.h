@@ -68,9 +68,9 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     void resize_joystick();
 
     /// The lives label: "Left " and the count.
-    void show_lives(int lives);
+    void show_lives(int lives) override;
     /// The score label: "score " and the score.
-    void show_score(int score);
+    void show_score(int score) override;
 
     /// Camera size (half the visible height, in cells) for a screen of `w` by `h` pixels.
     static float camera_size(float w, float h);

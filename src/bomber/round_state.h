@@ -37,6 +37,8 @@ class RoundState {
     bool time_countdown = false;
     /// Show the game-over board (the time ran out, the lives did, or the reward was declined).
     bool time_out = false;
+    /// The clock ran out: the round is lost, the bomber takes no more input and no win can follow.
+    bool time_up = false;
     /// The settings board may open; false once an end board has shown.
     bool show_setting_status = true;
     /// The reward offer was taken and its advert is awaited.
@@ -56,9 +58,14 @@ class RoundState {
     /// The sheet of the round's icon buttons ("sound_icon").
     std::string sound_icon;
 
+    /// The lives label after a change of the session's lives (each game words it its own way).
+    virtual void show_lives(int lives) = 0;
+    /// The score label after a change of the session's score.
+    virtual void show_score(int score) = 0;
+
   protected:
     RoundState() = default;
-    ~RoundState() = default;
+    virtual ~RoundState() = default;
 
     /// When the manager is created: time scale 1 and a full clock.
     void round_created(Engine& engine);

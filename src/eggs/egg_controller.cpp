@@ -99,8 +99,16 @@ void EggController::Mute_isON() {
     kit::apply_sound(engine(), sound_Btn, allSprite, !session::flip_pref_switch(engine(), "sound_off"));
 }
 
+void EggController::ask_game_over_interstitial() {
+    if (Da_chay_reward_chua && reward_asked_frame_ == engine().time().frame_count)
+        return;
+    if (session::DontDestroy_manager* s = session_object())
+        s->run_inter_status = true;
+}
+
 void EggController::Reward_Help() {
     Da_chay_reward_chua = true;
+    reward_asked_frame_ = engine().time().frame_count;
     if (session::DontDestroy_manager* s = session_object())
         reward_offer().accept(s->reward_desk());
     else
