@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libmicrohttpd-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev ca-certificates
     googletest libgtest-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth wrk
+    fonts-dejavu-core xvfb xauth wrk locales
 )
 
 missing=()
