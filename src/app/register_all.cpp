@@ -1,5 +1,7 @@
 #include "app/register_all.h"
 
+#include "app/scene_music.h"
+
 #include "battle/battle_module.h"
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
@@ -17,6 +19,7 @@ void register_all(Engine& engine) {
     battle::register_module(engine);
     eggs::register_module(engine);
     session::register_module(engine);
+    register_scene_music(engine);
 }
 
 }  // namespace kb::app

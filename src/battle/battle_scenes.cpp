@@ -4,9 +4,9 @@
 #include "battle/gameplay_multi.h"
 #include "battle/multi_list_battle.h"
 #include "battle/multi_list_level.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "session/menu_widgets.h"
 
 namespace kb::battle {
 
@@ -53,18 +53,18 @@ GamePlay_multi& build_match(Engine& engine) {
     }
 
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
-    session::bind_keys(engine, {{"Up", "joystick_up"},
-                                {"W", "joystick_up"},
-                                {"Down", "joystick_down"},
-                                {"S", "joystick_down"},
-                                {"Left", "joystick_left"},
-                                {"A", "joystick_left"},
-                                {"Right", "joystick_right"},
-                                {"D", "joystick_right"},
-                                {"Space", "putBomb"},
-                                {"Z", "putBomb"},
-                                {"Escape", "go_pause"},
-                                {"P", "go_pause"}});
+    kit::bind_keys(engine, {{"Up", "joystick_up"},
+                            {"W", "joystick_up"},
+                            {"Down", "joystick_down"},
+                            {"S", "joystick_down"},
+                            {"Left", "joystick_left"},
+                            {"A", "joystick_left"},
+                            {"Right", "joystick_right"},
+                            {"D", "joystick_right"},
+                            {"Space", "putBomb"},
+                            {"Z", "putBomb"},
+                            {"Escape", "go_pause"},
+                            {"P", "go_pause"}});
     return manager;
 }
 
@@ -73,13 +73,13 @@ GamePlay_multi& build_match(Engine& engine) {
 void build_lobby_scene(Engine& engine) {
     make_default_parent(engine);
     engine.create_object("multi_list_battle").add<multi_list_battle>();
-    session::bind_keys(engine, {{"Escape", "go_home"}});
+    kit::bind_keys(engine, {{"Escape", "go_home"}});
 }
 
 void build_level_list_scene(Engine& engine) {
     make_default_parent(engine);
     engine.create_object("multi_list_level").add<multi_list_level>();
-    session::bind_keys(engine, {{"Escape", "go_home"}});
+    kit::bind_keys(engine, {{"Escape", "go_home"}});
 }
 
 void build_player1_match_scene(Engine& engine) {

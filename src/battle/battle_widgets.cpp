@@ -2,33 +2,42 @@
 
 #include <cmath>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/template_registry.h"
 #include "platform/core/ui.h"
-#include "session/menu_widgets.h"
 #include "session/session_screens.h"
 
 namespace kb::battle {
 
 GameObject* element(Engine& engine, std::string_view resource, std::string name, GameObject* parent,
                     Vec2 size, Vec2 position, std::string text, int font, std::function<void()> on_click) {
-    GameObject* o = engine.instantiate(resource, parent);
+    GameObject* o =
+        kit::from_template(engine, resource, std::move(name), parent, position, size, std::move(text), font);
     if (!o)
         return nullptr;
-    o->set_name(std::move(name));
-    session::set_rect(*o, position, size);
-    if (!text.empty()) {
-        if (TextLabel* label = session::label_of(*o)) {
-            label->text = std::move(text);
-            label->font_size = font;
-        }
-    }
     if (on_click) {
         Button& button = o->button() ? *o->button() : o->add_button();
         button.on_click = std::move(on_click);
     }
     return o;
+}
+
+kit::BoardStyle board_style() {
+    return kit::template_style(resources::kBackdrop, resources::kLabel, resources::kButton);
+}
+
+GameObject* build_board(Engine& engine, GameObject* parent, const kit::Board& board) {
+    GameObject* panel = kit::build_board(engine, parent, board_style(), board).panel;
+    // The backdrop carries its text in a child label, which the kit leaves to the game.
+    if (panel && !board.text.empty()) {
+        if (TextLabel* label = kit::label_of(*panel)) {
+            label->text = board.text;
+            label->font_size = board.font_size;
+        }
+    }
+    return panel;
 }
 
 ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,
@@ -61,8 +70,7 @@ void register_widget_templates(Engine& engine) {
     // The backdrop and the plain label are the menus' own; the button with a picture is the battle's.
     session::register_menu_templates(engine);
     engine.templates().add_once(resources::kButton, [](Engine& e) -> GameObject& {
-        return session::make_button_template(e, "button", {100.0f, 100.0f}, session::ui_art::button_blue,
-                                             true);
+        return kit::make_button_template(e, "button", {100.0f, 100.0f}, kit::ui_art::button_blue, true);
     });
 }
 

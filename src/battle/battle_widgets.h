@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/board.h"
 #include "platform/core/math.h"
 
 namespace kb {
@@ -30,6 +31,11 @@ inline constexpr const char* kDefaultParent = "Default_Parent";
 GameObject* element(Engine& engine, std::string_view resource, std::string name, GameObject* parent,
                     Vec2 size, Vec2 position, std::string text = {}, int font = 0,
                     std::function<void()> on_click = {});
+
+/// The battle boards' look: a backdrop panel, plain labels and buttons from the three resources.
+kit::BoardStyle board_style();
+/// Builds `board` in the battle style (its text on the backdrop's label); the panel, or null.
+GameObject* build_board(Engine& engine, GameObject* parent, const kit::Board& board);
 
 /// The head both battle lists share (lobby and level list): a full-screen background "go_finish", the
 /// button container "group_battle", the title "go_lbl" and the "go_home" button, laid out on h = 0.1 H,

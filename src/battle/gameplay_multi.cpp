@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_widgets.h"
+#include "kit/pad_size.h"
+#include "kit/sound_switch.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/preference_access.h"
 
 namespace kb::battle {
@@ -22,18 +24,6 @@ constexpr const char* kSoundIcons = "sound_icon";  // 0 sound on, 1 off, 2 zoom 
 void set_icon(GameObject* button, int icon) {
     if (button)
         button->add_sprite(kSoundIcons, icon);
-}
-
-void set_label(const Ref<GameObject>& object, const std::string& text) {
-    if (GameObject* o = object.get()) {
-        if (TextLabel* label = session::label_of(*o))
-            label->text = text;
-    }
-}
-
-void show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get())
-        o->set_active(shown);
 }
 
 }  // namespace
@@ -69,8 +59,8 @@ void GamePlay_multi::start() {
     // 3. Top bar.
     const int bar_font = static_cast<int>(std::floor(0.4f * s));
     speaker = element(e, resources::kButton, "speaker", parent, {s, s}, {3.6f * s, H / 2.0f - s / 2.0f}, {},
-                      0, session::click_handler(*this, &GamePlay_multi::f_sound));
-    set_icon(speaker.get(), session::pref_int(e, "sound_off") != 0 ? 1 : 0);
+                      0, kit::click_handler(*this, &GamePlay_multi::f_sound));
+    kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, "sound_off") == 0);
     btn_level = element(e, resources::kLabel, "btn_level", parent, {3.0f * s, s},
                         {-3.6f * s, H / 2.0f - s / 2.0f}, "Level 1", bar_font);
     btn_time = element(e, resources::kLabel, "btn_time", parent, {3.0f * s, s}, {0.0f, H / 2.0f - s / 2.0f},
@@ -78,10 +68,10 @@ void GamePlay_multi::start() {
 
     // 4. The bomb button, with a larger invisible copy inside it that widens the area taking the press.
     if (GameObject* bomb = e.find("putBomb")) {
-        session::set_rect(*bomb, {W / 2.0f - 0.1f * H, 0.2f * H - H / 2.0f}, {0.2f * H, 0.2f * H});
+        kit::set_rect(*bomb, {W / 2.0f - 0.1f * H, 0.2f * H - H / 2.0f}, {0.2f * H, 0.2f * H});
         GameObject& copy = e.clone(*bomb, bomb->parent());
         copy.set_parent(bomb, false);
-        session::set_rect(copy, {0.0f, 0.0f}, {0.4f * H, 0.4f * H});
+        kit::set_rect(copy, {0.0f, 0.0f}, {0.4f * H, 0.4f * H});
         if (copy.sprite())
             copy.sprite()->enabled = false;
     } else {
@@ -99,49 +89,74 @@ void GamePlay_multi::start() {
     // 6. Zoom buttons.
     GameObject* big =
         element(e, resources::kButton, "go_big", parent, {s, s}, {s - 0.45f * W, H / 2.0f - s / 2.0f}, {}, 0,
-                session::click_handler(*this, &GamePlay_multi::zoom_big));
+                kit::click_handler(*this, &GamePlay_multi::zoom_big));
     set_icon(big, 2);
     GameObject* small = element(e, resources::kButton, "go_small", parent, {s, s},
                                 {2.4f * s - 0.45f * W, H / 2.0f - s / 2.0f}, {}, 0,
-                                session::click_handler(*this, &GamePlay_multi::zoom_small));
+                                kit::click_handler(*this, &GamePlay_multi::zoom_small));
     set_icon(small, 3);
 
-    // 7. End board, hidden.
-    go_finish = element(e, resources::kBackdrop, "go_finish", parent, {0.6f * W, 0.6f * H}, {0.0f, 0.0f});
-    go_win_loose = element(e, resources::kLabel, "go_win_loose", go_finish.get(), {0.6f * W, 0.2f * H},
-                           {0.0f, 0.2f * H}, " ", static_cast<int>(std::floor(0.1f * H)));
-    go_select_level =
-        element(e, resources::kButton, "go_select_level", go_finish.get(), {0.3f * H, 0.1f * H}, {0.0f, 0.0f},
-                "Select Level", M, session::click_handler(*this, &GamePlay_multi::f_select_level));
-    element(e, resources::kButton, "go_restart", go_finish.get(), {0.3f * H, 0.1f * H}, {0.0f, -0.1f * H},
-            "Restart", M, session::click_handler(*this, &GamePlay_multi::f_restart));
-    show(go_finish, false);
-
-    // 8. Waiting board, shown.
-    go_loading =
-        element(e, resources::kBackdrop, "go_loading", parent, {W, H}, {0.0f, -s}, "Waiting Player", 2 * M);
+    // 7. End board, hidden; 8. waiting board, shown.
+    const Vec2 end_row{0.3f * H, 0.1f * H};
+    go_finish =
+        build_board(e, parent,
+                    kit::Board{.name = "go_finish",
+                               .size = {0.6f * W, 0.6f * H},
+                               .labels = {{"go_win_loose",
+                                           "",
+                                           {0.0f, 0.2f * H},
+                                           {0.6f * W, 0.2f * H},
+                                           static_cast<int>(std::floor(0.1f * H))}},
+                               .button_size = end_row,
+                               .button_font = M,
+                               .buttons = {{"go_select_level",
+                                            "Select Level",
+                                            {0.0f, 0.0f},
+                                            kit::click_handler(*this, &GamePlay_multi::f_select_level)},
+                                           {"go_restart",
+                                            "Restart",
+                                            {0.0f, -0.1f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}});
+    if (GameObject* board = go_finish.get()) {
+        go_win_loose = board->find_child("go_win_loose");
+        go_select_level = board->find_child("go_select_level");
+    }
+    go_loading = build_board(e, parent,
+                             kit::Board{.name = "go_loading",
+                                        .position = {0.0f, -s},
+                                        .size = {W, H},
+                                        .text = "Waiting Player",
+                                        .font_size = 2 * M,
+                                        .shown = true});
 
     // 9. Pause button.
     GameObject* pause = element(e, resources::kButton, "go_pause", parent, {s, s},
                                 {W / 2.0f - 0.1f * H, H / 2.0f - 0.03f * H}, {}, 0,
-                                session::click_handler(*this, &GamePlay_multi::f_pause));
+                                kit::click_handler(*this, &GamePlay_multi::f_pause));
     set_icon(pause, 4);
     if (pause) {
-        if (TextLabel* label = session::label_of(*pause))
+        if (TextLabel* label = kit::label_of(*pause))
             label->font_size = static_cast<int>(std::floor(0.6f * static_cast<float>(M)));
     }
 
     // 10. Pause board, hidden.
-    go_pause_board =
-        element(e, resources::kBackdrop, "go_pause_board", parent, {0.6f * W, 0.6f * H}, {0.0f, 0.0f});
-    const Vec2 row{0.25f * H, 0.1f * H};
-    element(e, resources::kButton, "go_restart_p", go_pause_board.get(), row, {0.0f, 0.2f * H}, "Restart", M,
-            session::click_handler(*this, &GamePlay_multi::f_restart));
-    element(e, resources::kButton, "go_home", go_pause_board.get(), row, {0.0f, 0.0f}, "Go Home", M,
-            session::click_handler(*this, &GamePlay_multi::f_go_home));
-    element(e, resources::kButton, "go_cancel", go_pause_board.get(), row, {0.0f, -0.2f * H}, "Cancel", M,
-            session::click_handler(*this, &GamePlay_multi::f_cancel));
-    show(go_pause_board, false);
+    go_pause_board = build_board(
+        e, parent,
+        kit::Board{
+            .name = "go_pause_board",
+            .size = {0.6f * W, 0.6f * H},
+            .button_size = {0.25f * H, 0.1f * H},
+            .button_font = M,
+            .buttons = {
+                {"go_restart_p",
+                 "Restart",
+                 {0.0f, 0.2f * H},
+                 kit::click_handler(*this, &GamePlay_multi::f_restart)},
+                {"go_home", "Go Home", {0.0f, 0.0f}, kit::click_handler(*this, &GamePlay_multi::f_go_home)},
+                {"go_cancel",
+                 "Cancel",
+                 {0.0f, -0.2f * H},
+                 kit::click_handler(*this, &GamePlay_multi::f_cancel)}}});
 }
 
 void GamePlay_multi::update() {
@@ -152,8 +167,8 @@ void GamePlay_multi::update() {
     if (no_player_1) {
         if (!gave_up_shown_) {
             gave_up_shown_ = true;
-            show(go_loading, true);
-            set_label(go_loading, "No others in this battle.");
+            kit::show(go_loading, true);
+            kit::set_text(go_loading, "No others in this battle.");
         }
         time_no_player += dt;
         if (time_no_player > 2.0f)
@@ -164,7 +179,7 @@ void GamePlay_multi::update() {
     if (gen_finish) {
         e.time().time_scale = 1.0f;
         gen_finish = false;
-        show(go_loading, false);
+        kit::show(go_loading, false);
     }
 
     // 3. A result ends the match; a result set later changes nothing.
@@ -181,20 +196,20 @@ void GamePlay_multi::update() {
 
     // 5. Match time, waiting included.
     time_play += dt;
-    set_label(btn_time, clock_text(time_play));
+    kit::set_text(btn_time, clock_text(time_play));
 
     // 6. The optional countdown.
     if (time_countdown && time_remain_int >= 0.0f) {
         time_remain_int -= dt;
-        set_label(time_txt, "Time " + std::to_string(static_cast<int>(std::floor(time_remain_int))));
+        kit::set_text(time_txt, "Time " + std::to_string(static_cast<int>(std::floor(time_remain_int))));
     }
 }
 
 void GamePlay_multi::show_result(const std::string& result, bool hide_select_level) {
-    show(go_finish, true);
-    set_label(go_win_loose, result == "win" ? "YOU WIN" : "YOU LOOSE");
+    kit::show(go_finish, true);
+    kit::set_text(go_win_loose, result == "win" ? "YOU WIN" : "YOU LOOSE");
     if (hide_select_level)
-        show(go_select_level, false);
+        kit::show(go_select_level, false);
     if (session::DontDestroy_manager* session = session::session_or_log(engine(), "GamePlay_multi"))
         session->show_inter_status = true;
     game_finish = true;
@@ -207,11 +222,11 @@ std::string GamePlay_multi::clock_text(float seconds) {
 
 void GamePlay_multi::f_pause() {
     // The board only covers the screen: play goes on underneath.
-    show(go_pause_board, true);
+    kit::show(go_pause_board, true);
 }
 
 void GamePlay_multi::f_cancel() {
-    show(go_pause_board, false);
+    kit::show(go_pause_board, false);
 }
 
 void GamePlay_multi::f_go_home() {
@@ -230,17 +245,19 @@ void GamePlay_multi::_Restart() {
     engine().load_scene("Bando_Play");
 }
 
+kit::PadSize GamePlay_multi::pad_size() const {
+    return {0.2f * hei, 0.6f * hei, 0.01f * hei};
+}
+
 void GamePlay_multi::zoom_big() {
-    if (x_root < 0.6f * hei) {
-        x_root += 0.01f * hei;
+    if (pad_size().grow(x_root)) {
         session::set_pref_real(engine(), "x_root", x_root);
         place_joystick();
     }
 }
 
 void GamePlay_multi::zoom_small() {
-    if (x_root > 0.2f * hei) {
-        x_root -= 0.01f * hei;
+    if (pad_size().shrink(x_root)) {
         session::set_pref_real(engine(), "x_root", x_root);
         place_joystick();
     }
@@ -252,14 +269,13 @@ void GamePlay_multi::place_joystick() {
         return;
     const float scale = x_root / h_joy_ini;
     pad->local_scale = {scale, scale, 1.0f};
-    session::set_rect(*pad, {x_root / 2.0f - wid / 2.0f, x_root / 2.0f - hei / 2.0f},
-                      pad->ui() ? pad->ui()->size : Vec2{h_joy_ini, h_joy_ini});
+    kit::set_rect(*pad, {x_root / 2.0f - wid / 2.0f, x_root / 2.0f - hei / 2.0f},
+                  pad->ui() ? pad->ui()->size : Vec2{h_joy_ini, h_joy_ini});
 }
 
 void GamePlay_multi::f_sound() {
     const bool off = session::flip_pref_switch(engine(), "sound_off");
-    engine().audio().set_paused(off);
-    set_icon(speaker.get(), off ? 1 : 0);
+    kit::apply_sound(engine(), speaker.get(), kSoundIcons, !off);
 }
 
 void GamePlay_multi::write_state(nlohmann::json& out) const {

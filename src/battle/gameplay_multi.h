@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bomber/camera_shake.h"
+#include "kit/pad_size.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -87,6 +88,8 @@ class GamePlay_multi : public Behaviour {
     void _MakeInstance() { instances.make(this); }
     void show_result(const std::string& result, bool hide_select_level);
     void place_joystick();
+    /// The joystick's size limits: 0.2 H to 0.6 H in steps of 0.01 H.
+    kit::PadSize pad_size() const;
     bool gave_up_shown_ = false;
 };
 

@@ -6,11 +6,11 @@
 #include "battle/battle_messages.h"
 #include "battle/battle_requests.h"
 #include "battle/battle_widgets.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 
 namespace kb::battle {
 
@@ -25,19 +25,26 @@ void multi_list_battle::start() {
         e.log().write("multi_list_battle: the scene has no object \"Default_Parent\"");
     const float W = static_cast<float>(e.screen().width);
     const float H = static_cast<float>(e.screen().height);
-    ListScreen list = build_list_screen(e, parent, "Select Battle",
-                                        session::click_handler(*this, &multi_list_battle::f_home));
+    ListScreen list =
+        build_list_screen(e, parent, "Select Battle", kit::click_handler(*this, &multi_list_battle::f_home));
     h_btn = list.h_btn;
     w_btn = list.w_btn;
     fontsize = list.fontsize;
     group_battle = list.group_battle;
     const int big = list.big_font;
-    group_waiting_pl2 = element(e, resources::kBackdrop, "group_waiting_pl2", parent, {W, 1.2f * H},
-                                {0.0f, 0.1f * H}, "Waiting Player", big);
-    element(e, resources::kButton, "go_waiting_cancel", group_waiting_pl2.get(), {1.2f * w_btn, 1.2f * h_btn},
-            {0.0f, -0.2f * H}, "Cancel", big, session::click_handler(*this, &multi_list_battle::f_cancel));
-    if (GameObject* board = group_waiting_pl2.get())
-        board->set_active(false);
+    group_waiting_pl2 =
+        build_board(e, parent,
+                    kit::Board{.name = "group_waiting_pl2",
+                               .position = {0.0f, 0.1f * H},
+                               .size = {W, 1.2f * H},
+                               .text = "Waiting Player",
+                               .font_size = big,
+                               .button_size = {1.2f * w_btn, 1.2f * h_btn},
+                               .button_font = big,
+                               .buttons = {{"go_waiting_cancel",
+                                            "Cancel",
+                                            {0.0f, -0.2f * H},
+                                            kit::click_handler(*this, &multi_list_battle::f_cancel)}}});
 
     // The nine probes go out together; the buttons appear as their replies arrive.
     for (int k = 1; k <= kBattles; ++k)
@@ -95,11 +102,8 @@ void multi_list_battle::join_battle() {
         BattleLink::of(engine()).use_prefix(reply->prefix);
         if (reply->waits()) {
             is_player_1 = true;
-            if (GameObject* board = group_waiting_pl2.get()) {
-                board->set_active(true);
-                if (TextLabel* label = session::label_of(*board))
-                    label->text = "Battle " + std::to_string(k) + "\nWaiting Player";
-            }
+            kit::show(group_waiting_pl2, true);
+            kit::set_text(group_waiting_pl2, "Battle " + std::to_string(k) + "\nWaiting Player");
         } else {
             if (s)
                 s->multi_first_run = true;

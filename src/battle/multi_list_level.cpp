@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_widgets.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 
 namespace kb::battle {
 
@@ -16,8 +16,8 @@ void multi_list_level::start() {
     GameObject* parent = e.find_any(kDefaultParent);
     if (!parent)
         e.log().write("multi_list_level: the scene has no object \"Default_Parent\"");
-    ListScreen list = build_list_screen(e, parent, "Select Level",
-                                        session::click_handler(*this, &multi_list_level::f_home));
+    ListScreen list =
+        build_list_screen(e, parent, "Select Level", kit::click_handler(*this, &multi_list_level::f_home));
     h_btn = list.h_btn;
     w_btn = list.w_btn;
     fontsize = list.fontsize;

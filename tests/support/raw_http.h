@@ -9,6 +9,38 @@
 
 namespace kb::test {
 
+/// One HTTP reply as it came off a loopback socket.
+struct RawReply {
+    int status = 0;    ///< 0 when no reply came
+    std::string body;  ///< after the header block (not de-chunked)
+    std::string all;   ///< the whole reply
+
+    /// The value of header `name` (matched without regard to case), or empty text.
+    std::string header(const std::string& name) const;
+};
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+/// A blocking TCP connection to 127.0.0.1:`port` with Nagle off, or -1.
+int connect_loopback(std::uint16_t port);
+
+/// Sends `request` exactly as given to 127.0.0.1:`port` (no normalisation of the path) and reads the reply
+/// until the server closes the connection.
+RawReply raw_request(std::uint16_t port, const std::string& request);
+
+/// A GET (or `method`) of `target` with "Connection: close".
+RawReply raw_get(std::uint16_t port, const std::string& target, const std::string& method = "GET",
+                 const HeaderList& headers = {});
+
+/// A POST of `body` as a URL-encoded form, with extra `headers`.
+RawReply raw_post(std::uint16_t port, const std::string& target, const std::string& body,
+                  const HeaderList& headers = {});
+
+/// "a=1&b=x%2By": the fields URL-encoded as a form.
+std::string form_body(const HeaderList& fields);
+
+// The other side: reading requests off a socket, as a small test server does.
+
 /// One HTTP/1.1 message read off a socket: the start line, the header lines and the body (as long as its
 /// Content-Length says).
 struct RawHttpMessage {
@@ -52,8 +84,5 @@ class LoopbackListener {
     std::atomic<int> fd_{-1};
     std::uint16_t port_ = 0;
 };
-
-/// A connected TCP socket to 127.0.0.1:`port`, or -1.
-int connect_loopback(std::uint16_t port);
 
 }  // namespace kb::test
