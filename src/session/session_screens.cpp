@@ -49,7 +49,8 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
 void register_menu_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
     t.add_once("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
-        GameObject& o = make_template_button(e, "button_bg", -1, false);
+        // A backdrop with a label: the battle boards show their text on it.
+        GameObject& o = make_template_button(e, "button_bg", -1, true);
         o.add_sprite(kBackdropSheet, 0);
         return o;
     });
