@@ -416,7 +416,10 @@ void HeadlessDriver::execute(const std::vector<std::string>& w) {
         print(j);
     } else if (cmd == "log") {
         expect_words(w, 1, 1, "log");
-        for (const std::string& line : engine_.log().take())
+        Log::Taken taken = engine_.log().take();
+        if (taken.dropped > 0)
+            print(Json{{"log_dropped", taken.dropped}});
+        for (const std::string& line : taken.lines)
             print(Json{{"log", line}});
     } else if (cmd == "screenshot") {
         expect_words(w, 2, 2, "screenshot FILE");
