@@ -8,10 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "connection_guard.h"
 #include "path_guard.h"
 
 namespace kb::server {
@@ -48,6 +52,39 @@ void parse_form(std::string_view text, std::map<std::string, std::string>& out) 
     }
 }
 
+ConnectionGuard::Watch* watch_of(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<ConnectionGuard::Watch*>(info->socket_context) : nullptr;
+}
+
+/// True for an HTTP token (a method name): letters, digits and a few marks, no controls or spaces.
+bool is_token(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (unsigned char c : text) {
+        if (!std::isalnum(c) && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return true;
+}
+
+/// Why a request whose header block is in must be refused at once, or null when it may go on. Without
+/// these checks a request the library cannot frame would wait for a body until the deadline.
+const char* malformed_request(MHD_Connection* connection, std::string_view method) {
+    if (!is_token(method))
+        return "bad request line\n";
+    const char* encoding =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (!encoding)
+        return nullptr;
+    // A body framed two ways is how requests are smuggled past a proxy: refused, never guessed.
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH))
+        return "both Content-Length and Transfer-Encoding\n";
+    if (strcasecmp(encoding, "chunked") != 0)
+        return "unsupported Transfer-Encoding\n";
+    return nullptr;
+}
+
 std::string client_of(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     if (!info || !info->client_addr)
@@ -77,6 +114,7 @@ struct HttpServer::Context {
     std::string body;
     bool started = false;
     bool too_large = false;
+    ConnectionGuard::Watch* watch = nullptr;
 };
 
 struct Callbacks {
@@ -86,9 +124,25 @@ struct Callbacks {
         return context;
     }
 
-    static void on_completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    static void on_completed(void* self, MHD_Connection* connection, void** context,
+                             MHD_RequestTerminationCode) {
         delete static_cast<HttpServer::Context*>(*context);
         *context = nullptr;
+        // On a kept-alive connection the next request's header block is now due.
+        if (ConnectionGuard::Watch* watch = watch_of(connection))
+            watch->awaiting_headers(*static_cast<HttpServer*>(self)->guard_);
+    }
+
+    static void on_connection(void* self, MHD_Connection* connection, void** socket_context,
+                              MHD_ConnectionNotificationCode code) {
+        auto& guard = *static_cast<HttpServer*>(self)->guard_;
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            *socket_context = info ? guard.open(info->connect_fd) : nullptr;
+        } else {
+            guard.close(static_cast<ConnectionGuard::Watch*>(*socket_context));
+            *socket_context = nullptr;
+        }
     }
 
     static MHD_Result on_request(void* self, MHD_Connection* connection, const char*, const char* method,
@@ -103,6 +157,11 @@ struct Callbacks {
             context->started = true;
             context->method = method ? method : "";
             context->client = client_of(connection);
+            context->watch = watch_of(connection);
+            if (context->watch)
+                context->watch->awaiting_body(*server.guard_);
+            if (const char* why = malformed_request(connection, context->method))
+                return server.send(connection, *context, Response{400, why}) ? MHD_YES : MHD_NO;
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > server.options_.max_body_bytes) {
@@ -165,12 +224,20 @@ bool HttpServer::start() {
         return false;
     }
 
+    auto to_ms = [](double seconds) { return static_cast<std::int64_t>(seconds * 1000.0); };
+    guard_ = std::make_unique<ConnectionGuard>(to_ms(options_.header_deadline_seconds),
+                                               to_ms(options_.body_deadline_seconds));
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_SOCK_ADDR, 0, &address},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::on_connection), this},
         {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options_.connection_limit), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(options_.per_client_connection_limit),
+         nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(options_.idle_timeout_seconds), nullptr},
+        // Strict parsing: among others, an HTTP/1.1 request without Host gets 400.
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
     };
     if (!options_.tls_cert_pem.empty() || !options_.tls_key_pem.empty()) {
         if (options_.tls_cert_pem.empty() || options_.tls_key_pem.empty()) {
@@ -188,6 +255,7 @@ bool HttpServer::start() {
     daemon_ = MHD_start_daemon(flags, options_.port, nullptr, nullptr, &Callbacks::on_request, this,
                                MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
     if (!daemon_) {
+        guard_.reset();
         error_ = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
         return false;
     }
@@ -200,6 +268,11 @@ void HttpServer::stop() {
     if (daemon_)
         MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    guard_.reset();
+}
+
+std::uint64_t HttpServer::connections_cut() const {
+    return guard_ ? guard_->cut() : 0;
 }
 
 bool HttpServer::answer(MHD_Connection* connection, Context& context) {
@@ -246,6 +319,11 @@ bool HttpServer::send(MHD_Connection* connection, Context& context, const Respon
         return false;
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    // A refused request may leave part of its body unread: the connection cannot carry another request.
+    if (response.status == 400 || response.status == 413)
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (context.watch)
+        context.watch->answering();
     bool ok = MHD_queue_response(connection, static_cast<unsigned>(response.status), r) == MHD_YES;
     MHD_destroy_response(r);
     log_line(context, response.status, response.body.size());
@@ -267,6 +345,8 @@ bool HttpServer::send_file(MHD_Connection* connection, Context& context, const s
     }
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, content_type_of(path).c_str());
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    if (context.watch)
+        context.watch->answering();
     bool ok = MHD_queue_response(connection, MHD_HTTP_OK, r) == MHD_YES;
     MHD_destroy_response(r);
     log_line(context, 200, static_cast<std::uint64_t>(info.st_size));

@@ -37,6 +37,21 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", options.max_body_bytes, "largest request body accepted, in bytes")
         ->envname("KABLOOM_SERVER_MAX_BODY")
         ->capture_default_str();
+    app.add_option("--per-client-connections", options.per_client_connection_limit,
+                   "connections one client address may hold open at once")
+        ->envname("KABLOOM_SERVER_PER_CLIENT_CONNECTIONS")
+        ->check(CLI::Range(1u, 65536u))
+        ->capture_default_str();
+    app.add_option("--header-deadline", options.header_deadline_seconds,
+                   "seconds a request's whole header block may take to arrive")
+        ->envname("KABLOOM_SERVER_HEADER_DEADLINE")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--body-deadline", options.body_deadline_seconds,
+                   "seconds a request's body may take to arrive after its headers")
+        ->envname("KABLOOM_SERVER_BODY_DEADLINE")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     std::string tls_cert_file;
     std::string tls_key_file;
     app.add_option("--tls-cert", tls_cert_file, "PEM certificate chain: serve HTTPS (with --tls-key)")
