@@ -206,6 +206,13 @@ bool HttpServer::start() {
         return false;
     }
     canonical_root_ = *root;
+    if (root_fd_ >= 0)
+        ::close(root_fd_);
+    root_fd_ = ::open(canonical_root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root_fd_ < 0) {
+        error_ = "root folder not found: " + options_.root;
+        return false;
+    }
 
     sockaddr_storage address{};
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
@@ -269,6 +276,9 @@ void HttpServer::stop() {
         MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     guard_.reset();
+    if (root_fd_ >= 0)
+        ::close(root_fd_);
+    root_fd_ = -1;
 }
 
 std::uint64_t HttpServer::connections_cut() const {
@@ -306,10 +316,10 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
     if (context.method != "GET" && context.method != "HEAD") {
         return send(connection, context, Response{405, "method not allowed\n"});
     }
-    auto file = resolve_under_root(canonical_root_, check.relative);
-    if (!file)
+    int fd = open_under_root(root_fd_, canonical_root_, check.relative);
+    if (fd < 0)
         return send(connection, context, Response{404, "not found\n"});
-    return send_file(connection, context, *file);
+    return send_file(connection, context, fd, check.relative);
 }
 
 bool HttpServer::send(MHD_Connection* connection, Context& context, const Response& response) {
@@ -330,26 +340,42 @@ bool HttpServer::send(MHD_Connection* connection, Context& context, const Respon
     return ok;
 }
 
-bool HttpServer::send_file(MHD_Connection* connection, Context& context, const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool HttpServer::send_file(MHD_Connection* connection, Context& context, int fd, std::string_view path) {
+    // A small file (every level file) goes out of memory, so its headers and body leave in one write;
+    // a larger one is sent from the descriptor.
+    constexpr std::uint64_t kInMemoryLimit = 64 * 1024;
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
         return send(connection, context, Response{404, "not found\n"});
     }
-    MHD_Response* r = MHD_create_response_from_fd(static_cast<std::uint64_t>(info.st_size), fd);
-    if (!r) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    MHD_Response* r = nullptr;
+    if (size <= kInMemoryLimit) {
+        std::string body(size, '\0');
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::read(fd, body.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
         ::close(fd);
-        return false;
+        r = MHD_create_response_from_buffer(got, body.data(), MHD_RESPMEM_MUST_COPY);
+    } else {
+        r = MHD_create_response_from_fd(size, fd);
+        if (!r)
+            ::close(fd);
     }
+    if (!r)
+        return false;
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, content_type_of(path).c_str());
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     if (context.watch)
         context.watch->answering();
     bool ok = MHD_queue_response(connection, MHD_HTTP_OK, r) == MHD_YES;
     MHD_destroy_response(r);
-    log_line(context, 200, static_cast<std::uint64_t>(info.st_size));
+    log_line(context, 200, size);
     return ok;
 }
 

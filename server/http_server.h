@@ -97,11 +97,13 @@ class HttpServer {
     /// Answers a request whose body has fully arrived; true when a response was queued.
     bool answer(MHD_Connection* connection, Context& context);
     bool send(MHD_Connection* connection, Context& context, const Response& response);
-    bool send_file(MHD_Connection* connection, Context& context, const std::string& path);
+    /// Sends the regular file open on `fd` (taking it over) with the content type of `path`.
+    bool send_file(MHD_Connection* connection, Context& context, int fd, std::string_view path);
     void log_line(const Context& context, int status, std::uint64_t bytes);
 
     ServerOptions options_;
     std::string canonical_root_;
+    int root_fd_ = -1;  ///< the root folder, opened for resolving paths beneath it
     std::map<std::string, Handler, std::less<>> routes_;
     std::unique_ptr<ConnectionGuard> guard_;
     MHD_Daemon* daemon_ = nullptr;

@@ -2,13 +2,14 @@
 // and answers the game's scripts, until SIGINT or SIGTERM.
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 #include "http_server.h"
@@ -73,12 +74,21 @@ int main(int argc, char** argv) {
         options.tls_key_pem = read_file(tls_key_file);
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    static std::mutex log_mutex;
     if (!quiet) {
+        // One write per line and no lock: a pipe never interleaves writes of up to 4096 bytes (any line
+        // but one with an absurdly long target), nor does a file opened for appending; the line is out
+        // before the answer is sent.
         options.log = [](const std::string& line) {
-            std::lock_guard lock(log_mutex);
-            std::fputs(line.c_str(), stdout);
-            std::fputc('\n', stdout);
+            std::string out;
+            out.reserve(line.size() + 1);
+            out.append(line).push_back('\n');
+            std::size_t done = 0;
+            while (done < out.size()) {
+                ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+                if (n <= 0 && errno != EINTR)
+                    break;
+                done += n > 0 ? static_cast<std::size_t>(n) : 0;
+            }
         };
     }
 
