@@ -6,19 +6,23 @@
 #include <sys/resource.h>
 
 #include "platform/core/engine.h"
-#include "platform/render/art_indexes.h"
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
+#include "session/session_art.h"
+#include "tank/tank_art.h"
 
 namespace {
 
 using namespace kb;
 
 int build_tank_field(Engine& engine) {
+    session::art::register_art();
+    tank::art::register_art();
     int sprites = 0;
     engine.screen() = {1280, 720, 96.0f};
     engine.camera().half_height = 13.2f;
     engine.camera().position = {13.0f, 13.0f, -10.0f};
-    auto sprite = [&](const char* sheet, int index, Vec3 at, Vec2 size, float rotation = 0.0f) -> GameObject& {
+    auto sprite = [&](const char* sheet, int index, Vec3 at, Vec2 size,
+                      float rotation = 0.0f) -> GameObject& {
         GameObject& o = engine.create_object("tile");
         o.add_sprite(sheet, index).size = size;
         o.local_position = at;
@@ -33,19 +37,22 @@ int build_tank_field(Engine& engine) {
             const int kind = (r * 7 + c * 3) % 10;
             if (kind >= 8)
                 continue;  // open floor
-            const int index = kind < 4   ? art::tank::brick_quarter
-                              : kind < 6 ? art::tank::stone_quarter
-                              : kind < 7 ? art::tank::river
-                                         : art::tank::snow;
+            const int index = kind < 4   ? tank::art::brick_quarter
+                              : kind < 6 ? tank::art::stone_quarter
+                              : kind < 7 ? tank::art::river
+                                         : tank::art::snow;
             sprite("tank_sprite_1", index, {c + 0.5f, r + 0.5f, 1}, {1, 1});
         }
     }
     for (int i = 0; i < 40; ++i)
-        sprite("tank_sprite_1", art::tank::grass_quarter, {(i * 5) % 26 + 0.5f, (i * 11) % 26 + 0.5f, -1}, {1, 1});
+        sprite("tank_sprite_1", tank::art::grass_quarter, {(i * 5) % 26 + 0.5f, (i * 11) % 26 + 0.5f, -1},
+               {1, 1});
     for (int i = 0; i < 20; ++i)
-        sprite("tank_sprite_1", 5 + i % 3, {(i * 3) % 24 + 1.0f, (i * 7) % 24 + 1.0f, 0}, {0, 0}, 90.0f * (i % 4));
+        sprite("tank_sprite_1", 5 + i % 3, {(i * 3) % 24 + 1.0f, (i * 7) % 24 + 1.0f, 0}, {0, 0},
+               90.0f * (i % 4));
     for (int i = 0; i < 20; ++i)
-        sprite("tank_sprite_1", art::tank::enemy_shell, {(i * 9) % 26 + 0.5f, (i * 5) % 26 + 0.5f, 0}, {0.6f, 0.6f});
+        sprite("tank_sprite_1", tank::art::enemy_shell, {(i * 9) % 26 + 0.5f, (i * 5) % 26 + 0.5f, 0},
+               {0.6f, 0.6f});
     for (int i = 0; i < 8; ++i)
         sprite("tank_sprite_element", i, {(i * 3) % 24 + 1.0f, 20.0f, -1}, {0, 0});
     for (int i = 0; i < 6; ++i)
@@ -55,7 +62,7 @@ int build_tank_field(Engine& engine) {
     for (int i = 0; i < 12; ++i) {
         GameObject& b = engine.create_object("button");
         b.add_ui({i < 6 ? -560.0f : 560.0f, -250.0f + (i % 6) * 100.0f}, {90, 90});
-        b.add_sprite("ui", i % 6 == 0 ? art::ui::fire : art::ui::arrow_up + i % 4);
+        b.add_sprite("ui", i % 6 == 0 ? session::art::ui::fire : session::art::ui::arrow_up + i % 4);
         b.add_button();
         if (i < 4) {
             GameObject& t = engine.create_object("text", &b);
@@ -71,7 +78,7 @@ void BM_OffscreenTankField(benchmark::State& state) {
     Engine engine;
     const int sprites = build_tank_field(engine);
     engine.camera().rotation = static_cast<float>(state.range(0)) / 10.0f;
-    render::OffscreenRenderer offscreen(1280, 720);
+    headless::OffscreenRenderer offscreen(1280, 720);
     offscreen.render(engine);  // textures and texts made once, as after a screen's first frame
     for (auto _ : state)
         offscreen.render(engine);

@@ -1,5 +1,6 @@
 #include "bomber/blast_rays.h"
 
+#include "bomber/tile_names.h"
 #include "platform/core/game_object.h"
 
 namespace kb::bomber {
@@ -23,6 +24,15 @@ float BlastRays::rotation(Dir d, FlameKind kind) {
             }
     }
     return 0.0f;
+}
+
+bool BlastRays::stops_at_every_shown_tile(const GameObject& tile) {
+    (void)tile;
+    return false;
+}
+
+bool BlastRays::through_plain_bricks(const GameObject& tile) {
+    return tile.name() == tile::brick;
 }
 
 bool BlastRays::shown(const GameObject* t) {

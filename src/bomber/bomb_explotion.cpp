@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/blast_rays.h"
-#include "bomber/bomber_gen_stone.h"
-#include "bomber/bomber_play_new.h"
-#include "bomber/gameplay_manager_bomb_new.h"
+#include "bomber/bomber_figure.h"
+#include "bomber/round_context.h"
+#include "bomber/round_state.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
@@ -13,10 +13,20 @@
 namespace kb::bomber {
 
 void bomb_explotion::start() {
-    if (bomber_gen_stone* gen = bomber_gen_stone::instances.get())
-        tileBank = gen->tileBank;
+    tileBank = round_field();
     const Vec3 p = game_object().position();
     index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * grid::stride;
+}
+
+bool bomb_explotion::live_at(const Engine& engine, int index) {
+    for (const GameObject* o : engine.objects()) {
+        if (o->is_destroyed())
+            continue;
+        if (const bomb_explotion* bomb = o->get<bomb_explotion>();
+            bomb && bomb->occupied && bomb->index == index)
+            return true;
+    }
+    return false;
 }
 
 void bomb_explotion::update() {
@@ -34,12 +44,15 @@ void bomb_explotion::update() {
 }
 
 void bomb_explotion::explode() {
-    if (bomber_play_new* player = bomber_play_new::instances.get())
+    RoundContext* round = RoundContext::current();
+    if (BomberFigure* player = round ? round->player() : nullptr)
         player->boom_sound_status = true;
-    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
+    RoundState* manager = round ? round->round() : nullptr;
     len_exp = manager ? manager->bom_dai : 1;
     GameObject* t = tileBank ? tile_at_index(*tileBank, index) : nullptr;
-    if (t != nullptr && t->name() != tile::gate_open && t->name() != tile::stone)
+    // A hidden pillar under the bomb was shown as its cell; it becomes free floor again.
+    const bool keep_stone = !(round && round->pillars_hidden());
+    if (t != nullptr && t->name() != tile::gate_open && !(t->name() == tile::stone && keep_stone))
         t->set_active(false);
     engine().instantiate(giua_anim, game_object().position(), 0.0f);
     genExp_up();

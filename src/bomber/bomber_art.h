@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "bomber/direction.h"
 
-/// Resource names of the bomber round's art, sounds and templates. The sheets are indexed as noted; the
-/// art itself is made elsewhere in the repository and found by these names.
+/// Resource names of the bomber round's art, sounds and templates. The sheets are indexed as noted; this
+/// game paints and registers them (`register_art`), and the battle and maze games reuse them.
 namespace kb::bomber::art {
 
 // Sheets named by the game rules.
@@ -16,14 +17,44 @@ inline constexpr std::string_view item_sheet = "chara_item_edit_1";  ///< 0 bom_
 inline constexpr std::string_view icon_sheet =
     "sound_icon";  ///< 0 sound on, 1 off, 2 bigger, 3 smaller, 4 settings
 
-inline constexpr int hit_sprite = 45;
-inline constexpr int floor_sprite = 46;
-inline constexpr int gate_sprite = 71;
+/// The colour of the field's floor (0xRRGGBB): the round's clear colour behind the tiles, and the colour
+/// of the cleared-floor picture, which a burnt brick shows when a bomb makes its cell solid again.
+inline constexpr std::uint32_t floor_rgb = 0x2e6b38;
+
+// "Main_resource": 32 px pictures, 1/6 world unit at scale 1 (one cell at scale 6).
+namespace tiles {
+inline constexpr int brick = 0;
+inline constexpr int brick_cracked = 1;
+inline constexpr int pillar = 2;
+inline constexpr int border_stone = 3;
+inline constexpr int bomb_first = 4;            ///< 4 to 7, the "bomb_fuse" animation
+inline constexpr int flame_centre_first = 8;    ///< 8 to 11
+inline constexpr int flame_ray_first = 12;      ///< 12 to 15, horizontal
+inline constexpr int flame_tip_first = 16;      ///< 16 to 19, pointing right
+inline constexpr int flame_blocked_first = 20;  ///< 20 to 23
+inline constexpr int crumble_first = 24;        ///< 24 to 27
+inline constexpr int bomb_cell = 28;            ///< a faint shadow under a bomb
+inline constexpr int stone = 29;
+inline constexpr int enemy_death_first = 30;   ///< 30 to 33
+inline constexpr int egg_pop_first = 34;       ///< 34 to 37
+inline constexpr int maze_blast_first = 38;    ///< 38 to 41
+inline constexpr int trail_marker_first = 42;  ///< 42, 43
+inline constexpr int hit_flash = 45;
+inline constexpr int floor = 46;
+inline constexpr int stone_block = 47;  ///< the same stone again, brick (48) and bomb (49) likewise
+inline constexpr int brick_block = 48;
+inline constexpr int bomb = 49;
+inline constexpr int gate = 71;
+}  // namespace tiles
+
+inline constexpr int hit_sprite = tiles::hit_flash;
+inline constexpr int floor_sprite = tiles::floor;
+inline constexpr int gate_sprite = tiles::gate;
 inline constexpr int invincible_sprite = 29;
 /// Sprites of "Main_resource" this game adds for its own tiles.
-inline constexpr int stone_sprite = 47;
-inline constexpr int brick_sprite = 48;
-inline constexpr int bomb_sprite = 49;
+inline constexpr int stone_sprite = tiles::stone_block;
+inline constexpr int brick_sprite = tiles::brick_block;
+inline constexpr int bomb_sprite = tiles::bomb;
 
 // Animations of the bomber, skin 1.
 inline constexpr std::string_view anim_stand = "chara_item_edit_25";
@@ -50,6 +81,9 @@ inline constexpr std::string_view panel_sheet = "ui_panel";
 
 inline constexpr std::string_view sound_put_bomb = "Sounds/put-bomb";
 inline constexpr std::string_view sound_boom = "Sounds/boom";
+
+/// Registers the bomber games' sheets, animations and copies with the asset registry (again is harmless).
+void register_art();
 
 // Draw order among objects at the same depth (larger drawn later).
 inline constexpr int order_tile = 0;

@@ -2,148 +2,32 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bomber/bomber_art.h"
-#include "bomber/bomber_gen_stone.h"
-#include "bomber/bomber_play_new.h"
-#include "bomber/gameplay_manager_bomb_new.h"
-#include "bomber/store.h"
+#include "bomber/round_context.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
-#include "platform/core/numeric.h"
-#include "session/dont_destroy_manager.h"
 
 namespace kb::bomber {
 
-namespace {
-
-struct Reveal {
-    std::string_view word;
-    int sprite;
-};
-// The item sprites of "chara_item_edit_1".
-constexpr Reveal kReveals[] = {
-    {"di_nhanh", 2}, {"di_xuyen", 17}, {"them_bom", 1}, {"bom_dai", 0}, {"them_mang", 3},
-};
-
-}  // namespace
-
 void bomber_brick::awake() {
     _MakeInstance();
-    ballsSprites = std::string(art::main_sheet);
-    new_Sprites = std::string(art::item_sheet);
+    use_sheets();
 }
 
 void bomber_brick::start() {
-    if (bomber_gen_stone* gen = bomber_gen_stone::instances.get())
-        tileBank = gen->tileBank;
+    tileBank = round_field();
 }
 
 void bomber_brick::on_contact_begin(GameObject& other) {
     if (other.tag() == "explo" && game_object().name() != tile::stone)
-        hit_by_flame();
+        hit_by_flame(engine(), game_object());
     else if (other.tag() == "player")
-        taken_by_player();
-}
-
-void bomber_brick::crumble() {
-    GameObject& self = game_object();
-    if (GameObject* fx = engine().instantiate(brick_anim, self.position(), 0.0f))
-        engine().destroy(*fx, 0.36f);
-}
-
-void bomber_brick::hit_by_flame() {
-    GameObject& self = game_object();
-    const std::string name = self.name();
-    if (name == tile::brick) {
-        crumble();
-        self.add_sprite(ballsSprites, art::floor_sprite);
-        self.set_active(false);
-    } else if (name == tile::gate) {
-        crumble();
-        self.set_name(std::string(tile::gate_closed));
-        self.add_sprite(ballsSprites, art::gate_sprite);
-    } else if (name == tile::gate_open || name == tile::gate_closed) {
-        // The gate stays as it is.
-    } else {
-        bool revealed = false;
-        if (name.rfind(tile::hidden_prefix, 0) == 0) {
-            const std::string_view word = std::string_view(name).substr(tile::hidden_prefix.size());
-            for (const Reveal& r : kReveals) {
-                if (word == r.word) {
-                    crumble();
-                    self.set_name(std::string(tile::revealed_prefix) + std::string(word));
-                    self.add_sprite(new_Sprites, r.sprite);
-                    revealed = true;
-                    break;
-                }
-            }
-        }
-        if (!revealed) {
-            // A power-up lying on the floor (or any other name) burns.
-            self.set_active(false);
-            self.add_sprite(ballsSprites, art::floor_sprite);
-        }
-    }
-    self.local_scale = {6.0f, 6.0f, 1.0f};
-}
-
-void bomber_brick::taken_by_player() {
-    engine().log().write("col player");
-    GameObject& self = game_object();
-    const std::string& name = self.name();
-    Store store(engine());
-    bomber_play_new* player = bomber_play_new::instances.get();
-    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
-    if (name == "canmoveB_di_nhanh") {
-        float v = store.get_real("speed");
-        if (v <= 7.1f) {
-            v = v + 0.5f;
-            if (player)
-                player->speed += 0.5f;
-        }
-        store.set_real("speed", v);
-        engine().log().write("brick speed " + format_short(v));
-    } else if (name == "canmoveB_di_xuyen") {
-        store.set_int("di_xuyen", 1);
-        if (player) {
-            player->di_xuyen = 1;
-            player->di_xuyen_store = 1;
-        }
-    } else if (name == "canmoveB_them_bom") {
-        const int n = store.get_int("bom_max") + 1;
-        store.set_int("bom_max", n);
-        if (manager)
-            manager->bom_max = n;
-    } else if (name == "canmoveB_bom_dai") {
-        const int stored = store.get_int("bom_dai");
-        if (stored < 5) {
-            const int n = stored + 1;
-            store.set_int("bom_dai", n);
-            if (manager)
-                manager->bom_dai = n;
-        }
-    } else if (name == "canmoveB_them_mang") {
-        store.set_int("life_left", store.get_int("life_left") + 1);
-        if (session::DontDestroy_manager* session = session_object(engine(), "bomber_brick")) {
-            session->life_left += 1;
-            if (manager)
-                manager->show_lives(session->life_left);
-        }
-    } else {
-        return;
-    }
-    self.add_sprite(ballsSprites, art::floor_sprite);
-    self.set_active(false);
+        taken_by_player(engine(), game_object());
 }
 
 void bomber_brick::write_state(nlohmann::json& out) const {
     out["rows"] = rows;
     out["cols"] = cols;
-    out["brick_anim"] = brick_anim;
-    out["ballsSprites"] = ballsSprites;
-    out["new_Sprites"] = new_Sprites;
-    out["name"] = game_object().name();
-    out["shown"] = game_object().active_self();
+    write_brick_state(game_object(), out);
 }
 
 }  // namespace kb::bomber

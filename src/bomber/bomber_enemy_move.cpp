@@ -2,9 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bomber/bomber_gen_stone.h"
-#include "bomber/bomber_play_new.h"
-#include "bomber/gameplay_manager_bomb_new.h"
+#include "bomber/enemy_rules.h"
+#include "bomber/round_context.h"
 #include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -53,21 +52,19 @@ void bomber_enemy_move::start() {
     const char kind = kind_of(name);
     if (kind == '4')
         game_object().local_scale = {3.0f, 3.0f, 1.0f};
-    bomber_gen_stone* gen = bomber_gen_stone::instances.get();
-    if (gen)
-        tileBank = gen->tileBank;
+    RoundContext* round = RoundContext::current();
+    if (round)
+        tileBank = round->field();
     gen_huong();
-    speed = base_speed(kind) * (gen ? gen->enemy_speed : 1.0f);
+    speed = base_speed(kind) * (round ? round->enemy_speed_factor() : 1.0f);
     pass_brick = passes_bricks(name);
 }
 
 void bomber_enemy_move::update() {
     GameObject& self = game_object();
     root = self.position();
-    if (root.x < 0.5f || root.x > static_cast<float>(cols) + 0.5f || root.y < 0.5f ||
-        root.y > static_cast<float>(rows) + 0.5f) {
-        if (bomber_play_new* player = bomber_play_new::instances.get())
-            player->enemy_remain -= 1;
+    if (enemy_rules::off_inner_field(root)) {
+        enemy_rules::lose_one();
         engine().destroy(self);
     }
     target = chooser.walk(root, speed, delta_time(), engine().random(),
@@ -76,24 +73,8 @@ void bomber_enemy_move::update() {
 }
 
 void bomber_enemy_move::on_contact_begin(GameObject& other) {
-    if (other.tag() != "explo")
-        return;
-    GamePlay_manager_bomb_new* manager = GamePlay_manager_bomb_new::instances.get();
-    if (manager)
-        manager->chaos_status = true;
-    if (!die_status) {
-        if (bomber_play_new* player = bomber_play_new::instances.get())
-            player->enemy_remain -= 1;
-        die_status = true;
-    }
-    if (session::DontDestroy_manager* session = session_object(engine(), "bomber_enemy_move")) {
-        session->score_int += 100;
-        if (manager)
-            manager->show_score(session->score_int);
-    }
-    if (GameObject* fx = engine().instantiate(die_ani, game_object().position(), 0.0f))
-        engine().destroy(*fx, 0.75f);
-    engine().destroy(game_object());
+    if (other.tag() == "explo")
+        enemy_rules::flame_death(engine(), game_object(), die_status, die_ani);
 }
 
 void bomber_enemy_move::write_state(nlohmann::json& out) const {

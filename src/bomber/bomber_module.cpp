@@ -1,5 +1,6 @@
 #include "bomber/bomber_module.h"
 
+#include "bomber/bomber_art.h"
 #include "bomber/bomber_scene.h"
 #include "bomber/bomber_templates.h"
 #include "platform/core/engine.h"
@@ -7,6 +8,7 @@
 namespace kb::bomber {
 
 void register_module(Engine& engine) {
+    art::register_art();
     register_templates(engine);
     engine.scenes().add_part("bomber_Bando_Play", build_bomber_scene);
 }

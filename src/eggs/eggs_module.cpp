@@ -1,5 +1,6 @@
 #include "eggs/eggs_module.h"
 
+#include "eggs/egg_art.h"
 #include "eggs/egg_scenes.h"
 #include "eggs/egg_templates.h"
 #include "platform/core/engine.h"
@@ -7,6 +8,7 @@
 namespace kb::eggs {
 
 void register_module(Engine& engine) {
+    art::register_art();
     register_templates(engine);
     engine.scenes().add_part("GamePlay", build_game_play);
     engine.scenes().add_part("BanDo_Play", build_bando_play);

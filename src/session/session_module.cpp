@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "session/scene_names.h"
+#include "session/session_art.h"
 #include "session/session_screens.h"
 
 namespace kb::session {
@@ -16,6 +17,7 @@ std::string route_bando_play(const std::string& current_screen) {
 }
 
 void register_module(Engine& engine) {
+    art::register_art();
     SceneRegistry& scenes = engine.scenes();
     register_menu_templates(engine);
 

@@ -7,7 +7,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
-#include "platform/render/art_indexes.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
@@ -15,6 +14,7 @@
 #include "session/state_names.h"
 #include "tank/level_text.h"
 #include "tank/player.h"
+#include "tank/tank_art.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -197,14 +197,14 @@ void gen_stone::run_shovels() {
         time_xeng_enemy += dt;
         if (time_xeng_enemy > kShovelSeconds) {
             a_xeng_enemy_still = false;
-            set_castle(art::tank::castle_brick, "brick-castle", true);
+            set_castle(art::castle_brick, "brick-castle", true);
         }
     }
     // The player's shovel turns it to stone for 15 s, blinking in the last 2 s.
     player* p = player::instances.get();
     if (p && p->a_xeng) {
         p->a_xeng = false;
-        set_castle(art::tank::castle_stone, "stone", true);
+        set_castle(art::castle_stone, "stone", true);
         a_xeng = true;
         time_xeng = 0.0f;
     }
@@ -216,7 +216,7 @@ void gen_stone::run_shovels() {
             for (std::size_t i = 0; i < list_brick_castle.size(); ++i) {
                 if (GameObject* o = castle_brick_at(i)) {
                     if (o->sprite())
-                        o->sprite()->index = art::tank::castle_brick;
+                        o->sprite()->index = art::castle_brick;
                     o->set_name("brick-castle");
                 }
             }
@@ -228,8 +228,7 @@ void gen_stone::run_shovels() {
         time_xeng_ani += dt;
         if (time_xeng_ani > 0.2f) {
             time_xeng_ani = 0.0f;
-            sprite_xeng =
-                sprite_xeng == art::tank::castle_brick ? art::tank::castle_stone : art::tank::castle_brick;
+            sprite_xeng = sprite_xeng == art::castle_brick ? art::castle_stone : art::castle_brick;
             // Only pictures change while blinking; a quarter broken meanwhile waits for the end.
             for (const Ref<GameObject>& r : list_brick_castle) {
                 if (GameObject* o = r.get(); o && !o->is_destroyed() && o->sprite())

@@ -1,8 +1,8 @@
 #include "tank/shell_flight.h"
 
 #include "platform/core/engine.h"
-#include "platform/render/art_indexes.h"
 #include "tank/player.h"
+#include "tank/tank_art.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -30,7 +30,7 @@ void eagle_hit(Engine& engine, GameObject& eagle) {
         p->display_reward = true;
     }
     if (eagle.sprite())
-        eagle.sprite()->index = art::tank::eagle_destroyed;
+        eagle.sprite()->index = art::eagle_destroyed;
 }
 
 bool hit_castle_brick(GameObject& brick) {

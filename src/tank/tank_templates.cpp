@@ -1,12 +1,13 @@
 #include "tank/tank_templates.h"
 
 #include "platform/core/engine.h"
-#include "platform/render/art_indexes.h"
+#include "session/session_art.h"
 #include "tank/award.h"
 #include "tank/boom.h"
 #include "tank/bullet.h"
 #include "tank/bullet_enemy.h"
 #include "tank/enemy.h"
+#include "tank/tank_art.h"
 
 namespace kb::tank {
 
@@ -60,36 +61,34 @@ GameObject& canvas_piece(Engine& e, const char* name, int picture, bool transpar
 
 void register_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
-    t.add("Prefabs/brick",
-          [](Engine& e) -> GameObject& { return quarter(e, "brick", art::tank::brick_quarter); });
+    t.add("Prefabs/brick", [](Engine& e) -> GameObject& { return quarter(e, "brick", art::brick_quarter); });
     t.add("Prefabs/brick_stone",
-          [](Engine& e) -> GameObject& { return quarter(e, "stone", art::tank::stone_quarter); });
+          [](Engine& e) -> GameObject& { return quarter(e, "stone", art::stone_quarter); });
     t.add("Prefabs/brick_grass",
-          [](Engine& e) -> GameObject& { return quarter(e, "grass", art::tank::grass_quarter); });
+          [](Engine& e) -> GameObject& { return quarter(e, "grass", art::grass_quarter); });
     // Snow has no effect on anything, so it needs no collider; the shield and boat pictures copy it.
     t.add("Prefabs/brick_snow",
-          [](Engine& e) -> GameObject& { return whole_tile(e, "snow", art::tank::snow, false); });
+          [](Engine& e) -> GameObject& { return whole_tile(e, "snow", art::snow, false); });
     t.add("Prefabs/brick_river", [](Engine& e) -> GameObject& {
-        GameObject& o = whole_tile(e, "river", art::tank::river, true);
+        GameObject& o = whole_tile(e, "river", art::river, true);
         o.add_animator("river_flow");
         return o;
     });
     t.add("Prefabs/brick_eagle",
-          [](Engine& e) -> GameObject& { return whole_tile(e, "eagle", art::tank::eagle, true); });
+          [](Engine& e) -> GameObject& { return whole_tile(e, "eagle", art::eagle, true); });
     t.add("Prefabs/enemy", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("enemy");
         o.set_tag("enemy");
-        o.add_sprite(kSheet, art::tank::arrival_first).size = {2.0f, 2.0f};
+        o.add_sprite(kSheet, art::arrival_first).size = {2.0f, 2.0f};
         o.add_box_collider({2.0f, 2.0f});
         o.add_body(BodyType::kinematic);
         o.add<enemy>();
         return o;
     });
     t.add("Prefabs/bullet",
-          [](Engine& e) -> GameObject& { return shell<bullet>(e, "bullet", art::tank::player_shell); });
-    t.add("Prefabs/bullet_enemy", [](Engine& e) -> GameObject& {
-        return shell<bullet_enemy>(e, "bullet_enemy", art::tank::enemy_shell);
-    });
+          [](Engine& e) -> GameObject& { return shell<bullet>(e, "bullet", art::player_shell); });
+    t.add("Prefabs/bullet_enemy",
+          [](Engine& e) -> GameObject& { return shell<bullet_enemy>(e, "bullet_enemy", art::enemy_shell); });
     t.add("Prefabs/award", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("award");
         o.add_sprite("tank_sprite_element", 0).size = {2.0f, 2.0f};
@@ -99,13 +98,13 @@ void register_templates(Engine& engine) {
     });
     t.add("Prefabs/boom", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("boom");
-        o.add_sprite(kSheet, art::tank::spark).size = {2.0f, 2.0f};
+        o.add_sprite(kSheet, art::spark).size = {2.0f, 2.0f};
         o.add<boom>();
         return o;
     });
 
     t.add_once("Prefabs/btn", [](Engine& e) -> GameObject& {
-        return canvas_piece(e, "btn", art::ui::button_blue, false, true);
+        return canvas_piece(e, "btn", session::art::ui::button_blue, false, true);
     });
     // A text element without a picture, so that as a wide title it takes no press meant for what lies
     // under it; the boards give their copies a backdrop.
@@ -114,7 +113,7 @@ void register_templates(Engine& engine) {
     t.add_once("Prefabs/btn_no_bg",
                [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_no_bg", -1, false, false); });
     t.add_once("Prefabs/btn_empty", [](Engine& e) -> GameObject& {
-        return canvas_piece(e, "btn_empty", art::ui::white, true, false);
+        return canvas_piece(e, "btn_empty", session::art::ui::white, true, false);
     });
 }
 

@@ -8,19 +8,25 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/render/art_indexes.h"
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "platform/services/services.h"
 #include "platform/services/simulated_ad_network.h"
+#include "session/session_art.h"
 #include "support/temp_dir.h"
+#include "tank/tank_art.h"
 
 namespace kb::render {
 namespace {
+
+using headless::install_screenshot_writer;
+using headless::OffscreenRenderer;
 
 /// A 320x180 screen, camera half-height 5: 18 pixels per world unit, world (0, 0) at pixel (160, 90).
 class RenderFrame : public ::testing::Test {
   protected:
     RenderFrame() : offscreen(320, 180) {
+        session::art::register_art();
+        tank::art::register_art();
         engine.screen() = {320, 180, 160.0f};
         engine.camera().background = {0.0f, 0.0f, 0.0f, 1.0f};
     }
@@ -28,7 +34,7 @@ class RenderFrame : public ::testing::Test {
     /// A square of one colour (the solid white picture, tinted) at (x, y, z), `size` world units wide.
     GameObject& square(Color colour, Vec3 at, float size = 2.0f) {
         GameObject& o = engine.create_object("square");
-        SpriteRenderer& sr = o.add_sprite("ui", art::ui::white);
+        SpriteRenderer& sr = o.add_sprite("ui", session::art::ui::white);
         sr.color = colour;
         sr.size = {size, size};
         o.local_position = at;
@@ -101,7 +107,7 @@ TEST_F(RenderFrame, PicturesKeepTheirTransparentParts) {
     // The tank's barrel is narrow: beside it, near the top edge of the picture, the red below shows.
     square(kRed, {0, 0, 1}, 4.0f);
     GameObject& tank = engine.create_object("tank");
-    tank.add_sprite("tank_sprite_1", art::tank::player_0_stars);
+    tank.add_sprite("tank_sprite_1", tank::art::player_0_stars);
     const SDL_Color beside_barrel = draw_and_read(160 + 9, 90 - 17);
     expect_colour(beside_barrel, 255, 0, 0, 10);
     const SDL_Color body = offscreen.pixel(160, 90 + 4);
@@ -132,7 +138,7 @@ TEST_F(RenderFrame, CameraRotationTurnsTheWholeWorld) {
 TEST_F(RenderFrame, MirrorsAndTurnsAgreeWhicheverWayTheyAreAsked) {
     // An arrow is not symmetric left to right; compare whole frames drawn in different ways.
     GameObject& arrow = engine.create_object("arrow");
-    SpriteRenderer& sr = arrow.add_sprite("ui", art::ui::arrow_right);
+    SpriteRenderer& sr = arrow.add_sprite("ui", session::art::ui::arrow_right);
     sr.size = {8, 8};
     auto frame = [&] {
         offscreen.render(engine);
@@ -165,7 +171,7 @@ TEST_F(RenderFrame, MirrorsAndTurnsAgreeWhicheverWayTheyAreAsked) {
 
 TEST_F(RenderFrame, AnimatorChoosesThePictureByTime) {
     GameObject& o = engine.create_object("bomb");
-    o.add_sprite("tank_sprite_1", art::tank::stone);
+    o.add_sprite("tank_sprite_1", tank::art::stone);
     o.sprite()->size = {4, 4};
     Animator& a = o.add_animator("tank_explosion");
     a.time = 0.0f;

@@ -9,7 +9,7 @@ namespace kb {
 
 /// A picture from a sprite sheet, drawn at its object's transform (or filling its UI rect).
 struct SpriteRenderer {
-    std::string sheet;  ///< resource name of the sheet ("tank_sprite_1")
+    std::string sheet;  ///< resource name of the sheet, as a game registered it
     int index = 0;      ///< picture within the sheet
     Color color;        ///< multiplied with the picture; alpha 0 is invisible
     bool enabled = true;
@@ -21,7 +21,7 @@ struct SpriteRenderer {
     int order = 0;
 };
 
-/// An animation chosen by resource name ("chara_item_edit_25"); the front end picks the frame from
+/// An animation chosen by the resource name a game registered; the front end picks the frame from
 /// `time` and the animation's own frame rate.
 struct Animator {
     std::string animation;

@@ -5,8 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "platform/render/art_painters.h"
-
 namespace kb::render {
 
 int art_resolution(const SheetInfo& sheet) {
@@ -20,7 +18,7 @@ ArtCanvas paint_sheet(const SheetInfo& sheet) {
     const int cw = sheet.cell_width * k, ch = sheet.cell_height * k;
     ArtCanvas canvas(sheet.columns * cw, rows * ch);
     if (!sheet.copy_of.empty()) {
-        const SheetInfo* from = Manifest::get().sheet(sheet.copy_of);
+        const SheetInfo* from = AssetRegistry::get().sheet(sheet.copy_of);
         const ArtCanvas* source = sheet_pixels(sheet.copy_of);
         if (!from || !source)
             return canvas;
@@ -31,61 +29,9 @@ ArtCanvas paint_sheet(const SheetInfo& sheet) {
         }
         return canvas;
     }
-    for (int i = 0; i < sheet.count; ++i) {
+    for (int i = 0; i < sheet.count && sheet.painter; ++i) {
         canvas.begin_cell((i % sheet.columns) * cw, (i / sheet.columns) * ch, cw, ch);
-        switch (sheet.style) {
-            case SheetStyle::tank:
-                paint::tank_picture(canvas, i);
-                break;
-            case SheetStyle::tank_element:
-                paint::tank_element_picture(canvas, i);
-                break;
-            case SheetStyle::icons:
-                paint::icon_picture(canvas, i);
-                break;
-            case SheetStyle::bomber_tiles:
-                paint::bomber_tile_picture(canvas, i);
-                break;
-            case SheetStyle::bomber_items:
-                paint::bomber_item_picture(canvas, i);
-                break;
-            case SheetStyle::figure_hero:
-                paint::hero_picture(canvas, i);
-                break;
-            case SheetStyle::figure_robot:
-                paint::robot_picture(canvas, i);
-                break;
-            case SheetStyle::figure_crawler:
-                if (sheet.name == "zombies")
-                    paint::zombie_picture(canvas, i);
-                else
-                    paint::crawler_picture(canvas, i);
-                break;
-            case SheetStyle::eggs:
-                paint::egg_picture(canvas, i);
-                break;
-            case SheetStyle::balls:
-                paint::ball_picture(canvas, i);
-                break;
-            case SheetStyle::egg_texture:
-                paint::egg_texture_picture(canvas, i);
-                break;
-            case SheetStyle::blocks:
-                paint::block_picture(canvas, i);
-                break;
-            case SheetStyle::fruit:
-                paint::fruit_picture(canvas, i);
-                break;
-            case SheetStyle::ui:
-                paint::ui_picture(canvas, i);
-                break;
-            case SheetStyle::backdrop:
-                if (sheet.name == "background_game")
-                    paint::field_backdrop(canvas);
-                else
-                    paint::screen_backdrop(canvas);
-                break;
-        }
+        sheet.painter(canvas, i);
     }
     return canvas;
 }
@@ -96,7 +42,7 @@ const ArtCanvas* sheet_pixels(std::string_view name) {
     std::lock_guard lock(mutex);
     if (auto it = painted.find(name); it != painted.end())
         return it->second.get();
-    const SheetInfo* info = Manifest::get().sheet(name);
+    const SheetInfo* info = AssetRegistry::get().sheet(name);
     if (!info)
         return nullptr;
     auto canvas = std::make_unique<ArtCanvas>(paint_sheet(*info));

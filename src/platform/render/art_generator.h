@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "platform/render/art_canvas.h"
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb::render {
 
-/// The pixels of a sheet, every picture painted by the art generator, in rows of `columns` cells.
-/// Made on first use and kept for the life of the program; null for a sheet the manifest does not list.
+/// The pixels of a registered sheet, every picture painted by the sheet's painter, in rows of `columns`
+/// cells. Painted on first use and kept for the life of the program; null for a sheet not registered.
 const ArtCanvas* sheet_pixels(std::string_view sheet);
 
 /// How many painted pixels stand for one nominal pixel of the sheet's cells.

@@ -54,7 +54,7 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
     if (auto it = entries_.find(sheet); it != entries_.end())
         return it->second.info ? &it->second : nullptr;
     Entry e;
-    e.info = Manifest::get().sheet(sheet);
+    e.info = AssetRegistry::get().sheet(sheet);
     if (const ArtCanvas* pixels = e.info ? sheet_pixels(sheet) : nullptr) {
         const int k = art_resolution(*e.info);
         e.cell_w = e.info->cell_width * k;

@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "platform/core/math.h"
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb::render {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb::render {
 
@@ -34,7 +34,7 @@ float sweep(float t, float seconds, float f0, float f1, float& phase, int rate, 
 }  // namespace
 
 std::vector<std::int16_t> synthesize_sound(std::string_view name, int sample_rate) {
-    const SoundInfo* info = Manifest::get().sound(name);
+    const SoundInfo* info = AssetRegistry::get().sound(name);
     if (!info)
         return {};
     const int n = static_cast<int>(info->seconds * static_cast<float>(sample_rate));
@@ -45,18 +45,18 @@ std::vector<std::int16_t> synthesize_sound(std::string_view name, int sample_rat
         const float t = static_cast<float>(i) / static_cast<float>(sample_rate);
         const float left = 1.0f - t / info->seconds;
         float v = 0.0f;
-        if (name == "Sounds/boom") {
+        if (info->shape == SoundShape::thump) {
             // Low-passed noise with a falling thump underneath.
             low += (noise.next() - low) * (0.08f + 0.2f * left);
             v = low * 2.2f * left * left +
                 0.6f * sweep(t, info->seconds, 90.0f, 35.0f, phase, sample_rate, 0.0f) * std::exp(-t * 7.0f);
-        } else if (name == "Sounds/put-bomb") {
+        } else if (info->shape == SoundShape::falling_blip) {
             v = sweep(t, info->seconds, 520.0f, 180.0f, phase, sample_rate, 0.3f) * std::exp(-t * 18.0f);
-        } else if (name == "Sounds/click") {
+        } else if (info->shape == SoundShape::click) {
             v = sweep(t, info->seconds, 1800.0f, 1200.0f, phase, sample_rate, 0.0f) * std::exp(-t * 60.0f);
-        } else if (name == "Sounds/pop") {
+        } else if (info->shape == SoundShape::rising_blip) {
             v = sweep(t, info->seconds, 300.0f, 900.0f, phase, sample_rate, 0.0f) * std::exp(-t * 25.0f);
-        } else if (name == "Sounds/shoot") {
+        } else if (info->shape == SoundShape::zap) {
             v = (0.6f * noise.next() +
                  0.5f * sweep(t, info->seconds, 900.0f, 300.0f, phase, sample_rate, 0.5f)) *
                 std::exp(-t * 30.0f);
@@ -64,7 +64,7 @@ std::vector<std::int16_t> synthesize_sound(std::string_view name, int sample_rat
             // Little tunes: three notes rising (power-up, win) or falling (lose).
             static const float up[3] = {523.25f, 659.25f, 783.99f};
             static const float down[3] = {392.0f, 329.63f, 261.63f};
-            const float* notes = name == "Sounds/lose" ? down : up;
+            const float* notes = info->shape == SoundShape::tune_down ? down : up;
             int k = std::min(2, static_cast<int>(t / info->seconds * 3.0f));
             float local = t - k * info->seconds / 3.0f;
             phase += kTwoPi * notes[k] / static_cast<float>(sample_rate);

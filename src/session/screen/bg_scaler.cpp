@@ -1,7 +1,7 @@
 #include "session/screen/bg_scaler.h"
 
 #include "platform/core/engine.h"
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb::screen {
 
@@ -11,7 +11,7 @@ float sprite_world_width(const GameObject& object) {
         return 0.0f;
     if (sr->size.x != 0.0f)
         return sr->size.x;
-    const render::SheetInfo* sheet = render::Manifest::get().sheet(sr->sheet);
+    const render::SheetInfo* sheet = render::AssetRegistry::get().sheet(sr->sheet);
     return sheet ? sheet->natural_size().x : 0.0f;
 }
 

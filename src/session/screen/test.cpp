@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
-#include "platform/render/manifest.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb::screen {
 
@@ -14,7 +14,7 @@ void test::start() {
 void test::update() {
     if (!animator)
         return;
-    if (render::Manifest::get().has_animation(name))
+    if (render::AssetRegistry::get().has_animation(name))
         animator->play(name);
     else
         animator->animation.clear();

@@ -4,9 +4,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "bomber/bomber_art.h"
 #include "platform/core/engine.h"
-#include "platform/render/manifest.h"
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
+#include "platform/render/asset_registry.h"
 #include "session/screen/a_up_to_1000_levels.h"
 #include "session/screen/bg_scaler.h"
 #include "session/screen/bomber_orthographic_resize.h"
@@ -20,6 +21,13 @@
 
 namespace kb::screen {
 namespace {
+
+/// The backdrops and figure animations these utilities look up are the games' own art.
+class GameArt : public ::testing::Environment {
+  public:
+    void SetUp() override { bomber::art::register_art(); }
+};
+const auto* const kGameArt = ::testing::AddGlobalTestEnvironment(new GameArt);
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -133,7 +141,7 @@ TEST(BackgroundScale, FieldBackdropSpansTwentySixUnitsAndTheScreenBackdropFollow
     all.local_scale = {1, 1, 5};
     engine.create_object("scaler").add<BGScaler>();
     engine.frame(kDt);
-    const float w = render::Manifest::get().sheet("background_game")->natural_size().x;
+    const float w = render::AssetRegistry::get().sheet("background_game")->natural_size().x;
     EXPECT_NEAR(game.local_scale.x * w, 26.0f, 1e-4);
     EXPECT_NEAR(game.local_scale.y * w, 26.0f, 1e-4);
     EXPECT_FLOAT_EQ(game.local_scale.z, 3.0f);
@@ -162,7 +170,7 @@ TEST(BackgroundScale, AMissingBackdropIsLoggedAndNothingElseHappens) {
 TEST(Screenshot, ReleasingThePointerSavesTheScreenAsPng) {
     kb::test::TestWorld world;
     world.engine.screen() = {960, 540, 160.0f};
-    render::install_screenshot_writer(world.engine);
+    headless::install_screenshot_writer(world.engine);
     GameObject& o = world.engine.create_object("capture");
     capture_screenshot& cap = o.add<capture_screenshot>();
     world.step(1);

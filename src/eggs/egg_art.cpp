@@ -1,0 +1,36 @@
+#include "eggs/egg_art.h"
+
+#include "eggs/egg_pictures.h"
+#include "platform/render/asset_registry.h"
+
+namespace kb::eggs::art {
+
+void register_art() {
+    render::AssetRegistry& r = render::AssetRegistry::get();
+    r.add_sheet({"eggs_resource",
+                 64,
+                 64,
+                 32.0f,
+                 8,
+                 8,
+                 paint::egg_picture,
+                 {"red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink"}});
+    r.add_sheet({"balls_resource",
+                 64,
+                 64,
+                 32.0f,
+                 8,
+                 8,
+                 paint::ball_picture,
+                 {"red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink"}});
+    r.add_sheet({"change_texture", 64, 64, 64.0f, 2, 2, paint::egg_texture_picture, {"eggs", "balls"}});
+    // A popped egg shows the pop pictures 34 to 37 of the bomber tiles ("Main_resource").
+    r.add_animation({"egg_pop", "Main_resource", {34, 35, 36, 37}, 11.0f, false});
+    r.add_sound({"Sounds/shoot", 0.12f, render::SoundShape::zap});
+    r.add_sound({"Sounds/pop", 0.12f, render::SoundShape::rising_blip});
+    // Light bells.
+    r.add_music(
+        {"Music/eggs", 108.0f, {-2, -7, -5, 0}, false, 0.0f, 0.05f, {2, 1, 0, 1, 2, 0, 1, 1}, 67u, 0.2f});
+}
+
+}  // namespace kb::eggs::art

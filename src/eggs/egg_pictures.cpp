@@ -1,0 +1,66 @@
+// Eggs and balls of the egg shooter and the icons that switch between them.
+#include "eggs/egg_pictures.h"
+
+#include <cmath>
+
+#include "session/picture_pieces.h"
+
+namespace kb::eggs::paint {
+
+using namespace render;
+using namespace session::paint;
+
+namespace {
+
+Sdf colour_mark(int colour, float cx, float cy, float s) {
+    switch (colour) {
+        case 0:
+            return sdf::circle(cx, cy, s);
+        case 1:
+            return sdf::polygon({cx, cy - s, cx + s, cy + s * 0.8f, cx - s, cy + s * 0.8f});
+        case 2:
+            return sdf::rect(cx - s * 0.8f, cy - s * 0.8f, cx + s * 0.8f, cy + s * 0.8f);
+        case 3:
+            return sdf::polygon({cx, cy - s, cx + s, cy, cx, cy + s, cx - s, cy});
+        case 4:
+            return star_shape(cx, cy, s * 1.1f, s * 0.45f);
+        case 5:
+            return sdf::unite(sdf::rect(cx - s, cy - s * 0.3f, cx + s, cy + s * 0.3f),
+                              sdf::rect(cx - s * 0.3f, cy - s, cx + s * 0.3f, cy + s));
+        case 6:
+            return sdf::outline(sdf::circle(cx, cy, s * 0.75f), s * 0.25f);
+        default:
+            return sdf::unite(sdf::unite(sdf::circle(cx - s * 0.45f, cy - s * 0.2f, s * 0.5f),
+                                         sdf::circle(cx + s * 0.45f, cy - s * 0.2f, s * 0.5f)),
+                              sdf::polygon({cx - s * 0.95f, cy, cx + s * 0.95f, cy, cx, cy + s}));
+    }
+}
+
+}  // namespace
+
+void egg_picture(ArtCanvas& c, int index) {
+    egg(c, index, 0.5f, 0.5f, 0.46f);
+}
+
+void ball_picture(ArtCanvas& c, int index) {
+    Rgba base = egg_colour(index);
+    c.shadow(sdf::circle(0.5f, 0.5f, 0.44f), 0, 0.03f, 0.04f, hex(0x000000, 80));
+    c.fill(sdf::circle(0.5f, 0.5f, 0.45f), [base](float x, float y) {
+        float d = std::hypot(x - 0.36f, y - 0.32f) / 0.85f;
+        return mix(shade(base, 1.4f), shade(base, 0.65f), d);
+    });
+    c.fill(colour_mark(index, 0.5f, 0.54f, 0.14f), hex(0xffffff, 210));
+    c.fill(sdf::ellipse(0.35f, 0.28f, 0.12f, 0.07f), hex(0xffffff, 200));
+}
+
+void egg_texture_picture(ArtCanvas& c, int index) {
+    round_button(c, hex(0x7e57c2));
+    c.set_zoom(0.45f);
+    if (index == 0) {
+        egg(c, 2, 0.5f, 0.52f, 0.46f);
+    } else {
+        ball_picture(c, 4);
+    }
+}
+
+}  // namespace kb::eggs::paint

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/render/art_canvas.h"
+
+/// The painters of the egg shooter's sheets: each paints picture `index` into the current cell.
+namespace kb::eggs::paint {
+
+/// "eggs_resource": speckled eggs in eight colours.
+void egg_picture(render::ArtCanvas& c, int index);
+/// "balls_resource": glossy balls in eight colours, each with a mark of its own.
+void ball_picture(render::ArtCanvas& c, int index);
+/// "change_texture": the picture-toggle icons (eggs, balls).
+void egg_texture_picture(render::ArtCanvas& c, int index);
+
+}  // namespace kb::eggs::paint
