@@ -19,6 +19,7 @@ class GamePlay_manager_bomb_new;
 /// new_Sprites) come from `BomberFigure`.
 class bomber_play_new : public Behaviour, public BomberFigure {
   public:
+    /// The bomber of the current round.
     static inline Instances<bomber_play_new> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -44,7 +45,9 @@ class bomber_play_new : public Behaviour, public BomberFigure {
     void release_direction();
 
   private:
-    void press(Dir d) { press_direction(d); }
+    /// The round manager's clock ran out: the round is lost and input no longer counts.
+    bool round_lost_by_time() const;
+    void press(Dir d);
     GamePlay_manager_bomb_new* manager() const;
 };
 

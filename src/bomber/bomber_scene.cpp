@@ -5,8 +5,8 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
@@ -54,18 +54,18 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::put_bomb, &canvas);
 
     // Keys press the very controls the pointer presses.
-    session::bind_keys(engine, {{"Up", "joystick_up"},
-                                {"W", "joystick_up"},
-                                {"Down", "joystick_down"},
-                                {"S", "joystick_down"},
-                                {"Left", "joystick_left"},
-                                {"A", "joystick_left"},
-                                {"Right", "joystick_right"},
-                                {"D", "joystick_right"},
-                                {"Space", "putBomb"},
-                                {"Z", "putBomb"},
-                                {"Escape", "go_setting"},
-                                {"P", "go_setting"}});
+    kit::bind_keys(engine, {{"Up", "joystick_up"},
+                            {"W", "joystick_up"},
+                            {"Down", "joystick_down"},
+                            {"S", "joystick_down"},
+                            {"Left", "joystick_left"},
+                            {"A", "joystick_left"},
+                            {"Right", "joystick_right"},
+                            {"D", "joystick_right"},
+                            {"Space", "putBomb"},
+                            {"Z", "putBomb"},
+                            {"Escape", "go_setting"},
+                            {"P", "go_setting"}});
 }
 
 }  // namespace kb::bomber

@@ -10,17 +10,10 @@
 
 namespace kb::eggs {
 
-namespace {
-void set_text(GameObject* o, const std::string& text) {
-    if (o != nullptr && o->text() != nullptr)
-        o->text()->text = text;
-}
-}  // namespace
-
 void GamePlayController::awake() {
     awake_common();
     _MakeInstance();
-    set_shown(rewardHelp_board, false);
+    show(rewardHelp_board, false);
     if (EggsGen* g = EggsGen::instances.get())
         tileBank = &g->tileBank;
 }
@@ -35,16 +28,14 @@ void GamePlayController::start() {
 
 void GamePlayController::update() {
     update_play_state();
-    session::DontDestroy_manager* s = session_object();
     if (isLive == 0) {
         set_text(end_score_text, std::to_string(score));
         if (score > pref_int(engine(), "highscore", 0))
             set_pref_int(engine(), "highscore", score);
         set_text(best_score_text, std::to_string(pref_int(engine(), "highscore", 0)));
-        set_shown(gameOver, true);
-        set_shown(blackGround, true);
-        if (s != nullptr)
-            s->run_inter_status = true;
+        show(gameOver, true);
+        show(blackGround, true);
+        ask_game_over_interstitial();
     }
     set_text(score_text, std::to_string(score));
     guard_pause_button();
@@ -54,15 +45,16 @@ void GamePlayController::Restart() {
     leave_round("GamePlay");
 }
 
+// Pause and Resume leave the play state at 1: a state of 2 would make the grid restart its descent
+// countdown, and pausing would then keep the eggs from ever coming down. The settings board alone holds
+// the time stopped, which freezes the flight and the countdown until Resume.
 void GamePlayController::Pause() {
     open_setting(true);
-    isLive = 2;
 }
 
 void GamePlayController::Resume() {
     close_setting();
     engine().time().time_scale = 1.0f;
-    isLive = 2;
 }
 
 void GamePlayController::Change_eggs() {
@@ -106,8 +98,8 @@ void GamePlayController::Reward_Help_watch_full() {
             (*tileBank)[i]->set_active(false);
     }
     isLive = 2;
-    set_shown(gameOver, false);
-    set_shown(blackGround, false);
+    show(gameOver, false);
+    show(blackGround, false);
     if (shooting_egg* s = shooting_egg::instances.get())
         s->game_object().set_position(s->shooting_position);
 }
