@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "bomber/direction.h"
@@ -16,6 +17,10 @@ inline constexpr std::string_view item_sheet = "chara_item_edit_1";  ///< 0 bom_
 inline constexpr std::string_view icon_sheet =
     "sound_icon";  ///< 0 sound on, 1 off, 2 bigger, 3 smaller, 4 settings
 
+/// The colour of the field's floor (0xRRGGBB): the round's clear colour behind the tiles, and the colour
+/// of the cleared-floor picture, which a burnt brick shows when a bomb makes its cell solid again.
+inline constexpr std::uint32_t floor_rgb = 0x2e6b38;
+
 // "Main_resource": 32 px pictures, 1/6 world unit at scale 1 (one cell at scale 6).
 namespace tiles {
 inline constexpr int brick = 0;
@@ -31,7 +36,6 @@ inline constexpr int crumble_first = 24;        ///< 24 to 27
 inline constexpr int bomb_cell = 28;            ///< a faint shadow under a bomb
 inline constexpr int stone = 29;
 inline constexpr int enemy_death_first = 30;   ///< 30 to 33
-inline constexpr int egg_pop_first = 34;       ///< 34 to 37
 inline constexpr int maze_blast_first = 38;    ///< 38 to 41
 inline constexpr int trail_marker_first = 42;  ///< 42, 43
 inline constexpr int hit_flash = 45;

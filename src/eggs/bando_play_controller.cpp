@@ -18,9 +18,9 @@ void Bando_PlayController::awake() {
     _MakeInstance();
     session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     std::string title = "Level " + std::to_string(s != nullptr ? s->level_text : 1);
-    set_label(Level_text, title);
+    set_text(Level_text, title);
     if (Level_start != nullptr) {
-        set_label(Level_start, title);
+        set_text(Level_start, title);
         if (TextLabel* t = Level_start->text())
             t->font_size = 60;
         Level_start->set_active(true);
@@ -31,13 +31,13 @@ void Bando_PlayController::awake() {
 void Bando_PlayController::start() {
     set_common_labels();
     if (session::DontDestroy_manager* s = session::session_of(engine(), class_name())) {
-        set_label(btnsetting_SelectLevel, s->txtSelectLevel);
-        set_label(btnSelectLevel, s->txtSelectLevel);
-        set_label(lblCompleteLevel, s->txtPass_level);
+        set_text(btnsetting_SelectLevel, s->txtSelectLevel);
+        set_text(btnSelectLevel, s->txtSelectLevel);
+        set_text(lblCompleteLevel, s->txtPass_level);
     }
     if (EggsGen_BanDo* g = EggsGen_BanDo::instances.get())
         tileBank = &g->tileBank;
-    set_shown(rewardHelp_board, false);
+    show(rewardHelp_board, false);
 }
 
 void Bando_PlayController::update() {
@@ -45,8 +45,8 @@ void Bando_PlayController::update() {
     session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (isLive == 0) {
         engine().time().time_scale = 0.0f;
-        set_shown(blackGround, true);
-        set_shown(gameOver, true);
+        show(blackGround, true);
+        show(gameOver, true);
         ask_game_over_interstitial();
     }
     if (isNewLevel == 1) {
@@ -88,11 +88,11 @@ Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next
 void Bando_PlayController::Restart() {
     if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->time_play_bando += 1;
-    leave_round(session::screens::kEggMap);
+    leave_round("BanDo_Play");
 }
 
 void Bando_PlayController::GoBanDoMenu() {
-    leave_round(session::screens::kLevelSelect);
+    leave_round("Bando_Menu");
 }
 
 void Bando_PlayController::Pause() {
@@ -112,8 +112,8 @@ void Bando_PlayController::Reward_Help_watch_full() {
     if (shooting_bando* s = shooting_bando::instances.get())
         s->game_object().set_position(s->shooting_position);
     isLive = 2;
-    set_shown(gameOver, false);
-    set_shown(blackGround, false);
+    show(gameOver, false);
+    show(blackGround, false);
     Balls_fall();
 }
 

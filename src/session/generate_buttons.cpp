@@ -4,15 +4,18 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
+#include "session/session_access.h"
 #include "session/scene_names.h"
 #include "session/scroll_view.h"
-#include "session/session_access.h"
 #include "session/stored_keys.h"
 
 namespace kb::session {
+
+using kit::label_of;
+using kit::set_rect;
 
 namespace {
 

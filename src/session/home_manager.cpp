@@ -3,16 +3,19 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
-#include "session/scene_names.h"
 #include "session/session_access.h"
+#include "session/scene_names.h"
 #include "session/state_names.h"
 #include "session/stored_keys.h"
 
 namespace kb::session {
+
+using kit::label_of;
+using kit::set_rect;
 
 void Home_manager::awake() {
     engine().audio().set_paused(pref_text(engine(), keys::kAmthanhOff) == "1");

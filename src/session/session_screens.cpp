@@ -2,17 +2,27 @@
 
 #include <cmath>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 #include "session/generate_buttons.h"
 #include "session/home_bomb.h"
 #include "session/home_manager.h"
 #include "session/main_menu_manager.h"
-#include "session/menu_widgets.h"
 #include "session/scene_names.h"
 #include "session/scroll_view.h"
 
 namespace kb::session {
+
+using kit::bind_keys;
+using kit::click_handler;
+using kit::kBackdropSheet;
+using kit::make_button;
+using kit::make_button_template;
+using kit::make_canvas;
+using kit::make_label;
+using kit::make_rect;
+namespace ui_art = kit::ui_art;
 
 namespace {
 
@@ -40,7 +50,8 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
 void register_menu_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
     t.add_once("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
-        GameObject& o = make_template_button(e, "button_bg", -1, false);
+        // A backdrop with a label: the battle boards show their text on it.
+        GameObject& o = make_template_button(e, "button_bg", -1, true);
         o.add_sprite(kBackdropSheet, 0);
         return o;
     });
@@ -132,7 +143,7 @@ void build_game_select(Engine& e) {
     // The rows are built when the controller starts; keys press them by name.
     bind_keys(e, {{"1", "go_tank"}, {"T", "go_tank"}, {"2", "go_1_player"}, {"3", "go_2_player"}});
     GameObject& front = make_canvas(e, "Front");
-    add_back_button(e, front, screens::kHome);
+    add_back_button(e, front, "Home");
     (void)parent;
 }
 
@@ -185,7 +196,7 @@ void build_main_menu(Engine& e) {
     menu.btn_2_txt = fresh.find_child("Text");
     menu.loading_txt = &loading;
 
-    add_back_button(e, canvas, screens::kHome);
+    add_back_button(e, canvas, "Home");
     bind_keys(e, {{"1", "btn_1_mode"},
                   {"C", "btn_1_mode"},
                   {"2", "btn_2_mode"},
@@ -227,7 +238,7 @@ void build_level_select(Engine& e) {
     Generate_Buttons& grid = controller.add<Generate_Buttons>();
     grid.btn_template = &button_template;
     grid.ParentPanel = &panel;
-    add_back_button(e, front, screens::kHome);
+    add_back_button(e, front, "Home");
 }
 
 // Placeholder

@@ -484,18 +484,5 @@ TEST_F(EngineTest, ChildTransformFollowsParentTranslationRotationAndScale) {
     EXPECT_NEAR(child.local_scale.x, 2.0f, 1e-5);
 }
 
-TEST(LogTest, WriteOnceWritesALineOnlyTheFirstTimeOnEachLog) {
-    Log a, b;
-    EXPECT_TRUE(a.write_once("tank: no session object (DontDestroy_manager)"));
-    EXPECT_FALSE(a.write_once("tank: no session object (DontDestroy_manager)"));
-    a.write("tank: no session object (DontDestroy_manager)");  // a plain write is not held back
-    EXPECT_TRUE(a.write_once("eggs: no session object (DontDestroy_manager)"));
-    EXPECT_TRUE(b.write_once("tank: no session object (DontDestroy_manager)")) << "each log keeps its own";
-    EXPECT_EQ(a.all(), (std::vector<std::string>{"tank: no session object (DontDestroy_manager)",
-                                                 "tank: no session object (DontDestroy_manager)",
-                                                 "eggs: no session object (DontDestroy_manager)"}));
-    EXPECT_EQ(b.all().size(), 1u);
-}
-
 }  // namespace
 }  // namespace kb

@@ -66,7 +66,7 @@ TEST(SessionAccess, GivesTheSessionObjectOrNullWithOneLogLinePerEngine) {
         Engine e(1);
         EXPECT_EQ(session_of(e, "bomber_brick"), nullptr);
         EXPECT_EQ(session_of(e, "bomber_brick"), nullptr);
-        EXPECT_EQ(e.log().all(),
+        EXPECT_EQ(std::vector<std::string>(e.log().all().begin(), e.log().all().end()),
                   std::vector<std::string>{"bomber_brick: no session object (DontDestroy_manager)"});
     }
     kb::test::TestWorld world;
