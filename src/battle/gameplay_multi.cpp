@@ -116,18 +116,21 @@ void GamePlay_multi::start() {
                                            {"go_restart",
                                             "Restart",
                                             {0.0f, -0.1f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}});
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}})
+            .panel;
     if (GameObject* board = go_finish.get()) {
         go_win_loose = board->find_child("go_win_loose");
         go_select_level = board->find_child("go_select_level");
     }
-    go_loading = build_board(e, parent,
-                             kit::Board{.name = "go_loading",
-                                        .position = {0.0f, -s},
-                                        .size = {W, H},
-                                        .text = "Waiting Player",
-                                        .font_size = 2 * M,
-                                        .shown = true});
+    BattleBoard loading = build_board(e, parent,
+                                      kit::Board{.name = "go_loading",
+                                                 .position = {0.0f, -s},
+                                                 .size = {W, H},
+                                                 .text = "Waiting Player",
+                                                 .font_size = 2 * M,
+                                                 .shown = true});
+    go_loading = loading.panel;
+    loading_text_ = loading.text;
 
     // 9. Pause button.
     GameObject* pause = element(e, resources::kButton, "go_pause", parent, {s, s},
@@ -140,23 +143,25 @@ void GamePlay_multi::start() {
     }
 
     // 10. Pause board, hidden.
-    go_pause_board = build_board(
-        e, parent,
-        kit::Board{
-            .name = "go_pause_board",
-            .size = {0.6f * W, 0.6f * H},
-            .button_size = {0.25f * H, 0.1f * H},
-            .button_font = M,
-            .buttons = {
-                {"go_restart_p",
-                 "Restart",
-                 {0.0f, 0.2f * H},
-                 kit::click_handler(*this, &GamePlay_multi::f_restart)},
-                {"go_home", "Go Home", {0.0f, 0.0f}, kit::click_handler(*this, &GamePlay_multi::f_go_home)},
-                {"go_cancel",
-                 "Cancel",
-                 {0.0f, -0.2f * H},
-                 kit::click_handler(*this, &GamePlay_multi::f_cancel)}}});
+    go_pause_board =
+        build_board(e, parent,
+                    kit::Board{.name = "go_pause_board",
+                               .size = {0.6f * W, 0.6f * H},
+                               .button_size = {0.25f * H, 0.1f * H},
+                               .button_font = M,
+                               .buttons = {{"go_restart_p",
+                                            "Restart",
+                                            {0.0f, 0.2f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)},
+                                           {"go_home",
+                                            "Go Home",
+                                            {0.0f, 0.0f},
+                                            kit::click_handler(*this, &GamePlay_multi::f_go_home)},
+                                           {"go_cancel",
+                                            "Cancel",
+                                            {0.0f, -0.2f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
+            .panel;
 }
 
 void GamePlay_multi::update() {
@@ -168,7 +173,7 @@ void GamePlay_multi::update() {
         if (!gave_up_shown_) {
             gave_up_shown_ = true;
             kit::show(go_loading, true);
-            kit::set_text(go_loading, "No others in this battle.");
+            kit::set_text(loading_text_, "No others in this battle.");
         }
         time_no_player += dt;
         if (time_no_player > 2.0f)

@@ -32,7 +32,7 @@ void multi_list_battle::start() {
     fontsize = list.fontsize;
     group_battle = list.group_battle;
     const int big = list.big_font;
-    group_waiting_pl2 =
+    BattleBoard waiting =
         build_board(e, parent,
                     kit::Board{.name = "group_waiting_pl2",
                                .position = {0.0f, 0.1f * H},
@@ -45,6 +45,8 @@ void multi_list_battle::start() {
                                             "Cancel",
                                             {0.0f, -0.2f * H},
                                             kit::click_handler(*this, &multi_list_battle::f_cancel)}}});
+    group_waiting_pl2 = waiting.panel;
+    waiting_text_ = waiting.text;
 
     // The nine probes go out together; the buttons appear as their replies arrive.
     for (int k = 1; k <= kBattles; ++k)
@@ -103,7 +105,7 @@ void multi_list_battle::join_battle() {
         if (reply->waits()) {
             is_player_1 = true;
             kit::show(group_waiting_pl2, true);
-            kit::set_text(group_waiting_pl2, "Battle " + std::to_string(k) + "\nWaiting Player");
+            kit::set_text(waiting_text_, "Battle " + std::to_string(k) + "\nWaiting Player");
         } else {
             if (s)
                 s->multi_first_run = true;
