@@ -13,7 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
 
 namespace kb::battle {
 
@@ -44,7 +44,7 @@ void GamePlay_multi::start() {
     const int M = static_cast<int>(std::floor(0.05f * H));
 
     // 1. No advert asked for yet; the start values of the bomb limits.
-    if (session::DontDestroy_manager* session = session::session_or_log(e, "GamePlay_multi"))
+    if (session::DontDestroy_manager* session = session::session_of(e, "GamePlay_multi"))
         session->show_inter_status = false;
     player_1_bom_max = player_2_bom_max = 2;
     player_1_bom_dai = player_2_bom_dai = 1;
@@ -215,7 +215,7 @@ void GamePlay_multi::show_result(const std::string& result, bool hide_select_lev
     kit::set_text(go_win_loose, result == "win" ? "YOU WIN" : "YOU LOOSE");
     if (hide_select_level)
         kit::show(go_select_level, false);
-    if (session::DontDestroy_manager* session = session::session_or_log(engine(), "GamePlay_multi"))
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_multi"))
         session->show_inter_status = true;
     game_finish = true;
 }

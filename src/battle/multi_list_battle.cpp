@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::battle {
 
@@ -98,7 +99,7 @@ void multi_list_battle::join_battle() {
         if (!reply_counts(2, r))
             return;  // the lobby stays as it was; the player may press again
         std::optional<JoinReply> reply = parse_join_reply(r.text);
-        session::DontDestroy_manager* s = session::session_or_log(engine(), "multi_list_battle");
+        session::DontDestroy_manager* s = session::session_of(engine(), "multi_list_battle");
         if (s)
             s->filename_multi = reply->prefix;
         BattleLink::of(engine()).use_prefix(reply->prefix);

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::battle {
 
@@ -33,7 +34,7 @@ void multi_list_level::start() {
 }
 
 void multi_list_level::f_level(int k) {
-    if (session::DontDestroy_manager* s = session::session_or_log(engine(), "multi_list_level"))
+    if (session::DontDestroy_manager* s = session::session_of(engine(), "multi_list_level"))
         s->level_multi = k;
     engine().load_scene("play_multi");
 }

@@ -325,6 +325,23 @@ TEST_F(DriverTest, LogPrintsEachNewLineOnce) {
     EXPECT_EQ(lines(), (std::vector<Json>{Json{{"log", "Unknown scene: Nowhere"}}}));
 }
 
+TEST_F(DriverTest, LogSaysHowManyLinesTheRingDroppedBeforeTheOnesItKept) {
+    Log& log = world.engine.log();
+    ASSERT_EQ(run("log"), 0);
+    const std::size_t written = log.capacity() + 5;
+    for (std::size_t i = 0; i < written; ++i)
+        log.write("line " + std::to_string(i));
+    ASSERT_EQ(run("log"), 0);
+    auto l = lines();
+    ASSERT_EQ(l.size(), log.capacity() + 1);
+    EXPECT_EQ(l[0], (Json{{"log_dropped", 5}}));
+    EXPECT_EQ(l[1], (Json{{"log", "line 5"}}));
+    EXPECT_EQ(l.back(), (Json{{"log", "line " + std::to_string(written - 1)}}));
+    log.write("after");
+    ASSERT_EQ(run("log"), 0);
+    EXPECT_EQ(lines(), (std::vector<Json>{Json{{"log", "after"}}})) << "no dropped line when none were lost";
+}
+
 TEST_F(DriverTest, AnAdvertInFrontPausesTheGameUntilItEnds) {
     AdNetwork& ads = world.bundle().ads();
     std::shared_ptr<Advert> advert;

@@ -457,7 +457,10 @@ void HeadlessDriver::screen(const Words&) {
 }
 
 void HeadlessDriver::log(const Words&) {
-    for (const std::string& line : engine_.log().take())
+    Log::Taken taken = engine_.log().take();
+    if (taken.dropped > 0)
+        print(Json{{"log_dropped", taken.dropped}});
+    for (const std::string& line : taken.lines)
         print(Json{{"log", line}});
 }
 
