@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::battle {
 
@@ -60,7 +61,7 @@ void GamePlay_multi::start() {
     const int bar_font = static_cast<int>(std::floor(0.4f * s));
     speaker = element(e, resources::kButton, "speaker", parent, {s, s}, {3.6f * s, H / 2.0f - s / 2.0f}, {},
                       0, kit::click_handler(*this, &GamePlay_multi::f_sound));
-    kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, "sound_off") == 0);
+    kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, session::keys::kSoundOff) == 0);
     btn_level = element(e, resources::kLabel, "btn_level", parent, {3.0f * s, s},
                         {-3.6f * s, H / 2.0f - s / 2.0f}, "Level 1", bar_font);
     btn_time = element(e, resources::kLabel, "btn_time", parent, {3.0f * s, s}, {0.0f, H / 2.0f - s / 2.0f},
@@ -80,7 +81,7 @@ void GamePlay_multi::start() {
 
     // 5. The joystick at its stored size.
     h_joy_ini = kJoystickDesignSize;
-    x_root = session::pref_real(e, "x_root");
+    x_root = session::pref_real(e, session::keys::kXRoot);
     if (x_root < 0.1f * H)
         x_root = std::min(H / 2.0f, W / 2.0f - 7.0f * (H / 2.0f) / e.camera().half_height);
     joystick = e.find("joystick");
@@ -256,14 +257,14 @@ kit::PadSize GamePlay_multi::pad_size() const {
 
 void GamePlay_multi::zoom_big() {
     if (pad_size().grow(x_root)) {
-        session::set_pref_real(engine(), "x_root", x_root);
+        session::set_pref_real(engine(), session::keys::kXRoot, x_root);
         place_joystick();
     }
 }
 
 void GamePlay_multi::zoom_small() {
     if (pad_size().shrink(x_root)) {
-        session::set_pref_real(engine(), "x_root", x_root);
+        session::set_pref_real(engine(), session::keys::kXRoot, x_root);
         place_joystick();
     }
 }
@@ -279,7 +280,7 @@ void GamePlay_multi::place_joystick() {
 }
 
 void GamePlay_multi::f_sound() {
-    const bool off = session::flip_pref_switch(engine(), "sound_off");
+    const bool off = session::flip_pref_switch(engine(), session::keys::kSoundOff);
     kit::apply_sound(engine(), speaker.get(), kSoundIcons, !off);
 }
 
@@ -302,7 +303,7 @@ void GamePlay_multi::write_state(nlohmann::json& out) const {
     out["time_play"] = time_play;
     out["time_remain_int"] = time_remain_int;
     out["time_countdown"] = time_countdown;
-    out["x_root"] = x_root;
+    out[session::keys::kXRoot] = x_root;
     out["h_joy_ini"] = h_joy_ini;
     out["wid"] = wid;
     out["hei"] = hei;
