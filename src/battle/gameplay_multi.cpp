@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -285,28 +286,10 @@ void GamePlay_multi::f_sound() {
 }
 
 void GamePlay_multi::write_state(nlohmann::json& out) const {
-    out["start_game"] = start_game;
-    out["gen_finish"] = gen_finish;
-    out["game_finish"] = game_finish;
-    out["is_player_2"] = is_player_2;
-    out["no_player_1"] = no_player_1;
-    out["time_no_player"] = time_no_player;
-    out["p1_win_or_loose"] = p1_win_or_loose;
-    out["p2_win_or_loose"] = p2_win_or_loose;
-    out["player_1_bom_max"] = player_1_bom_max;
-    out["player_2_bom_max"] = player_2_bom_max;
-    out["player_1_bom_dai"] = player_1_bom_dai;
-    out["player_2_bom_dai"] = player_2_bom_dai;
-    out["player_1_bomb_count"] = player_1_bomb_count;
-    out["player_2_bomb_count"] = player_2_bomb_count;
-    out["chaos_status"] = chaos_status;
-    out["time_play"] = time_play;
-    out["time_remain_int"] = time_remain_int;
-    out["time_countdown"] = time_countdown;
-    out[session::keys::kXRoot] = x_root;
-    out["h_joy_ini"] = h_joy_ini;
-    out["wid"] = wid;
-    out["hei"] = hei;
+    KB_STATE_FIELDS(out, rows, cols, start_game, gen_finish, game_finish, is_player_2, no_player_1,
+                    time_no_player, p1_win_or_loose, p2_win_or_loose, player_1_bom_max, player_2_bom_max,
+                    player_1_bom_dai, player_2_bom_dai, player_1_bomb_count, player_2_bomb_count,
+                    chaos_status, time_play, time_remain_int, time_countdown, x_root, h_joy_ini, wid, hei);
     shake.write_state(out);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 
@@ -144,15 +145,10 @@ void multi_list_battle::f_multi() {
 }
 
 void multi_list_battle::write_state(nlohmann::json& out) const {
-    out["h_btn"] = h_btn;
-    out["w_btn"] = w_btn;
-    out["fontsize"] = fontsize;
-    out["select_stt"] = select_stt;
-    out["is_player_1"] = is_player_1;
-    out["running_wait_friend_status"] = running_wait_friend_status;
-    out["wait_cancel"] = wait_cancel;
-    out["join_in_flight"] = join_.busy();
-    out["buttons_made"] = buttons_made_;
+    const bool join_in_flight = join_.busy();
+    const int buttons_made = buttons_made_;
+    KB_STATE_FIELDS(out, h_btn, w_btn, fontsize, select_stt, is_player_1, running_wait_friend_status,
+                    wait_cancel, join_in_flight, buttons_made);
 }
 
 }  // namespace kb::battle

@@ -6,26 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/register_all.h"
+#include "battle/battle_screen_support.h"
 #include "session/session_test_support.h"
 
 namespace kb::battle {
 namespace {
 
-/// A world with every screen and template of the program, registered as the program does.
-void prepare(test::TestWorld& world) {
-    world.engine.screen().width = 960;
-    world.engine.screen().height = 540;
-    app::register_all(world.engine);
-}
-
-/// The text a battle board shows.
-std::string board_text(Engine& engine, const std::string& board) {
-    GameObject* o = engine.find_any(board);
-    GameObject* label = o ? o->find_child("board_text") : nullptr;
-    TextLabel* t = label ? kit::label_of(*label) : nullptr;
-    return t ? t->text : "<no text on " + board + ">";
-}
+using test::board_text;
 
 using session::test::session;
 using session::test::tap;
@@ -34,7 +21,7 @@ using session::test::text_of;
 class MatchTest : public ::testing::Test {
   protected:
     MatchTest() {
-        prepare(world);
+        test::prepare_program_world(world);
         world.engine.load_scene_now("Home");
         world.step();
     }

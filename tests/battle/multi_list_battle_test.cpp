@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/register_all.h"
+#include "battle/battle_screen_support.h"
 #include "battle/multi_list_level.h"
 #include "session/session_test_support.h"
 #include "support/fake_battle_server.h"
@@ -17,20 +17,7 @@
 namespace kb::battle {
 namespace {
 
-/// A world with every screen and template of the program, registered as the program does.
-void prepare(test::TestWorld& world) {
-    world.engine.screen().width = 960;
-    world.engine.screen().height = 540;
-    app::register_all(world.engine);
-}
-
-/// The text a battle board shows.
-std::string board_text(Engine& engine, const std::string& board) {
-    GameObject* o = engine.find_any(board);
-    GameObject* label = o ? o->find_child("board_text") : nullptr;
-    TextLabel* t = label ? kit::label_of(*label) : nullptr;
-    return t ? t->text : "<no text on " + board + ">";
-}
+using test::board_text;
 
 using session::test::session;
 using session::test::step_until;
@@ -46,7 +33,7 @@ class LobbyTest : public ::testing::Test {
               c.services.battle_server = battle_server.empty() ? server.base_url() : battle_server;
               c.http.connect_timeout_ms = 2000;
           }) {
-        prepare(world);
+        test::prepare_program_world(world);
         world.engine.load_scene_now("Home");
         world.step();
         world.engine.load_scene_now("multi_list_battle");
@@ -264,7 +251,7 @@ TEST_F(LobbyWithoutServerTest, EveryProbeFailingStillGivesNinePressableButtons) 
 
 TEST(LevelListTest, ALevelButtonSetsTheBattleLevelAndOpensPlayer1sMatch) {
     test::TestWorld world;
-    prepare(world);
+    test::prepare_program_world(world);
     world.engine.load_scene_now("Home");
     world.step();
     world.engine.load_scene_now("multi_list_level");
