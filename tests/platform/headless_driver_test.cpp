@@ -442,13 +442,58 @@ TEST_F(DriverTest, BadLinesStopTheScriptWithStatusTwo) {
                          "ads fill maybe",
                          "ads fill",
                          "ads skip",
-                         "click \"Fire!"};
+                         "click \"Fire!",
+                         "wait-scene Home",
+                         "wait-scene Home soon",
+                         "wait-scene Home -1",
+                         "wait-text Fire! 1 2"};
     for (const char* line : bad) {
         EXPECT_EQ(run(std::string("screen\n# fine so far\n") + line + "\nscreen"),
                   HeadlessDriver::kScriptFailed)
             << line;
         EXPECT_EQ(lines().size(), 1u) << line << ": output before the bad line stays, nothing after";
         EXPECT_NE(err.str().find("kabloom: script line 3: "), std::string::npos) << line << ": " << err.str();
+    }
+}
+
+TEST_F(DriverTest, WaitsRunFramesUntilTheSceneOrTextIsThere) {
+    struct Case {
+        const char* script;
+        int frames;  // frames the wait ran
+    };
+    const Case cases[] = {
+        {"wait-scene Home 1", 0},               // already there
+        {"wait-text Fire! 0", 0},               // a child label of a shown button
+        {"load Other\nwait-scene Other 1", 1},  // built after the next frame
+        {"load other\nwait-scene other 1", 1},  // by the name asked for
+    };
+    for (const Case& c : cases) {
+        world.engine.load_scene_now("Home");
+        ASSERT_EQ(run("screen"), 0);
+        long before = only_line()["frame"];
+        ASSERT_EQ(run(std::string(c.script) + "\nscreen"), 0) << c.script << err.str();
+        EXPECT_EQ(only_line()["frame"].get<long>() - before, c.frames) << c.script;
+    }
+}
+
+TEST_F(DriverTest, AWaitWhoseTimeRunsOutStopsTheScriptWithStatusThree) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"wait-scene Other 0.5", "waited 0.5 s for the scene \"Other\""},
+        {"wait-text Hidden 0.5", "waited 0.5 s for a shown object reading \"Hidden\""},  // not shown
+        {"wait-text Fire 0.5", "waited 0.5 s for a shown object reading \"Fire\""},      // not exactly
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run("screen"), 0);
+        long before = only_line()["frame"];
+        EXPECT_EQ(run(std::string("screen\n") + c.line + "\nscreen"), HeadlessDriver::kWaitTimedOut)
+            << c.line;
+        ASSERT_EQ(lines().size(), 1u) << "output before the wait stays, nothing after";
+        EXPECT_EQ(err.str(), std::string("kabloom: script line 2: ") + c.reason + "\n");
+        ASSERT_EQ(run("screen"), 0);
+        EXPECT_EQ(only_line()["frame"].get<long>() - before, 30) << "half a second of frames ran";
     }
 }
 

@@ -31,9 +31,7 @@ TEST(LogTest, TheRingKeepsTheNewestLinesAndCountsTheDroppedOnes) {
         std::uint64_t dropped;
     };
     const Case cases[] = {
-        {0, 3, {"0", "1", "2"}, 0},
-        {0, 4, {"1", "2", "3"}, 1},
-        {0, 10, {"7", "8", "9"}, 7},
+        {0, 3, {"0", "1", "2"}, 0}, {0, 4, {"1", "2", "3"}, 1}, {0, 10, {"7", "8", "9"}, 7},
         {2, 2, {"2", "3"}, 0},  // the ring holds older taken lines too; only untaken ones are handed out
         {2, 5, {"4", "5", "6"}, 2},
     };
@@ -76,6 +74,29 @@ TEST(LogTest, ClearForgetsKeptAndUntakenLines) {
     EXPECT_TRUE(t.lines.empty());
     EXPECT_EQ(t.dropped, 0u);
     EXPECT_TRUE(log.all().empty());
+}
+
+TEST(LogTest, WriteOnceWritesALineOnlyTheFirstTimeOnEachLog) {
+    Log a, b;
+    EXPECT_TRUE(a.write_once("tank: no session object (DontDestroy_manager)"));
+    EXPECT_FALSE(a.write_once("tank: no session object (DontDestroy_manager)"));
+    a.write("tank: no session object (DontDestroy_manager)");  // a plain write is not held back
+    EXPECT_TRUE(a.write_once("eggs: no session object (DontDestroy_manager)"));
+    EXPECT_TRUE(b.write_once("tank: no session object (DontDestroy_manager)")) << "each log keeps its own";
+    EXPECT_EQ(std::vector<std::string>(a.all().begin(), a.all().end()),
+              (std::vector<std::string>{"tank: no session object (DontDestroy_manager)",
+                                        "tank: no session object (DontDestroy_manager)",
+                                        "eggs: no session object (DontDestroy_manager)"}));
+    EXPECT_EQ(b.all().size(), 1u);
+}
+
+TEST(LogTest, AWriteOnceLineStaysWrittenOnceAfterTheRingHasPushedItOut) {
+    Log log(2);
+    EXPECT_TRUE(log.write_once("bomber: no session object (DontDestroy_manager)"));
+    log.write("a");
+    log.write("b");
+    EXPECT_FALSE(log.contains("bomber: no session object (DontDestroy_manager)"));
+    EXPECT_FALSE(log.write_once("bomber: no session object (DontDestroy_manager)"));
 }
 
 }  // namespace

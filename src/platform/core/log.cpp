@@ -15,6 +15,13 @@ void Log::write(std::string_view line) {
         sink_(recent_.back());
 }
 
+bool Log::write_once(std::string_view line) {
+    if (!written_once_.emplace(line).second)
+        return false;
+    write(line);
+    return true;
+}
+
 Log::Taken Log::take() {
     Taken out;
     const std::size_t held = static_cast<std::size_t>(std::min<std::uint64_t>(untaken_, recent_.size()));

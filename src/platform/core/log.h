@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kb {
@@ -27,6 +28,10 @@ class Log {
 
     /// Appends one line (dropping the oldest when the ring is full) and passes it to the sink, if any.
     void write(std::string_view line);
+
+    /// Writes `line` the first time it is asked for on this log and never again: for a missing piece that
+    /// code meets every frame. True when it wrote.
+    bool write_once(std::string_view line);
 
     /// Lines written since the last call to `take` that the ring still holds, oldest first, and how many
     /// others were dropped before they could be taken; the next call starts after them.
@@ -50,6 +55,8 @@ class Log {
     std::deque<std::string> recent_;
     /// Lines written since the last `take`, whether or not the ring still holds them.
     std::uint64_t untaken_ = 0;
+    /// Lines `write_once` has written (never pushed out, so each is written once for good).
+    std::unordered_set<std::string> written_once_;
     std::function<void(const std::string&)> sink_;
 };
 
