@@ -185,6 +185,7 @@ void player_1_action::write_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, rows, cols, player_pos, player_1_die_status, player_2_die_status, time_wait_die,
                     sending_pos_status, sending_ani_status, events.content_bomb, events.content_brick_ani,
                     events.content_enemy_ani, events.content_chaos, events.wait_send_ani_status, bombs_placed,
+                    pieces_published,
                     death_delivered_);
     out["list_Enemy"] = static_cast<int>(list_Enemy.size());
     write_figure_state(game_object(), out);

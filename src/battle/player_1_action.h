@@ -53,7 +53,8 @@ class player_1_action : public Behaviour, public bomber::BomberFigure {
     /// Pending events (content_bomb, content_brick_ani, content_enemy_ani, content_chaos) and the flag
     /// that asks for a write (wait_send_ani_status), with the batch in flight.
     Player1EventQueue events;
-    int bombs_placed = 0;  ///< bombs player 1 placed this match (for checks and measurements)
+    int bombs_placed = 0;      ///< bombs player 1 placed this match (for checks and measurements)
+    int pieces_published = 0;  ///< explosion pieces queued for player 2 this match
 
   private:
     bool playing() const;

@@ -49,9 +49,11 @@ void player_1_bomb::update() {
 
 void player_1_bomb::piece(const std::string& path, std::string_view name, int c, int r, float degrees) {
     engine().instantiate(path, Vec3{static_cast<float>(c), static_cast<float>(r), 0.0f}, degrees);
-    if (player_1_action* p1 = player_1_action::instances.get())
+    if (player_1_action* p1 = player_1_action::instances.get()) {
+        ++p1->pieces_published;
         p1->events.add_bomb("+" + std::string(name) + "-" + std::to_string(c) + "-" + std::to_string(r) + "-" +
                             std::to_string(published_angle(degrees)));
+    }
 }
 
 void player_1_bomb::explode() {

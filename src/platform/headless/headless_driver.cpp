@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/utf8.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/preferences.h"
 #include "platform/services/service_bundle.h"
@@ -124,7 +125,7 @@ int HeadlessDriver::run(std::istream& script) {
                 execute(words);
         } catch (const ScriptError& e) {
             out_.flush();
-            err_ << "kabloom: script line " << number << ": " << e.what() << "\n";
+            err_ << "kabloom: script line " << number << ": " << valid_utf8(e.what()) << "\n";
             err_.flush();
             return kScriptFailed;
         } catch (const ScriptTimeout& e) {
@@ -139,7 +140,9 @@ int HeadlessDriver::run(std::istream& script) {
 }
 
 void HeadlessDriver::print(const Json& line) {
-    out_ << line.dump() << "\n";
+    // Texts come from scripts, stored preferences and server files: bytes that are not UTF-8 print as
+    // U+FFFD rather than stopping the program.
+    out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     out_.flush();
 }
 
@@ -274,6 +277,7 @@ std::span<const ScriptCommand> HeadlessDriver::commands() {
         {"ads", "ads fill on|off, ads finish or ads close", 2, 3, &D::ads},
         {"wait-scene", "wait-scene NAME SECONDS", 3, 3, &D::wait_scene},
         {"wait-text", "wait-text TEXT SECONDS", 3, 3, &D::wait_text},
+        {"wait-state", "wait-state CLASS FIELD VALUE SECONDS", 5, 5, &D::wait_state},
     };
     return table;
 }
@@ -424,7 +428,7 @@ void HeadlessDriver::state(const Words& w) {
     nlohmann::json fields = nlohmann::json::object();
     b->write_state(fields);
     shorten_floats(fields);
-    out_ << fields.dump() << "\n";
+    out_ << fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out_.flush();
 }
 
@@ -496,6 +500,23 @@ void HeadlessDriver::wait_scene(const Words& w) {
         if (engine_.scene_load_pending())
             return false;
         return engine_.screen_name() == name || engine_.scene_name() == name;
+    });
+}
+
+void HeadlessDriver::wait_state(const Words& w) {
+    const std::string& cls = w[1];
+    const std::string& field = w[2];
+    // VALUE is read as JSON (true, 3, "text"); a word that is not JSON stands for that text.
+    nlohmann::json wanted = nlohmann::json::parse(w[3], nullptr, false);
+    if (wanted.is_discarded())
+        wanted = w[3];
+    wait_until(w[4], "the field " + field + " of " + cls + " to read " + w[3], [&] {
+        Behaviour* b = engine_.find_behaviour_named(cls);
+        if (!b)
+            return false;
+        nlohmann::json fields = nlohmann::json::object();
+        b->write_state(fields);
+        return fields.contains(field) && fields[field] == wanted;
     });
 }
 
