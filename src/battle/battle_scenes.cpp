@@ -3,14 +3,14 @@
 #include "battle/arrow_above.h"
 #include "battle/battle_widgets.h"
 #include "battle/gameplay_multi.h"
+#include "battle/multi_list_battle.h"
+#include "battle/multi_list_level.h"
 #include "battle/player_1_2_action.h"
 #include "battle/player_1_action.h"
 #include "battle/player_1_gen_stone.h"
 #include "battle/player_2_event.h"
 #include "battle/player_2_gen_stone.h"
 #include "bomber/bomber_art.h"
-#include "battle/multi_list_battle.h"
-#include "battle/multi_list_level.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -73,8 +73,9 @@ void bind_pad(Engine& engine) {
         const char* name;
         void (T::*press)();
     };
-    for (const Control& c : {Control{"joystick_up", &T::press_UP}, Control{"joystick_down", &T::press_Down},
-                             Control{"joystick_left", &T::press_Left}, Control{"joystick_right", &T::press_Right}}) {
+    for (const Control& c :
+         {Control{"joystick_up", &T::press_UP}, Control{"joystick_down", &T::press_Down},
+          Control{"joystick_left", &T::press_Left}, Control{"joystick_right", &T::press_Right}}) {
         if (GameObject* o = engine.find_any(c.name); o && o->button()) {
             o->button()->on_press = kit::instance_handler(c.press);
             o->button()->on_release = kit::instance_handler(&T::release_direction);

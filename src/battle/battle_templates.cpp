@@ -20,7 +20,8 @@ namespace art = bomber::art;
 namespace {
 
 /// A picture `cells` world units wide on an object of scale `scale`.
-SpriteRenderer& picture(GameObject& o, std::string_view sheet, int index, float scale, float cells, int order) {
+SpriteRenderer& picture(GameObject& o, std::string_view sheet, int index, float scale, float cells,
+                        int order) {
     SpriteRenderer& s = o.add_sprite(std::string(sheet), index);
     s.size = {cells / scale, cells / scale};
     s.order = order;
@@ -70,9 +71,8 @@ GameObject& effect(Engine& e, std::string_view name, int sprite, std::string_vie
 
 void register_match_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
-    t.add_once(std::string(path::stone), [](Engine& e) -> GameObject& {
-        return cell(e, bomber::tile::stone, art::stone_sprite);
-    });
+    t.add_once(std::string(path::stone),
+               [](Engine& e) -> GameObject& { return cell(e, bomber::tile::stone, art::stone_sprite); });
     t.add_once(std::string(path::floor), [](Engine& e) -> GameObject& {
         // No picture: the floor is the background; shown only while a bomb lies on it.
         return cell(e, bomber::tile::empty, -1);

@@ -29,7 +29,7 @@ class player_1_2_action : public Behaviour {
     /// Applies player 2's event text: bombs (refused on a stone or off the field) and its death's shake.
     void apply_events(std::string_view text);
 
-    float speed = 3.0f;  ///< player 2's speed as last reported (raised by its pick-ups here)
+    float speed = 3.0f;           ///< player 2's speed as last reported (raised by its pick-ups here)
     bool reading_state = false;   ///< R13 in flight
     bool reading_events = false;  ///< R14 in flight
     int di_xuyen = 0;             ///< player 2's walk-through, as picked up here

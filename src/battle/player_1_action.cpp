@@ -94,12 +94,13 @@ void player_1_action::update() {
     // not yet delivered and events still pending.
     if ((!finished || (player_1_die_status && !death_delivered_)) && state_channel_.ready(e)) {
         const bool carries_death = player_1_die_status;
-        sending_pos_status = state_channel_.start(
-            *this, requests::r11_player1_state(prefix_, state_message()), [this, carries_death](const HttpResult& r) {
-                sending_pos_status = false;
-                if (r.ok && carries_death)
-                    death_delivered_ = true;
-            });
+        sending_pos_status =
+            state_channel_.start(*this, requests::r11_player1_state(prefix_, state_message()),
+                                 [this, carries_death](const HttpResult& r) {
+                                     sending_pos_status = false;
+                                     if (r.ok && carries_death)
+                                         death_delivered_ = true;
+                                 });
     }
     if (send_player1_events(*this, event_channel_, events, prefix_))
         sending_ani_status = true;
@@ -185,8 +186,7 @@ void player_1_action::write_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, rows, cols, player_pos, player_1_die_status, player_2_die_status, time_wait_die,
                     sending_pos_status, sending_ani_status, events.content_bomb, events.content_brick_ani,
                     events.content_enemy_ani, events.content_chaos, events.wait_send_ani_status, bombs_placed,
-                    pieces_published,
-                    death_delivered_);
+                    pieces_published, death_delivered_);
     out["list_Enemy"] = static_cast<int>(list_Enemy.size());
     write_figure_state(game_object(), out);
 }

@@ -32,10 +32,10 @@ class player_1_bomb : public Behaviour {
     static int published_angle(float degrees);
 
     bomber::TileBankRef tileBank;
-    int index_ = 0;            ///< the cell under the bomb
-    float time_count = 0.0f;   ///< seconds since placed
-    int len_exp = 1;           ///< blast length, taken at the explosion
-    bool occupied = false;     ///< the cell under it blocks
+    int index_ = 0;           ///< the cell under the bomb
+    float time_count = 0.0f;  ///< seconds since placed
+    int len_exp = 1;          ///< blast length, taken at the explosion
+    bool occupied = false;    ///< the cell under it blocks
     bool is_bom_player_2 = false;
     /// Piece templates (resource paths): centre, flame middle, flame tip, flame stopped by an occupied cell.
     std::string giua_anim, ngang_anim, ngon_anim, add_anim;

@@ -140,7 +140,8 @@ void player_1_gen_stone::make_cells(Random& random) {
 }
 
 void player_1_gen_stone::hide_items(Random& random) {
-    static constexpr std::string_view kItems[5] = {"them_bom", "bom_dai", "di_nhanh", "them_mang", "di_xuyen"};
+    static constexpr std::string_view kItems[5] = {"them_bom", "bom_dai", "di_nhanh", "them_mang",
+                                                   "di_xuyen"};
     for (int n = 0; n < 10; ++n) {
         std::string_view item = kItems[random.range(0, 5)];
         const int i = find_cell(random, plain_brick);
@@ -218,9 +219,9 @@ void player_1_gen_stone::send_map() {
         // A write that never reached the server is sent again; one whose reply went missing may have been
         // written already and read by player 2, so it is not repeated (a second map would wait for the
         // next match).
-        const bool not_connected = !r.ok && r.status == 0 &&
-                                   (r.error.find("connect") != std::string::npos ||
-                                    r.error.find("resolve") != std::string::npos);
+        const bool not_connected =
+            !r.ok && r.status == 0 &&
+            (r.error.find("connect") != std::string::npos || r.error.find("resolve") != std::string::npos);
         if (!not_connected)
             map_sent = true;
         if (!r.ok)

@@ -38,20 +38,20 @@ class player_1_gen_stone : public Behaviour {
     /// The map text of the generated map (empty before).
     const std::string& map_text() const { return content; }
 
-    int level = 1;                ///< battle level
-    std::string content;          ///< the map text
-    float enemy_speed = 1.1f;     ///< level x 0.1 + 1
+    int level = 1;             ///< battle level
+    std::string content;       ///< the map text
+    float enemy_speed = 1.1f;  ///< level x 0.1 + 1
     bomber::TileBankRef tileBank = std::make_shared<bomber::TileBank>();
     std::vector<Ref<GameObject>> list_Enemy;  ///< enemies in map-text order
     Ref<GameObject> group_brick, group_enemy;
-    int so_luong_enemy = 0;            ///< count of the kind being placed
-    bool ready_cleared = false;        ///< an old readiness flag was cleared when the scene opened
-    bool ready_2_player = false;       ///< player 2 reported ready
-    bool running_check_ready = false;  ///< R6 in flight
-    bool empty_4_file_already = false; ///< R7 succeeded (only after player 2's "ok")
-    bool running_empty_4_file = false; ///< R7 in flight
-    bool is_gen_brick = false;         ///< map generated
-    bool map_sent = false;             ///< the map write reached the server (or was given up)
+    int so_luong_enemy = 0;             ///< count of the kind being placed
+    bool ready_cleared = false;         ///< an old readiness flag was cleared when the scene opened
+    bool ready_2_player = false;        ///< player 2 reported ready
+    bool running_check_ready = false;   ///< R6 in flight
+    bool empty_4_file_already = false;  ///< R7 succeeded (only after player 2's "ok")
+    bool running_empty_4_file = false;  ///< R7 in flight
+    bool is_gen_brick = false;          ///< map generated
+    bool map_sent = false;              ///< the map write reached the server (or was given up)
 
   private:
     void make_cells(Random& random);

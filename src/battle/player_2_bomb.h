@@ -18,9 +18,9 @@ class player_2_bomb : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
-    float time_count = 0.0f;     ///< seconds since created
-    bool bomb_destroy = false;   ///< its count was given back already (or it had none to give)
-    bool own = false;            ///< player 2 placed it
+    float time_count = 0.0f;    ///< seconds since created
+    bool bomb_destroy = false;  ///< its count was given back already (or it had none to give)
+    bool own = false;           ///< player 2 placed it
 
   private:
     void vanish();

@@ -57,8 +57,8 @@ void player_2_enemy_move::update() {
         self.set_name(name.substr(0, 6));
     }
     const Vec3 p = self.position();
-    self.set_position(move_towards(p, Vec3{p.x + static_cast<float>(xx), p.y + static_cast<float>(yy), p.z},
-                                   speed * dt));
+    self.set_position(
+        move_towards(p, Vec3{p.x + static_cast<float>(xx), p.y + static_cast<float>(yy), p.z}, speed * dt));
     smoother.step(self, dt);
 }
 

@@ -122,12 +122,12 @@ void player_2_event::update() {
         send_bomb_status = false;
     // 8. Player 1's state and events.
     if (read_state_.ready(e))
-        read_state_status = read_state_.start(*this, requests::r17_read_player1_state(prefix_),
-                                              [this](const HttpResult& r) {
-                                                  read_state_status = false;
-                                                  if (r.ok)
-                                                      apply_player1_state(r.text);
-                                              });
+        read_state_status =
+            read_state_.start(*this, requests::r17_read_player1_state(prefix_), [this](const HttpResult& r) {
+                read_state_status = false;
+                if (r.ok)
+                    apply_player1_state(r.text);
+            });
     if (read_events_.ready(e))
         read_events_status = read_events_.start(*this, requests::r18_read_player1_events(prefix_),
                                                 [this](const HttpResult& r) {

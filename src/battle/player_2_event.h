@@ -54,20 +54,20 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     std::vector<Ref<GameObject>> list_bom;    ///< bomb figures created here
     bool gen_brick_status = false;            ///< the map is built
     Vec3 player_pos;                          ///< position of the last frame, read by the pointer
-    bool player_1_die_status = false;  ///< player 1's death was reported
-    bool player_2_die_status = false;  ///< player 2 died here
-    float time_wait_die = 0.0f;        ///< seconds since the first death seen
+    bool player_1_die_status = false;         ///< player 1's death was reported
+    bool player_2_die_status = false;         ///< player 2 died here
+    float time_wait_die = 0.0f;               ///< seconds since the first death seen
     /// Pending event text (content_bomb) and the flag that asks for a write (dat_bom_status).
     Player2EventQueue events;
-    bool send_move_status = false;  ///< R15 in flight
-    bool send_bomb_status = false;  ///< R16 in flight
-    bool read_state_status = false;   ///< R17 in flight
-    bool read_events_status = false;  ///< R18 in flight
-    std::string pl1_huong;            ///< last direction applied to player 1's figure
-    float xx1 = 0.0f, yy1 = 0.0f;     ///< direction player 1's figure moves on in between reports
-    float speed_1 = 0.0f;             ///< and its speed
-    bool pl2_no_move = false;         ///< a position was applied this frame
-    Ref<GameObject> go_player_1;      ///< player 1's figure on this device
+    bool send_move_status = false;     ///< R15 in flight
+    bool send_bomb_status = false;     ///< R16 in flight
+    bool read_state_status = false;    ///< R17 in flight
+    bool read_events_status = false;   ///< R18 in flight
+    std::string pl1_huong;             ///< last direction applied to player 1's figure
+    float xx1 = 0.0f, yy1 = 0.0f;      ///< direction player 1's figure moves on in between reports
+    float speed_1 = 0.0f;              ///< and its speed
+    bool pl2_no_move = false;          ///< a position was applied this frame
+    Ref<GameObject> go_player_1;       ///< player 1's figure on this device
     SpriteSmoother player_1_smoother;  ///< keeps player 1's drawn figure gliding between reports
 
     // Counts of what was applied from player 1, for checks and measurements.

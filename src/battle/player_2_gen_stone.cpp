@@ -27,7 +27,8 @@ namespace art = bomber::art;
 namespace {
 
 bool on_map(float x, float y) {
-    return x >= 0.0f && x <= static_cast<float>(grid::cols) && y >= 0.0f && y <= static_cast<float>(grid::rows);
+    return x >= 0.0f && x <= static_cast<float>(grid::cols) && y >= 0.0f &&
+           y <= static_cast<float>(grid::rows);
 }
 
 bool stone_cell(int c, int r) {
@@ -77,15 +78,16 @@ void player_2_gen_stone::update() {
             return;
         }
         if (read_map_.ready(e))
-            running_gen_brick = read_map_.start(*this, requests::r9_read_map(prefix_), [this](const HttpResult& r) {
-                running_gen_brick = false;
-                if (!r.ok || trim(r.text).empty() || gen_brick_finish || gave_up)
-                    return;
-                gen_brick_finish = true;
-                if (session::DontDestroy_manager* s = session::session_of(engine(), "player_2_gen_stone"))
-                    s->multi_first_run = false;
-                build(r.text);
-            });
+            running_gen_brick =
+                read_map_.start(*this, requests::r9_read_map(prefix_), [this](const HttpResult& r) {
+                    running_gen_brick = false;
+                    if (!r.ok || trim(r.text).empty() || gen_brick_finish || gave_up)
+                        return;
+                    gen_brick_finish = true;
+                    if (session::DontDestroy_manager* s = session::session_of(engine(), "player_2_gen_stone"))
+                        s->multi_first_run = false;
+                    build(r.text);
+                });
     }
     if (gen_status && !empty_file_2_status && clear_ready_.ready(e))
         running_empty_file_2 =
@@ -246,16 +248,22 @@ void player_2_gen_stone::apply_enemy_death(std::string_view item) {
     std::optional<EnemyDeath> death = parse_enemy_death(item);
     if (!death || death->number < 0 || death->number >= static_cast<int>(list_Enemy.size()))
         return;
+    const auto n = static_cast<std::size_t>(death->number);
+    dead_.resize(list_Enemy.size(), false);
+    // The state message that no longer lists the enemy may have come first and taken its copy away; the
+    // death still shows, once.
+    if (dead_[n])
+        return;
+    dead_[n] = true;
+    ++enemies_died;
     Engine& e = engine();
     if (on_map(death->x, death->y)) {
         if (GameObject* fx = e.instantiate(path::enemy_die, Vec3{death->x, death->y, 1.0f}, 0.0f))
             e.destroy(*fx, 0.9f);
     }
-    GameObject* copy = list_Enemy[static_cast<std::size_t>(death->number)].get();
-    if (copy != nullptr && !copy->is_destroyed()) {
+    GameObject* copy = list_Enemy[n].get();
+    if (copy != nullptr && !copy->is_destroyed())
         e.destroy(*copy);
-        ++enemies_died;
-    }
 }
 
 void player_2_gen_stone::write_state(nlohmann::json& out) const {

@@ -52,11 +52,12 @@ class player_2_gen_stone : public Behaviour {
     bool running_empty_file_2 = false;  ///< R10 in flight
     bool gave_up = false;               ///< no map came in time: no more polling
     int cells_changed = 0;              ///< brick items applied to cells (for checks)
-    int enemies_died = 0;               ///< enemy copies removed by death items
+    int enemies_died = 0;               ///< enemy deaths shown (each number once)
 
   private:
     std::string prefix_;
     BattleChannel ready_, read_map_, clear_ready_;
+    std::vector<bool> dead_;  ///< per enemy number: its death was shown
 };
 
 }  // namespace kb::battle
