@@ -1,0 +1,382 @@
+// The shared battle map on each device, driven in the headless engine without a server (requests fail and
+// are repeated silently): the generated map on player 1, the rebuilt one on player 2, their bricks and
+// enemies, bombs on both devices, and hostile texts from the other device.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "battle/battle_messages.h"
+#include "battle/battle_module.h"
+#include "battle/battle_paths.h"
+#include "battle/gameplay_multi.h"
+#include "battle/player_1_2_action.h"
+#include "battle/player_1_action.h"
+#include "battle/player_1_bomb.h"
+#include "battle/player_1_gen_stone.h"
+#include "battle/player_2_bomb.h"
+#include "battle/player_2_enemy_move.h"
+#include "battle/player_2_event.h"
+#include "battle/player_2_gen_stone.h"
+#include "bomber/grid.h"
+#include "bomber/tile_names.h"
+#include "session/session_test_support.h"
+
+namespace kb::battle {
+namespace {
+
+namespace grid = bomber::grid;
+using session::test::session;
+
+class BattleMapTest : public ::testing::Test {
+  protected:
+    BattleMapTest()
+        : world(5, [](ServiceBundleConfig& c) {
+              // Nothing listens there: every request fails at once and play goes on.
+              c.services.battle_server = "http://127.0.0.1:9/bomber_file/";
+          }) {
+        session::test::prepare(world);
+        register_module(world.engine);
+        world.engine.load_scene_now("Home");
+        world.step();
+        session().filename_multi = "b1x";
+    }
+    /// Player 1's scene with its map generated at `level`.
+    player_1_gen_stone& player1(int level) {
+        session().level_multi = level;
+        world.engine.load_scene_now("play_multi");
+        world.step();
+        player_1_gen_stone* gen = player_1_gen_stone::instances.get();
+        if (!gen)
+            throw std::runtime_error("no player 1 builder");
+        gen->generate();
+        world.step();
+        return *gen;
+    }
+    /// Player 2's scene with the map built from `text`.
+    player_2_gen_stone& player2(const std::string& text) {
+        world.engine.load_scene_now("play_multi_2");
+        world.step();
+        player_2_gen_stone* gen = player_2_gen_stone::instances.get();
+        if (!gen)
+            throw std::runtime_error("no player 2 builder");
+        gen->build(text);
+        world.step();
+        return *gen;
+    }
+    GameObject& cell(const bomber::TileBank& bank, int c, int r) { return *bank[grid::index(c, r)]; }
+    int count(const std::string& scene_class) {
+        int n = 0;
+        for (GameObject* o : world.engine.objects()) {
+            if (!o->is_destroyed() && o->name() == scene_class)
+                ++n;
+        }
+        return n;
+    }
+
+    test::TestWorld world;
+};
+
+TEST_F(BattleMapTest, Player1MapKeepsBothCornersFreeAndItsFixedBricks) {
+    for (int level : {1, 5, 9}) {
+        SCOPED_TRACE(level);
+        player_1_gen_stone& gen = player1(level);
+        const bomber::TileBank& bank = *gen.tileBank;
+        ASSERT_EQ(bank.size(), 187u);
+        const std::pair<int, int> corners[] = {{1, 1},  {2, 1},  {3, 1},  {1, 2},  {3, 2},  {1, 3},  {2, 3},
+                                               {13, 8}, {13, 9}, {14, 7}, {14, 9}, {15, 7}, {15, 8}, {15, 9}};
+        for (auto [c, r] : corners) {
+            EXPECT_FALSE(cell(bank, c, r).active_self()) << c << "," << r;
+            EXPECT_EQ(cell(bank, c, r).name(), "nomove_offoffzz") << c << "," << r;
+        }
+        for (auto [c, r] : {std::pair{1, 4}, {4, 1}, {3, 3}, {15, 6}, {12, 9}, {13, 7}}) {
+            EXPECT_TRUE(cell(bank, c, r).active_self()) << c << "," << r;
+            EXPECT_EQ(cell(bank, c, r).name().rfind("nomoveB_brick", 0), 0u) << c << "," << r;
+        }
+        int stones = 0, items = 0;
+        for (GameObject* t : bank) {
+            stones += t->name() == "nomoveB_stone";
+            items += t->name().rfind("nomoveB_brick-", 0) == 0;
+        }
+        EXPECT_EQ(stones, 80);
+        EXPECT_LE(items, 10);
+        EXPECT_GE(items, 1);
+        for (const Ref<GameObject>& e : gen.list_Enemy) {
+            ASSERT_NE(e.get(), nullptr);
+            const Vec3 p = e->position();
+            GameObject& under = cell(bank, static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_EQ(under.name(), "nomove_offoff") << "an enemy stands on open floor, never in a corner";
+        }
+    }
+}
+
+TEST_F(BattleMapTest, EnemyTableByLevel) {
+    const struct {
+        int level;
+        std::size_t total;
+        int kind_4;
+    } cases[] = {{0, 6, 0}, {1, 6, 0}, {3, 6, 1}, {4, 8, 1}, {6, 10, 2}, {9, 15, 3}, {12, 15, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        player_1_gen_stone& gen = player1(c.level);
+        EXPECT_EQ(gen.list_Enemy.size(), c.total);
+        int fours = 0;
+        for (const EnemySpawn& e : parse_map_text(gen.content).enemies)
+            fours += e.kind == 4;
+        EXPECT_EQ(fours, c.kind_4);
+        EXPECT_FLOAT_EQ(gen.enemy_speed, static_cast<float>(gen.level) * 0.1f + 1.0f);
+    }
+}
+
+TEST_F(BattleMapTest, Player2BuildsTheSameStonesAndBricksFromTheMapText) {
+    player_1_gen_stone& gen1 = player1(3);
+    const std::string text = gen1.content;
+    std::vector<std::string> p1_words;
+    for (GameObject* t : *gen1.tileBank)
+        p1_words.push_back(t->active_self() ? (t->name() == "nomoveB_stone" ? "stone" : "brick") : "floor");
+    EXPECT_EQ(split(text.substr(text.find("#brick") + 1, text.find("#enemy") - text.find("#brick") - 1), '+')
+                  .size(),
+              188u)
+        << "the word and 187 cell items";
+    const std::size_t enemies = gen1.list_Enemy.size();
+    const int tank_level = session().level;
+
+    player_2_gen_stone& gen2 = player2(text);
+    ASSERT_EQ(gen2.tileBank->size(), 187u);
+    for (int i = 0; i < 187; ++i) {
+        GameObject* t = (*gen2.tileBank)[static_cast<std::size_t>(i)];
+        const std::string word =
+            t->active_self() ? (t->name() == "nomoveB_stone" ? "stone" : "brick") : "floor";
+        EXPECT_EQ(word, p1_words[static_cast<std::size_t>(i)]) << "cell " << i;
+    }
+    EXPECT_EQ(gen2.list_Enemy.size(), enemies);
+    EXPECT_EQ(session().level_multi, 3) << "the battle's level goes to its own field";
+    EXPECT_EQ(session().level, tank_level) << "the tank's level is left alone";
+    player_2_event& p2 = *player_2_event::instances.get();
+    EXPECT_TRUE(p2.gen_brick_status);
+    EXPECT_FLOAT_EQ(p2.speed, 3.6f);
+    // Copies walk at player 1's speed for their kind.
+    for (const Ref<GameObject>& copy : gen2.list_Enemy) {
+        ASSERT_NE(copy.get(), nullptr);
+        const player_2_enemy_move* move = copy->get<player_2_enemy_move>();
+        EXPECT_FLOAT_EQ(move->speed, enemy_speed(move->kind, 3));
+    }
+}
+
+TEST_F(BattleMapTest, HostileMapTextBuildsAFieldAndNoStrayObjects) {
+    // Cells missing, a stone word on an open cell, junk enemy items, a kind out of range, a cell off the map.
+    const std::string text =
+        "#lv+zz#brick+nomoveB_brick-1-1+nomoveB_stone-2-1#enemy+1-5-5+x-3-3+9-7-7+2-99-3+3-";
+    player_2_gen_stone& gen = player2(text);
+    EXPECT_EQ(gen.level, 1) << "an unreadable level reads as 1";
+    ASSERT_EQ(gen.tileBank->size(), 187u);
+    EXPECT_TRUE(cell(*gen.tileBank, 1, 0).active_self()) << "the ring is stone whatever the text says";
+    int bricks = 0;
+    for (GameObject* t : *gen.tileBank)
+        bricks += t->name() == "nomoveB_brick";
+    EXPECT_EQ(bricks, 0) << "item 1 is cell 0 (a stone); missing cells are floor; a stone word is floor";
+    ASSERT_EQ(gen.list_Enemy.size(), 5u) << "every item keeps its number";
+    EXPECT_NE(gen.list_Enemy[0].get(), nullptr);
+    EXPECT_EQ(gen.list_Enemy[1].get(), nullptr) << "an unreadable kind is skipped, not enemy 0";
+    ASSERT_NE(gen.list_Enemy[2].get(), nullptr);
+    EXPECT_EQ(gen.list_Enemy[2]->name(), "Enee_4");
+    EXPECT_EQ(gen.list_Enemy[3].get(), nullptr) << "off the map";
+    EXPECT_EQ(gen.list_Enemy[4].get(), nullptr) << "a missing number";
+}
+
+TEST_F(BattleMapTest, BrickItemsOnPlayer2) {
+    player_2_gen_stone& gen = player2("#lv+2#brick" + std::string() + [] {
+        std::string cells;
+        for (int r = 0; r <= 10; ++r)
+            for (int c = 0; c <= 16; ++c)
+                cells += "+nomoveB_brick-" + std::to_string(c) + "-" + std::to_string(r);
+        return cells;
+    }() + "#enemy");
+    GamePlay_multi& match = *GamePlay_multi::instances.get();
+    player_2_event& p2 = *player_2_event::instances.get();
+    const bomber::TileBank& bank = *gen.tileBank;
+    struct Case {
+        const char* item;
+        int c, r;
+        const char* name;
+        bool shown;
+    };
+    const Case cells[] = {
+        {"disable-1-1", 1, 1, "nomoveB_brick", false},
+        {"anim_dinhanh-3-1", 3, 1, "canmoveB_di_nhanh", true},
+        {"anim_dixuyen-5-1", 5, 1, "canmoveB_di_xuyen", true},
+        {"anim_thembomb-7-1", 7, 1, "canmoveB_them_bom", true},
+        {"anim_bomdai-9-1", 9, 1, "canmoveB_bom_dai", true},
+        {" anim_bomdai - 11 - 1 ", 11, 1, "canmoveB_bom_dai", true},
+        {"disable-3-1", 3, 1, "canmoveB_di_nhanh", false},  // the item picked up or burnt
+        {"unknown-13-1", 13, 1, "nomoveB_brick", true},
+        // Refused: a stone, off the map, numbers that do not parse, too few fields.
+        {"disable-2-2", 2, 2, "nomoveB_stone", true},
+        {"disable-0-5", 0, 5, "nomoveB_stone", true},
+        {"disable-99-1", 15, 1, "nomoveB_brick", true},
+        {"disable--1-1", 15, 1, "nomoveB_brick", true},
+        {"disable-x-1", 15, 1, "nomoveB_brick", true},
+        {"disable-15", 15, 1, "nomoveB_brick", true},
+    };
+    for (const Case& k : cells) {
+        gen.apply_brick_item(k.item);
+        EXPECT_EQ(cell(bank, k.c, k.r).name(), k.name) << k.item;
+        EXPECT_EQ(cell(bank, k.c, k.r).active_self(), k.shown) << k.item;
+    }
+    gen.apply_brick_item("speed-4.5");
+    EXPECT_FLOAT_EQ(p2.speed, 4.5f);
+    gen.apply_brick_item("speed-fast");
+    EXPECT_FLOAT_EQ(p2.speed, 4.5f) << "an unreadable speed is skipped";
+    gen.apply_brick_item("di_xuyen-1");
+    EXPECT_EQ(p2.di_xuyen, 1);
+    EXPECT_EQ(p2.di_xuyen_store, 1);
+    gen.apply_brick_item("bom_max-3");
+    gen.apply_brick_item("bom_dai-4");
+    gen.apply_brick_item("bom_dai");
+    EXPECT_EQ(match.player_2_bom_max, 3);
+    EXPECT_EQ(match.player_2_bom_dai, 4);
+}
+
+TEST_F(BattleMapTest, Player2ReplaysBombsPiecesAndDeathsAndMakesNothingElse) {
+    const std::string text = player1(1).content;
+    player_2_gen_stone& gen = player2(text);
+    player_2_event& p2 = *player_2_event::instances.get();
+    p2.apply_player1_events(
+        "#bom+enable-5-5+explo_mid-5-5-0+ngang_ani-5-6-90+ngon_ani-5-7-0+explo_mid_add-6-5-0"
+        "+button-5-5-0+../../Prefab_all/bomb_multi-5-5-0+enable-99-5+enable-x-5+ngon_ani-5-5\n"
+        "#brick\n#enemy+ene_ani-1.5-1-0+ene_ani-1-1-x+ene_ani-1-1-99+ene_ani-1-1-0#chaos+1");
+    EXPECT_EQ(p2.bombs_seen, 1);
+    EXPECT_EQ(p2.pieces_seen, 4) << "only the four piece names";
+    EXPECT_EQ(count("bom_player_1"), 1);
+    EXPECT_EQ(count("explo_mid") + count("ngang_ani") + count("ngon_ani") + count("explo_mid_add"), 4);
+    EXPECT_EQ(count("button"), 0);
+    EXPECT_EQ(gen.enemies_died, 1) << "one death, shown once; bad numbers are skipped";
+    world.step();
+    EXPECT_EQ(gen.list_Enemy[0].get(), nullptr);
+    EXPECT_NE(gen.list_Enemy[1].get(), nullptr) << "unreadable and unknown numbers kill no copy";
+    EXPECT_TRUE(GamePlay_multi::instances->chaos_status);
+    // The pieces go after 0.5 s.
+    world.run(0.6f);
+    EXPECT_EQ(count("ngon_ani"), 0);
+}
+
+TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
+    const std::string text = player1(1).content;
+    player_2_gen_stone& gen = player2(text);
+    ASSERT_EQ(gen.list_Enemy.size(), 6u);
+    player_2_event& p2 = *player_2_event::instances.get();
+    p2.apply_player1_state("#pl1+3+1+r+3.2#ene+5-3-l++9.5-7-u+junk+x-1-r+7-7-d");
+    world.step();
+    GameObject* first = gen.list_Enemy[0].get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->position().x, 5.0f - enemy_speed(0, 1) / 60.0f, 1e-4) << "walks on left";
+    EXPECT_FLOAT_EQ(first->position().y, 3.0f);
+    EXPECT_EQ(gen.list_Enemy[1].get(), nullptr) << "an empty item: the enemy is gone on player 1";
+    ASSERT_NE(gen.list_Enemy[2].get(), nullptr);
+    EXPECT_GT(gen.list_Enemy[2]->position().y, 7.0f);
+    EXPECT_NE(gen.list_Enemy[3].get(), nullptr) << "an unreadable item is skipped, the copy stays";
+    // Player 1's figure: placed, walking right at 3.2 from the next frame.
+    GameObject* p1 = p2.go_player_1.get();
+    ASSERT_NE(p1, nullptr);
+    world.step();
+    EXPECT_NEAR(p1->position().x, 3.0f + 3.2f / 60.0f, 1e-4);
+    p2.apply_player1_state("#pl1+99+1+l+0.5");
+    world.step();
+    EXPECT_NEAR(p1->position().x, 3.0f + 2 * 3.2f / 60.0f, 1e-4)
+        << "off the field: ignored with its direction";
+    EXPECT_FLOAT_EQ(p2.speed_1, 3.2f) << "a speed of 1 or less is ignored";
+    // The drawn picture glides: the object jumped, the picture did not.
+    const float jumped_from = p1->position().x;
+    p2.apply_player1_state("#pl1+4+1+no+3.2");
+    EXPECT_FLOAT_EQ(p1->position().x, 4.0f);
+    world.step();
+    EXPECT_LT(p2.player_1_smoother.largest_step, 4.0f - jumped_from) << "no jump on the screen";
+}
+
+TEST_F(BattleMapTest, BombControlsWaitForTheMapAndStopAtDeath) {
+    session().level_multi = 1;
+    world.engine.load_scene_now("play_multi");
+    world.step();
+    player_1_action& p1 = *player_1_action::instances.get();
+    p1.DatBomb();
+    EXPECT_EQ(p1.bombs_placed, 0) << "no bomb before the map";
+    player_1_gen_stone::instances->generate();
+    world.step();
+    p1.DatBomb();
+    EXPECT_EQ(p1.bombs_placed, 1);
+    EXPECT_EQ(GamePlay_multi::instances->player_1_bomb_count, 1);
+    EXPECT_NE(p1.events.content_bomb.find("+enable-1-1"), std::string::npos);
+    p1.die_staus = true;
+    p1.DatBomb();
+    EXPECT_EQ(p1.bombs_placed, 1) << "no bomb after death";
+
+    world.engine.load_scene_now("play_multi_2");
+    world.step();
+    player_2_event& p2 = *player_2_event::instances.get();
+    p2.DatBomb();
+    EXPECT_EQ(p2.bombs_placed, 0) << "no bomb before the map";
+}
+
+TEST_F(BattleMapTest, Player1ExplosionPublishesItsPiecesAndAngles) {
+    player_1_gen_stone& gen = player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    // Clear the cross around (5, 5) of anything but floor, and keep enemies away.
+    for (const Ref<GameObject>& e : gen.list_Enemy)
+        world.engine.destroy(*e.get());
+    for (auto [c, r] : {std::pair{5, 5}, {5, 6}, {5, 7}, {5, 4}, {5, 3}, {6, 5}, {7, 5}, {4, 5}, {3, 5}})
+        cell(*gen.tileBank, c, r).set_active(false);
+    GamePlay_multi::instances->player_1_bom_dai = 2;
+    p1.game_object().set_position(Vec3{5.0f, 5.0f, 0.0f});
+    world.step();
+    p1.DatBomb();
+    p1.game_object().set_position(Vec3{1.0f, 1.0f, 0.0f});
+    world.step();
+    EXPECT_TRUE(cell(*gen.tileBank, 5, 5).active_self()) << "the bomb's cell blocks";
+    p1.events.content_bomb.clear();
+    world.run(3.1f);
+    const std::string& bombs = p1.events.content_bomb;
+    for (const char* piece : {"+explo_mid-5-5-0", "+ngang_ani-5-6-90", "+ngon_ani-5-7-0", "+ngang_ani-5-4-90",
+                              "+ngon_ani-5-3-180", "+ngang_ani-6-5-0", "+ngon_ani-7-5-270",
+                              "+ngang_ani-4-5-0", "+ngon_ani-3-5-90"})
+        EXPECT_NE(bombs.find(piece), std::string::npos) << piece << " in " << bombs;
+    EXPECT_EQ(GamePlay_multi::instances->player_1_bomb_count, 0);
+    EXPECT_FALSE(cell(*gen.tileBank, 5, 5).active_self());
+}
+
+TEST_F(BattleMapTest, Player2BombsRefusedOnStonesAndOffTheField) {
+    player1(1);
+    player_1_2_action& p2 = *player_1_2_action::instances.get();
+    p2.apply_events("+0-0+99-99+abc-1+-5-3+2-2+5-5+chaos");
+    EXPECT_EQ(p2.bombs_received, 1) << "only (5, 5)";
+    EXPECT_TRUE(GamePlay_multi::instances->chaos_status);
+    // Positions outside the open field are ignored; the speed still applies.
+    const Vec3 before = p2.game_object().position();
+    p2.apply_state("#pl2+16+5+u+4");
+    EXPECT_EQ(p2.game_object().position().x, before.x);
+    EXPECT_FLOAT_EQ(p2.speed, 4.0f);
+    p2.apply_state("#pl2+nan+5+u+x");
+    EXPECT_FLOAT_EQ(p2.speed, 4.0f) << "an unreadable speed is skipped";
+    p2.apply_state("#pl2+3+5+u+4+die");
+    EXPECT_TRUE(player_1_action::instances->player_2_die_status);
+}
+
+TEST_F(BattleMapTest, OnlyPlayer2sOwnBombFiguresGiveBackItsCount) {
+    const std::string text = player1(1).content;
+    player2(text);
+    player_2_event& p2 = *player_2_event::instances.get();
+    GamePlay_multi& match = *GamePlay_multi::instances.get();
+    p2.DatBomb();
+    EXPECT_EQ(match.player_2_bomb_count, 1);
+    EXPECT_NE(p2.events.content_bomb.find("+15-9"), std::string::npos);
+    p2.DatBomb();
+    EXPECT_EQ(match.player_2_bomb_count, 2);
+    p2.DatBomb();
+    EXPECT_EQ(match.player_2_bomb_count, 2) << "at its limit";
+    p2.apply_player1_events("#bom+enable-5-5+enable-7-7");
+    world.run(3.6f);
+    EXPECT_EQ(match.player_2_bomb_count, 0) << "two own figures gave back two, player 1's none";
+    EXPECT_EQ(player_2_bomb::instances.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace kb::battle
