@@ -378,5 +378,39 @@ TEST_F(BattleMapTest, OnlyPlayer2sOwnBombFiguresGiveBackItsCount) {
     EXPECT_EQ(player_2_bomb::instances.get(), nullptr);
 }
 
+TEST_F(BattleMapTest, WithTheServerGoneBothSidesPlayOnAndThePauseBoardLeadsHome) {
+    // Player 1 plays on its own map, its bomb explodes, nothing is delivered and nothing breaks.
+    player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    p1.DatBomb();
+    world.run(4.0f);
+    EXPECT_EQ(p1.pieces_published, 5) << "the centre, two tips and two flames stopped by the ring";
+    EXPECT_FALSE(p1.events.content_bomb.empty()) << "kept until a write succeeds";
+    session::test::tap(world, "go_pause");
+    session::test::tap(world, "go_home");
+    world.step();
+    EXPECT_EQ(world.engine.screen_name(), "Home");
+
+    // Player 2 after a restart waits for a map without the 5 s limit, and can still leave.
+    session().multi_first_run = false;
+    world.engine.load_scene_now("play_multi_2");
+    world.run(6.0f);
+    EXPECT_EQ(world.engine.screen_name(), "play_multi_2");
+    EXPECT_FALSE(player_2_gen_stone::instances->gave_up);
+    session::test::tap(world, "go_pause");
+    session::test::tap(world, "go_home");
+    world.step();
+    EXPECT_EQ(world.engine.screen_name(), "Home");
+
+    // On the first match after joining it gives up after 5 s and stops asking for the map.
+    session().multi_first_run = true;
+    world.engine.load_scene_now("play_multi_2");
+    world.run(5.2f);
+    EXPECT_TRUE(player_2_gen_stone::instances->gave_up);
+    EXPECT_TRUE(GamePlay_multi::instances->no_player_1);
+    world.run(2.2f);
+    EXPECT_EQ(world.engine.screen_name(), "multi_list_battle");
+}
+
 }  // namespace
 }  // namespace kb::battle
