@@ -144,6 +144,11 @@ ParsedSettings parse(int argc, const char* const* argv) {
     app.add_option("--seed", seed, "random seed (default: drawn at start-up)")
         ->envname("KABLOOM_SEED")
         ->group(group);
+    app.add_flag(
+           "--egg-symbols", s.egg_symbols,
+           "draw a symbol on each egg colour (colour-blind help; stored, as the settings board's toggle)")
+        ->envname("KABLOOM_EGG_SYMBOLS")
+        ->group(group);
 
     group = "Headless driver";
     app.add_flag("--headless", s.headless, "run without a window, driven by a script of commands")

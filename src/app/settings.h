@@ -27,6 +27,8 @@ struct AppSettings {
     bool fullscreen = false;
     std::uint64_t seed = 1;  ///< the random seed: given, or drawn at start-up
     bool seed_given = false;
+    bool egg_symbols =
+        false;  ///< turns the egg shooter's colour-blind symbols on (stored, as the toggle does)
 
     bool headless = false;
     std::string script;       ///< headless command file; empty reads standard input
