@@ -163,6 +163,15 @@ ParsedSettings parse(int argc, const char* const* argv) {
                  "headless: each frame takes its frame time of wall time (for devices that talk to a server)")
         ->envname("KABLOOM_REALTIME")
         ->group(group);
+    group = "Replays";
+    option("--record", s.record, "record the run into a replay file (window and headless)", "KABLOOM_RECORD")
+        ->group(group);
+    option("--replay", s.replay,
+           "play a replay file: in a window at its recorded pace, with --headless as fast as it can",
+           "KABLOOM_REPLAY")
+        ->group(group)
+        ->excludes("--record")
+        ->excludes("--script");
     app.footer("Headless script commands, one a line (see the README, \"Headless script\"):\n" +
                headless::HeadlessDriver::usage());
 

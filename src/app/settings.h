@@ -35,6 +35,9 @@ struct AppSettings {
     float dt = 1.0f / 60.0f;  ///< headless frame time in seconds
     bool realtime = false;    ///< headless: each frame takes its frame time of wall time
 
+    std::string record;  ///< replay file to record the run into; empty: none
+    std::string replay;  ///< replay file to play; empty: none
+
     /// The services built from these settings.
     ServiceBundleConfig bundle_config() const;
 };
