@@ -30,14 +30,14 @@ int run_replay(const kb::app::AppSettings& settings) {
     if (settings.headless)
         return kb::app::run_replay(settings, {});
 #ifdef KABLOOM_HAVE_WINDOW
-    return kb::app::run_replay(
-        settings, [&settings](kb::app::Runtime& runtime, const std::function<bool()>& tick) {
-            kb::sdl::WindowOptions options = window_options(settings);
-            options.watch_only = true;
-            bool more = true;
-            options.keep_running = [&more] { return more; };
-            return kb::sdl::run_window(runtime.engine(), options, [&](float) { more = tick(); });
-        });
+    return kb::app::run_replay(settings, [](kb::app::Runtime& runtime, const kb::app::AppSettings& played,
+                                            const std::function<bool()>& tick) {
+        kb::sdl::WindowOptions options = window_options(played);
+        options.watch_only = true;
+        bool more = true;
+        options.keep_running = [&more] { return more; };
+        return kb::sdl::run_window(runtime.engine(), options, [&](float) { more = tick(); });
+    });
 #else
     std::cerr << "kabloom: this build has no window front end; play the replay with --headless\n";
     return 1;

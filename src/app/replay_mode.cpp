@@ -69,7 +69,7 @@ int run_replay(const AppSettings& settings, const ReplayWindow& window) {
             // At the recorded pace: each frame waits until its recorded time has passed.
             using Clock = std::chrono::steady_clock;
             auto due = Clock::now();
-            status = window(runtime, [&] {
+            status = window(runtime, played, [&] {
                 const float dt = player.next_dt();
                 if (!player.play_frame())
                     return false;
@@ -77,6 +77,8 @@ int run_replay(const AppSettings& settings, const ReplayWindow& window) {
                 std::this_thread::sleep_until(due);
                 return true;
             });
+            // The picture was the watcher's window; the run ends on the recorded one.
+            player.restore_surface();
         } else {
             while (player.play_frame()) {
             }

@@ -73,7 +73,9 @@ ReplayPlayer::ReplayPlayer(const ReplayFile& file, Runtime& runtime) : file_(fil
     }
     Engine& engine = runtime.engine();
     engine.screen() = Screen{file.screen_width, file.screen_height, file.screen_dpi};
-    engine.set_surface_size(file.surface_width, file.surface_height);
+    surface_width_ = file.surface_width;
+    surface_height_ = file.surface_height;
+    engine.set_surface_size(surface_width_, surface_height_);
     engine.set_before_scene_build([this] {
         if (layout_) {
             runtime_.engine().screen() = *layout_;
@@ -119,12 +121,18 @@ void ReplayPlayer::apply(const std::vector<std::string>& w) {
         else
             prefs.set_text(w[3], w[4]);
     } else if (verb == "surface") {
-        engine.set_surface_size(int_of(w[1]), int_of(w[2]));
+        surface_width_ = int_of(w[1]);
+        surface_height_ = int_of(w[2]);
+        engine.set_surface_size(surface_width_, surface_height_);
     } else if (verb == "screen") {
         engine.screen() = screen_of(w);
     } else if (verb == "layout") {
         layout_ = screen_of(w);
     }
+}
+
+void ReplayPlayer::restore_surface() {
+    runtime_.engine().set_surface_size(surface_width_, surface_height_);
 }
 
 bool ReplayPlayer::play_frame() {

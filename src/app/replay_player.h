@@ -29,6 +29,8 @@ class ReplayPlayer {
     bool play_frame();
     std::size_t frames_played() const { return next_; }
     std::size_t frame_count() const { return file_.frames.size(); }
+    /// Sets the engine's surface back to the recorded picture's size (after a window showed the replay).
+    void restore_surface();
     /// The recorded frame time of the next frame, 0 at the end.
     float next_dt() const { return next_ < file_.frames.size() ? file_.frames[next_].dt : 0.0f; }
 
@@ -38,7 +40,9 @@ class ReplayPlayer {
     const ReplayFile& file_;
     Runtime& runtime_;
     std::size_t next_ = 0;
-    std::optional<Screen> layout_;  // the screen the scene built in this frame is laid out for
+    std::optional<Screen> layout_;
+    int surface_width_ = 0, surface_height_ = 0;  // the recorded picture's size so far  // the screen the
+                                                  // scene built in this frame is laid out for
 };
 
 }  // namespace kb::app

@@ -331,6 +331,14 @@ TEST(Replay, AWindowedRunReplaysHeadlessToTheSameDigest) {
     EXPECT_EQ(replay.lines[0], recorded(file, "screen"));
     EXPECT_EQ(replay.lines[1], recorded(file, "digest"));
     EXPECT_GT(replay.lines[0]["frame"].get<long>(), 10);
+
+    // And in a window again, at its recorded pace: the player watches, the run ends the same.
+    KabloomOutcome watched =
+        run_kabloom_with(dir, {"--replay", file}, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(watched.status, 0) << watched.err;
+    ASSERT_EQ(watched.lines.size(), 2u);
+    EXPECT_EQ(watched.lines[0], replay.lines[0]);
+    EXPECT_EQ(watched.lines[1], replay.lines[1]);
 }
 
 }  // namespace
