@@ -1,5 +1,7 @@
 #include "app/register_all.h"
 
+#include "app/scene_music.h"
+
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
 #include "platform/core/engine.h"
@@ -15,6 +17,7 @@ void register_all(Engine& engine) {
     bomber::register_module(engine);
     eggs::register_module(engine);
     session::register_module(engine);
+    register_scene_music(engine);
 }
 
 }  // namespace kb::app

@@ -313,11 +313,10 @@ void HeadlessDriver::pointer_or_world(const Words& w) {
     float x = static_cast<float>(real_arg(w[2], "X"));
     float y = static_cast<float>(real_arg(w[3], "Y"));
     int finger = finger_arg(w, 4);
-    if (w[0] == "world") {
-        Vec2 p = engine_.world_to_screen({x, y});
-        x = p.x;
-        y = p.y;
-    }
+    // Pixels are the whole picture's (the `--size`), as on a window: mapped into the letterboxed screen.
+    const Vec2 p = w[0] == "world" ? engine_.world_to_screen({x, y}) : engine_.viewport().to_screen({x, y});
+    x = p.x;
+    y = p.y;
     pointer_event(w[1], x, y, finger);
 }
 
@@ -402,6 +401,12 @@ void HeadlessDriver::screen(const Words&) {
     j["frame"] = engine_.time().frame_count;
     j["w"] = engine_.screen().width;
     j["h"] = engine_.screen().height;
+    const Viewport view = engine_.viewport();
+    j["surface"] = Json{{"w", view.surface_width},
+                        {"h", view.surface_height},
+                        {"x", number(view.x)},
+                        {"y", number(view.y)},
+                        {"scale", number(view.scale)}};
     j["camera"] = Json{{"x", number(cam.position.x)},
                        {"y", number(cam.position.y)},
                        {"half_height", number(cam.half_height)},

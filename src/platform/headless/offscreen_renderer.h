@@ -26,7 +26,7 @@ class OffscreenRenderer {
     int width() const { return width_; }
     int height() const { return height_; }
 
-    /// Draws the engine's current frame; the target is resized to the engine's screen first.
+    /// Draws the engine's current frame; the target is resized to the engine's drawing surface first.
     void render(const Engine& engine);
     /// The drawn pixels (ARGB8888), valid until the next `render`.
     SDL_Surface* surface() const { return surface_; }
@@ -47,11 +47,11 @@ class OffscreenRenderer {
     std::unique_ptr<render::FrameRenderer> frame_;
 };
 
-/// Renders the engine's current frame offscreen at the screen size and writes it as PNG to `path`.
+/// Renders the engine's current frame offscreen at its surface size and writes it as PNG to `path`.
 bool save_screenshot(const Engine& engine, const std::string& path);
 
 /// Makes the engine's screenshot writer (what `capture_screenshot`, the headless `screenshot` and F12 use)
-/// draw the current frame offscreen at the screen size and write it as PNG; it keeps its renderer.
+/// draw the current frame offscreen at the surface size and write it as PNG; it keeps its renderer.
 void install_screenshot_writer(Engine& engine);
 
 }  // namespace kb::headless
