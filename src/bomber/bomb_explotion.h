@@ -13,6 +13,7 @@ namespace kb::bomber {
 /// into a middle flame and four rays as long as the blast length in force.
 class bomb_explotion : public Behaviour {
   public:
+    /// The first bomb made while none was registered; nothing reads it.
     static inline Instances<bomb_explotion> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -24,10 +25,15 @@ class bomb_explotion : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The field, shared with the generator.
     TileBankRef tileBank;
+    /// The index of the bomb's cell in the field.
     int index = 0;
+    /// Seconds since the bomb was put down (the fuse: 3 s).
     float time_count = 0.0f;
+    /// Blast length of the rays, taken when the bomb explodes.
     int len_exp = 0;
+    /// The bomb has made its cell solid (it did so on its first frame).
     bool occupied = false;
     /// Flame templates (resource paths), set by the template.
     std::string giua_anim, ngang_anim, ngon_anim, add_anim;

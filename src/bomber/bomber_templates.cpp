@@ -9,8 +9,9 @@
 #include "bomber/bomber_enemy_move.h"
 #include "bomber/bomber_play_new.h"
 #include "bomber/tile_names.h"
+#include "kit/board.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
@@ -58,8 +59,8 @@ GameObject& pad_button(Engine& e, GameObject& pad, std::string name, Vec2 positi
     b.add_ui(position, {72.0f, 72.0f});
     b.add_sprite(std::string(art::pad_sheet), icon);
     Button& button = b.add_button();
-    button.on_press = session::instance_handler(press);
-    button.on_release = session::instance_handler(&bomber_play_new::release_direction);
+    button.on_press = kit::instance_handler(press);
+    button.on_release = kit::instance_handler(&bomber_play_new::release_direction);
     return b;
 }
 
@@ -74,8 +75,7 @@ void add_shared_canvas_templates(Engine& engine) {
         return o;
     });
     t.add_once(std::string(path::button), [](Engine& e) -> GameObject& {
-        return session::make_button_template(e, "button", {160.0f, 48.0f}, session::ui_art::button_blue,
-                                             true);
+        return kit::make_button_template(e, "button", {160.0f, 48.0f}, kit::ui_art::button_blue, true);
     });
     t.add_once(std::string(path::label), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("button_no_image");
@@ -87,7 +87,7 @@ void add_shared_canvas_templates(Engine& engine) {
     t.add_once(std::string(path::board), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("button_bg");
         o.add_ui({}, {400.0f, 300.0f});
-        o.add_sprite(session::ui_art::kSheet, session::ui_art::board);
+        kit::frame_board(o);
         return o;
     });
 }
@@ -156,7 +156,7 @@ void register_templates(Engine& engine) {
         GameObject& o = e.create_object("putBomb");
         o.add_ui({}, {100.0f, 100.0f});
         o.add_sprite(std::string(art::pad_sheet), 5);
-        o.add_button().on_press = session::instance_handler(&bomber_play_new::DatBomb);
+        o.add_button().on_press = kit::instance_handler(&bomber_play_new::DatBomb);
         return o;
     });
     t.add(std::string(path::joystick), [](Engine& e) -> GameObject& {
