@@ -5,6 +5,7 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 
@@ -63,9 +64,8 @@ void build_bomber_scene(Engine& engine) {
                             {"Right", "joystick_right"},
                             {"D", "joystick_right"},
                             {"Space", "putBomb"},
-                            {"Z", "putBomb"},
-                            {"Escape", "go_setting"},
-                            {"P", "go_setting"}});
+                            {"Z", "putBomb"}});
+    kit::bind_pause_keys(engine, "go_setting", "go_continue");
 }
 
 }  // namespace kb::bomber

@@ -1,5 +1,6 @@
 #include "tank/bando_play_scene.h"
 
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/session_art.h"
@@ -76,9 +77,8 @@ void build_bando_play(Engine& e) {
                        {"Down", "press_Down"},
                        {"S", "press_Down"},
                        {"Space", "shoot"},
-                       {"Z", "shoot"},
-                       {"Escape", "go_pause"},
-                       {"P", "go_pause"}});
+                       {"Z", "shoot"}});
+    kit::bind_pause_keys(e, "go_pause", "go_conti_play");
 }
 
 }  // namespace kb::tank

@@ -149,6 +149,22 @@ TEST(Gamepad, DrivesTheTankPluggedInDuringTheRound) {
          [&] {
              EXPECT_TRUE(shown(e, "pause_board"));
              EXPECT_EQ(e.time().time_scale, 0.0f);
+             // Behind the board the d-pad does nothing.
+             p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+         }},
+        {106, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); }},
+        // Start again closes the board and play goes on.
+        {108,
+         [&] {
+             EXPECT_EQ(tank::player::instances->move_kind, "no");
+             EXPECT_EQ(e.time().time_scale, 0.0f);
+             p.pad.button(SDL_CONTROLLER_BUTTON_START, true);
+         }},
+        {110, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, false); }},
+        {114,
+         [&] {
+             EXPECT_FALSE(shown(e, "pause_board"));
+             EXPECT_EQ(e.time().time_scale, 1.0f);
          }},
     });
 }

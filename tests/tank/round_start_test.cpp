@@ -170,21 +170,45 @@ TEST(RoundKeys, ThePauseBoardStopsTheKeysAsItStopsTouches) {
     }
 }
 
-TEST(RoundKeys, ABoardOverThePadStopsItsKeys) {
-    // The game-over board sits in the middle of the screen, clear of the pad: touches and keys both reach
-    // the pad and the pause button there, and neither starts the lost round again (above).
+TEST(RoundKeys, ALostRoundIsNotPausedSoItsContinueCannotRestartIt) {
     TankWorld w;
     w.world.ads().set_fill(false);
     w.play(test::kEmptyLevel, 1, false);
     key(w, "Up");
     shoot_eagle(w);
     ASSERT_TRUE(shown(w, "go_game_over"));
+    for (const char* open : {"Escape", "P"}) {
+        key(w, open);
+        EXPECT_FALSE(shown(w, "pause_board")) << open;
+    }
+    touch(w, "go_pause");
+    EXPECT_FALSE(shown(w, "pause_board")) << "nor by a touch";
+    EXPECT_FLOAT_EQ(w.engine.time().time_scale, 0.0f);
+    EXPECT_TRUE(shown(w, "go_game_over"));
+}
+
+TEST(RoundKeys, AfterAnAdvertClosedEarlyThePauseBoardStillLeadsAwayButDoesNotRevive) {
+    TankWorld w;
+    w.play(test::kEmptyLevel, 1, false);
+    key(w, "Up");
+    w.run(20.5f);  // the session checks for a rewarded advert every 10 s
+    ASSERT_TRUE(w.session->is_Reward_already);
+    shoot_eagle(w);
+    ASSERT_TRUE(shown(w, "go_reward"));
+    touch(w, "OK");
+    ASSERT_NE(w.world.ads().showing(), nullptr);
+    w.world.ads().close();  // before the reward is earned
+    w.step(2);
+    ASSERT_FALSE(shown(w, "go_reward"));
+    ASSERT_FALSE(shown(w, "go_game_over"));
     key(w, "Escape");
-    EXPECT_TRUE(shown(w, "pause_board")) << "the pause button is not under the board";
+    ASSERT_TRUE(shown(w, "pause_board"));
     key(w, "Escape");
     EXPECT_FALSE(shown(w, "pause_board"));
-    EXPECT_FLOAT_EQ(w.engine.time().time_scale, 0.0f) << "closing the pause board does not revive a lost round";
-    EXPECT_TRUE(shown(w, "go_game_over"));
+    EXPECT_FLOAT_EQ(w.engine.time().time_scale, 0.0f) << "Continue does not revive the lost round";
+    key(w, "P");
+    touch(w, "go_home");
+    EXPECT_EQ(w.engine.scene_name(), "home");
 }
 
 TEST(RoundCounter, ShowsTheLevelsEnemyCountFromTheFirstFrame) {
