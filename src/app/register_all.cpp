@@ -2,6 +2,7 @@
 
 #include "app/scene_music.h"
 
+#include "battle/battle_module.h"
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
 #include "platform/core/engine.h"
@@ -15,6 +16,7 @@ void register_all(Engine& engine) {
     screen::register_module(engine);
     tank::register_module(engine);
     bomber::register_module(engine);
+    battle::register_module(engine);
     eggs::register_module(engine);
     session::register_module(engine);
     register_scene_music(engine);
