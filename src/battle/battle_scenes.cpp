@@ -4,6 +4,7 @@
 #include "battle/gameplay_multi.h"
 #include "battle/multi_list_battle.h"
 #include "battle/multi_list_level.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -62,9 +63,8 @@ GamePlay_multi& build_match(Engine& engine) {
                             {"Right", "joystick_right"},
                             {"D", "joystick_right"},
                             {"Space", "putBomb"},
-                            {"Z", "putBomb"},
-                            {"Escape", "go_pause"},
-                            {"P", "go_pause"}});
+                            {"Z", "putBomb"}});
+    kit::bind_pause_keys(engine, "go_pause", "go_cancel");
     return manager;
 }
 
