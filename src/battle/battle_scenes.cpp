@@ -54,16 +54,8 @@ GamePlay_multi& build_match(Engine& engine) {
     }
 
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
-    kit::bind_keys(engine, {{"Up", "joystick_up"},
-                            {"W", "joystick_up"},
-                            {"Down", "joystick_down"},
-                            {"S", "joystick_down"},
-                            {"Left", "joystick_left"},
-                            {"A", "joystick_left"},
-                            {"Right", "joystick_right"},
-                            {"D", "joystick_right"},
-                            {"Space", "putBomb"},
-                            {"Z", "putBomb"}});
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
     kit::bind_pause_keys(engine, "go_pause", "go_cancel");
     return manager;
 }

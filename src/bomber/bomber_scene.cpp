@@ -55,16 +55,8 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::put_bomb, &canvas);
 
     // Keys press the very controls the pointer presses.
-    kit::bind_keys(engine, {{"Up", "joystick_up"},
-                            {"W", "joystick_up"},
-                            {"Down", "joystick_down"},
-                            {"S", "joystick_down"},
-                            {"Left", "joystick_left"},
-                            {"A", "joystick_left"},
-                            {"Right", "joystick_right"},
-                            {"D", "joystick_right"},
-                            {"Space", "putBomb"},
-                            {"Z", "putBomb"}});
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
     kit::bind_pause_keys(engine, "go_setting", "go_continue");
 }
 

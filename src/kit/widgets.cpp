@@ -122,4 +122,17 @@ void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings) {
         engine.bind_key(b.key, b.control);
 }
 
+void bind_pad_keys(Engine& engine, const PadControls& pad) {
+    bind_keys(engine, {{"Up", pad.up},
+                       {"W", pad.up},
+                       {"Down", pad.down},
+                       {"S", pad.down},
+                       {"Left", pad.left},
+                       {"A", pad.left},
+                       {"Right", pad.right},
+                       {"D", pad.right},
+                       {"Space", pad.action},
+                       {"Z", pad.action}});
+}
+
 }  // namespace kb::kit
