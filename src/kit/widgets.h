@@ -102,7 +102,6 @@ struct KeyBinding {
 };
 /// Binds each key to its control (as `Engine::bind_key` does).
 void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings);
-
 /// The controls of a game's direction pad and its action button (fire or bomb).
 struct PadControls {
     const char* up;
