@@ -4,12 +4,21 @@
 //
 //   startup_bench [--runs N] [--size WxH]      # needs a display (DISPLAY, e.g. under Xvfb) or
 //                                              # SDL_VIDEODRIVER=offscreen
+//   startup_bench --memory [--size WxH]        # memory after a tour of every screen
+//
+// --memory opens the window, shows each screen for half a second of frames, and prints the process's
+// peak and final resident size and the heap in use (malloc's count, which holds the game's own data and,
+// with SDL's software renderer, its textures). With SDL_RENDER_DRIVER=software no GL driver is loaded,
+// so the figures are the game's own share.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +63,55 @@ int run_once(const std::string& size) {
     return rc;
 }
 
+/// A field of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double status_mib(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string name;
+    double kib = 0;
+    while (in >> name) {
+        if (name == field + ":") {
+            in >> kib;
+            return kib / 1024.0;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+/// Shows every screen for 30 frames, then prints the memory figures.
+int memory_tour(const std::string& size) {
+    std::string dir = (std::filesystem::temp_directory_path() / "kabloom-memory-XXXXXX").string();
+    if (!::mkdtemp(dir.data()))
+        return 1;
+    kb::app::ParsedSettings parsed =
+        kb::app::parse_settings(std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size});
+    kb::app::Runtime runtime(kb::app::RuntimeConfig::from(parsed.settings));
+    runtime.start(1.0f / 60.0f);
+    const std::vector<std::string> screens = {"home_bomb", "Bando_Play", "bomber_Bando_Play", "MainMenu",
+                                              "Bando_Play_new", "Bando_Menu", "GamePlay", "BanDo_Play",
+                                              "multi_list_battle", "Home"};
+    kb::sdl::WindowOptions options;
+    options.width = parsed.settings.width;
+    options.height = parsed.settings.height;
+    constexpr int kFramesEach = 30;
+    options.max_frames = kFramesEach * static_cast<int>(screens.size() + 1);
+    int frame = 0;
+    std::size_t peak_heap = 0;
+    const int rc = kb::sdl::run_window(runtime.engine(), options, [&](float dt) {
+        // Sampled before each frame's work, so the previous frame's drawing is in it.
+        const struct mallinfo2 heap = mallinfo2();
+        peak_heap = std::max(peak_heap, heap.uordblks + heap.hblkhd);
+        if (frame % kFramesEach == 0 && frame / kFramesEach < static_cast<int>(screens.size()))
+            runtime.engine().load_scene(screens[static_cast<std::size_t>(frame / kFramesEach)]);
+        ++frame;
+        runtime.tick(dt);
+    });
+    std::printf("a tour of %zu screens: peak RSS %.1f MiB, peak heap in use %.1f MiB\n", screens.size(),
+                status_mib("VmHWM"), static_cast<double>(peak_heap) / (1024.0 * 1024.0));
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -65,6 +123,7 @@ int main(int argc, char** argv) {
     int runs = 10;
     std::string size = "1280x720";
     bool once = false;
+    bool memory = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--once")
@@ -73,7 +132,11 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--size" && i + 1 < argc)
             size = argv[++i];
+        else if (a == "--memory")
+            memory = true;
     }
+    if (memory)
+        return memory_tour(size);
     if (once)
         return run_once(size);
 
