@@ -33,7 +33,11 @@ std::string full_field() {
             if (reserved)
                 continue;
             if ((r == 3 || r == 9) && (c == 2 || c == 10)) {
-                stone.append("+").append(std::to_string(r)).append("-").append(std::to_string(c)).append("\n");
+                stone.append("+")
+                    .append(std::to_string(r))
+                    .append("-")
+                    .append(std::to_string(c))
+                    .append("\n");
                 continue;
             }
             row.append("-").append(std::to_string(c));
