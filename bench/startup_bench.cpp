@@ -39,28 +39,43 @@ double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+/// The program as it starts, on an empty data folder of its own that goes with it.
+struct Program {
+    explicit Program(const std::string& size)
+        : dir(make_dir()),
+          parsed(kb::app::parse_settings(std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size})),
+          runtime(kb::app::RuntimeConfig::from(parsed.settings)) {
+        runtime.start(1.0f / 60.0f);
+        options.width = parsed.settings.width;
+        options.height = parsed.settings.height;
+    }
+    ~Program() { std::filesystem::remove_all(dir); }
+    static std::string make_dir() {
+        std::string d = (std::filesystem::temp_directory_path() / "kabloom-startup-XXXXXX").string();
+        if (!::mkdtemp(d.data()))
+            std::abort();
+        return d;
+    }
+
+    std::string dir;
+    kb::app::ParsedSettings parsed;
+    kb::app::Runtime runtime;
+    kb::sdl::WindowOptions options;
+};
+
 /// One start in this process: prints "runtime_ms first_frame_ms" (from main) when the first frame is up.
 int run_once(const std::string& size) {
     const Clock::time_point start = Clock::now();
-    std::string dir = (std::filesystem::temp_directory_path() / "kabloom-startup-XXXXXX").string();
-    if (!::mkdtemp(dir.data()))
-        return 1;
-    kb::app::ParsedSettings parsed =
-        kb::app::parse_settings(std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size});
-    kb::app::Runtime runtime(kb::app::RuntimeConfig::from(parsed.settings));
-    runtime.start(1.0f / 60.0f);
+    Program program(size);
+    kb::app::Runtime& runtime = program.runtime;
     const double runtime_ms = ms_since(start);
-    kb::sdl::WindowOptions options;
-    options.width = parsed.settings.width;
-    options.height = parsed.settings.height;
+    kb::sdl::WindowOptions& options = program.options;
     options.max_frames = 1;
     options.on_first_frame = [&] {
         std::printf("%.2f %.2f\n", runtime_ms, ms_since(start));
         std::fflush(stdout);
     };
-    const int rc = kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.tick(dt); });
-    std::filesystem::remove_all(dir);
-    return rc;
+    return kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.tick(dt); });
 }
 
 /// A field of /proc/self/status in MiB ("VmHWM", "VmRSS").
@@ -80,19 +95,12 @@ double status_mib(const std::string& field) {
 
 /// Shows every screen for 30 frames, then prints the memory figures.
 int memory_tour(const std::string& size) {
-    std::string dir = (std::filesystem::temp_directory_path() / "kabloom-memory-XXXXXX").string();
-    if (!::mkdtemp(dir.data()))
-        return 1;
-    kb::app::ParsedSettings parsed =
-        kb::app::parse_settings(std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size});
-    kb::app::Runtime runtime(kb::app::RuntimeConfig::from(parsed.settings));
-    runtime.start(1.0f / 60.0f);
+    Program program(size);
+    kb::app::Runtime& runtime = program.runtime;
     const std::vector<std::string> screens = {"home_bomb", "Bando_Play", "bomber_Bando_Play", "MainMenu",
                                               "Bando_Play_new", "Bando_Menu", "GamePlay", "BanDo_Play",
                                               "multi_list_battle", "Home"};
-    kb::sdl::WindowOptions options;
-    options.width = parsed.settings.width;
-    options.height = parsed.settings.height;
+    kb::sdl::WindowOptions& options = program.options;
     constexpr int kFramesEach = 30;
     options.max_frames = kFramesEach * static_cast<int>(screens.size() + 1);
     int frame = 0;
@@ -108,7 +116,6 @@ int memory_tour(const std::string& size) {
     });
     std::printf("a tour of %zu screens: peak RSS %.1f MiB, peak heap in use %.1f MiB\n", screens.size(),
                 status_mib("VmHWM"), static_cast<double>(peak_heap) / (1024.0 * 1024.0));
-    std::filesystem::remove_all(dir);
     return rc;
 }
 
