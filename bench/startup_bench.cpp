@@ -18,10 +18,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,8 @@ double ms_since(Clock::time_point t) {
 struct Program {
     explicit Program(const std::string& size)
         : dir(make_dir()),
-          parsed(kb::app::parse_settings(std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size})),
+          parsed(kb::app::parse_settings(
+              std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size})),
           runtime(kb::app::RuntimeConfig::from(parsed.settings)) {
         runtime.start(1.0f / 60.0f);
         options.width = parsed.settings.width;
@@ -97,9 +98,9 @@ double status_mib(const std::string& field) {
 int memory_tour(const std::string& size) {
     Program program(size);
     kb::app::Runtime& runtime = program.runtime;
-    const std::vector<std::string> screens = {"home_bomb", "Bando_Play", "bomber_Bando_Play", "MainMenu",
-                                              "Bando_Play_new", "Bando_Menu", "GamePlay", "BanDo_Play",
-                                              "multi_list_battle", "Home"};
+    const std::vector<std::string> screens = {
+        "home_bomb",  "Bando_Play", "bomber_Bando_Play", "MainMenu",          "Bando_Play_new",
+        "Bando_Menu", "GamePlay",   "BanDo_Play",        "multi_list_battle", "Home"};
     kb::sdl::WindowOptions& options = program.options;
     constexpr int kFramesEach = 30;
     options.max_frames = kFramesEach * static_cast<int>(screens.size() + 1);
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         double rt = 0, main_ms = 0;
-        if (std::sscanf(line, "%lf %lf", &rt, &main_ms) != 2 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (std::sscanf(line, "%lf %lf", &rt, &main_ms) != 2 || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "startup_bench: run %d failed (no window?)\n", r);
             return 1;
         }

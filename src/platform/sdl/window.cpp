@@ -77,7 +77,8 @@ bool inside(const SDL_FRect& r, float x, float y) {
 /// asked for are held (the latest few) and interface clips, heard now or never, are dropped.
 class OpeningSound {
   public:
-    OpeningSound() : opening_(std::async(std::launch::async, [] { return std::make_unique<SoundPlayer>(); })) {}
+    OpeningSound()
+        : opening_(std::async(std::launch::async, [] { return std::make_unique<SoundPlayer>(); })) {}
     ~OpeningSound() {
         if (opening_.valid())
             opening_.wait();
