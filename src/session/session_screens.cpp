@@ -145,7 +145,7 @@ void build_game_select(Engine& e) {
     // The rows are built when the controller starts; keys press them by name.
     bind_keys(e, {{"1", "go_tank"}, {"T", "go_tank"}, {"2", "go_1_player"}, {"3", "go_2_player"}});
     GameObject& front = make_canvas(e, "Front");
-    add_back_button(e, front, "Home");
+    add_back_button(e, front, screens::kHome);
     (void)parent;
 }
 
@@ -198,7 +198,7 @@ void build_main_menu(Engine& e) {
     menu.btn_2_txt = fresh.find_child("Text");
     menu.loading_txt = &loading;
 
-    add_back_button(e, canvas, "Home");
+    add_back_button(e, canvas, screens::kHome);
     bind_keys(e, {{"1", "btn_1_mode"},
                   {"C", "btn_1_mode"},
                   {"2", "btn_2_mode"},
@@ -240,7 +240,7 @@ void build_level_select(Engine& e) {
     Generate_Buttons& grid = controller.add<Generate_Buttons>();
     grid.btn_template = &button_template;
     grid.ParentPanel = &panel;
-    add_back_button(e, front, "Home");
+    add_back_button(e, front, screens::kHome);
 }
 
 // Placeholder
