@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/life_token.h"
 
 namespace kb {
@@ -64,6 +66,8 @@ class TankRound {
     /// The offer's buttons: ask the session for the advert, or decline and show the game-over board.
     void reward_accepted(session::DontDestroy_manager* session);
     void reward_declined();
+    /// Writes these fields into a state dump under their names.
+    void write_round_state(nlohmann::json& out) const;
 };
 
 }  // namespace kb::tank
