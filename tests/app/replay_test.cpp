@@ -321,7 +321,7 @@ TEST(Replay, AWindowedRunReplaysHeadlessToTheSameDigest) {
     // into a close of the window, and the recording ends there.
     KabloomOutcome run = run_kabloom_with(
         dir, {"--seed", "11", "--data-dir", dir.file("data"), "--size", "800x600", "--record", file},
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -s TERM 2");
+        "timeout -s TERM 2");
     ASSERT_TRUE(std::filesystem::exists(file)) << run.err;
     const std::string text = read_text(file);
     EXPECT_NE(text.find("\nsurface 800 600\n"), std::string::npos);
@@ -333,8 +333,7 @@ TEST(Replay, AWindowedRunReplaysHeadlessToTheSameDigest) {
     EXPECT_GT(replay.lines[0]["frame"].get<long>(), 10);
 
     // And in a window again, at its recorded pace: the player watches, the run ends the same.
-    KabloomOutcome watched =
-        run_kabloom_with(dir, {"--replay", file}, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    KabloomOutcome watched = run_kabloom_with(dir, {"--replay", file});
     ASSERT_EQ(watched.status, 0) << watched.err;
     ASSERT_EQ(watched.lines.size(), 2u);
     EXPECT_EQ(watched.lines[0], replay.lines[0]);

@@ -24,6 +24,8 @@ struct WindowOptions {
     bool watch_only = false;
     /// Asked after each frame; the loop ends when it answers false. Empty: runs on.
     std::function<bool()> keep_running;
+    /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
+    std::function<void()> on_first_frame;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
