@@ -78,7 +78,12 @@ bool inside(const SDL_FRect& r, float x, float y) {
 class OpeningSound {
   public:
     OpeningSound()
-        : opening_(std::async(std::launch::async, [] { return std::make_unique<SoundPlayer>(); })) {}
+        : opening_(std::async(std::launch::async, [] {
+              auto player = std::make_unique<SoundPlayer>();
+              // SDL keeps per-thread data (its error text) for a thread it did not start until told.
+              SDL_TLSCleanup();
+              return player;
+          })) {}
     ~OpeningSound() {
         if (opening_.valid())
             opening_.wait();
