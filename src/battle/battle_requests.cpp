@@ -6,7 +6,10 @@
 namespace kb::battle {
 
 std::string slot_file(int battle) {
-    return "b" + std::to_string(battle) + ".txt";
+    // Appended, not "b" + ...: GCC 12 at -O3 reports a false -Wrestrict overlap for that.
+    std::string name = "b";
+    name.append(std::to_string(battle)).append(".txt");
+    return name;
 }
 
 std::vector<std::string> emptied_files(const std::string& prefix) {

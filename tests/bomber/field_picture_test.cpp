@@ -115,8 +115,10 @@ TEST_P(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldPicture, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                             return "w" + std::to_string(info.param.width) + "h" +
-                                    std::to_string(info.param.height);
+                             // Appended: GCC 12 at -O3 misreads "w" + ... as an overlapping copy.
+                             std::string name = "w";
+                             name.append(std::to_string(info.param.width)).append("h");
+                             return name.append(std::to_string(info.param.height));
                          });
 
 }  // namespace
