@@ -6,9 +6,10 @@
 namespace kb::battle {
 
 std::string slot_file(int battle) {
-    // Appended, not "b" + ...: GCC 12 at -O3 reports a false -Wrestrict overlap for that.
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + string chain.
     std::string name = "b";
-    name.append(std::to_string(battle)).append(".txt");
+    name += std::to_string(battle);
+    name += ".txt";
     return name;
 }
 

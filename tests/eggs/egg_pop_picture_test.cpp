@@ -80,10 +80,11 @@ TEST_P(EggPopPicture, APopReachesPastTheEggItReplacesAndFillsMuchOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, EggPopPicture, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                             // Appended: GCC 12 at -O3 misreads "w" + ... as an overlapping copy.
                              std::string name = "w";
-                             name.append(std::to_string(info.param.width)).append("h");
-                             return name.append(std::to_string(info.param.height));
+                             name += std::to_string(info.param.width);
+                             name += "h";
+                             name += std::to_string(info.param.height);
+                             return name;
                          });
 
 }  // namespace
