@@ -8,6 +8,7 @@
 #include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::bomber {
@@ -151,6 +152,31 @@ bool BomberFigure::may_enter(int c, int r) const {
     if (!tileBank)
         return false;
     return tile::bomber_may_enter(tile_at(*tileBank, c, r), di_xuyen == 1);
+}
+
+std::optional<std::pair<int, int>> BomberFigure::put_bomb(Engine& engine, const GameObject& self,
+                                                          RoundState* round) {
+    if (!tileBank)
+        return std::nullopt;
+    const Vec3 p = self.position();
+    const int c = round_half_even(p.x);
+    const int r = round_half_even(p.y);
+    GameObject* t = tile_at(*tileBank, c, r);
+    if (t == nullptr || t->active_self())
+        return std::nullopt;
+    if (round == nullptr) {
+        engine.log().write("bomber figure: no round manager; no bomb");
+        return std::nullopt;
+    }
+    bomb_max = round->bom_max;
+    if (round->bomb_count >= bomb_max)
+        return std::nullopt;
+    engine.instantiate(bomb_ani, Vec3{static_cast<float>(c), static_cast<float>(r), 1.0f}, 0.0f);
+    round->bomb_count += 1;
+    engine.audio().play(dat_bom_sound);
+    di_xuyen = 1;
+    dat_bom_status = true;
+    return std::pair{c, r};
 }
 
 void BomberFigure::reset_power_ups(Engine& engine, RoundState* round) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -112,6 +113,11 @@ class BomberFigure {
     /// May the figure enter the cell: hidden floor, a tile that does not stop walkers, or with
     /// walk-through a brick-like tile.
     bool may_enter(int c, int r) const;
+
+    /// Puts a bomb (`bomb_ani`) on the figure's cell (its position rounded, halves to even) when that
+    /// cell's tile is hidden and the manager's capacity allows: the manager counts it, the placing sound
+    /// plays and for 0.3 s the figure may walk back off it. Returns the cell (column, row), or none.
+    std::optional<std::pair<int, int>> put_bomb(Engine& engine, const GameObject& self, RoundState* round);
 
     /// Stores the reset power-ups ("speed" 3, "di_xuyen" 0, "bom_max" 2, "bom_dai" 1), takes the level's
     /// speed 0.03 x level + 3 and gives the manager capacity 2 and length 1; walk-through is lost.

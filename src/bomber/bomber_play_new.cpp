@@ -79,27 +79,7 @@ void bomber_play_new::update() {
 }
 
 void bomber_play_new::DatBomb() {
-    if (!tileBank)
-        return;
-    const Vec3 p = game_object().position();
-    const int c = round_half_even(p.x);
-    const int r = round_half_even(p.y);
-    GameObject* t = tile_at(*tileBank, c, r);
-    if (t == nullptr || t->active_self())
-        return;
-    GamePlay_manager_bomb_new* m = manager();
-    if (m == nullptr) {
-        engine().log().write("bomber_play_new: no GamePlay_manager_bomb_new; no bomb");
-        return;
-    }
-    bomb_max = m->bom_max;
-    if (m->bomb_count >= bomb_max)
-        return;
-    engine().instantiate(bomb_ani, Vec3{static_cast<float>(c), static_cast<float>(r), 1.0f}, 0.0f);
-    m->bomb_count += 1;
-    engine().audio().play(dat_bom_sound);
-    di_xuyen = 1;
-    dat_bom_status = true;
+    put_bomb(engine(), game_object(), manager());
 }
 
 void bomber_play_new::on_contact_begin(GameObject& other) {
