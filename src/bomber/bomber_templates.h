@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace kb {
 class Engine;
-}
+class GameObject;
+}  // namespace kb
 
 namespace kb::bomber {
 
@@ -41,6 +43,29 @@ namespace object_name {
 inline constexpr std::string_view enemy[5] = {"enemy0_walker", "enemy1_runner", "enemy2_hunter",
                                               "enemy3_dasher", "enemy4_ghost4"};
 }
+
+/// Pieces of the bomber games' templates.
+namespace pieces {
+/// A world picture of `cells` by `cells` world units on an object of scale `scale`, drawn in `order`.
+void picture(GameObject& o, std::string_view sheet, int index, float scale, float cells, int order);
+/// A field tile of scale `scale` named `name`, with picture `index` of `sheet` filling its cell (none for an
+/// empty sheet) and a collider of one cell.
+GameObject& tile_object(Engine& e, std::string_view name, std::string_view sheet, int index, float scale);
+/// A flame of one cell tagged "explo" that removes itself after 0.5 s, showing picture `index` of `sheet`
+/// and playing `animation`.
+GameObject& flame(Engine& e, std::string_view name, std::string_view sheet, int index,
+                  std::string_view animation);
+
+/// What the controls of a direction pad call: a press of each direction, and the release of any of them.
+struct PadHandlers {
+    std::function<void()> up, right, down, left, release;
+};
+/// The direction pad "joystick" (212 px square) with its four controls "joystick_up", "joystick_right",
+/// "joystick_down" and "joystick_left".
+GameObject& direction_pad(Engine& e, const PadHandlers& handlers);
+/// The bomb button "putBomb"; a press calls `pressed`.
+GameObject& bomb_button(Engine& e, std::function<void()> pressed);
+}  // namespace pieces
 
 /// Registers every template above (the shared canvas ones only when no one else has).
 void register_templates(Engine& engine);
