@@ -1,0 +1,25 @@
+#include "maze/bomb_explotion_new.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/numeric.h"
+
+namespace kb::maze {
+
+void bomb_explotion_new::start() {
+    const Vec3 p = game_object().position();
+    index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * bomber::grid::stride;
+}
+
+void bomb_explotion_new::on_contact_begin(GameObject& other) {
+    engine().log().write("trail marker " + std::to_string(index) + " touched by " + other.name());
+}
+
+void bomb_explotion_new::write_state(nlohmann::json& out) const {
+    out["rows"] = rows;
+    out["cols"] = cols;
+    out["index"] = index;
+}
+
+}  // namespace kb::maze

@@ -1,0 +1,129 @@
+#include "maze/player_action.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "bomber/bomber_art.h"
+#include "bomber/store.h"
+#include "bomber/tile_names.h"
+#include "maze/gameplay_manager.h"
+#include "maze/gen_stone_new.h"
+#include "maze/maze_art.h"
+#include "maze/maze_progress.h"
+#include "platform/core/engine.h"
+#include "session/dont_destroy_manager.h"
+
+namespace kb::maze {
+
+using bomber::Dir;
+
+GamePlay_manager* player_action::manager() const {
+    return GamePlay_manager::instances.get();
+}
+
+void player_action::start() {
+    session::DontDestroy_manager* session = bomber::session_object(engine(), "player_action");
+    man_woman = 1;
+    game_object().local_scale = {art::skin_scale(1), art::skin_scale(1), 1.0f};
+    status_gate = false;
+    can_move = true;
+    level = session ? session->level : 1;
+    ballsSprites = std::string(bomber::art::main_sheet);
+    new_Sprites = std::string(bomber::art::chara_sheet);
+    if (gen_stone_new* gen = gen_stone_new::instances.get())
+        tileBank = gen->tileBank;
+    else
+        engine().log().write("player_action: no gen_stone_new in the scene");
+    speed = std::min(0.02f * static_cast<float>(level) + 2.5f, 6.0f);
+
+    bomber::Store store(engine());
+    di_xuyen = store.get_int("di_xuyen");
+    bom_max = store.get_int("bom_max");
+    bom_dai = store.get_int("bom_dai");
+    if (GamePlay_manager* m = manager()) {
+        m->bom_dai = bom_dai;
+        m->bom_max = bom_max;
+    }
+    di_xuyen_store = di_xuyen;
+    player_pos = game_object().position();
+}
+
+void player_action::press(Dir d) {
+    if (GamePlay_manager* m = manager(); m && !m->takes_input())
+        return;
+    press_direction(d);
+}
+
+void player_action::release_direction() {
+    release_test(std::nullopt, manager());
+}
+
+std::optional<Dir> player_action::walking() const {
+    return walker.walking();
+}
+
+void player_action::update() {
+    const float dt = delta_time();
+    GameObject& self = game_object();
+    if (can_move)
+        player_pos = self.position();
+    const bomber::FigureLook& look = art::look_of(man_woman);
+    bomb_grace_step(dt);
+    death_step(dt, self, look);
+    start_clock_step(dt);
+    sound_step(engine());
+    shield_step(dt);
+    sprite_step(self);
+    gate_step();
+    pointer_release_step(engine(), manager());
+    walk_step(self, dt, look, [this](int c, int r) { return may_enter(c, r); });
+}
+
+void player_action::take_skin(int skin) {
+    man_woman = skin;
+    const float s = art::skin_scale(skin);
+    game_object().local_scale = {s, s, 1.0f};
+    play(game_object(), art::skin_stand(skin));
+}
+
+void player_action::DatBomb() {
+    GamePlay_manager* m = manager();
+    if (m && !m->takes_input())
+        return;
+    const auto cell = put_bomb(engine(), game_object(), m);
+    if (cell && m && m->player_team_status) {
+        // The companion's bomb lies on the mirror cell across the field's middle row.
+        engine().instantiate(
+            bomb_ani_team,
+            Vec3{static_cast<float>(cell->first), static_cast<float>(rows - cell->second), 1.0f}, 0.0f);
+    }
+}
+
+void player_action::on_contact_begin(GameObject& other) {
+    GamePlay_manager* m = manager();
+    if (m == nullptr || !m->start_game)
+        return;
+    if (other.name() == bomber::tile::gate_open && status_gate && !level_pass) {
+        pass_level_once(engine());
+        level_pass = true;
+        m->pass_level = true;
+    }
+    if ((other.tag() == "explo" || other.tag() == "enemy") && !bat_tu_status) {
+        m->chaos_status = true;
+        die(engine(), game_object(), m, art::look_of(man_woman));
+    }
+}
+
+void player_action::_player_SetDefault() {
+    reset_power_ups(engine(), manager());
+}
+
+void player_action::write_state(nlohmann::json& out) const {
+    out["rows"] = rows;
+    out["cols"] = cols;
+    write_figure_state(game_object(), out);
+    out["player_pos"] = {player_pos.x, player_pos.y, player_pos.z};
+    out["bomb_ani_team"] = bomb_ani_team;
+}
+
+}  // namespace kb::maze
