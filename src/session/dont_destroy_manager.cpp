@@ -65,6 +65,8 @@ void DontDestroy_manager::awake() {
     level_bomb = services->prefs->get_int("max_level_bomb");
     if (level_bomb == 0)
         level_bomb = 1;
+    // Full mode is for good: a device the remote switch once granted keeps it on every later run.
+    full_mode = services->prefs->get_int("full_mode_1.6.5");
 }
 
 void DontDestroy_manager::_MakeSingleInstance() {

@@ -1,0 +1,56 @@
+#include "maze/trail_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kb::maze {
+namespace {
+
+std::vector<Cell> sorted(std::vector<Cell> cells) {
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+/// The cells of a walk from `start` along `steps` ("u", "d", "l", "r"), the start included.
+std::vector<Cell> walk(Cell start, std::string_view steps) {
+    std::vector<Cell> out{start};
+    for (char s : steps) {
+        Cell c = out.back();
+        c.first += s == 'r' ? 1 : s == 'l' ? -1 : 0;
+        c.second += s == 'u' ? 1 : s == 'd' ? -1 : 0;
+        out.push_back(c);
+    }
+    return out;
+}
+
+TEST(LoopBlast, ASquareLoopExplodesItsRingAndTheCellInside) {
+    // A 3 by 3 square of cells from (4, 3), walked round and back onto the first cell.
+    const LoopBlast blast = loop_blast(walk({4, 3}, "rruulldd"));
+    EXPECT_EQ(blast.markers.size(), 8u);
+    EXPECT_EQ(blast.inside, (std::vector<Cell>{{5, 4}}));
+}
+
+TEST(LoopBlast, AnLShapedLoopExplodesNothingOutsideIt) {
+    // Along row 1 to column 5, up to row 3, back to column 3, up to row 5, back to column 1 and down. A scan
+    // of each column between the loop's lowest and highest rows would also fill (5, 4) and (5, 5), which
+    // lie outside.
+    const LoopBlast blast = loop_blast(walk({1, 1}, "rrrruulluulldddd"));
+    EXPECT_EQ(blast.markers.size(), 16u);
+    EXPECT_EQ(sorted(blast.inside), sorted({{2, 2}, {3, 2}, {4, 2}, {2, 3}, {2, 4}}));
+}
+
+TEST(LoopBlast, ABackStepExplodesOnlyItsMarkers) {
+    const LoopBlast blast = loop_blast(walk({6, 5}, "rl"));
+    EXPECT_EQ(sorted(blast.markers), sorted({{6, 5}, {7, 5}}));
+    EXPECT_TRUE(blast.inside.empty());
+}
+
+TEST(LoopBlast, ALoopAgainstTheFieldEdgeStillEnclosesItsInside) {
+    // Markers never lie on the stone ring, but a loop may run along the first inner row.
+    const LoopBlast blast = loop_blast(walk({1, 1}, "rruulldd"));
+    EXPECT_EQ(blast.inside, (std::vector<Cell>{{2, 2}}));
+}
+
+}  // namespace
+}  // namespace kb::maze
