@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 
 #include "platform/core/engine.h"
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "session/session_art.h"
 #include "tank/tank_art.h"
 
@@ -78,7 +78,7 @@ void BM_OffscreenTankField(benchmark::State& state) {
     Engine engine;
     const int sprites = build_tank_field(engine);
     engine.camera().rotation = static_cast<float>(state.range(0)) / 10.0f;
-    render::OffscreenRenderer offscreen(1280, 720);
+    headless::OffscreenRenderer offscreen(1280, 720);
     offscreen.render(engine);  // textures and texts made once, as after a screen's first frame
     for (auto _ : state)
         offscreen.render(engine);

@@ -1,7 +1,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/headless_driver.h"
+#include "app/headless_mode.h"
 #include "app/runtime.h"
 #include "app/settings.h"
 

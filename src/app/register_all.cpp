@@ -1,5 +1,7 @@
 #include "app/register_all.h"
 
+#include "app/scene_music.h"
+
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
 #include "maze/maze_module.h"
@@ -18,6 +20,7 @@ void register_all(Engine& engine) {
     // Before the session module, whose placeholders fill the screens no module has built.
     maze::register_module(engine);
     session::register_module(engine);
+    register_scene_music(engine);
 }
 
 }  // namespace kb::app

@@ -16,8 +16,11 @@ RuntimeConfig RuntimeConfig::from(const AppSettings& settings) {
 }
 
 Runtime::Runtime(RuntimeConfig config) : engine_(std::make_unique<Engine>(config.seed)) {
-    engine_->screen().width = config.width;
-    engine_->screen().height = config.height;
+    // The size given is the picture's; the games are laid out on a landscape screen inside it.
+    const Viewport::Size screen = Viewport::landscape_screen(config.width, config.height);
+    engine_->screen().width = screen.width;
+    engine_->screen().height = screen.height;
+    engine_->set_surface_size(config.width, config.height);
     bundle_ = std::make_unique<ServiceBundle>(std::move(config.services), engine_->log());
     bundle_->attach(*engine_);
     if (config.register_scenes)

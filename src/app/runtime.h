@@ -15,7 +15,7 @@ struct AppSettings;
 /// registers the screens and templates (every subsystem by default; a test may register its own).
 struct RuntimeConfig {
     std::uint64_t seed = 1;
-    int width = 960;
+    int width = 960;  ///< the picture (window or screenshot) in pixels; the screen is landscape inside it
     int height = 540;
     ServiceBundleConfig services;
     std::function<void(Engine&)> register_scenes;

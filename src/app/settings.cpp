@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "platform/headless/headless_driver.h"
 #include "platform/services/data_folders.h"
 #include "platform/services/file_storage.h"
 
@@ -153,6 +154,8 @@ ParsedSettings parse(int argc, const char* const* argv) {
     option("--dt", s.dt, "headless frame time in seconds", "KABLOOM_DT")
         ->group(group)
         ->check(CLI::Range(1e-4f, 1.0f));
+    app.footer("Headless script commands, one a line (see the README, \"Headless script\"):\n" +
+               headless::HeadlessDriver::usage());
 
     try {
         app.parse(argc, argv);

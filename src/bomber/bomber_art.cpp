@@ -142,6 +142,13 @@ void register_art() {
     r.add_animation({"explo_ngon", main, range(tiles::flame_tip_first, 4), 8.0f, false});
     r.add_animation({"explo_add", main, range(tiles::flame_blocked_first, 4), 8.0f, false});
     r.add_animation({"brick_anim", main, range(tiles::crumble_first, 4), 11.0f, false});
+    // Bouncy, I - IV - V - IV; the battle against a friend faster and tenser; the maze searching.
+    r.add_music(
+        {"Music/bomber", 132.0f, {-2, 3, 5, 3}, false, 0.35f, 0.4f, {1, 0, 2, 1, 0, 1, 2, 0}, 37u, 0.4f});
+    r.add_music(
+        {"Music/battle", 144.0f, {0, 1, -2, -4}, true, 0.8f, 0.6f, {1, 2, 1, 0, 1, 2, 1, 1}, 41u, 0.6f});
+    r.add_music(
+        {"Music/maze", 112.0f, {-5, -3, -5, -7}, true, 0.25f, 0.3f, {1, 0, 0, 2, 1, 0, 2, 0}, 53u, 0.3f});
 }
 
 }  // namespace kb::bomber::art

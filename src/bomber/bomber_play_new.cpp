@@ -60,6 +60,16 @@ void bomber_play_new::start() {
     di_xuyen_store = di_xuyen;
 }
 
+bool bomber_play_new::round_lost_by_time() const {
+    const GamePlay_manager_bomb_new* m = manager();
+    return m && m->time_up;
+}
+
+void bomber_play_new::press(Dir d) {
+    if (!round_lost_by_time())
+        press_direction(d);
+}
+
 void bomber_play_new::release_direction() {
     release_test(std::nullopt, manager());
 }
@@ -75,16 +85,24 @@ void bomber_play_new::update() {
     sprite_step(self);
     gate_step();
     pointer_release_step(engine(), manager());
+    // A round lost by time leaves the bomber standing where it is.
+    if (round_lost_by_time()) {
+        if (!die_staus)
+            play(self, kLook.stand);
+        return;
+    }
     walk_step(self, dt, kLook, [this](int c, int r) { return may_enter(c, r); });
 }
 
 void bomber_play_new::DatBomb() {
-    put_bomb(engine(), game_object(), manager());
+    if (!round_lost_by_time())
+        put_bomb(engine(), game_object(), manager());
 }
 
 void bomber_play_new::on_contact_begin(GameObject& other) {
     GamePlay_manager_bomb_new* m = manager();
-    if (m == nullptr || !m->start_game)
+    // Once the clock has run out nothing the bomber meets counts: no gate passed, no life lost.
+    if (m == nullptr || !m->start_game || m->time_up)
         return;
     session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
     if (other.name() == tile::gate_open && status_gate) {

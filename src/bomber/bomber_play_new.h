@@ -44,7 +44,9 @@ class bomber_play_new : public Behaviour, public BomberFigure {
     void release_direction();
 
   private:
-    void press(Dir d) { press_direction(d); }
+    /// The round manager's clock ran out: the round is lost and input no longer counts.
+    bool round_lost_by_time() const;
+    void press(Dir d);
     GamePlay_manager_bomb_new* manager() const;
 };
 

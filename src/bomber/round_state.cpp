@@ -86,7 +86,7 @@ void RoundState::reward_handoff_step(Engine& engine) {
 }
 
 void RoundState::win_step(Engine& engine) {
-    if (!pass_level)
+    if (!pass_level || time_up)
         return;
     show_setting_status = false;
     show(gameWin, true);
@@ -99,8 +99,10 @@ void RoundState::clock_step(Engine& engine) {
         return;
     time_remain_int -= engine.time().delta_time;
     set_text(time_txt, "Time " + std::to_string(truncate_to_int(time_remain_int)));
-    if (time_remain_int <= 0.0f)
+    if (time_remain_int <= 0.0f) {
         time_out = true;
+        time_up = true;
+    }
 }
 
 void RoundState::lives_step(Engine& engine) {
@@ -167,6 +169,7 @@ void RoundState::write_round_state(nlohmann::json& out) const {
     out["time_remain_int"] = time_remain_int;
     out["time_countdown"] = time_countdown;
     out["time_out"] = time_out;
+    out["time_up"] = time_up;
     out["show_setting_status"] = show_setting_status;
     out["Da_chay_reward_chua"] = Da_chay_reward_chua;
     out["chaos_status"] = chaos_status;

@@ -29,6 +29,8 @@ class RoundState {
     float time_remain_int = 0.0f;
     bool time_countdown = false;
     bool time_out = false;
+    /// The clock ran out: the round is lost, the bomber takes no more input and no win can follow.
+    bool time_up = false;
     bool show_setting_status = true;
     bool Da_chay_reward_chua = false;
     bool chaos_status = false;

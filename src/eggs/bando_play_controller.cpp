@@ -44,8 +44,7 @@ void Bando_PlayController::update() {
         engine().time().time_scale = 0.0f;
         set_shown(blackGround, true);
         set_shown(gameOver, true);
-        if (s != nullptr)
-            s->run_inter_status = true;
+        ask_game_over_interstitial();
     }
     if (isNewLevel == 1) {
         if (s != nullptr)

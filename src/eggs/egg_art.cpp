@@ -28,6 +28,9 @@ void register_art() {
     r.add_animation({"egg_pop", "Main_resource", {34, 35, 36, 37}, 11.0f, false});
     r.add_sound({"Sounds/shoot", 0.12f, render::SoundShape::zap});
     r.add_sound({"Sounds/pop", 0.12f, render::SoundShape::rising_blip});
+    // Light bells.
+    r.add_music(
+        {"Music/eggs", 108.0f, {-2, -7, -5, 0}, false, 0.0f, 0.05f, {2, 1, 0, 1, 2, 0, 1, 1}, 67u, 0.2f});
 }
 
 }  // namespace kb::eggs::art

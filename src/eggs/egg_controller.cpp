@@ -110,8 +110,16 @@ void EggController::Mute_isON() {
     }
 }
 
+void EggController::ask_game_over_interstitial() {
+    if (Da_chay_reward_chua && reward_asked_frame_ == engine().time().frame_count)
+        return;
+    if (session::DontDestroy_manager* s = session_object())
+        s->run_inter_status = true;
+}
+
 void EggController::Reward_Help() {
     Da_chay_reward_chua = true;
+    reward_asked_frame_ = engine().time().frame_count;
     set_shown(rewardHelp_board, false);
     set_shown(blackGround, false);
     if (session::DontDestroy_manager* s = session_object())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "eggs/egg_grid.h"
@@ -77,8 +78,14 @@ class EggController : public Behaviour {
     /// While the game-over board or the reward offer covers the screen, the pause button cannot be reached
     /// by a finger; the pause keys must not reach it either (a pause would resume a lost game).
     void guard_pause_button();
+    /// The game-over request for a paced interstitial, raised every frame the game is over, except in the
+    /// frame in which the rewarded advert was asked for: that advert may revive the game, and a request
+    /// left standing would bring an interstitial up over the revived play.
+    void ask_game_over_interstitial();
 
     bool setting_holds_time_ = false;
+    /// Frame in which the reward offer was taken (the rewarded advert asked for).
+    std::int64_t reward_asked_frame_ = -1;
 };
 
 }  // namespace kb::eggs

@@ -35,7 +35,6 @@ void GamePlayController::start() {
 
 void GamePlayController::update() {
     update_play_state();
-    session::DontDestroy_manager* s = session_object();
     if (isLive == 0) {
         set_text(end_score_text, std::to_string(score));
         if (score > pref_int(engine(), "highscore", 0))
@@ -43,8 +42,7 @@ void GamePlayController::update() {
         set_text(best_score_text, std::to_string(pref_int(engine(), "highscore", 0)));
         set_shown(gameOver, true);
         set_shown(blackGround, true);
-        if (s != nullptr)
-            s->run_inter_status = true;
+        ask_game_over_interstitial();
     }
     set_text(score_text, std::to_string(score));
     guard_pause_button();
@@ -54,15 +52,16 @@ void GamePlayController::Restart() {
     leave_round("GamePlay");
 }
 
+// Pause and Resume leave the play state at 1: a state of 2 would make the grid restart its descent
+// countdown, and pausing would then keep the eggs from ever coming down. The settings board alone holds
+// the time stopped, which freezes the flight and the countdown until Resume.
 void GamePlayController::Pause() {
     open_setting(true);
-    isLive = 2;
 }
 
 void GamePlayController::Resume() {
     close_setting();
     engine().time().time_scale = 1.0f;
-    isLive = 2;
 }
 
 void GamePlayController::Change_eggs() {

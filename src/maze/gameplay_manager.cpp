@@ -109,7 +109,7 @@ bool GamePlay_manager::takes_input() const {
     if (up(gameOver) || up(gameWin) || up(setting) || up(rewardHelp_board))
         return false;
     // A round lost by time ends input, although the game goes on under the board.
-    if (start_game && time_remain_int <= 0.0f)
+    if (time_up)
         return false;
     return engine().time().time_scale != 0.0f;
 }

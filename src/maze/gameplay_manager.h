@@ -79,8 +79,8 @@ class GamePlay_manager : public Behaviour, public bomber::RoundState {
     /// The score label: the bare number.
     void show_score(int score) override;
 
-    /// True while nothing on the screen takes the game's input: no board is up and the game is not
-    /// frozen.
+    /// True while the player's controls act: no board is up, the game is not frozen and the round was not
+    /// lost by time.
     bool takes_input() const;
 
   private:

@@ -76,6 +76,12 @@ void player_action::update() {
     sprite_step(self);
     gate_step();
     pointer_release_step(engine(), manager());
+    // A round lost by time leaves the player standing where it is.
+    if (GamePlay_manager* m = manager(); m && m->time_up) {
+        if (!die_staus)
+            play(self, look.stand);
+        return;
+    }
     walk_step(self, dt, look, [this](int c, int r) { return may_enter(c, r); });
 }
 
@@ -101,7 +107,8 @@ void player_action::DatBomb() {
 
 void player_action::on_contact_begin(GameObject& other) {
     GamePlay_manager* m = manager();
-    if (m == nullptr || !m->start_game)
+    // Once the clock has run out nothing the player meets counts.
+    if (m == nullptr || !m->start_game || m->time_up)
         return;
     if (other.name() == bomber::tile::gate_open && status_gate && !level_pass) {
         pass_level_once(engine());

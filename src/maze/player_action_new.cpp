@@ -81,6 +81,12 @@ void player_action_new::update() {
             m->pass_level = true;
     }
     pointer_release_step(engine(), manager());
+    // A round lost by time leaves the player standing where it is.
+    if (GamePlay_manager* m = manager(); m && m->time_up) {
+        if (!die_staus)
+            play(self, look.stand);
+        return;
+    }
     walk_step(self, dt, look, [this](int c, int r) { return may_enter(c, r); });
     trail_step(dt);
 }
@@ -181,7 +187,8 @@ void player_action_new::end_trail() {
 
 void player_action_new::on_contact_begin(GameObject& other) {
     GamePlay_manager* m = manager();
-    if (m == nullptr || !m->start_game)
+    // Once the clock has run out nothing the player meets counts.
+    if (m == nullptr || !m->start_game || m->time_up)
         return;
     // Flames and loop explosions do not hurt this player; enemies do.
     if (other.tag() != "enemy" || bat_tu_status)

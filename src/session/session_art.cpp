@@ -54,6 +54,9 @@ void register_art() {
     r.add_sound({"Sounds/powerup", 0.35f, SoundShape::tune_up});
     r.add_sound({"Sounds/win", 0.9f, SoundShape::tune_up});
     r.add_sound({"Sounds/lose", 0.9f, SoundShape::tune_down});
+    // Calm and warm for the home screen and the menus: I - vi - IV - V.
+    r.add_music(
+        {"Music/menu", 96.0f, {3, 0, -4, -2}, false, 0.0f, 0.15f, {1, 0, 1, 2, 0, 1, 0, 0}, 11u, 0.15f});
 }
 
 }  // namespace kb::session::art

@@ -77,6 +77,9 @@ void register_art() {
         {"tank_arrival", tanks, {arrival_first, arrival_first + 1, arrival_first + 2}, 6.67f, true});
     r.add_animation({"tank_shield", tanks, {shield_a, shield_b}, 5.0f, true});
     r.add_animation({"river_flow", tanks, {river, river + 1, 28}, 2.0f, true});
+    // A march in minor, its bass buzzing like tracks.
+    r.add_music(
+        {"Music/tank", 120.0f, {0, -4, 3, -2}, true, 0.6f, 0.5f, {1, 1, 0, 1, 2, 0, 1, 0}, 23u, 0.5f});
 }
 
 }  // namespace kb::tank::art

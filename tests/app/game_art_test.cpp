@@ -10,6 +10,7 @@
 #include "eggs/egg_art.h"
 #include "platform/render/art_generator.h"
 #include "platform/render/asset_registry.h"
+#include "platform/render/music_synth.h"
 #include "platform/render/sound_synth.h"
 #include "session/session_art.h"
 #include "tank/tank_art.h"
@@ -223,6 +224,36 @@ TEST(SoundSynth, EveryClipIsAudibleAndTheSameEveryTime) {
         EXPECT_LT(std::abs(static_cast<int>(a.back())), 200);
     }
     EXPECT_TRUE(synthesize_sound("Sounds/nothing", 22050).empty());
+}
+
+TEST(MusicSynth, EveryLoopIsAudibleDistinctTheSameEveryTimeAndJoinsWithoutAClick) {
+    std::vector<std::string> names;
+    for (const MusicInfo& m : AssetRegistry::get().musics())
+        names.push_back(m.name);
+    for (const char* name :
+         {"Music/menu", "Music/tank", "Music/bomber", "Music/battle", "Music/maze", "Music/eggs"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    std::vector<std::vector<std::int16_t>> loops;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::vector<std::int16_t> a = synthesize_music(name, 22050);
+        // A few bars: long enough not to tire at once, short enough to make at start-up.
+        EXPECT_GT(a.size(), 22050u * 5);
+        EXPECT_LT(a.size(), 22050u * 12);
+        int peak = 0;
+        for (std::int16_t v : a)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 4000);
+        EXPECT_LT(peak, 26000) << "headroom under the clips";
+        EXPECT_EQ(a, synthesize_music(name, 22050));
+        // The end runs into the start when the loop plays again.
+        EXPECT_LT(std::abs(static_cast<int>(a.back()) - static_cast<int>(a.front())), 300);
+        loops.push_back(std::move(a));
+    }
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        for (std::size_t j = i + 1; j < loops.size(); ++j)
+            EXPECT_NE(loops[i], loops[j]) << names[i] << " and " << names[j];
+    EXPECT_TRUE(synthesize_music("Music/nothing", 22050).empty());
 }
 
 }  // namespace

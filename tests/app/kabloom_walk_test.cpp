@@ -20,8 +20,8 @@ using kb::test::KabloomOutcome;
 const std::string kGameSelect = "click Kabloom\nrun 0.5\n";
 const std::string kTank = kGameSelect + "tap go_tank\nrun 1\n";
 const std::string kTankPause = kTank + "tap go_pause\nrun 0.5\n";
-// Left alone after the first press, the tank loses its eagle to the enemies within a few seconds.
-const std::string kTankGameOver = kTank + "tap press_Up\nrun 7\n";
+// The tank turns to its own castle and shoots through the bricks to the eagle.
+const std::string kTankGameOver = kTank + "tap press_Right\npress shoot\nrun 3\nrelease shoot\nrun 0.5\n";
 const std::string kBomber = kGameSelect + "tap go_1_player\nrun 1\n";
 const std::string kBomberSetting = kBomber + "tap go_setting\nrun 0.5\n";
 const std::string kBattle = kGameSelect + "tap go_2_player\nrun 1\n";

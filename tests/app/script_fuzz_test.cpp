@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_driver.h"
 #include "app/runtime.h"
 #include "app/settings.h"
+#include "platform/headless/headless_driver.h"
 #include "support/temp_dir.h"
 #include "support/text_fuzzer.h"
 
 namespace kb::app {
 namespace {
 
+using headless::HeadlessDriver;
+using headless::ScriptError;
+using headless::split_script_line;
 using Words = std::vector<std::string>;
 
 /// `word` written so that the line splitter reads it back as it is.
@@ -65,7 +68,7 @@ class ScriptFuzzTest : public ::testing::Test {
         ParsedSettings parsed = parse_settings(Words{"--headless", "--seed", "3", "--data-dir", dir.path()});
         runtime = std::make_unique<Runtime>(RuntimeConfig::from(parsed.settings));
         runtime->start(kDt);
-        driver = std::make_unique<HeadlessDriver>(*runtime, kDt, out, err);
+        driver = std::make_unique<HeadlessDriver>(runtime->engine(), runtime->services(), kDt, out, err);
     }
 
     static constexpr float kDt = 1.0f / 60.0f;

@@ -199,5 +199,16 @@ TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     }
 }
 
+TEST_F(SettingsTest, HelpListsEveryHeadlessCommandWithItsUsage) {
+    testing::internal::CaptureStdout();
+    ParsedSettings parsed = parse_settings(std::vector<std::string>{"--help"});
+    std::string help = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(parsed.exit_code);
+    for (const char* usage : {"  load NAME\n", "  press NAME [F]\n", "  pointer down|up|move X Y [F]\n",
+                              "  pref set int|real|text KEY VALUE, or pref get KEY\n", "  state [CLASS]\n",
+                              "  screenshot FILE\n", "  ads fill on|off, ads finish or ads close\n"})
+        EXPECT_NE(help.find(usage), std::string::npos) << usage;
+}
+
 }  // namespace
 }  // namespace kb::app

@@ -276,6 +276,43 @@ TEST_F(PlayerTest, TheGateOpensWhenNoEnemyIsLeftAndPassesTheLevel) {
     }
 }
 
+TEST_F(PlayerTest, ARoundLostByTimeTakesNoMoreInputAndCannotBeWon) {
+    open_field_at(7, 6);
+    prefs().set_int("max_level_bomb", 1);
+    GameObject& gate = make_brick(7, 7, tile::gate);
+    manager().time_remain_int = 0.05f;
+    step(5);
+    ASSERT_TRUE(manager().gameOver->active_self());
+    ASSERT_EQ(engine.time().time_scale, 1.0f) << "the field goes on moving behind the board";
+
+    // Walking and bombing do nothing now, by key or by call.
+    player().enemy_remain = 0;
+    step(1);
+    ASSERT_EQ(gate.name(), tile::gate_open);
+    press_key("Up");
+    step(2);
+    release_key("Up");
+    player().press_UP();
+    step(30);
+    EXPECT_EQ(player_pos(), (Vec3{7, 6, 0}));
+    press_key("Space");
+    step(1);
+    release_key("Space");
+    player().DatBomb();
+    step(1);
+    EXPECT_EQ(live_bombs(), 0);
+    EXPECT_EQ(manager().bomb_count, 0);
+
+    // Even standing on the open gate passes nothing.
+    place_player(7, 7);
+    step(3);
+    EXPECT_FALSE(player().level_pass);
+    EXPECT_FALSE(manager().pass_level);
+    EXPECT_FALSE(manager().gameWin->active_self());
+    EXPECT_TRUE(manager().gameOver->active_self());
+    EXPECT_EQ(prefs().get_int("max_level_bomb"), 1);
+}
+
 TEST_F(PlayerTest, KeysPressAndReleaseTheDirectionAndBombControls) {
     struct Case {
         const char* key;

@@ -442,9 +442,10 @@ TEST_F(ManagerTest, StateCarriesTheRoundFields) {
     started_round();
     nlohmann::json out;
     manager().write_state(out);
-    for (const char* key : {"bom_max", "bom_dai", "bomb_count", "start_game", "pass_level", "time_remain_int",
-                            "time_countdown", "time_out", "show_setting_status", "Da_chay_reward_chua",
-                            "chaos_status", "frame_chaos", "chaos_z", "left_right_chaos", "x_root"})
+    for (const char* key :
+         {"bom_max", "bom_dai", "bomb_count", "start_game", "pass_level", "time_remain_int", "time_countdown",
+          "time_out", "time_up", "show_setting_status", "Da_chay_reward_chua", "chaos_status", "frame_chaos",
+          "chaos_z", "left_right_chaos", "x_root"})
         EXPECT_TRUE(out.contains(key)) << key;
     EXPECT_EQ(out["life_remain_txt"], "Left 3");
 }

@@ -162,6 +162,9 @@ TEST_F(MapController, RewardedAdvertRevivesTheMapGame) {
     for (int i = 0; i < 60 * 30 && !w.session().is_Reward_already; ++i)
         w.step();
     ASSERT_TRUE(w.session().is_Reward_already);
+    // Long past the interstitial pacing: the revived game must not bring one up.
+    w.world.run(12.0f);
+    w.session().time_to_show_inter = 100.0f;
     w.put({1, 3}, 2);
     grid_owner().Balls_fall();
     w.step();
@@ -172,6 +175,8 @@ TEST_F(MapController, RewardedAdvertRevivesTheMapGame) {
     ASSERT_NE(w.world.ads().showing(), nullptr);
     w.world.ads().finish();
     w.step(3);
+    EXPECT_EQ(w.world.ads().showing(), nullptr) << "no interstitial over the revived game";
+    EXPECT_FALSE(w.engine.log().contains("Showing interstitial ad."));
     EXPECT_EQ(c().isLive, 1);
     EXPECT_EQ(w.shown_in_row(0), 0);
     EXPECT_FALSE(w.object_shown("gameOver"));

@@ -108,6 +108,36 @@ TEST_F(EndlessController, LosingTwiceOffersTheRewardOnlyOnce) {
     EXPECT_FALSE(w.object_shown("rewardHelp_board"));
 }
 
+TEST_F(EndlessController, NoInterstitialFollowsTheRevive) {
+    wait_for_reward();
+    // Long past the interstitial pacing, with an interstitial loaded: a game-over request would show one.
+    w.world.run(12.0f);
+    w.session().time_to_show_inter = 100.0f;
+    lose();
+    w.step();
+    ASSERT_TRUE(w.object_shown("rewardHelp_board"));
+    w.tap("btnWatchVideo");
+    for (int i = 0; i < 5 && w.world.ads().showing() == nullptr; ++i)
+        w.step();
+    ASSERT_NE(w.world.ads().showing(), nullptr);
+    ASSERT_EQ(w.world.ads().showing()->kind(), AdKind::rewarded);
+    w.world.ads().finish();
+    for (int i = 0; i < 120; ++i) {
+        w.step();
+        const Advert* front = w.world.ads().showing();
+        ASSERT_EQ(front, nullptr) << "an interstitial came up at frame " << i << " of the revived game";
+    }
+    EXPECT_EQ(c().isLive, 1);
+    EXPECT_FALSE(w.engine.log().contains("Showing interstitial ad."));
+
+    // A game that stays over still asks for its interstitial.
+    lose();
+    w.step(2);
+    ASSERT_EQ(c().isLive, 0);
+    EXPECT_NE(w.world.ads().showing(), nullptr);
+    EXPECT_TRUE(w.engine.log().contains("Showing interstitial ad."));
+}
+
 TEST_F(EndlessController, DecliningTheOfferEndsTheGame) {
     wait_for_reward();
     lose();
@@ -168,6 +198,34 @@ TEST_F(EndlessController, PauseFreezesFlightAndCountdownUntilResume) {
     for (int i = 0; i < 600 && w.shooter()._move; ++i)
         w.step();
     EXPECT_FALSE(w.shooter()._move) << "the shot lands after the pause";
+}
+
+TEST_F(EndlessController, PauseAndResumeKeepTheDescentCountdown) {
+    w.layout({{{12, 0}, 3}});
+    ASSERT_TRUE(w.shoot({7.0f, 20.0f}));  // the countdown runs from the first shot
+    for (int i = 0; i < 600 && w.shooter()._move; ++i)
+        w.step();
+    w.world.run(5.0f);
+    const float before = grid_owner().time_to_fall;
+    ASSERT_GT(before, 5.0f);
+    for (const char* how : {"button", "key"}) {
+        SCOPED_TRACE(how);
+        std::string(how) == "button" ? w.tap("btnPause") : w.key("P");
+        ASSERT_TRUE(w.object_shown("setting"));
+        const float at_pause = grid_owner().time_to_fall;
+        EXPECT_NEAR(at_pause, before, 0.1f);
+        w.step(120);
+        EXPECT_EQ(grid_owner().time_to_fall, at_pause) << "the countdown stands still while paused";
+        w.tap("btnsetting_Resume");
+        ASSERT_FALSE(w.object_shown("setting"));
+        w.step(2);
+        EXPECT_NEAR(grid_owner().time_to_fall, at_pause, 0.1f) << "Resume goes on from where Pause stopped";
+    }
+    // The descent comes when 12 s of play have run, counting the time before the pauses.
+    w.world.run(11.5f - grid_owner().time_to_fall);
+    EXPECT_NEAR(grid_owner().time_to_fall, 11.5f, 0.1f) << "no descent yet";
+    w.world.run(1.0f);
+    EXPECT_LT(grid_owner().time_to_fall, 1.0f) << "the descent came and the countdown began again";
 }
 
 TEST_F(EndlessController, PauseKeyAndButtonOpenTheSameBoard) {

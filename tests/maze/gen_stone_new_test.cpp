@@ -60,8 +60,8 @@ TEST_F(GenStoneNewTest, BricksAndStartCornerCellsShowTheFruitPicturesInIndexOrde
         for (std::size_t i = 1; i < pictures.size(); ++i)
             EXPECT_EQ(pictures[i], (pictures[i - 1] + 1) % 20) << i;
         // The seven start-corner cells took pictures too, and are free floor after the build.
-        for (auto [c, r] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{1, 2}, std::pair{3, 2},
-                            std::pair{1, 3}, std::pair{2, 3}}) {
+        for (auto [c, r] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{1, 2},
+                            std::pair{3, 2}, std::pair{1, 3}, std::pair{2, 3}}) {
             EXPECT_EQ(tile(c, r).name(), tile::empty);
             EXPECT_FALSE(tile(c, r).active_self());
             ASSERT_NE(tile(c, r).sprite(), nullptr);

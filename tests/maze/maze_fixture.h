@@ -54,7 +54,9 @@ class MazeTest : public ::testing::Test {
         engine.load_scene_now(screen);
         world_.step(1);
     }
-    void load_classic(int level = 1, int full_mode = 0) { load(session::screens::kMazeClassic, level, full_mode); }
+    void load_classic(int level = 1, int full_mode = 0) {
+        load(session::screens::kMazeClassic, level, full_mode);
+    }
     void load_new(int level = 1, int full_mode = 0) { load(session::screens::kMazeNew, level, full_mode); }
     void step(int frames = 1) { world_.step(frames); }
     void run(float seconds) { world_.run(seconds); }

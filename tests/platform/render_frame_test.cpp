@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "platform/services/services.h"
 #include "platform/services/simulated_ad_network.h"
 #include "session/session_art.h"
@@ -17,6 +17,9 @@
 
 namespace kb::render {
 namespace {
+
+using headless::install_screenshot_writer;
+using headless::OffscreenRenderer;
 
 /// A 320x180 screen, camera half-height 5: 18 pixels per world unit, world (0, 0) at pixel (160, 90).
 class RenderFrame : public ::testing::Test {

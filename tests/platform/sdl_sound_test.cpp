@@ -1,5 +1,10 @@
 // Sound: silence instead of failure without a device, and the global pause holding back new clips.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,76 @@ TEST(SoundPlayer, ALongPauseKeepsOnlyTheLatestFewClips) {
     player.update(audio);
     ASSERT_EQ(player.held_back().size(), 6u);
     EXPECT_EQ(player.held_back().front().name, "Sounds/win");
+}
+
+TEST(SoundPlayer, InterfaceClipsDuringThePauseAreDroppedNotHeld) {
+    SoundPlayer player;
+    Audio audio;
+    audio.set_paused(true);
+    audio.play_ui("Sounds/click");
+    audio.play("Sounds/boom");
+    player.update(audio);
+    ASSERT_EQ(player.held_back().size(), 1u);
+    EXPECT_EQ(player.held_back()[0].name, "Sounds/boom");
+    audio.set_paused(false);
+    player.update(audio);
+    EXPECT_EQ(player.started(), std::vector<std::string>{"Sounds/boom"});
+}
+
+TEST(SoundPlayer, MusicLoopsFollowTheNameAskedForAndThePauseSilencesThem) {
+    SoundPlayer player;
+    ASSERT_FALSE(player.silent());
+    Audio audio;
+    audio.set_music("Music/menu");
+    player.update(audio);
+    EXPECT_EQ(player.music(), "Music/menu");
+    EXPECT_TRUE(player.music_audible());
+
+    // The mute setting is the global pause: the loop stops being heard, and goes on after it.
+    audio.set_paused(true);
+    player.update(audio);
+    EXPECT_FALSE(player.music_audible());
+    audio.set_music("Music/eggs");  // a new screen while muted: its loop waits, silent
+    player.update(audio);
+    EXPECT_EQ(player.music(), "Music/eggs");
+    EXPECT_FALSE(player.music_audible());
+    audio.set_paused(false);
+    player.update(audio);
+    EXPECT_TRUE(player.music_audible());
+
+    audio.set_music("");
+    player.update(audio);
+    EXPECT_FALSE(player.music_audible());
+}
+
+TEST(SoundPlayer, WithNoSoundDeviceTheProgramSaysSoInOneLine) {
+    // ALSA pointed at a card that does not exist stands for a machine without a sound card; ALSA itself
+    // would print a screenful of its own errors while SDL tries it.
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CARD", "kabloom-no-such-card", 1);
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    const int saved = ::dup(2);
+    ::dup2(::fileno(capture), 2);
+    {
+        SoundPlayer player;
+        EXPECT_FALSE(player.silent()) << "the dummy driver takes over";
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::unsetenv("ALSA_CARD");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::rewind(capture);
+    std::vector<std::string> lines;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, capture))
+        lines.emplace_back(buffer);
+    std::fclose(capture);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? std::string("nothing printed") : lines[0] + lines.back());
+    EXPECT_NE(lines[0].find("no sound device"), std::string::npos) << lines[0];
 }
 
 TEST(SoundPlayer, AnUnknownClipIsSkipped) {

@@ -105,6 +105,55 @@ TEST(RunWindow, AfterAResizeTheNextScreenIsLaidOutForTheNewSize) {
     EXPECT_EQ(engine.screen().height, 450);
 }
 
+TEST(RunWindow, APortraitWindowGetsALandscapeScreenAcrossItsMiddleAndPointersFollowIt) {
+    Engine engine;
+    int built_width = 0, built_height = 0;
+    int clicks = 0;
+    engine.scenes().add_part("Home", [&](Engine& e) {
+        built_width = e.screen().width;
+        built_height = e.screen().height;
+        // A button over the screen's top left quarter.
+        GameObject& button = e.create_object("button");
+        button.add_ui({0.25f * e.screen().width - 0.5f * e.screen().width,
+                       0.25f * e.screen().height},
+                      {0.5f * e.screen().width, 0.5f * e.screen().height});
+        button.add_button().on_click = [&] { ++clicks; };
+    });
+    auto click = [](int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    };
+    int ticks = 0;
+    WindowOptions options;
+    options.width = 360;
+    options.height = 640;
+    options.max_frames = 5;
+    ASSERT_EQ(run_window(engine, options,
+                         [&](float dt) {
+                             ++ticks;
+                             if (ticks == 1)
+                                 engine.load_scene("Home");
+                             if (ticks == 2)
+                                 click(90, 60);  // the bar above the band: nothing there
+                             if (ticks == 3)
+                                 click(90, 185 + 60);  // the band starts at (640 - 270) / 2 = 185
+                             engine.frame(dt);
+                         }),
+              0);
+    EXPECT_EQ(built_width, 360);
+    EXPECT_EQ(built_height, 270);
+    const Viewport v = engine.viewport();
+    EXPECT_EQ(v.surface_height, 640);
+    EXPECT_FLOAT_EQ(v.y, 185.0f);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
     test::TestWorld world;
     int ticks = 0;

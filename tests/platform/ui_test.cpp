@@ -143,6 +143,42 @@ TEST_F(ButtonTest, BoundKeysPressReleaseAndClickTheirControl) {
     EXPECT_FALSE(engine.input().key_held("Space"));
 }
 
+TEST_F(ButtonTest, EveryClickByPointerOrKeyAsksForTheClickSoundAndHoldControlsStaySilent) {
+    engine.set_click_sound("Sounds/click");
+    GameObject& pad = engine.create_object("pad");
+    pad.add_ui({0, 150}, {100, 100});  // screen centre (480, 120): worked by press and release alone
+    pad.add_button().on_press = [] {};
+    engine.bind_key("Space", "fire");
+    auto clicks = [this] {
+        std::vector<Audio::Request> asked = engine.audio().take_requests();
+        int n = 0;
+        for (const Audio::Request& r : asked) {
+            EXPECT_EQ(r.name, "Sounds/click");
+            EXPECT_FALSE(r.hold_while_paused) << "a click is heard now or never";
+            ++n;
+        }
+        return n;
+    };
+    pointer(PointerEventKind::down, 180, 420);
+    frame();
+    EXPECT_EQ(clicks(), 0) << "a press alone is no click";
+    pointer(PointerEventKind::up, 180, 420);
+    frame();
+    EXPECT_EQ(clicks(), 1);
+    pointer(PointerEventKind::down, 180, 420);
+    pointer(PointerEventKind::up, 600, 100);  // released away from it: no click, no sound
+    frame();
+    EXPECT_EQ(clicks(), 0);
+    engine.input().queue(KeyEvent{"Space", true});
+    engine.input().queue(KeyEvent{"Space", false});
+    frame();
+    EXPECT_EQ(clicks(), 1) << "a bound key clicks as a pointer does";
+    pointer(PointerEventKind::down, 480, 120);
+    pointer(PointerEventKind::up, 480, 120);
+    frame();
+    EXPECT_EQ(clicks(), 0) << "the pad has no click handler";
+}
+
 // Layout ----------------------------------------------------------------------------------------------
 
 struct RectCase {

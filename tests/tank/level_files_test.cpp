@@ -93,8 +93,11 @@ TEST(LevelFiles, AtLeastThirtyFiveFairLevelsOfRisingDifficulty) {
         tank_at(9, 1),               // the player's start
         {11.0f, 0.0f, 15.0f, 3.0f},  // the castle and the eagle
     };
+    // What lies around the castle, where a new player first sees the level.
+    const Box surroundings{6.0f, 0.0f, 20.0f, 8.0f};
     LevelHeader previous;
     std::set<std::string> layouts;
+    std::set<std::string> castle_surroundings;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string label = std::to_string(i + 1) + ".txt";
         const LevelHeader h = read_level_header(split(texts[i], '#')[0]);
@@ -113,6 +116,7 @@ TEST(LevelFiles, AtLeastThirtyFiveFairLevelsOfRisingDifficulty) {
 
         const std::vector<TileGroup> groups = read_tile_groups(texts[i]);
         std::string layout;
+        std::string near_castle;
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const std::string word(trim(split(split(texts[i], '#')[g + 1], '+')[0]));
             EXPECT_EQ(groups[g].kind.word, word) << label << ": unknown kind word";
@@ -122,10 +126,16 @@ TEST(LevelFiles, AtLeastThirtyFiveFairLevelsOfRisingDifficulty) {
                 for (const Box& k : keep_free)
                     EXPECT_FALSE(b.overlaps(k)) << label << ": " << groups[g].kind.word << " at " << p.x
                                                 << "," << p.y << " blocks a place that must stay free";
-                layout += groups[g].kind.word + format_short(p.x) + "," + format_short(p.y) + ";";
+                const std::string tile =
+                    groups[g].kind.word + format_short(p.x) + "," + format_short(p.y) + ";";
+                layout += tile;
+                if (b.overlaps(surroundings))
+                    near_castle += tile;
             }
         }
         EXPECT_TRUE(layouts.insert(layout).second) << label << " repeats an earlier layout";
+        EXPECT_TRUE(castle_surroundings.insert(near_castle).second)
+            << label << " repeats the castle's surroundings of an earlier level";
         for (auto spawn : {std::pair{1, 25}, {13, 25}, {25, 25}}) {
             auto seen = reachable(groups, spawn);
             EXPECT_TRUE(seen.count({13, 5})) << label << ": no way from " << spawn.first << " to the castle";

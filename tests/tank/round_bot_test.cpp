@@ -1,5 +1,8 @@
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -107,10 +110,29 @@ void click(kb::test::TestWorld& w, GameObject& button) {
     w.step(1);
 }
 
-TEST(RoundBot, PlaysARoundFromTheGameSelectToTheWinBoardAndOnToTheNextLevel) {
+std::string bundled_level_1() {
+    std::ifstream in(std::string(KABLOOM_DATA_DIR) + "/A_armorix/1.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct BotRound {
+    const char* name;
+    std::string level_text;
+};
+
+class RoundBot : public ::testing::TestWithParam<BotRound> {};
+
+INSTANTIATE_TEST_SUITE_P(Levels, RoundBot,
+                         ::testing::Values(BotRound{"open_level", kBotLevel},
+                                           BotRound{"bundled_level_1", bundled_level_1()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RoundBot, PlaysARoundFromTheGameSelectToTheWinBoardAndOnToTheNextLevel) {
     kb::test::TestWorld w(7);
     app::register_all(w.engine);
-    w.write_server_file("A_armorix/1.txt", kBotLevel);
+    w.write_server_file("A_armorix/1.txt", GetParam().level_text);
     w.prefs().set_int("life", 9);
     w.engine.load_scene_now("Home");
     w.step(2);
@@ -135,7 +157,8 @@ TEST(RoundBot, PlaysARoundFromTheGameSelectToTheWinBoardAndOnToTheNextLevel) {
             won = true;
             break;
         }
-        ASSERT_FALSE(p->go_game_over && p->go_game_over->active_self()) << "the bot lost at frame " << frame;
+        ASSERT_FALSE(p->go_game_over && p->go_game_over->active_self())
+            << "the bot lost at frame " << frame << (p->eagle_is_shooted ? ": the eagle fell" : ": no lives left");
         if (p->go_reward && p->go_reward->active_self()) {
             GameObject* ok = button_labelled(w.engine, "OK");
             ASSERT_NE(ok, nullptr);

@@ -6,27 +6,39 @@
 
 namespace kb {
 
-/// Sound requests as data: game code asks for clips by resource name, the front end plays them.
+/// Sound requests as data: game code asks for clips and music by resource name, the front end plays them.
 class Audio {
   public:
     /// Asks for the one-shot clip `name` (a registered sound) at the given volume (0 to 1).
-    void play(std::string name, float volume = 1.0f) { requests_.push_back({std::move(name), volume}); }
+    void play(std::string name, float volume = 1.0f) { requests_.push_back({std::move(name), volume, true}); }
+    /// Asks for a clip of the interface (a button click): heard now or never, so one asked for while the
+    /// pause is on is dropped rather than held back for the resume.
+    void play_ui(std::string name, float volume = 1.0f) {
+        requests_.push_back({std::move(name), volume, false});
+    }
 
-    /// The global pause: while true nothing is heard and clips asked for are held back.
+    /// The global pause: while true nothing is heard (music included) and clips asked for are held back.
     bool paused() const { return paused_; }
     void set_paused(bool paused) { paused_ = paused; }
+
+    /// The music loop that should be playing ("Music/menu"), empty for none. Setting the name already
+    /// playing lets it go on; the global pause silences it with everything else.
+    const std::string& music() const { return music_; }
+    void set_music(std::string name) { music_ = std::move(name); }
 
     struct Request {
         std::string name;
         float volume = 1.0f;
+        bool hold_while_paused = true;  ///< false for interface clips (`play_ui`)
     };
-    /// Clips asked for since the last call; the front end plays them (or drops them while paused).
+    /// Clips asked for since the last call; the front end plays them (or holds them back while paused).
     std::vector<Request> take_requests() { return std::exchange(requests_, {}); }
-    /// Every clip ever asked for, for tests.
+    /// Clips asked for and not yet taken, for tests.
     const std::vector<Request>& pending() const { return requests_; }
 
   private:
     std::vector<Request> requests_;
+    std::string music_;
     bool paused_ = false;
 };
 

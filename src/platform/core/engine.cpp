@@ -458,10 +458,18 @@ void Engine::dispatch_pointer_events(const std::vector<PointerEvent>& events) {
                 b->on_release();
             if (target->button() && target->active_in_hierarchy() && button_at(e.position) == target &&
                 target->button()->on_click) {
-                target->button()->on_click();
+                click(*target->button());
             }
         }
     }
+}
+
+void Engine::click(Button& button) {
+    if (!click_sound_.empty())
+        audio_.play_ui(click_sound_);
+    // A copy: the handler may remove the button (a board that closes itself).
+    std::function<void()> handler = button.on_click;
+    handler();
 }
 
 void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
@@ -489,7 +497,7 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
                 if (b->on_release)
                     b->on_release();
                 if (control->button() && control->active_in_hierarchy() && control->button()->on_click) {
-                    control->button()->on_click();
+                    click(*control->button());
                 }
             }
         }
@@ -530,6 +538,12 @@ RectInfo rect_info(const GameObject& o, const Screen& screen) {
 }
 
 }  // namespace
+
+Viewport Engine::viewport() const {
+    if (surface_width_ <= 0 || surface_height_ <= 0)
+        return Viewport::fit(screen_.width, screen_.height, screen_.width, screen_.height);
+    return Viewport::fit(screen_.width, screen_.height, surface_width_, surface_height_);
+}
 
 Engine::ScreenRect Engine::screen_rect(const GameObject& ui_object) const {
     RectInfo info = rect_info(ui_object, screen_);

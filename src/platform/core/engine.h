@@ -19,6 +19,7 @@
 #include "platform/core/sequence.h"
 #include "platform/core/template_registry.h"
 #include "platform/core/time.h"
+#include "platform/core/viewport.h"
 
 namespace kb {
 
@@ -112,6 +113,10 @@ class Engine {
     void bind_key(const std::string& key, const std::string& control_name);
     const std::multimap<std::string, std::string>& key_bindings() const { return key_bindings_; }
 
+    /// The interface clip played whenever a button's click handler runs (by pointer or key), empty for
+    /// none. Controls worked by press and release alone (a direction pad, a fire button) stay silent.
+    void set_click_sound(std::string name) { click_sound_ = std::move(name); }
+
     // Canvas helpers --------------------------------------------------------------------------------------
     /// The screen rectangle (pixels, origin top left, y down) of a canvas element: centre and size.
     struct ScreenRect {
@@ -146,6 +151,14 @@ class Engine {
     const Camera& camera() const { return camera_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+    /// The size in pixels of the surface the screen is drawn on (the window's drawable, a screenshot);
+    /// 0 by 0, the default, means the screen's own size.
+    void set_surface_size(int width, int height) {
+        surface_width_ = width;
+        surface_height_ = height;
+    }
+    /// Where the screen sits on that surface (letterboxed when their shapes differ).
+    Viewport viewport() const;
     Random& random() { return random_; }
     Log& log() { return log_; }
     Audio& audio() { return audio_; }
@@ -174,6 +187,8 @@ class Engine {
     void apply_scene_load();
     void remove_object(GameObject* object);
     GameObject* button_at(Vec2 pixel) const;
+    /// Plays the click sound, then runs the button's click handler.
+    void click(Button& button);
     void collect_canvas(GameObject* o, std::vector<GameObject*>& out) const;
     GameObject& copy_tree(const GameObject& original, GameObject* parent);
 
@@ -181,6 +196,7 @@ class Engine {
     Input input_;
     Camera camera_;
     Screen screen_;
+    int surface_width_ = 0, surface_height_ = 0;
     Random random_;
     Log log_;
     Audio audio_;
@@ -191,6 +207,7 @@ class Engine {
     Services* services_ = nullptr;
     std::function<bool(const std::string&)> screenshot_writer_;
     std::function<void()> before_scene_build_;
+    std::string click_sound_;
     std::vector<std::function<void()>> pollers_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;

@@ -71,6 +71,11 @@ void AssetRegistry::add_sound(SoundInfo sound) {
     add_once(sounds_, std::move(sound));
 }
 
+void AssetRegistry::add_music(MusicInfo music) {
+    std::lock_guard lock(mutex_);
+    add_once(musics_, std::move(music));
+}
+
 int AssetRegistry::picture_count(std::string_view name) const {
     const SheetInfo* s = sheet(name);
     return s ? s->count : 0;
@@ -91,6 +96,11 @@ const SoundInfo* AssetRegistry::sound(std::string_view name) const {
     return find(sounds_, name);
 }
 
+const MusicInfo* AssetRegistry::music(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    return find(musics_, name);
+}
+
 std::vector<SheetInfo> AssetRegistry::sheets() const {
     std::lock_guard lock(mutex_);
     return {sheets_.begin(), sheets_.end()};
@@ -104,6 +114,11 @@ std::vector<AnimationInfo> AssetRegistry::animations() const {
 std::vector<SoundInfo> AssetRegistry::sounds() const {
     std::lock_guard lock(mutex_);
     return {sounds_.begin(), sounds_.end()};
+}
+
+std::vector<MusicInfo> AssetRegistry::musics() const {
+    std::lock_guard lock(mutex_);
+    return {musics_.begin(), musics_.end()};
 }
 
 }  // namespace kb::render

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -69,6 +71,20 @@ struct SoundInfo {
     SoundShape shape = SoundShape::click;
 };
 
+/// A synthesised music loop of four bars, one chord a bar: a bass on the beats, the chord held softly, a
+/// tune of chord tones and a noise beat. The loop's end runs into its start.
+struct MusicInfo {
+    std::string name;
+    float beats_per_minute = 120.0f;
+    std::array<int, 4> chord_roots{};  ///< each bar's chord root, in semitones from A 220 Hz
+    bool minor = false;                ///< minor or major chords
+    float bass_square = 0.0f;          ///< 0 a round bass, 1 a buzzing square one
+    float lead_square = 0.0f;          ///< the tune's brightness, from 0 to 1
+    std::array<int, 8> rhythm{};       ///< per eighth of a bar: 0 rest, 1 a chord tone, 2 the tone above it
+    std::uint32_t seed = 1;            ///< which chord tones the tune picks
+    float beat = 0.3f;                 ///< loudness of the beat, from 0 to 1
+};
+
 /// The art and sound resources by the resource name the game code uses. Each game registers its own
 /// sheets, animations and sounds (usually when its module is registered); the pixels of a sheet are
 /// painted on first use. Registering a name again keeps the first entry, so a game may register on every
@@ -85,6 +101,7 @@ class AssetRegistry {
                   std::vector<std::string> labels);
     void add_animation(AnimationInfo animation);
     void add_sound(SoundInfo sound);
+    void add_music(MusicInfo music);
 
     bool has_sheet(std::string_view name) const { return sheet(name) != nullptr; }
     /// Number of pictures of the sheet, 0 for an unknown sheet.
@@ -96,11 +113,13 @@ class AssetRegistry {
     const SheetInfo* sheet(std::string_view name) const;
     const AnimationInfo* animation(std::string_view name) const;
     const SoundInfo* sound(std::string_view name) const;
+    const MusicInfo* music(std::string_view name) const;
 
     /// Copies of every entry, in the order registered.
     std::vector<SheetInfo> sheets() const;
     std::vector<AnimationInfo> animations() const;
     std::vector<SoundInfo> sounds() const;
+    std::vector<MusicInfo> musics() const;
 
   private:
     AssetRegistry() = default;
@@ -108,6 +127,7 @@ class AssetRegistry {
     std::deque<SheetInfo> sheets_;
     std::deque<AnimationInfo> animations_;
     std::deque<SoundInfo> sounds_;
+    std::deque<MusicInfo> musics_;
 };
 
 }  // namespace kb::render

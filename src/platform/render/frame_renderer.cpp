@@ -37,9 +37,26 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 void FrameRenderer::draw(const Engine& engine) {
     const Camera& cam = engine.camera();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // The bars around a letterboxed screen are black; the screen itself is drawn in its own viewport.
+    const Viewport vp = engine.viewport();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    if (!vp.fills_surface()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // SDL scales the viewport's origin with the render scale, so it is given in screen pixels.
+    SDL_RenderSetScale(renderer_, vp.scale, vp.scale);
+    const SDL_Rect screen_area{static_cast<int>(std::lround(vp.x / vp.scale)),
+                               static_cast<int>(std::lround(vp.y / vp.scale)), vp.screen_width,
+                               vp.screen_height};
+    SDL_RenderSetViewport(renderer_, &screen_area);
+    const SDL_Rect whole{0, 0, vp.screen_width, vp.screen_height};
+    SDL_RenderSetClipRect(renderer_, &whole);
     SDL_Color bg = to_sdl(cam.background);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer_);
+    SDL_RenderFillRect(renderer_, &whole);
 
     // The camera is affine, so three points give the whole world-to-screen mapping for this frame.
     Affine view;
@@ -224,22 +241,43 @@ bool FrameRenderer::draw_prescaled(const SpriteSource& src, const SDL_FPoint c[4
     return true;
 }
 
-void FrameRenderer::draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box) {
+const TextCache::Text* FrameRenderer::place_text(const TextLabel& label, float pixel_size,
+                                                 const SDL_FRect& box, SDL_FRect& where) {
     const int px = static_cast<int>(std::lround(pixel_size));
     const TextCache::Text* t = texts_.get(label.text, px, label.halign);
     if (!t)
-        return;
+        return nullptr;
     float x = label.halign == HAlign::left    ? box.x
               : label.halign == HAlign::right ? box.x + box.w - t->width
                                               : box.x + (box.w - t->width) / 2.0f;
     float y = label.valign == VAlign::top      ? box.y
               : label.valign == VAlign::bottom ? box.y + box.h - t->height
                                                : box.y + (box.h - t->height) / 2.0f;
+    where = {std::round(x), std::round(y), static_cast<float>(t->width), static_cast<float>(t->height)};
+    return t;
+}
+
+void FrameRenderer::draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box) {
+    SDL_FRect dst;
+    const TextCache::Text* t = place_text(label, pixel_size, box, dst);
+    if (!t)
+        return;
     SDL_Color c = to_sdl(label.color);
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
-    SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->width), static_cast<float>(t->height)};
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+}
+
+std::optional<SDL_FRect> FrameRenderer::canvas_text_rect(const Engine& engine, const GameObject& o) {
+    const TextLabel* label = o.text();
+    if (!label || !label->enabled || label->text.empty())
+        return std::nullopt;
+    const Engine::ScreenRect r = engine.screen_rect(o);
+    const SDL_FRect box{r.centre.x - r.size.x / 2.0f, r.centre.y - r.size.y / 2.0f, r.size.x, r.size.y};
+    SDL_FRect where;
+    if (!place_text(*label, static_cast<float>(label->font_size) * canvas_scale(o), box, where))
+        return std::nullopt;
+    return where;
 }
 
 void FrameRenderer::draw_line(const LineRenderer& line, const Affine& view) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -20,12 +21,17 @@ class FrameRenderer {
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    /// Clears the target and draws the whole frame at the engine's screen size (pixels).
+    /// Clears the target and draws the whole frame at the engine's screen size (pixels), placed on the
+    /// target as the engine's viewport says (black bars where the shapes differ).
     void draw(const Engine& engine);
 
     /// Draws pictures from copies resampled to their exact screen size (for the software renderer, where
     /// unscaled copies are several times faster than scaled ones and the resampling is smoother).
     void set_prescale(bool prescale) { prescale_ = prescale; }
+
+    /// Where the text of a canvas element is drawn, in screen pixels (origin top left); nothing when it
+    /// draws no text.
+    std::optional<SDL_FRect> canvas_text_rect(const Engine& engine, const GameObject& o);
 
     /// Names asked for that the asset registry does not have ("sheet:Name", "animation:Name"), for the log.
     const std::set<std::string>& missing() const { return missing_; }
@@ -45,6 +51,9 @@ class FrameRenderer {
     bool draw_prescaled(const SpriteSource& src, const SDL_FPoint corners[4], SDL_Color tint, bool flip_x,
                         bool flip_y);
     void draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box);
+    /// The text texture for a label and where it goes in `box`; null when nothing is drawn.
+    const TextCache::Text* place_text(const TextLabel& label, float pixel_size, const SDL_FRect& box,
+                                      SDL_FRect& where);
     void draw_line(const LineRenderer& line, const Affine& view);
     bool resolve(const GameObject& o, SpriteSource& out);
 

@@ -32,6 +32,25 @@ const char* button_key(int button) {
 
 }  // namespace
 
+Vec2 pointer_on_screen(const SDL_Event& e, const Viewport& view, float pixels_per_point) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return view.to_screen(Vec2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)} *
+                                  pixels_per_point);
+        case SDL_MOUSEMOTION:
+            return view.to_screen(Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)} *
+                                  pixels_per_point);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return view.to_screen({e.tfinger.x * static_cast<float>(view.surface_width),
+                                   e.tfinger.y * static_cast<float>(view.surface_height)});
+        default:
+            return {};
+    }
+}
+
 InputMapper::~InputMapper() {
     for (auto& [id, c] : controllers_)
         SDL_GameControllerClose(c);
@@ -109,23 +128,21 @@ int InputMapper::finger_pointer(SDL_FingerID finger, bool allocate) {
     return id;
 }
 
-bool InputMapper::handle(const SDL_Event& e, Input& input, int screen_w, int screen_h) {
+bool InputMapper::handle(const SDL_Event& e, Input& input, const Viewport& view, float pixels_per_point) {
+    const Vec2 at = pointer_on_screen(e, view, pixels_per_point);
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as fingers; the mouse copies SDL makes of them are not a second pointer.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return false;
-            input.queue(
-                PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? PointerEventKind::down : PointerEventKind::up,
-                             0,
-                             {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+            input.queue(PointerEvent{
+                e.type == SDL_MOUSEBUTTONDOWN ? PointerEventKind::down : PointerEventKind::up, 0, at});
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID)
                 return false;
-            input.queue(PointerEvent{
-                PointerEventKind::move, 0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+            input.queue(PointerEvent{PointerEventKind::move, 0, at});
             return true;
         case SDL_MOUSEWHEEL:
             input.queue(WheelEvent{e.wheel.preciseY});
@@ -137,11 +154,10 @@ bool InputMapper::handle(const SDL_Event& e, Input& input, int screen_w, int scr
             int id = finger_pointer(e.tfinger.fingerId, down);
             if (id < 0)
                 return false;
-            Vec2 p{e.tfinger.x * static_cast<float>(screen_w), e.tfinger.y * static_cast<float>(screen_h)};
             PointerEventKind kind = down                     ? PointerEventKind::down
                                     : e.type == SDL_FINGERUP ? PointerEventKind::up
                                                              : PointerEventKind::move;
-            input.queue(PointerEvent{kind, id, p});
+            input.queue(PointerEvent{kind, id, at});
             if (kind == PointerEventKind::up)
                 fingers_.erase(e.tfinger.fingerId);
             return true;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/core/input.h"
+#include "platform/core/viewport.h"
 
 namespace kb::sdl {
 
@@ -13,6 +14,10 @@ namespace kb::sdl {
 /// (1, 2, ... while it is down), keys by their SDL key names, and game controllers as keys: d-pad or left
 /// stick "Left", "Right", "Up", "Down", A "Space", Start "Escape". A key name held by several sources (an
 /// arrow key and the d-pad) goes down with the first and up with the last.
+/// Where a mouse button, mouse motion or touch event points, in screen pixels (see `InputMapper::handle`);
+/// (0, 0) for other events.
+Vec2 pointer_on_screen(const SDL_Event& event, const Viewport& view, float pixels_per_point);
+
 class InputMapper {
   public:
     InputMapper() = default;
@@ -20,9 +25,14 @@ class InputMapper {
     InputMapper& operator=(const InputMapper&) = delete;
     ~InputMapper();
 
-    /// Queues what `event` means into `input`; `screen_w` and `screen_h` are the engine's screen size in
-    /// pixels (touch coordinates are fractions of it). True when the event was input.
-    bool handle(const SDL_Event& event, Input& input, int screen_w, int screen_h);
+    /// Queues what `event` means into `input`. Pointer positions are mapped from the window (mouse
+    /// coordinates times `pixels_per_point`, touches as fractions of the whole drawable) into the screen
+    /// through `view`. True when the event was input.
+    bool handle(const SDL_Event& event, Input& input, const Viewport& view, float pixels_per_point = 1.0f);
+    /// As above for a window whose drawable is exactly the screen of `screen_w` by `screen_h` pixels.
+    bool handle(const SDL_Event& event, Input& input, int screen_w, int screen_h) {
+        return handle(event, input, Viewport::fit(screen_w, screen_h, screen_w, screen_h));
+    }
 
     /// Opens every game controller already attached (later ones are opened as they arrive).
     void open_controllers();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/render/music_synth.h"
 #include "platform/render/sound_synth.h"
+#include "platform/sdl/sound_library_messages.h"
 
 namespace kb::sdl {
 
@@ -11,13 +13,22 @@ namespace {
 // Clips held back during a pause beyond this many are dropped, oldest first: a long pause (sound off)
 // must not end in a burst of every clip asked for meanwhile.
 constexpr std::size_t kMaxHeld = 6;
+// The music loop has a channel of its own, kept out of the one-shot clips' way; it plays quieter than they
+// do.
+constexpr int kMusicChannel = 0;
+constexpr float kMusicVolume = 0.35f;
+constexpr int kChannels = 24;
 }  // namespace
 
 SoundPlayer::SoundPlayer() {
+    quiet_sound_library_messages();
     owns_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     open_ = owns_audio_ && open_device();
     if (!open_) {
-        // No sound card: SDL's dummy driver takes the sound in silence, so everything runs as usual.
+        // No sound card: SDL's dummy driver takes the sound in silence, so everything runs as usual. The
+        // player is told once, in one line.
+        SDL_Log("kabloom: no sound device could be opened (%s); playing without sound",
+                owns_audio_ ? Mix_GetError() : SDL_GetError());
         if (owns_audio_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         // Overrides SDL_AUDIODRIVER too, which may name the driver that just failed.
@@ -29,17 +40,17 @@ SoundPlayer::SoundPlayer() {
     if (open_) {
         const char* d = SDL_GetCurrentAudioDriver();
         driver_ = d ? d : "";
-    } else {
-        SDL_Log("kabloom: no audio, running silent: %s", Mix_GetError());
     }
 }
 
 SoundPlayer::~SoundPlayer() {
     if (open_) {
         Mix_HaltChannel(-1);
-        for (auto& [name, clip] : clips_) {
-            if (clip.chunk)
-                Mix_FreeChunk(clip.chunk);
+        for (auto* clips : {&clips_, &loops_}) {
+            for (auto& [name, clip] : *clips) {
+                if (clip.chunk)
+                    Mix_FreeChunk(clip.chunk);
+            }
         }
         Mix_CloseAudio();
     }
@@ -51,7 +62,8 @@ bool SoundPlayer::open_device() {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
         return false;
     Mix_QuerySpec(&frequency_, &format_, &channels_);
-    Mix_AllocateChannels(24);
+    Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(1);  // channel 0, the music's: one-shot clips never take it
     return true;
 }
 
@@ -60,7 +72,10 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& name) {
     Clip& clip = it->second;
     if (!inserted)
         return clip.chunk;
-    std::vector<std::int16_t> mono = render::synthesize_sound(name, frequency_);
+    return make_chunk(render::synthesize_sound(name, frequency_), clip);
+}
+
+Mix_Chunk* SoundPlayer::make_chunk(const std::vector<std::int16_t>& mono, Clip& clip) {
     if (mono.empty())
         return nullptr;
     SDL_AudioCVT cvt;
@@ -94,6 +109,33 @@ void SoundPlayer::play(const Audio::Request& request) {
         Mix_Volume(channel, static_cast<int>(std::clamp(request.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+void SoundPlayer::follow_music(const std::string& name) {
+    if (name == music_)
+        return;
+    music_ = name;
+    if (!open_)
+        return;
+    Mix_HaltChannel(kMusicChannel);
+    if (name.empty())
+        return;
+    auto [it, inserted] = loops_.try_emplace(name);
+    Mix_Chunk* loop =
+        inserted ? make_chunk(render::synthesize_music(name, frequency_), it->second) : it->second.chunk;
+    if (!loop) {
+        SDL_Log("kabloom: unknown music %s", name.c_str());
+        return;
+    }
+    Mix_Volume(kMusicChannel, static_cast<int>(kMusicVolume * MIX_MAX_VOLUME));
+    Mix_PlayChannel(kMusicChannel, loop, -1);
+    // A loop started during the pause waits for the resume like the rest.
+    if (paused_)
+        Mix_Pause(kMusicChannel);
+}
+
+bool SoundPlayer::music_audible() const {
+    return open_ && Mix_Playing(kMusicChannel) != 0 && Mix_Paused(kMusicChannel) == 0;
+}
+
 void SoundPlayer::update(Audio& audio) {
     const bool paused = audio.paused();
     if (paused != paused_) {
@@ -113,11 +155,14 @@ void SoundPlayer::update(Audio& audio) {
                 play(r);
         }
     }
+    follow_music(audio.music());
     for (Audio::Request& r : audio.take_requests()) {
         if (!paused_) {
             play(r);
             continue;
         }
+        if (!r.hold_while_paused)
+            continue;
         std::erase_if(held_, [&](const Audio::Request& h) { return h.name == r.name; });
         held_.push_back(std::move(r));
         if (held_.size() > kMaxHeld)

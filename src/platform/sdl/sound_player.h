@@ -21,10 +21,16 @@ class SoundPlayer {
     SoundPlayer& operator=(const SoundPlayer&) = delete;
     ~SoundPlayer();
 
-    /// Once per frame: follows the global pause, then plays the clips asked for since the last call.
+    /// Once per frame: follows the global pause, then the music asked for (a new name starts that loop,
+    /// the same name lets it go on, empty stops it), then plays the clips asked for since the last call.
     /// Clips asked for during the pause are held back (the latest few, each once) and start on resume,
-    /// as a paused listener would have them.
+    /// as a paused listener would have them; interface clips asked for during the pause are dropped.
     void update(Audio& audio);
+
+    /// The music loop playing now (paused with everything else during the pause), empty for none.
+    const std::string& music() const { return music_; }
+    /// True while a music loop is being heard: one plays and the pause is off.
+    bool music_audible() const;
 
     /// The audio driver in use ("pulseaudio", "dummy", ...), empty when silent.
     const std::string& driver() const { return driver_; }
@@ -36,7 +42,11 @@ class SoundPlayer {
   private:
     bool open_device();
     Mix_Chunk* chunk(const std::string& name);
+    /// Converts mono samples at the device's rate into a playable clip kept in `clip`; null on failure.
+    struct Clip;
+    Mix_Chunk* make_chunk(const std::vector<std::int16_t>& mono, Clip& clip);
     void play(const Audio::Request& request);
+    void follow_music(const std::string& name);
 
     bool open_ = false;
     bool owns_audio_ = false;
@@ -50,6 +60,8 @@ class SoundPlayer {
         Mix_Chunk* chunk = nullptr;
     };
     std::map<std::string, Clip> clips_;
+    std::map<std::string, Clip> loops_;
+    std::string music_;
     std::vector<Audio::Request> held_;
     std::vector<std::string> started_;
 };

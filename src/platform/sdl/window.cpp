@@ -8,9 +8,9 @@
 #include <SDL.h>
 
 #include "platform/core/engine.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
 #include "platform/render/frame_renderer.h"
-#include "platform/render/offscreen_renderer.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/sound_player.h"
 #include "platform/services/ad_network.h"
@@ -29,17 +29,28 @@ struct SdlDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
-Screen measure(SDL_Window* window, SDL_Renderer* renderer) {
-    Screen s;
+/// The window's drawable in pixels and the landscape screen to lay the next scene out for in it.
+struct Measured {
+    Screen screen;
+    int drawable_width = 1, drawable_height = 1;
+    float pixels_per_point = 1.0f;  // drawable pixels per window coordinate (high-DPI displays)
+};
+
+Measured measure(SDL_Window* window, SDL_Renderer* renderer) {
+    Measured m;
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &s.width, &s.height);
+    SDL_GetRendererOutputSize(renderer, &m.drawable_width, &m.drawable_height);
+    m.pixels_per_point = static_cast<float>(m.drawable_width) / static_cast<float>(std::max(1, ww));
+    const Viewport::Size size = Viewport::landscape_screen(m.drawable_width, m.drawable_height);
+    m.screen.width = size.width;
+    m.screen.height = size.height;
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) != 0 || ddpi <= 0.0f)
         ddpi = 96.0f;
     // The display reports dots per inch of screen coordinates; the drawable may have more pixels.
-    s.dpi = ddpi * static_cast<float>(s.width) / static_cast<float>(std::max(1, ww));
-    return s;
+    m.screen.dpi = ddpi * m.pixels_per_point;
+    return m;
 }
 
 std::string screenshot_path(const Engine& engine) {
@@ -105,17 +116,18 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         return 1;
     }
 
-    engine.screen() = measure(window.get(), renderer.get());
-    SDL_RenderSetLogicalSize(renderer.get(), engine.screen().width, engine.screen().height);
+    // The screen is laid out once per scene; a resize letterboxes the current one until the next load.
+    Measured measured = measure(window.get(), renderer.get());
+    engine.screen() = measured.screen;
+    engine.set_surface_size(measured.drawable_width, measured.drawable_height);
     std::optional<Screen> pending_screen;
     engine.set_before_scene_build([&] {
         if (!pending_screen)
             return;
         engine.screen() = *pending_screen;
         pending_screen.reset();
-        SDL_RenderSetLogicalSize(renderer.get(), engine.screen().width, engine.screen().height);
     });
-    render::install_screenshot_writer(engine);
+    headless::install_screenshot_writer(engine);
 
     {
         render::FrameRenderer frame(renderer.get());
@@ -137,7 +149,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 if (e.type == SDL_QUIT) {
                     running = false;
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    pending_screen = measure(window.get(), renderer.get());
+                    measured = measure(window.get(), renderer.get());
+                    pending_screen = measured.screen;
+                    engine.set_surface_size(measured.drawable_width, measured.drawable_height);
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input.release_all(engine.input());
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
@@ -150,19 +164,17 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 } else if (ads && ads->showing()) {
                     // The advert card is in front: only its close button (or Escape) reaches it.
                     const SDL_FRect close = render::advert_close_rect(engine.screen());
-                    const bool click =
-                        e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
-                        inside(close, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    const bool touch = e.type == SDL_FINGERUP &&
-                                       inside(close, e.tfinger.x * static_cast<float>(engine.screen().width),
-                                              e.tfinger.y * static_cast<float>(engine.screen().height));
+                    const Vec2 at = pointer_on_screen(e, engine.viewport(), measured.pixels_per_point);
+                    const bool click = e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
+                                       inside(close, at.x, at.y);
+                    const bool touch = e.type == SDL_FINGERUP && inside(close, at.x, at.y);
                     const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
                     if (click || touch || escape)
                         ads->close();
                     if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
-                        input.handle(e, engine.input(), engine.screen().width, engine.screen().height);
+                        input.handle(e, engine.input(), engine.viewport(), measured.pixels_per_point);
                 } else {
-                    input.handle(e, engine.input(), engine.screen().width, engine.screen().height);
+                    input.handle(e, engine.input(), engine.viewport(), measured.pixels_per_point);
                 }
             }
 
@@ -194,7 +206,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.
-    render::install_screenshot_writer(engine);
+    headless::install_screenshot_writer(engine);
     renderer.reset();
     window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);

@@ -28,8 +28,9 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text);
 /// input (F11 toggles full screen, F12 saves a screenshot in the data folder; while an advert is in front
 /// only its close button takes input), then `tick` runs with the real frame time in seconds (an empty
 /// `tick` runs `engine.frame`), then the requested sounds play and the frame is drawn. The engine's screen
-/// is the window's drawable size in pixels (high-DPI aware); after a resize the picture is scaled to the
-/// window and the next screen is laid out for the new size. Returns 0 after a normal close, 1 when no
+/// is the landscape screen that fits the window's drawable (high-DPI aware; see `Viewport`), drawn
+/// letterboxed in it, with pointer positions mapped through the same placement; after a resize the
+/// current screen is scaled to fit the window and the next one is laid out for the new size. Returns 0 after a normal close, 1 when no
 /// window could be opened.
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick);
 

@@ -6,8 +6,8 @@
 
 #include "bomber/bomber_art.h"
 #include "platform/core/engine.h"
+#include "platform/headless/offscreen_renderer.h"
 #include "platform/render/asset_registry.h"
-#include "platform/render/offscreen_renderer.h"
 #include "session/screen/a_up_to_1000_levels.h"
 #include "session/screen/bg_scaler.h"
 #include "session/screen/bomber_orthographic_resize.h"
@@ -170,7 +170,7 @@ TEST(BackgroundScale, AMissingBackdropIsLoggedAndNothingElseHappens) {
 TEST(Screenshot, ReleasingThePointerSavesTheScreenAsPng) {
     kb::test::TestWorld world;
     world.engine.screen() = {960, 540, 160.0f};
-    render::install_screenshot_writer(world.engine);
+    headless::install_screenshot_writer(world.engine);
     GameObject& o = world.engine.create_object("capture");
     capture_screenshot& cap = o.add<capture_screenshot>();
     world.step(1);

@@ -1,8 +1,8 @@
-#include "platform/render/offscreen_renderer.h"
+#include "platform/headless/offscreen_renderer.h"
 
 #include <SDL_image.h>
 
-namespace kb::render {
+namespace kb::headless {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -34,7 +34,7 @@ void OffscreenRenderer::make_target(int width, int height) {
         SDL_Log("kabloom: software renderer failed: %s", SDL_GetError());
         return;
     }
-    frame_ = std::make_unique<FrameRenderer>(renderer_);
+    frame_ = std::make_unique<render::FrameRenderer>(renderer_);
     frame_->set_prescale(true);
 }
 
@@ -49,10 +49,10 @@ void OffscreenRenderer::free_target() {
 }
 
 void OffscreenRenderer::render(const Engine& engine) {
-    const Screen& s = engine.screen();
-    if (s.width != width_ || s.height != height_) {
+    const Viewport v = engine.viewport();
+    if (v.surface_width != width_ || v.surface_height != height_) {
         free_target();
-        make_target(s.width, s.height);
+        make_target(v.surface_width, v.surface_height);
     }
     if (!renderer_)
         return;
@@ -88,7 +88,8 @@ bool OffscreenRenderer::save_png(const std::string& path) const {
 }
 
 bool save_screenshot(const Engine& engine, const std::string& path) {
-    OffscreenRenderer offscreen(engine.screen().width, engine.screen().height);
+    const Viewport v = engine.viewport();
+    OffscreenRenderer offscreen(v.surface_width, v.surface_height);
     if (!offscreen.ok())
         return false;
     offscreen.render(engine);
@@ -101,11 +102,12 @@ void install_screenshot_writer(Engine& engine) {
     auto offscreen = std::make_shared<std::unique_ptr<OffscreenRenderer>>();
     engine.set_screenshot_writer([&engine, offscreen](const std::string& path) {
         if (!*offscreen)
-            *offscreen = std::make_unique<OffscreenRenderer>(engine.screen().width, engine.screen().height);
+            *offscreen = std::make_unique<OffscreenRenderer>(engine.viewport().surface_width,
+                                                             engine.viewport().surface_height);
         OffscreenRenderer& r = **offscreen;
         r.render(engine);
         return r.ok() && r.save_png(path);
     });
 }
 
-}  // namespace kb::render
+}  // namespace kb::headless

@@ -1,17 +1,17 @@
-#include "app/headless_driver.h"
+#include "platform/headless/headless_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "platform/core/engine.h"
-#include "support/temp_dir.h"
+#include "support/test_world.h"
 
-namespace kb::app {
+namespace kb::headless {
 namespace {
 
 using Json = nlohmann::json;
@@ -121,16 +121,18 @@ void register_test_scenes(Engine& engine) {
 
 class DriverTest : public ::testing::Test {
   protected:
-    DriverTest() {
-        RuntimeConfig config;
-        config.seed = 5;
-        config.services.private_dir = dir.file("private");
-        config.services.ads.load_delay_seconds = 0.0f;
-        config.services.ads.advert_seconds = 5.0f;
-        config.register_scenes = register_test_scenes;
-        runtime = std::make_unique<Runtime>(std::move(config));
-        runtime->start(kDt);
-        driver = std::make_unique<HeadlessDriver>(*runtime, kDt, out, err);
+    DriverTest()
+        : world(5, [](ServiceBundleConfig& c) {
+              c.ads.load_delay_seconds = 0.0f;
+              c.ads.advert_seconds = 5.0f;
+          }) {
+        // Started the way the program starts: "Home" at once, then one frame.
+        world.engine.screen().width = 960;
+        world.engine.screen().height = 540;
+        register_test_scenes(world.engine);
+        world.engine.load_scene_now("Home");
+        world.bundle().tick(world.engine, kDt);
+        driver = std::make_unique<HeadlessDriver>(world.engine, world.bundle(), kDt, out, err);
     }
 
     /// Runs a script; returns the exit status. `lines()` then holds what it printed.
@@ -159,8 +161,7 @@ class DriverTest : public ::testing::Test {
     }
 
     static constexpr float kDt = 1.0f / 60.0f;
-    test::TempDir dir;
-    std::unique_ptr<Runtime> runtime;
+    test::TestWorld world;
     std::ostringstream out, err;
     std::unique_ptr<HeadlessDriver> driver;
 };
@@ -238,7 +239,7 @@ TEST_F(DriverTest, DumpAndFindDescribeObjects) {
     EXPECT_EQ(h["ax"], 0.0);
 
     ASSERT_EQ(run("dump"), 0);
-    EXPECT_EQ(lines().size(), runtime->engine().objects().size());
+    EXPECT_EQ(lines().size(), world.engine.objects().size());
     ASSERT_EQ(run("dump zzz"), 0);
     EXPECT_TRUE(out.str().empty());
 }
@@ -267,26 +268,26 @@ TEST_F(DriverTest, PointerAndWorldCoordinates) {
     EXPECT_EQ(counter()["fire_clicks"], 1);
 
     ASSERT_EQ(run("world move 2 1 2\nstep 1"), 0) << err.str();
-    Vec2 expected = runtime->engine().world_to_screen({2, 1});
-    const PointerState& p = runtime->engine().input().pointer(2);
+    Vec2 expected = world.engine.world_to_screen({2, 1});
+    const PointerState& p = world.engine.input().pointer(2);
     EXPECT_FLOAT_EQ(p.position.x, expected.x);
     EXPECT_FLOAT_EQ(p.position.y, expected.y);
 
     // A world object is pressed at its position through the camera.
-    auto [x, y] = HeadlessDriver::pointer_point(runtime->engine(), *runtime->engine().find("tank"));
+    auto [x, y] = HeadlessDriver::pointer_point(world.engine, *world.engine.find("tank"));
     EXPECT_FLOAT_EQ(x, expected.x);
     EXPECT_FLOAT_EQ(y, expected.y);
-    auto [bx, by] = HeadlessDriver::pointer_point(runtime->engine(), *runtime->engine().find("fire"));
+    auto [bx, by] = HeadlessDriver::pointer_point(world.engine, *world.engine.find("fire"));
     EXPECT_FLOAT_EQ(bx, 780.0f);
     EXPECT_FLOAT_EQ(by, 420.0f);
 }
 
 TEST_F(DriverTest, KeysReachTheEngine) {
     ASSERT_EQ(run("key down Space\nstep 1"), 0);
-    EXPECT_TRUE(runtime->engine().input().key_held("Space"));
+    EXPECT_TRUE(world.engine.input().key_held("Space"));
     ASSERT_EQ(run("key up Space\nstep 1"), 0);
     EXPECT_EQ(counter()["fire_clicks"], 1);
-    EXPECT_FALSE(runtime->engine().input().key_held("Space"));
+    EXPECT_FALSE(world.engine.input().key_held("Space"));
 }
 
 TEST_F(DriverTest, PreferencesSetAndGet) {
@@ -303,7 +304,7 @@ TEST_F(DriverTest, PreferencesSetAndGet) {
     EXPECT_EQ(l[1]["real"], 0.1);
     EXPECT_EQ(l[2]["text"], "Bao \"Bo\" #1");
     EXPECT_EQ(l[3], (Json{{"key", "never_set"}, {"type", ""}, {"int", 0}, {"real", 0.0}, {"text", ""}}));
-    EXPECT_EQ(runtime->services().prefs().get_int("level"), 7);
+    EXPECT_EQ(world.bundle().prefs().get_int("level"), 7);
 }
 
 TEST_F(DriverTest, StateWritesTheClassFieldsWithShortFloats) {
@@ -313,8 +314,8 @@ TEST_F(DriverTest, StateWritesTheClassFieldsWithShortFloats) {
 }
 
 TEST_F(DriverTest, LogPrintsEachNewLineOnce) {
-    runtime->engine().log().write("first line");
-    runtime->engine().log().write("second \"quoted\" line");
+    world.engine.log().write("first line");
+    world.engine.log().write("second \"quoted\" line");
     ASSERT_EQ(run("log"), 0);
     auto l = lines();
     ASSERT_GE(l.size(), 2u);
@@ -325,7 +326,7 @@ TEST_F(DriverTest, LogPrintsEachNewLineOnce) {
 }
 
 TEST_F(DriverTest, AnAdvertInFrontPausesTheGameUntilItEnds) {
-    AdNetwork& ads = runtime->services().ads();
+    AdNetwork& ads = world.bundle().ads();
     std::shared_ptr<Advert> advert;
     ads.load_rewarded("unit", AdRequest{},
                       [&](std::shared_ptr<Advert> a, std::optional<AdError>) { advert = a; });
@@ -348,14 +349,14 @@ TEST_F(DriverTest, AnAdvertInFrontPausesTheGameUntilItEnds) {
 TEST_F(DriverTest, AdsFillOffMakesLoadsFail) {
     ASSERT_EQ(run("ads fill off"), 0);
     bool failed = false;
-    runtime->services().ads().load_interstitial(
+    world.bundle().ads().load_interstitial(
         "unit", AdRequest{}, [&](std::shared_ptr<Advert> a, std::optional<AdError> e) { failed = !a && e; });
     ASSERT_EQ(run("step 2"), 0);
     EXPECT_TRUE(failed);
 }
 
 TEST_F(DriverTest, ScreenshotWithoutARendererFails) {
-    EXPECT_EQ(run("screenshot " + dir.file("shot.png")), HeadlessDriver::kScriptFailed);
+    EXPECT_EQ(run("screenshot " + world.private_dir() + "/shot.png"), HeadlessDriver::kScriptFailed);
     EXPECT_NE(err.str().find("script line 1"), std::string::npos);
 }
 
@@ -406,5 +407,23 @@ TEST_F(DriverTest, BadLinesStopTheScriptWithStatusTwo) {
     }
 }
 
+TEST_F(DriverTest, EveryCommandOfTheTableNamesItsUsageWhenItsWordsDoNotFit) {
+    std::set<std::string_view> names;
+    for (const ScriptCommand& c : HeadlessDriver::commands()) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_TRUE(names.insert(c.name).second) << "listed twice";
+        EXPECT_EQ(c.usage.substr(0, c.name.size()), c.name);
+        // Too few words where the command needs some, else one word too many.
+        std::string line(c.name);
+        if (c.min_words <= 1) {
+            for (std::size_t i = 1; i <= c.max_words; ++i)
+                line += " x";
+        }
+        EXPECT_EQ(run(line), HeadlessDriver::kScriptFailed);
+        EXPECT_EQ(err.str(), "kabloom: script line 1: usage: " + std::string(c.usage) + "\n");
+        EXPECT_NE(HeadlessDriver::usage().find("  " + std::string(c.usage) + "\n"), std::string::npos);
+    }
+}
+
 }  // namespace
-}  // namespace kb::app
+}  // namespace kb::headless

@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/frame_renderer.h"
 
-namespace kb::render {
+namespace kb::headless {
 
 /// Draws frames into a memory surface with SDL's software renderer: no window or display needed, and the
 /// same drawing code as the window, so the picture is the same.
@@ -26,7 +26,7 @@ class OffscreenRenderer {
     int width() const { return width_; }
     int height() const { return height_; }
 
-    /// Draws the engine's current frame; the target is resized to the engine's screen first.
+    /// Draws the engine's current frame; the target is resized to the engine's drawing surface first.
     void render(const Engine& engine);
     /// The drawn pixels (ARGB8888), valid until the next `render`.
     SDL_Surface* surface() const { return surface_; }
@@ -35,7 +35,7 @@ class OffscreenRenderer {
     /// Writes the last frame as a 24-bit RGB PNG (replacing any earlier file). False on failure.
     bool save_png(const std::string& path) const;
 
-    FrameRenderer* frame_renderer() { return frame_.get(); }
+    render::FrameRenderer* frame_renderer() { return frame_.get(); }
 
   private:
     void make_target(int width, int height);
@@ -44,14 +44,14 @@ class OffscreenRenderer {
     bool owns_video_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<FrameRenderer> frame_;
+    std::unique_ptr<render::FrameRenderer> frame_;
 };
 
-/// Renders the engine's current frame offscreen at the screen size and writes it as PNG to `path`.
+/// Renders the engine's current frame offscreen at its surface size and writes it as PNG to `path`.
 bool save_screenshot(const Engine& engine, const std::string& path);
 
 /// Makes the engine's screenshot writer (what `capture_screenshot`, the headless `screenshot` and F12 use)
-/// draw the current frame offscreen at the screen size and write it as PNG; it keeps its renderer.
+/// draw the current frame offscreen at the surface size and write it as PNG; it keeps its renderer.
 void install_screenshot_writer(Engine& engine);
 
-}  // namespace kb::render
+}  // namespace kb::headless

@@ -1,0 +1,37 @@
+#include "app/headless_mode.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/runtime.h"
+#include "app/settings.h"
+#include "platform/headless/headless_driver.h"
+
+#ifdef KABLOOM_HAVE_RENDER
+#include "platform/headless/offscreen_renderer.h"
+#endif
+
+namespace kb::app {
+
+int run_headless(const AppSettings& settings) {
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (!settings.script.empty() && settings.script != "-") {
+        file.open(settings.script);
+        if (!file) {
+            std::cerr << "kabloom: cannot read the script \"" << settings.script << "\"\n";
+            return headless::HeadlessDriver::kScriptFailed;
+        }
+        script = &file;
+    }
+    Runtime runtime(RuntimeConfig::from(settings));
+#ifdef KABLOOM_HAVE_RENDER
+    // `screenshot FILE` draws the frame offscreen, with the same drawing code as the window.
+    headless::install_screenshot_writer(runtime.engine());
+#endif
+    runtime.start(settings.dt);
+    headless::HeadlessDriver driver(runtime.engine(), runtime.services(), settings.dt, std::cout, std::cerr);
+    return driver.run(*script);
+}
+
+}  // namespace kb::app

@@ -1,0 +1,157 @@
+// The real program's screens at the window shapes a player meets: a landscape window and a portrait one.
+// Each screen is drawn to a PNG under the build's test output, for a person to look at, and checked: the
+// screen is landscape, every label and button lies inside it, and the bars of a letterboxed window are
+// empty.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/runtime.h"
+#include "app/settings.h"
+#include "platform/core/engine.h"
+#include "platform/headless/offscreen_renderer.h"
+#include "support/temp_dir.h"
+
+namespace kb::app {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Shape {
+    int width, height;
+};
+
+std::string shape_name(Shape s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+class ScreenShapes : public ::testing::TestWithParam<Shape> {
+  protected:
+    void SetUp() override {
+        RuntimeConfig config = RuntimeConfig::from(parse_settings(std::vector<std::string>{}).settings);
+        config.seed = 3;
+        config.width = GetParam().width;
+        config.height = GetParam().height;
+        config.services.private_dir = dir.file("private");
+        config.services.data_dir = dir.file("private");
+        config.services.ads.load_delay_seconds = 0.0f;
+        runtime = std::make_unique<Runtime>(std::move(config));
+        runtime->start(kDt);
+    }
+
+    Engine& engine() { return runtime->engine(); }
+
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i)
+            runtime->tick(kDt);
+    }
+
+    /// A pointer press and release at the centre of the first shown object named `name`.
+    void tap(const std::string& name) {
+        GameObject* o = engine().find(name);
+        ASSERT_NE(o, nullptr) << name;
+        const Vec2 at = engine().screen_rect(*o).centre;
+        engine().input().queue(PointerEvent{PointerEventKind::down, 0, at});
+        runtime->tick(kDt);
+        engine().input().queue(PointerEvent{PointerEventKind::up, 0, at});
+        runtime->tick(kDt);
+    }
+
+    /// Draws the frame to "<what>_<shape>.png" in the test output folder and checks it.
+    void check_screen(const std::string& what) {
+        const Screen& s = engine().screen();
+        EXPECT_GE(static_cast<float>(s.width) / static_cast<float>(s.height), Viewport::kMinAspect - 0.01f)
+            << what << ": the screen is landscape";
+        headless::OffscreenRenderer offscreen(1, 1);
+        offscreen.render(engine());
+        auto inside = [&](float x, float y, float w, float h) {
+            return x >= -1 && y >= -1 && x + w <= s.width + 1 && y + h <= s.height + 1;
+        };
+        for (GameObject* o : engine().canvas_order()) {
+            if (!o->active_in_hierarchy())
+                continue;
+            if (auto t = offscreen.frame_renderer()->canvas_text_rect(engine(), *o)) {
+                EXPECT_TRUE(inside(t->x, t->y, t->w, t->h))
+                    << what << ": the text \"" << o->text()->text << "\" of \"" << o->name()
+                    << "\" is drawn outside the " << s.width << "x" << s.height << " screen at " << t->x
+                    << ", " << t->y << " (" << t->w << " x " << t->h << ")";
+            }
+            // A button's picture; a backdrop as large as the screen may overhang it.
+            const Engine::ScreenRect r = engine().screen_rect(*o);
+            const bool picture = o->sprite() && o->sprite()->enabled && !o->sprite()->sheet.empty();
+            if (o->button() && picture && (r.size.x < s.width || r.size.y < s.height)) {
+                EXPECT_TRUE(inside(r.centre.x - r.size.x / 2, r.centre.y - r.size.y / 2, r.size.x, r.size.y))
+                    << what << ": the button \"" << o->name() << "\" reaches outside the " << s.width << "x"
+                    << s.height << " screen (centre " << r.centre.x << ", " << r.centre.y << ", size "
+                    << r.size.x << " x " << r.size.y << ")";
+            }
+        }
+
+        std::filesystem::create_directories(KABLOOM_SCREENSHOT_DIR);
+        const std::string path =
+            std::string(KABLOOM_SCREENSHOT_DIR) + "/" + what + "_" + shape_name(GetParam()) + ".png";
+        ASSERT_TRUE(offscreen.save_png(path)) << path;
+        const Viewport v = engine().viewport();
+        ASSERT_EQ(offscreen.width(), GetParam().width);
+        ASSERT_EQ(offscreen.height(), GetParam().height);
+        if (v.y >= 2.0f) {
+            // The bars above and below the band stay black; the band holds the game.
+            for (int x : {0, GetParam().width / 2, GetParam().width - 1}) {
+                for (int y : {0, static_cast<int>(v.y) - 1, GetParam().height - 1}) {
+                    const SDL_Color c = offscreen.pixel(x, y);
+                    EXPECT_TRUE(c.r == 0 && c.g == 0 && c.b == 0) << what << ": bar pixel " << x << ", " << y;
+                }
+            }
+        }
+        int lit = 0;
+        for (int x = 0; x < s.width; x += 8) {
+            const SDL_Color c = offscreen.pixel(x, static_cast<int>(v.y + s.height / 2.0f));
+            lit += c.r + c.g + c.b > 30;
+        }
+        EXPECT_GT(lit, s.width / 16) << what << ": the band across the middle is drawn";
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<Runtime> runtime;
+};
+
+TEST_P(ScreenShapes, TheHomeAndGameSelectScreensShowWhole) {
+    check_screen("home");
+    tap("Kabloom");
+    run(0.5f);
+    ASSERT_EQ(engine().screen_name(), "home_bomb");
+    check_screen("game_select");
+}
+
+TEST_P(ScreenShapes, TheBomberPauseBoardShowsWholeAndAPointerOnTheWindowReachesIt) {
+    engine().load_scene("bomber_Bando_Play");
+    run(1.0f);
+    tap("go_setting");
+    run(0.2f);
+    GameObject* board = engine().find("setting");
+    ASSERT_NE(board, nullptr) << "the pause board is shown";
+    check_screen("bomber_pause");
+
+    // "Continue" pressed where it is drawn on the whole picture: the pointer is mapped into the screen.
+    GameObject* cont = engine().find("go_continue");
+    ASSERT_NE(cont, nullptr);
+    const Vec2 at = engine().viewport().to_surface(engine().screen_rect(*cont).centre);
+    engine().input().queue(PointerEvent{PointerEventKind::down, 0, engine().viewport().to_screen(at)});
+    runtime->tick(kDt);
+    engine().input().queue(PointerEvent{PointerEventKind::up, 0, engine().viewport().to_screen(at)});
+    runtime->tick(kDt);
+    EXPECT_EQ(engine().find("setting"), nullptr) << "Continue closed the board";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return "w" + std::to_string(info.param.width) + "h" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace kb::app
