@@ -6,46 +6,18 @@
 //
 // Prints requests per second and the median, p99 and worst latency. (wrk gives comparable figures:
 // start `kabloom-server --port 0 --quiet` and run `wrk -t2 -c64 -d5s --latency URL`.)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "http_load.h"
+#include "support/raw_http.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-struct Connection {
-    int fd = -1;
-    std::string in;
-    Clock::time_point sent;
-};
-
-/// The length of the first complete response in `in`, or 0 while it is incomplete.
-std::size_t complete_response(const std::string& in) {
-    std::size_t head = in.find("\r\n\r\n");
-    if (head == std::string::npos)
-        return 0;
-    std::size_t cl = in.find("Content-Length: ");
-    if (cl == std::string::npos || cl > head)
-        return head + 4;
-    std::size_t length = std::strtoul(in.c_str() + cl + 16, nullptr, 10);
-    return in.size() >= head + 4 + length ? head + 4 + length : 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     int connections = 64;
@@ -70,73 +42,32 @@ int main(int argc, char** argv) {
     kb::test::ServerProcess server(root.path(), {"--quiet", "--threads", threads});
 
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    int ep = epoll_create1(0);
-    std::vector<Connection> conns(static_cast<std::size_t>(connections));
-    for (std::size_t i = 0; i < conns.size(); ++i) {
-        Connection& c = conns[i];
-        c.fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(server.port());
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(c.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    std::vector<kb::bench::LoadConnection> conns(static_cast<std::size_t>(connections));
+    for (auto& c : conns) {
+        c.fd = kb::test::connect_loopback(server.port());
+        if (c.fd < 0) {
             std::perror("connect");
             return 1;
         }
-        int one = 1;
-        ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = i;
-        epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
     }
 
-    std::vector<double> latencies_us;
-    latencies_us.reserve(1 << 20);
-    std::size_t errors = 0;
-    auto start = Clock::now();
-    auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (auto& c : conns) {
-        c.sent = Clock::now();
-        if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
-            ++errors;
-    }
-    std::vector<epoll_event> events(conns.size());
-    char buffer[16384];
-    while (Clock::now() < end) {
-        int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 100);
-        for (int e = 0; e < n; ++e) {
-            Connection& c = conns[events[e].data.u64];
-            ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                ++errors;
-                epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-                continue;
-            }
-            c.in.append(buffer, static_cast<std::size_t>(got));
-            while (std::size_t used = complete_response(c.in)) {
-                auto now = Clock::now();
-                if (c.in.compare(0, 12, "HTTP/1.1 200") != 0)
-                    ++errors;
-                latencies_us.push_back(std::chrono::duration<double, std::micro>(now - c.sent).count());
-                c.in.erase(0, used);
-                c.sent = now;
-                if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
-                    ++errors;
-            }
-        }
-    }
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    kb::bench::LoadResult result;
+    result.latencies_us.reserve(1 << 20);
+    auto start = kb::bench::Clock::now();
+    auto end = start +
+               std::chrono::duration_cast<kb::bench::Clock::duration>(std::chrono::duration<double>(seconds));
+    kb::bench::keep_in_flight(
+        conns, end, [&](kb::bench::LoadConnection&) -> const std::string& { return request; },
+        [](kb::bench::LoadConnection&, std::string_view) {}, result);
+    double elapsed = std::chrono::duration<double>(kb::bench::Clock::now() - start).count();
     for (auto& c : conns)
         ::close(c.fd);
-    ::close(ep);
     server.stop();
 
+    auto& latencies_us = result.latencies_us;
+    std::size_t errors = result.errors;
     std::sort(latencies_us.begin(), latencies_us.end());
-    auto at = [&](double q) {
-        return latencies_us.empty() ? 0.0
-                                    : latencies_us[static_cast<std::size_t>(q * (latencies_us.size() - 1))];
-    };
+    auto at = [&](double q) { return kb::bench::quantile(latencies_us, q); };
     std::printf("connections %d, server threads %s, %.1f s: %zu responses, %.0f requests/s, errors %zu\n",
                 connections, threads.c_str(), elapsed, latencies_us.size(), latencies_us.size() / elapsed,
                 errors);

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev
-    libcurl4-openssl-dev libmicrohttpd-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev ca-certificates
+    libcurl4-openssl-dev libssl-dev libmicrohttpd-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev ca-certificates
+    libhiredis-dev redis-server
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth wrk
 )

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -62,7 +63,22 @@ std::string client_of(MHD_Connection* connection) {
     return text;
 }
 
+MHD_Result collect_header(void* cls, MHD_ValueKind, const char* key, const char* value) {
+    if (key) {
+        std::string name = key;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        (*static_cast<std::map<std::string, std::string>*>(cls))[std::move(name)] = value ? value : "";
+    }
+    return MHD_YES;
+}
+
 }  // namespace
+
+const std::string* Request::header(const std::string& lower_name) const {
+    auto it = headers.find(lower_name);
+    return it == headers.end() ? nullptr : &it->second;
+}
 
 const std::string& Request::field(const std::string& name) const {
     auto it = fields.find(name);
@@ -138,6 +154,10 @@ void HttpServer::add_route(std::string path, Handler handler) {
     routes_[std::move(path)] = std::move(handler);
 }
 
+void HttpServer::add_folder_route(std::string folder, Handler handler) {
+    folder_routes_[std::move(folder)] = std::move(handler);
+}
+
 bool HttpServer::start() {
     if (daemon_)
         return true;
@@ -211,7 +231,17 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
                     Response{check.status, check.status == 400 ? "bad request\n" : "not found\n"});
     }
 
+    const Handler* handler = nullptr;
     if (auto route = routes_.find(check.relative); route != routes_.end()) {
+        handler = &route->second;
+    } else {
+        for (const auto& [folder, folder_handler] : folder_routes_) {
+            if (check.relative.size() > folder.size() &&
+                check.relative.compare(0, folder.size(), folder) == 0 && check.relative[folder.size()] == '/')
+                handler = &folder_handler;
+        }
+    }
+    if (handler) {
         Request request;
         request.method = context.method;
         request.path = check.relative;
@@ -226,8 +256,9 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
                                    std::strlen(MHD_HTTP_POST_ENCODING_FORM_URLENCODED)) == 0)) {
             parse_form(context.body, request.fields);
         }
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_header, &request.headers);
         request.body = std::move(context.body);
-        return send(connection, context, route->second(request));
+        return send(connection, context, (*handler)(request));
     }
 
     if (context.method != "GET" && context.method != "HEAD") {
@@ -246,6 +277,8 @@ bool HttpServer::send(MHD_Connection* connection, Context& context, const Respon
         return false;
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    for (const auto& [name, value] : response.headers)
+        MHD_add_response_header(r, name.c_str(), value.c_str());
     bool ok = MHD_queue_response(connection, static_cast<unsigned>(response.status), r) == MHD_YES;
     MHD_destroy_response(r);
     log_line(context, response.status, response.body.size());

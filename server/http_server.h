@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct MHD_Daemon;
@@ -23,15 +24,21 @@ struct Request {
     /// Query arguments, then the fields of a URL-encoded form body (a later one of a name wins).
     std::map<std::string, std::string> fields;
     std::string client;  ///< the client's address
+    /// Request headers by lower-case name (a later one of a name wins).
+    std::map<std::string, std::string> headers;
 
     /// The named field, or empty text.
     const std::string& field(const std::string& name) const;
+    /// The header named `lower_name` (lower case), or nothing when the request did not carry it.
+    const std::string* header(const std::string& lower_name) const;
 };
 
 struct Response {
     int status = 200;
     std::string body;
     std::string content_type = "text/plain; charset=utf-8";
+    /// Extra response headers (name, value).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 /// Answers one request. Handlers run on the server's polling threads, several at once: they must be
@@ -65,6 +72,9 @@ class HttpServer {
     /// Adds a script at `path` (relative to the root, e.g. "kabloom-and-classic_mode_1_6_5.php"); call before
     /// `start`. A route wins over a file of the same name.
     void add_route(std::string path, Handler handler);
+    /// Hands every request for a path inside `folder` (e.g. "bomber_file") that no route names to `handler`,
+    /// plain GETs included; files under that folder are then never served from disk.
+    void add_folder_route(std::string folder, Handler handler);
 
     /// Starts listening; false (with `error()` set) when the root is missing or the port cannot be bound.
     bool start();
@@ -90,6 +100,7 @@ class HttpServer {
     ServerOptions options_;
     std::string canonical_root_;
     std::map<std::string, Handler, std::less<>> routes_;
+    std::map<std::string, Handler, std::less<>> folder_routes_;
     MHD_Daemon* daemon_ = nullptr;
     std::uint16_t port_ = 0;
     std::string error_;

@@ -6,14 +6,35 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "battle_prefixes.h"
+#include "battle_scripts.h"
 #include "http_server.h"
+#include "memory_store.h"
 #include "mode_notifications.h"
 #include "platform/services/data_folders.h"
+#include "redis_store.h"
+
+namespace {
+
+/// True when `path` resolves to something inside `folder` (both followed through links).
+bool inside_folder(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    auto file = std::filesystem::weakly_canonical(path, ec);
+    auto root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        return false;
+    auto [root_end, file_end] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return root_end == root.end();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     kb::server::ServerOptions options;
@@ -45,6 +66,19 @@ int main(int argc, char** argv) {
     app.add_option("--tls-key", tls_key_file, "PEM private key of the certificate")
         ->envname("KABLOOM_SERVER_TLS_KEY")
         ->check(CLI::ExistingFile);
+    std::string battle_secret_file = kb::user_data_folder() + "/battle_secret.txt";
+    app.add_option(
+           "--battle-secret-file", battle_secret_file,
+           "secret that signs battle prefixes, outside the served folder; made when missing (share it "
+           "between servers of one battle store)")
+        ->envname("KABLOOM_SERVER_BATTLE_SECRET_FILE")
+        ->capture_default_str();
+    std::string redis;
+    app.add_option(
+           "--redis", redis,
+           "keep the battles in Redis at HOST:PORT or unix:PATH (shared by every server pointed at it); "
+           "default: in this process's memory")
+        ->envname("KABLOOM_SERVER_REDIS");
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -88,9 +122,41 @@ int main(int argc, char** argv) {
             options.connection_limit = static_cast<unsigned>(files.rlim_cur - 64);
     }
 
+    if (inside_folder(battle_secret_file, options.root)) {
+        std::fprintf(stderr, "kabloom-server: the battle secret %s must not lie in the served folder\n",
+                     battle_secret_file.c_str());
+        return 1;
+    }
+    std::string error;
+    auto secret = kb::server::load_battle_secret(battle_secret_file, error);
+    if (!secret) {
+        std::fprintf(stderr, "kabloom-server: %s\n", error.c_str());
+        return 1;
+    }
+    kb::server::BattlePrefixes prefixes(*secret);
+    std::unique_ptr<kb::server::BattleStore> store;
+    if (redis.empty()) {
+        store = std::make_unique<kb::server::MemoryStore>();
+    } else {
+        auto address = kb::server::RedisAddress::parse(redis);
+        if (!address) {
+            std::fprintf(stderr, "kabloom-server: --redis takes HOST:PORT or unix:PATH, not %s\n",
+                         redis.c_str());
+            return 1;
+        }
+        auto redis_store = std::make_unique<kb::server::RedisStore>(*address, kb::server::BattleLimits{},
+                                                                    kb::server::wall_millis, options.threads);
+        // A Redis that is down is not fatal: the scripts answer 503 until it is back.
+        if (!redis_store->reachable())
+            std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());
+        store = std::move(redis_store);
+    }
+
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
+    kb::server::BattleScripts battle(*store, prefixes);
+    battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());
         return 1;

@@ -15,6 +15,7 @@ namespace kb::bomber {
 /// add_anim, resource paths) come from `FlameTemplates`.
 class bomb_explotion : public Behaviour, public FlameTemplates {
   public:
+    /// The first bomb made while none was registered; nothing reads it.
     static inline Instances<bomb_explotion> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -26,10 +27,15 @@ class bomb_explotion : public Behaviour, public FlameTemplates {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The field, shared with the generator.
     TileBankRef tileBank;
+    /// The index of the bomb's cell in the field.
     int index = 0;
+    /// Seconds since the bomb was put down (the fuse: 3 s).
     float time_count = 0.0f;
+    /// Blast length of the rays, taken when the bomb explodes.
     int len_exp = 0;
+    /// The bomb has made its cell solid (it did so on its first frame).
     bool occupied = false;
 
     void _MakeInstance() { instances.make(this); }

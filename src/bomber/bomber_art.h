@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "bomber/direction.h"
@@ -15,6 +16,10 @@ inline constexpr std::string_view item_sheet = "chara_item_edit_1";  ///< 0 bom_
                                                                      ///< 3 them_mang, 17 di_xuyen
 inline constexpr std::string_view icon_sheet =
     "sound_icon";  ///< 0 sound on, 1 off, 2 bigger, 3 smaller, 4 settings
+
+/// The colour of the field's floor (0xRRGGBB): the round's clear colour behind the tiles, and the colour
+/// of the cleared-floor picture, which a burnt brick shows when a bomb makes its cell solid again.
+inline constexpr std::uint32_t floor_rgb = 0x2e6b38;
 
 // "Main_resource": 32 px pictures, 1/6 world unit at scale 1 (one cell at scale 6).
 namespace tiles {

@@ -13,6 +13,7 @@ namespace kb::bomber {
 /// it; the bomber takes a power-up lying on it (the rules and brick_anim .. new_Sprites: `BrickRules`).
 class bomber_brick : public Behaviour, public BrickRules {
   public:
+    /// The first brick made while none was registered; nothing reads it.
     static inline Instances<bomber_brick> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -23,6 +24,7 @@ class bomber_brick : public Behaviour, public BrickRules {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The field, taken from the generator at start.
     TileBankRef tileBank;
 
     void _MakeInstance() { instances.make(this); }

@@ -13,6 +13,7 @@ namespace kb::bomber {
 /// on a flame (100 points, one enemy fewer towards the gate).
 class bomber_enemy_move : public Behaviour {
   public:
+    /// The first enemy made while none was registered; nothing reads it.
     static inline Instances<bomber_enemy_move> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -31,13 +32,19 @@ class bomber_enemy_move : public Behaviour {
     /// True when the name makes the enemy brick-passing (a "4" at position 12).
     static bool passes_bricks(std::string_view name);
 
+    /// The field the enemy roams, shared with the generator.
     TileBankRef tileBank;
+    /// Walking speed in cells per second.
     float speed = 2.0f;
+    /// Where the enemy stood at the start of the frame.
     Vec3 root;
+    /// The point it walks towards, then where it stands after the step.
     Vec3 target;
     /// Direction state: xx, yy, rand_store, times_gen_huong, xx_store, yy_tore.
     DirectionChooser chooser;
+    /// The enemy walks through bricks (a kind named so).
     bool pass_brick = false;
+    /// The enemy has been counted dead already (a second flame counts nothing).
     bool die_status = false;
     /// Death effect template (resource path).
     std::string die_ani;

@@ -35,38 +35,67 @@ struct FigureLook {
 /// steps it needs in its own frame order.
 class BomberFigure {
   public:
+    /// The field, shared with the generator.
     TileBankRef tileBank;
+    /// The level being played.
     int level = 0;
+    /// Walking speed in cells per second (stored under "speed").
     float speed = 0.0f;
+    /// Stored bomb capacity, handed to the round manager at start.
     int bom_max = 0;
+    /// Stored blast length, handed to the round manager at start.
     int bom_dai = 0;
-    int bomb_max = 3;  ///< the manager's capacity, copied at each placement
+    /// The manager's bomb capacity, copied at each bomb put down.
+    int bomb_max = 3;
+    /// Enemies still alive; the gate opens at none.
     int enemy_remain = 3;
+    /// The gate has opened.
     bool status_gate = false;
+    /// The level has been passed.
     bool level_pass = false;
-    int di_xuyen = 0;        ///< walk-through in force now (1: through brick-like tiles)
-    int di_xuyen_store = 0;  ///< walk-through owned through the power-up; `di_xuyen` returns to it
+    /// Walk-through in force now (1): the figure passes bricks and bombs.
+    int di_xuyen = 0;
+    /// Walk-through owned through the power-up; `di_xuyen` returns to it after a bomb's grace time.
+    int di_xuyen_store = 0;
+    /// A bomb was just put down: the figure may still walk off it.
     bool dat_bom_status = false;
+    /// Seconds of that grace time so far.
     float time_di_xuyen_bom = 0.0f;
     /// Walking state: move_up .. frame_time.
     GridWalker walker;
+    /// The figure may walk (not for 0.7 s after a death).
     bool can_move = true;
-    bool bat_tu_status = true;  ///< invincible
+    /// The figure is invincible (after a start or a death).
+    bool bat_tu_status = true;
+    /// Seconds since the last death.
     float bat_tu_time = 0.0f;
+    /// Seconds of invincibility counted since the first press after a death.
     float bat_tu_time_move = 0.0f;
-    bool move_bat_tu = false;  ///< a direction was pressed since the last death
+    /// A direction was pressed since the last death (starts that count).
+    bool move_bat_tu = false;
+    /// The death animation is playing.
     bool die_staus = false;
+    /// Seconds of the death animation so far.
     float time_die = 0.0f;
+    /// Set at a death, cleared when the invincibility ends.
     bool player_dying = false;
-    int change_image = 0;  ///< 1: show the hit sprite once, 3: the invincible sprite
+    /// A one-off picture change: 1 shows the hit picture, 3 the invincible one.
+    int change_image = 0;
+    /// Seconds since start, counted up to just over 2.
     float wait_2s_to_start = 0.0f;
-    bool boom_sound_status = false;  ///< an exploding bomb asks for the explosion sound
-    /// Scene-set: the bomb template and the two sound clips.
+    /// A bomb exploded: play the explosion sound once.
+    bool boom_sound_status = false;
+    /// Scene-set: the bomb template put down by a placement.
     std::string bomb_ani;
+    /// The sound of putting a bomb down.
     std::string dat_bom_sound;
+    /// The sound of an explosion.
     std::string boom_sound;
-    int man_woman = 0;  ///< skin
+    /// Which skin of figure animations is used.
+    int man_woman = 0;
+    /// The main tile sheet ("Main_resource").
     std::string ballsSprites;
+    /// The figure's own sheet (its hit and invincible pictures).
     std::string new_Sprites;
 
   protected:

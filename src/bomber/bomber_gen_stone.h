@@ -19,6 +19,7 @@ namespace kb::bomber {
 /// bombs, bricks and enemies.
 class bomber_gen_stone : public Behaviour, public RoundContext {
   public:
+    /// The generator of the running round; the bomber, bombs, bricks and enemies take the field from it.
     static inline Instances<bomber_gen_stone> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -31,11 +32,15 @@ class bomber_gen_stone : public Behaviour, public RoundContext {
     void write_state(nlohmann::json& out) const override;
 
     // Fields.
+    /// The field: one tile per cell in index order, shared by reference with every reader.
     TileBankRef tileBank = std::make_shared<TileBank>();
+    /// Every enemy the build placed, in creation order.
     std::vector<Ref<GameObject>> EnemyBank;
+    /// The enemy templates of the five kinds, in kind order.
     std::vector<std::string> Enemy_spawn;
     /// Templates (resource paths), set by the scene.
     std::string stone, brick_off, enemy0, enemy1, enemy2, enemy3, enemy4;
+    /// Speed factor of every enemy of the round.
     float enemy_speed = 0.0f;
 
     // Operations.

@@ -1,6 +1,7 @@
 // Pictures of the bomber games: field tiles, bombs and flames, power-ups, maze blocks and fruit bricks.
 #include <cmath>
 
+#include "bomber/bomber_art.h"
 #include "bomber/bomber_pictures.h"
 #include "session/picture_pieces.h"
 
@@ -11,13 +12,9 @@ using namespace session::paint;
 
 namespace {
 
-void floor_tile(ArtCanvas& c, int seed) {
-    c.fill(sdf::rect(0, 0, 1, 1), [seed](float x, float y) {
-        float n = ArtCanvas::noise(static_cast<int>(x * 8), static_cast<int>(y * 8), seed);
-        return shade(hex(0x6fae4f), 0.92f + 0.12f * n);
-    });
-    c.rect(0, 0, 1, 0.04f, hex(0x5c9641));
-    c.rect(0, 0, 0.04f, 1, hex(0x5c9641));
+/// The cleared floor: flat in the field's own colour, so a cell showing it reads as the floor around it.
+void floor_tile(ArtCanvas& c) {
+    c.rect(0, 0, 1, 1, hex(art::floor_rgb));
 }
 
 void brick_block(ArtCanvas& c, bool cracked) {
@@ -49,13 +46,19 @@ float flame_width(int f) {
     return w[f];
 }
 
+/// A ray segment runs across its cell horizontally; a tip points up from the cell's bottom edge, where
+/// it meets the flame before it, and ends rounded inside the cell (the rays turn them into place).
 void ray(ArtCanvas& c, int f, bool tip) {
     Rgba outer, inner;
     flame_colours(f / 3.0f, outer, inner);
     float w = flame_width(f);
-    float end = tip ? 0.78f : 1.1f;
-    c.fill(sdf::capsule(-0.1f, 0.5f, end, 0.5f, w), with_alpha(outer, 230));
-    c.fill(sdf::capsule(-0.1f, 0.5f, end - 0.06f, 0.5f, w * 0.55f), inner);
+    if (tip) {
+        c.fill(sdf::capsule(0.5f, 1.1f, 0.5f, 0.42f, w), with_alpha(outer, 230));
+        c.fill(sdf::capsule(0.5f, 1.1f, 0.5f, 0.48f, w * 0.55f), inner);
+        return;
+    }
+    c.fill(sdf::capsule(-0.1f, 0.5f, 1.1f, 0.5f, w), with_alpha(outer, 230));
+    c.fill(sdf::capsule(-0.1f, 0.5f, 1.04f, 0.5f, w * 0.55f), inner);
 }
 
 void burst(ArtCanvas& c, float r, Rgba outer, Rgba inner, int points) {
@@ -179,7 +182,7 @@ void bomber_tile_picture(ArtCanvas& c, int index) {
     if (index == 71)
         return gate(c);
     // The cleared floor (46) and the spare pictures: floor tiles with small differences.
-    floor_tile(c, index);
+    floor_tile(c);
     if (index >= 48) {
         float x = 0.25f + 0.5f * ArtCanvas::noise(index, 1, 3),
               y = 0.25f + 0.5f * ArtCanvas::noise(index, 2, 3);

@@ -19,6 +19,7 @@ class GamePlay_manager_bomb_new;
 /// new_Sprites) come from `BomberFigure`.
 class bomber_play_new : public Behaviour, public BomberFigure {
   public:
+    /// The bomber of the current round.
     static inline Instances<bomber_play_new> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;

@@ -5,8 +5,8 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
@@ -14,7 +14,9 @@ void build_bomber_scene(Engine& engine) {
     // The field is 17 by 11 cells around (8, 5); the view sits half a cell higher so the top bar clears the
     // stone ring.
     engine.camera().position = {8.0f, 5.5f, -10.0f};
-    engine.camera().background = {0.18f, 0.42f, 0.22f, 1.0f};
+    engine.camera().background = {static_cast<float>((art::floor_rgb >> 16) & 0xff) / 255.0f,
+                                  static_cast<float>((art::floor_rgb >> 8) & 0xff) / 255.0f,
+                                  static_cast<float>(art::floor_rgb & 0xff) / 255.0f, 1.0f};
 
     GameObject& canvas = engine.create_object("Default_Parent");
     canvas.add_ui({}, {0.0f, 0.0f}).stretch = true;
@@ -52,18 +54,18 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::put_bomb, &canvas);
 
     // Keys press the very controls the pointer presses.
-    session::bind_keys(engine, {{"Up", "joystick_up"},
-                                {"W", "joystick_up"},
-                                {"Down", "joystick_down"},
-                                {"S", "joystick_down"},
-                                {"Left", "joystick_left"},
-                                {"A", "joystick_left"},
-                                {"Right", "joystick_right"},
-                                {"D", "joystick_right"},
-                                {"Space", "putBomb"},
-                                {"Z", "putBomb"},
-                                {"Escape", "go_setting"},
-                                {"P", "go_setting"}});
+    kit::bind_keys(engine, {{"Up", "joystick_up"},
+                            {"W", "joystick_up"},
+                            {"Down", "joystick_down"},
+                            {"S", "joystick_down"},
+                            {"Left", "joystick_left"},
+                            {"A", "joystick_left"},
+                            {"Right", "joystick_right"},
+                            {"D", "joystick_right"},
+                            {"Space", "putBomb"},
+                            {"Z", "putBomb"},
+                            {"Escape", "go_setting"},
+                            {"P", "go_setting"}});
 }
 
 }  // namespace kb::bomber

@@ -9,8 +9,9 @@
 #include "bomber/bomber_enemy_move.h"
 #include "bomber/bomber_play_new.h"
 #include "bomber/tile_names.h"
+#include "kit/board.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/menu_widgets.h"
 
 namespace kb::bomber {
 
@@ -107,8 +108,7 @@ void add_shared_canvas_templates(Engine& engine) {
         return o;
     });
     t.add_once(std::string(path::button), [](Engine& e) -> GameObject& {
-        return session::make_button_template(e, "button", {160.0f, 48.0f}, session::ui_art::button_blue,
-                                             true);
+        return kit::make_button_template(e, "button", {160.0f, 48.0f}, kit::ui_art::button_blue, true);
     });
     t.add_once(std::string(path::label), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("button_no_image");
@@ -120,7 +120,7 @@ void add_shared_canvas_templates(Engine& engine) {
     t.add_once(std::string(path::board), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("button_bg");
         o.add_ui({}, {400.0f, 300.0f});
-        o.add_sprite(session::ui_art::kSheet, session::ui_art::board);
+        kit::frame_board(o);
         return o;
     });
 }
@@ -186,14 +186,14 @@ void register_templates(Engine& engine) {
     });
 
     t.add(std::string(path::put_bomb), [](Engine& e) -> GameObject& {
-        return pieces::bomb_button(e, session::instance_handler(&bomber_play_new::DatBomb));
+        return pieces::bomb_button(e, kit::instance_handler(&bomber_play_new::DatBomb));
     });
     t.add(std::string(path::joystick), [](Engine& e) -> GameObject& {
         using P = bomber_play_new;
         return pieces::direction_pad(
-            e, {session::instance_handler(&P::press_UP), session::instance_handler(&P::press_Right),
-                session::instance_handler(&P::press_Down), session::instance_handler(&P::press_Left),
-                session::instance_handler(&P::release_direction)});
+            e, {kit::instance_handler(&P::press_UP), kit::instance_handler(&P::press_Right),
+                kit::instance_handler(&P::press_Down), kit::instance_handler(&P::press_Left),
+                kit::instance_handler(&P::release_direction)});
     });
 
     add_shared_canvas_templates(engine);

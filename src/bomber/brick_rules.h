@@ -19,8 +19,10 @@ class BrickRules {
   public:
     /// Crumble effect template (resource path).
     std::string brick_anim;
-    std::string ballsSprites;  ///< "Main_resource"
-    std::string new_Sprites;   ///< "chara_item_edit_1"
+    /// The main tile sheet ("Main_resource").
+    std::string ballsSprites;
+    /// The sheet of power-up and gate pictures ("chara_item_edit_1").
+    std::string new_Sprites;
 
   protected:
     BrickRules() = default;

@@ -9,8 +9,10 @@ namespace kb::bomber {
 /// names the rules use.
 class CameraShake {
   public:
+    /// Frames of the shake so far.
     int frame_chaos = 0;
     float chaos_z = 0.0f;  ///< degrees
+    /// Which way the camera sways now: -1, 0 or 1.
     int left_right_chaos = 0;
 
     /// One step, to be called every frame while `chaos_status` is raised; clears it when the shake ends.

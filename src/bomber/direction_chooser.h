@@ -12,12 +12,12 @@ namespace kb::bomber {
 /// move their object to the positions it returns. The fields keep the names the rules use.
 class DirectionChooser {
   public:
-    int xx = 0;  ///< current direction, -1, 0 or 1; (0, 0) is standing
-    int yy = 0;
+    int xx = 0;               ///< current direction, -1, 0 or 1; (0, 0) is standing
+    int yy = 0;               ///< its vertical part
     int rand_store = 0;       ///< code last chosen: 0 up, 1 right, 2 down, 3 left
     int times_gen_huong = 0;  ///< consecutive choices on the same axis
     int xx_store = 0;         ///< direction of the previous choice
-    int yy_tore = 0;
+    int yy_tore = 0;          ///< its vertical part
 
     bool standing() const { return xx == 0 && yy == 0; }
 

@@ -8,10 +8,13 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/store.h"
+#include "kit/board.h"
+#include "kit/pad_size.h"
+#include "kit/pause_board.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/state_names.h"
 
 namespace kb::bomber {
@@ -19,9 +22,13 @@ namespace kb::bomber {
 namespace {
 
 using Action = void (GamePlay_manager_bomb_new::*)();
-using session::click_handler;
-using session::label_of;
-using session::set_rect;
+using kit::click_handler;
+using kit::set_rect;
+
+/// The bomber's boards: a framed panel, labels and buttons from the round's canvas templates.
+kit::BoardStyle board_style() {
+    return kit::template_style(std::string(path::board), std::string(path::label), std::string(path::button));
+}
 
 }  // namespace
 
@@ -82,20 +89,17 @@ void GamePlay_manager_bomb_new::f_go_home() {
 }
 
 void GamePlay_manager_bomb_new::f_cancel() {
-    show(setting, false);
-    engine().time().time_scale = 1.0f;
+    kit::close_pause(engine(), setting.get());
 }
 
 void GamePlay_manager_bomb_new::_Setting() {
     if (!show_setting_status)
         return;
-    engine().time().time_scale = 0.0f;
-    show(setting, true);
+    kit::open_pause(engine(), setting.get());
 }
 
 void GamePlay_manager_bomb_new::_Resume() {
-    engine().time().time_scale = 1.0f;
-    show(setting, false);
+    kit::close_pause(engine(), setting.get());
 }
 
 void GamePlay_manager_bomb_new::_Restart() {
@@ -130,18 +134,18 @@ void GamePlay_manager_bomb_new::_player_SetDefault() {
     reset_power_ups(engine());
 }
 
+kit::PadSize GamePlay_manager_bomb_new::pad_size() const {
+    return {0.2f * hei, 0.6f * hei, 0.01f * hei};
+}
+
 void GamePlay_manager_bomb_new::zoom_big() {
-    if (x_root < 0.6f * hei) {
-        x_root += 0.01f * hei;
+    if (pad_size().grow(x_root))
         resize_joystick();
-    }
 }
 
 void GamePlay_manager_bomb_new::zoom_small() {
-    if (x_root > 0.2f * hei) {
-        x_root -= 0.01f * hei;
+    if (pad_size().shrink(x_root))
         resize_joystick();
-    }
 }
 
 void GamePlay_manager_bomb_new::resize_joystick() {
@@ -165,11 +169,6 @@ void GamePlay_manager_bomb_new::show_lives(int lives) {
 
 void GamePlay_manager_bomb_new::show_score(int score) {
     set_text(score_txt, "score " + std::to_string(score));
-}
-
-void GamePlay_manager_bomb_new::set_icon_of(GameObject* button, int icon) {
-    if (button != nullptr)
-        button->add_sprite(sound_icon, icon);
 }
 
 // Layout --------------------------------------------------------------------------------------------------
@@ -221,18 +220,14 @@ void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
          &life_remain_txt},
     };
     for (const Item& item : items) {
-        GameObject* o = engine().instantiate(item.path, parent);
+        GameObject* o = kit::from_template(engine(), item.path, item.name, parent, {item.x, y},
+                                           {item.width, h}, "", font);
         if (o == nullptr)
             return;
-        o->set_name(item.name);
-        set_rect(*o, {item.x, y}, {item.width, h});
         if (item.icon >= 0)
-            set_icon_of(o, item.icon);
-        if (TextLabel* t = label_of(*o)) {
-            t->font_size = font;
-            if (item.text)
-                t->text = item.text;
-        }
+            o->add_sprite(sound_icon, item.icon);
+        if (item.text)
+            kit::set_text(o, item.text);
         if (item.pressed && o->button())
             o->button()->on_click = click_handler(*this, item.pressed);
         if (item.field)
@@ -270,86 +265,49 @@ void GamePlay_manager_bomb_new::build_controls(float camera_half_height) {
 void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
     const int b = static_cast<int>(std::floor(0.04f * hei));
     const int title_font = static_cast<int>(std::floor(1.4f * static_cast<float>(b)));
-    struct ButtonRow {
-        const char* name;
-        const char* text;
-        Vec2 position;
-        Action action;
-    };
-    struct Board {
-        const char* name;
-        Ref<GameObject>* field;
-        const char* title;
-        Vec2 title_position;
-        int title_font;
-        std::vector<ButtonRow> buttons;
-    };
     using M = GamePlay_manager_bomb_new;
-    const Board boards[] = {
-        {"gameOver",
-         &gameOver,
-         "YOU LOOSE!",
-         {0, 0.26f * hei},
-         title_font,
-         {{"win go_next", "Restart", {0, 0.08f * hei}, &M::f_restart},
-          {"win go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
-          {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
-        {"rewardHelp_board",
-         &rewardHelp_board,
-         "Watch video to get 1 life",
-         {0, 0.1f * hei},
-         b,
-         {{"reward Cancel", "Cancel", {-0.2f * hei, -0.1f * hei}, &M::_Reward_Help_NO},
-          {"reward Cancel", "OK", {0.2f * hei, -0.1f * hei}, &M::_Reward_Help}}},
-        {"gameWin",
-         &gameWin,
-         "YOU WIN!",
-         {0, 0.26f * hei},
-         title_font,
-         {{"win go_next", "Next Level", {0, 0.08f * hei}, &M::f_next},
-          {"win go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
-          {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
-        {"setting",
-         &setting,
-         nullptr,
-         {},
-         0,
-         {{"go_continue", "Continue", {0, 0.24f * hei}, &M::f_cancel},
-          {"go_restart_p", "Restart", {0, 0.08f * hei}, &M::f_restart},
-          {"go_level", "Select Level", {0, -0.08f * hei}, &M::f_select_level},
-          {"go_home", "Go Home", {0, -0.24f * hei}, &M::f_go_home}}},
+    auto on = [this](Action action) { return click_handler(*this, action); };
+    auto board = [&](const char* name, std::vector<kit::BoardLabel> labels,
+                     std::vector<kit::BoardButton> rows) {
+        return kit::Board{.name = name,
+                          .position = {0, 0},
+                          .size = {0.6f * wid, 0.8f * hei},
+                          .labels = std::move(labels),
+                          .button_size = {0.3f * hei, 0.1f * hei},
+                          .button_font = b,
+                          .buttons = std::move(rows)};
     };
-    for (const Board& shape : boards) {
-        GameObject* board = engine().instantiate(path::board, parent);
-        if (board == nullptr)
+    auto title = [&](const char* text, Vec2 position, int font) {
+        return kit::BoardLabel{"win go_lbl", text, position, {0.5f * hei, 0.2f * hei}, font};
+    };
+    const struct {
+        Ref<GameObject>* field;
+        kit::Board board;
+    } boards[] = {
+        {&gameOver, board("gameOver", {title("YOU LOOSE!", {0, 0.26f * hei}, title_font)},
+                          {{"win go_next", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
+                           {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                           {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
+        {&rewardHelp_board,
+         board("rewardHelp_board", {title("Watch video to get 1 life", {0, 0.1f * hei}, b)},
+               {{"reward Cancel", "Cancel", {-0.2f * hei, -0.1f * hei}, on(&M::_Reward_Help_NO)},
+                {"reward Cancel", "OK", {0.2f * hei, -0.1f * hei}, on(&M::_Reward_Help)}})},
+        {&gameWin, board("gameWin", {title("YOU WIN!", {0, 0.26f * hei}, title_font)},
+                         {{"win go_next", "Next Level", {0, 0.08f * hei}, on(&M::f_next)},
+                          {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                          {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
+        {&setting, board("setting", {},
+                         {{"go_continue", "Continue", {0, 0.24f * hei}, on(&M::f_cancel)},
+                          {"go_restart_p", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
+                          {"go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                          {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
+    };
+    const kit::BoardStyle style = board_style();
+    for (const auto& [field, shape] : boards) {
+        GameObject* built = kit::build_board(engine(), parent, style, shape).panel;
+        if (built == nullptr)
             return;
-        board->set_name(shape.name);
-        set_rect(*board, {0, 0}, {0.6f * wid, 0.8f * hei});
-        *shape.field = board;
-        if (shape.title) {
-            if (GameObject* title = engine().instantiate(path::label, board)) {
-                title->set_name("win go_lbl");
-                set_rect(*title, shape.title_position, {0.5f * hei, 0.2f * hei});
-                if (TextLabel* t = label_of(*title)) {
-                    t->text = shape.title;
-                    t->font_size = shape.title_font;
-                }
-            }
-        }
-        for (const ButtonRow& row : shape.buttons) {
-            GameObject* button = engine().instantiate(path::button, board);
-            if (button == nullptr)
-                continue;
-            button->set_name(row.name);
-            set_rect(*button, row.position, {0.3f * hei, 0.1f * hei});
-            if (TextLabel* t = label_of(*button)) {
-                t->text = row.text;
-                t->font_size = b;
-            }
-            if (button->button())
-                button->button()->on_click = click_handler(*this, row.action);
-        }
-        board->set_active(false);
+        *field = built;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "bomber/grid.h"
 #include "bomber/round_state.h"
+#include "kit/pad_size.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -16,6 +17,7 @@ namespace kb::bomber {
 /// shared round fields and rules (bom_max .. sound_icon) come from `RoundState`.
 class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
   public:
+    /// The round manager of the current round.
     static inline Instances<GamePlay_manager_bomb_new> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
@@ -30,11 +32,16 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     void write_state(nlohmann::json& out) const override;
 
     // Fields beyond the shared round state.
+    /// The score label: "score " and the session's score.
     Ref<GameObject> score_txt;
     // Layout.
+    /// Screen width in pixels.
     float wid = 0.0f;
+    /// Screen height in pixels.
     float hei = 0.0f;
+    /// The direction pad's size in pixels (stored under "x_root").
     float x_root = 0.0f;
+    /// The direction pad and the bomb button.
     Ref<GameObject> go_joystick, go_putBomb;
 
     // Button operations.
@@ -74,7 +81,8 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     void build_controls(float camera_half_height);
     void build_boards(GameObject* parent);
     void apply_joystick();
-    void set_icon_of(GameObject* button, int icon);
+    /// The pad-size limits: a fifth to three fifths of the screen height, in steps of a hundredth.
+    kit::PadSize pad_size() const;
 };
 
 }  // namespace kb::bomber

@@ -15,17 +15,29 @@ namespace kb::bomber {
 /// positions it returns. The fields keep the names the rules use.
 class GridWalker {
   public:
+    /// Walking up; at most one of the four directions is set.
     bool move_up = false;
+    /// Walking down.
     bool move_down = false;
+    /// Walking left.
     bool move_left = false;
+    /// Walking right.
     bool move_right = false;
+    /// The figure is walking.
     bool move_status = false;
+    /// A turn up is queued for the next cell centre.
     bool move_up_wait = false;
+    /// A turn down is queued.
     bool move_down_wait = false;
+    /// A turn left is queued.
     bool move_left_wait = false;
+    /// A turn right is queued.
     bool move_right_wait = false;
+    /// A turn is queued: stop at the next cell centre to take it.
     bool wait_change_status = false;
+    /// A direction control is held.
     bool press_status = false;
+    /// Frames walked since the last cell centre (downward and leftward walking).
     int frame_time = 0;
 
     /// A direction control was pressed: walk that way now when idle or reversing, else queue the turn.

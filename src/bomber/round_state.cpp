@@ -3,31 +3,22 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/store.h"
+#include "kit/reward_offer.h"
+#include "kit/sound_switch.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/preference_access.h"
 
 namespace kb::bomber {
 
-using session::label_of;
-
 void RoundState::set_text(const Ref<GameObject>& label, std::string text) {
-    if (GameObject* o = label.get()) {
-        if (TextLabel* t = label_of(*o))
-            t->text = std::move(text);
-    }
+    kit::set_text(label, text);
 }
 
 void RoundState::show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* g = object.get())
-        g->set_active(shown);
-}
-
-void RoundState::set_icon(int icon) {
-    if (GameObject* button = sound_Btn.get())
-        button->add_sprite(sound_icon, icon);
+    kit::show(object, shown);
 }
 
 void RoundState::round_created(Engine& engine) {
@@ -36,12 +27,11 @@ void RoundState::round_created(Engine& engine) {
 }
 
 void RoundState::apply_stored_sound(Engine& engine) {
-    if (Store(engine).get_int("sound_off") != 0) {
-        engine.audio().set_paused(true);
-        set_icon(1);
-    } else {
-        set_icon(0);
-    }
+    // Only a stored mute acts on the audio here: the sound stays as the last screen left it otherwise.
+    if (Store(engine).get_int("sound_off") != 0)
+        kit::apply_sound(engine, sound_Btn.get(), sound_icon, false);
+    else
+        kit::show_sound_icon(sound_Btn.get(), sound_icon, true);
 }
 
 void RoundState::apply_stored_power_ups(Engine& engine) {
@@ -109,9 +99,7 @@ void RoundState::lives_step(Engine& engine) {
     session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
     if (session == nullptr || session->life_left > 0)
         return;
-    if (session->is_Reward_already)
-        show(rewardHelp_board, true);
-    else
+    if (!kit::RewardOffer{rewardHelp_board.get()}.offer(session->is_Reward_already))
         time_out = true;
     time_countdown = false;
     reset_power_ups(engine);
@@ -139,25 +127,25 @@ void RoundState::reset_power_ups(Engine& engine) {
 }
 
 void RoundState::toggle_sound(Engine& engine) {
-    const bool off = session::flip_pref_switch(engine, "sound_off");
-    engine.audio().set_paused(off);
-    set_icon(off ? 1 : 0);
+    kit::apply_sound(engine, sound_Btn.get(), sound_icon, !session::flip_pref_switch(engine, "sound_off"));
 }
 
 void RoundState::accept_reward(Engine& engine) {
     engine.log().write("YES");
     Da_chay_reward_chua = true;
-    show(rewardHelp_board, false);
+    const kit::RewardOffer offer{rewardHelp_board.get()};
     if (session::DontDestroy_manager* session = session_object(engine, "round manager")) {
         // A reward left over from an earlier advert must not pay for this one.
         session->finish_reward_viewed = false;
-        session->Reward_co_show_khong = true;
+        offer.accept(session->reward_desk());
+    } else {
+        offer.close();
     }
 }
 
 void RoundState::decline_reward() {
     time_out = true;
-    show(rewardHelp_board, false);
+    kit::RewardOffer{rewardHelp_board.get()}.close();
 }
 
 void RoundState::write_round_state(nlohmann::json& out) const {

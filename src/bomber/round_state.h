@@ -21,25 +21,41 @@ namespace kb::bomber {
 /// the fields keep their rule names on the manager itself, and adds only what differs.
 class RoundState {
   public:
+    /// Bombs the bomber may have out at once (in force this round).
     int bom_max = 0;
+    /// Blast length in cells (in force this round).
     int bom_dai = 0;
+    /// Bombs out now.
     int bomb_count = 0;
+    /// The round has begun (the bomber's first qualifying touch).
     bool start_game = false;
+    /// The bomber reached the open gate.
     bool pass_level = false;
+    /// Seconds left on the round clock (300 at the start).
     float time_remain_int = 0.0f;
+    /// The clock runs.
     bool time_countdown = false;
+    /// Show the game-over board (the time ran out, the lives did, or the reward was declined).
     bool time_out = false;
     /// The clock ran out: the round is lost, the bomber takes no more input and no win can follow.
     bool time_up = false;
+    /// The settings board may open; false once an end board has shown.
     bool show_setting_status = true;
+    /// The reward offer was taken and its advert is awaited.
     bool Da_chay_reward_chua = false;
+    /// A camera shake is running (an enemy was hit).
     bool chaos_status = false;
     /// Shake state: frame_chaos, chaos_z, left_right_chaos.
     CameraShake shake;
+    /// The round's camera.
     Camera* mainCamera = nullptr;
+    /// The end boards (lost, won), the rewarded-life offer and the settings board.
     Ref<GameObject> gameOver, gameWin, rewardHelp_board, setting;
+    /// The lives, level and clock labels.
     Ref<GameObject> life_remain_txt, level_txt, time_txt;
+    /// The sound button.
     Ref<GameObject> sound_Btn;
+    /// The sheet of the round's icon buttons ("sound_icon").
     std::string sound_icon;
 
     /// The lives label after a change of the session's lives (each game words it its own way).
@@ -75,7 +91,6 @@ class RoundState {
     void accept_reward(Engine& engine);
     void decline_reward();
 
-    void set_icon(int icon);
     static void set_text(const Ref<GameObject>& label, std::string text);
     static void show(const Ref<GameObject>& object, bool shown);
 

@@ -9,10 +9,14 @@ namespace kb::eggs {
 /// session's level, back to the main menu, and page buttons.
 class Bando_Menu_manager : public Behaviour {
   public:
+    /// The map menu of the current screen.
     static inline Instances<Bando_Menu_manager> instances;
 
+    /// The highest map level for the pages (stored under "page_num"; at least 1).
     int level_max = 1;
+    /// The last page (20 levels a page).
     int page_max = 0;
+    /// The page shown.
     int page_num = 0;
 
     std::string_view class_name() const override { return "Bando_Menu_manager"; }

@@ -15,9 +15,9 @@ void Bando_PlayController::awake() {
     _MakeInstance();
     session::DontDestroy_manager* s = session_object();
     std::string title = "Level " + std::to_string(s != nullptr ? s->level_text : 1);
-    set_label(Level_text, title);
+    set_text(Level_text, title);
     if (Level_start != nullptr) {
-        set_label(Level_start, title);
+        set_text(Level_start, title);
         if (TextLabel* t = Level_start->text())
             t->font_size = 60;
         Level_start->set_active(true);
@@ -28,13 +28,13 @@ void Bando_PlayController::awake() {
 void Bando_PlayController::start() {
     set_common_labels();
     if (session::DontDestroy_manager* s = session_object()) {
-        set_label(btnsetting_SelectLevel, s->txtSelectLevel);
-        set_label(btnSelectLevel, s->txtSelectLevel);
-        set_label(lblCompleteLevel, s->txtPass_level);
+        set_text(btnsetting_SelectLevel, s->txtSelectLevel);
+        set_text(btnSelectLevel, s->txtSelectLevel);
+        set_text(lblCompleteLevel, s->txtPass_level);
     }
     if (EggsGen_BanDo* g = EggsGen_BanDo::instances.get())
         tileBank = &g->tileBank;
-    set_shown(rewardHelp_board, false);
+    show(rewardHelp_board, false);
 }
 
 void Bando_PlayController::update() {
@@ -42,8 +42,8 @@ void Bando_PlayController::update() {
     session::DontDestroy_manager* s = session_object();
     if (isLive == 0) {
         engine().time().time_scale = 0.0f;
-        set_shown(blackGround, true);
-        set_shown(gameOver, true);
+        show(blackGround, true);
+        show(gameOver, true);
         ask_game_over_interstitial();
     }
     if (isNewLevel == 1) {
@@ -109,8 +109,8 @@ void Bando_PlayController::Reward_Help_watch_full() {
     if (shooting_bando* s = shooting_bando::instances.get())
         s->game_object().set_position(s->shooting_position);
     isLive = 2;
-    set_shown(gameOver, false);
-    set_shown(blackGround, false);
+    show(gameOver, false);
+    show(blackGround, false);
     Balls_fall();
 }
 

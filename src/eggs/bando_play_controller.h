@@ -10,17 +10,26 @@ namespace kb::eggs {
 /// that lead on to the next level.
 class Bando_PlayController : public EggController {
   public:
+    /// The controller of the current map game.
     static inline Instances<Bando_PlayController> instances;
 
+    /// The bar above the eggs; a revive lifts it.
     GameObject* top_wall = nullptr;
+    /// Half the vertical distance between rows, world units.
     float y_space = grid::y_space;
+    /// The level label of the top bar.
     GameObject* Level_text = nullptr;
+    /// The level-start title.
     GameObject* Level_start = nullptr;
+    /// The level-complete title.
     GameObject* Level_complete = nullptr;
+    /// The line under the level-complete title.
     GameObject* lblCompleteLevel = nullptr;
     /// Set to 1 by the shooter when the board is empty.
     int isNewLevel = 0;
+    /// The game-over board's level-select button.
     GameObject* btnSelectLevel = nullptr;
+    /// The settings board's level-select button.
     GameObject* btnsetting_SelectLevel = nullptr;
 
     std::string_view class_name() const override { return "Bando_PlayController"; }

@@ -12,8 +12,10 @@ namespace kb::eggs {
 /// shooter asks here whether this frame's touch belonged to a control.
 class ControlTouches : public Behaviour {
   public:
+    /// The canvas of the current egg screen.
     static inline Instances<ControlTouches> instances;
 
+    /// The frame in which a pointer last went down on a button; -1 for never.
     std::int64_t last_press_frame = -1;
 
     std::string_view class_name() const override { return "ControlTouches"; }

@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "eggs/egg_support.h"
+#include "kit/pause_board.h"
+#include "kit/reward_offer.h"
+#include "kit/sound_switch.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 
@@ -10,39 +13,32 @@ namespace kb::eggs {
 
 void EggController::awake_common() {
     engine().time().time_scale = 1.0f;
-    set_shown(gameOver, false);
-    set_shown(blackGround, false);
+    show(gameOver, false);
+    show(blackGround, false);
     allSprite = "sound_icon";
     image_change_Sprite = "change_texture";
     ballsSprites = "eggs_resource";
-    bool muted = pref_int(engine(), "sound_off") != 0;
-    if (sound_Btn != nullptr && sound_Btn->sprite() != nullptr) {
-        sound_Btn->sprite()->sheet = allSprite;
-        sound_Btn->sprite()->index = muted ? 1 : 0;
-    }
-    engine().audio().set_paused(muted);
+    kit::apply_sound(engine(), sound_Btn, allSprite, pref_int(engine(), "sound_off") == 0);
 }
 
 void EggController::set_common_labels() {
     session::DontDestroy_manager* s = session_object();
     if (s == nullptr)
         return;
-    set_label(btnsetting_Resume, s->txtResume);
-    set_label(btnsetting_Newbgame, s->txtNewGame);
-    set_label(btnNewgame, s->txtNewGame);
-    set_label(btnsetting_MainMenu, s->txtMainMenu);
-    set_label(btnMainMenu, s->txtMainMenu);
-    set_label(btnCancel, s->txtCancel);
-    set_label(btnWatchVideo, s->txtWatchVideo);
-    set_label(lblWatchVideo, s->lblWatchVideo);
+    set_text(btnsetting_Resume, s->txtResume);
+    set_text(btnsetting_Newbgame, s->txtNewGame);
+    set_text(btnNewgame, s->txtNewGame);
+    set_text(btnsetting_MainMenu, s->txtMainMenu);
+    set_text(btnMainMenu, s->txtMainMenu);
+    set_text(btnCancel, s->txtCancel);
+    set_text(btnWatchVideo, s->txtWatchVideo);
+    set_text(lblWatchVideo, s->lblWatchVideo);
 }
 
 void EggController::update_play_state() {
     session::DontDestroy_manager* s = session_object();
-    if (s != nullptr && s->finish_reward_viewed) {
-        s->finish_reward_viewed = false;
+    if (s != nullptr && kit::RewardOffer::take_payout(s->reward_desk()))
         Reward_Help_watch_full();
-    }
     if (isLive == 0)
         return;
     if (s != nullptr)
@@ -50,13 +46,10 @@ void EggController::update_play_state() {
     if (isLive == 2) {
         isLive = 1;
     } else if (isLive == -1) {
-        bool ready = s != nullptr && s->is_Reward_already;
-        if (!ready || Da_chay_reward_chua) {
+        // The offer is made once a round.
+        const bool ready = s != nullptr && s->is_Reward_already;
+        if (Da_chay_reward_chua || !reward_offer().offer(ready))
             isLive = 0;
-        } else {
-            set_shown(rewardHelp_board, true);
-            set_shown(blackGround, true);
-        }
     }
 }
 
@@ -85,15 +78,16 @@ void EggController::Setting() {
 }
 
 void EggController::open_setting(bool stop_time) {
-    set_shown(setting, true);
     if (stop_time) {
-        engine().time().time_scale = 0.0f;
+        kit::open_pause(engine(), setting);
         setting_holds_time_ = true;
+    } else {
+        show(setting, true);
     }
 }
 
 void EggController::close_setting() {
-    set_shown(setting, false);
+    show(setting, false);
     setting_holds_time_ = false;
 }
 
@@ -102,12 +96,7 @@ bool EggController::holds_time_stopped() const {
 }
 
 void EggController::Mute_isON() {
-    const bool off = session::flip_pref_switch(engine(), "sound_off");
-    engine().audio().set_paused(off);
-    if (sound_Btn != nullptr && sound_Btn->sprite() != nullptr) {
-        sound_Btn->sprite()->sheet = allSprite;
-        sound_Btn->sprite()->index = off ? 1 : 0;
-    }
+    kit::apply_sound(engine(), sound_Btn, allSprite, !session::flip_pref_switch(engine(), "sound_off"));
 }
 
 void EggController::ask_game_over_interstitial() {
@@ -120,16 +109,19 @@ void EggController::ask_game_over_interstitial() {
 void EggController::Reward_Help() {
     Da_chay_reward_chua = true;
     reward_asked_frame_ = engine().time().frame_count;
-    set_shown(rewardHelp_board, false);
-    set_shown(blackGround, false);
     if (session::DontDestroy_manager* s = session_object())
-        s->Reward_co_show_khong = true;
+        reward_offer().accept(s->reward_desk());
+    else
+        reward_offer().close();
 }
 
 void EggController::Reward_Help_NO() {
     isLive = 0;
-    set_shown(rewardHelp_board, false);
-    set_shown(blackGround, false);
+    reward_offer().close();
+}
+
+kit::RewardOffer EggController::reward_offer() const {
+    return {rewardHelp_board, blackGround};
 }
 
 void EggController::write_common_state(nlohmann::json& out) const {

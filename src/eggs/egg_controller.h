@@ -4,6 +4,7 @@
 #include <string>
 
 #include "eggs/egg_grid.h"
+#include "kit/reward_offer.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/life_token.h"
 
@@ -22,26 +23,42 @@ class EggController : public Behaviour {
     /// Play state: 1 playing, 2 resuming (1 on the next frame), -1 lost, 0 game over.
     int isLive = 1;
 
+    /// The game-over board.
     GameObject* gameOver = nullptr;
+    /// The rewarded-life offer.
     GameObject* rewardHelp_board = nullptr;
+    /// The dimming backdrop behind the game-over board and the offer.
     GameObject* blackGround = nullptr;
+    /// The settings board.
     GameObject* setting = nullptr;
+    /// The sound button.
     GameObject* sound_Btn = nullptr;
+    /// The sound button's sheet ("sound_icon": 0 sound on, 1 off).
     std::string allSprite;
+    /// The look button's sheet ("change_texture": 0 eggs, 1 balls).
     std::string image_change_Sprite;
+    /// The sheet the eggs are drawn from ("eggs_resource" or "balls_resource").
     std::string ballsSprites;
     /// The grid's tile list (shared with the grid, filled when the grid builds it).
     grid::TileBank* tileBank = nullptr;
     /// The reward offer was taken in this scene.
     bool Da_chay_reward_chua = false;
 
+    /// The game-over board's new-game button.
     GameObject* btnNewgame = nullptr;
+    /// The game-over board's main-menu button.
     GameObject* btnMainMenu = nullptr;
+    /// The settings board's resume button.
     GameObject* btnsetting_Resume = nullptr;
+    /// The settings board's new-game button.
     GameObject* btnsetting_Newbgame = nullptr;
+    /// The settings board's main-menu button.
     GameObject* btnsetting_MainMenu = nullptr;
+    /// The offer's decline button.
     GameObject* btnCancel = nullptr;
+    /// The offer's accept button.
     GameObject* btnWatchVideo = nullptr;
+    /// The offer's question.
     GameObject* lblWatchVideo = nullptr;
 
     /// Button handlers shared by both games.
@@ -74,6 +91,8 @@ class EggController : public Behaviour {
     /// done.
     void leave_round(const std::string& scene);
     void close_setting();
+    /// The rewarded-life offer: its board over the dimming backdrop.
+    kit::RewardOffer reward_offer() const;
     void write_common_state(nlohmann::json& out) const;
     /// While the game-over board or the reward offer covers the screen, the pause button cannot be reached
     /// by a finger; the pause keys must not reach it either (a pause would resume a lost game).

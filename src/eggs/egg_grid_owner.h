@@ -23,10 +23,14 @@ class EggGridOwner : public Behaviour {
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
     static constexpr float y_space = grid::y_space;
+    /// World position of the egg in the launcher.
     Vec2 shooting_position = grid::shooting_position;
+    /// World position of the next egg on display.
     Vec2 pre_shooting_position = grid::pre_shooting_position;
 
+    /// The 195 cells of the grid.
     grid::TileBank tileBank;
+    /// The sheet the eggs are drawn from; a picture's index is its colour.
     std::string ballsSprites = "eggs_resource";
     /// Template path of the tile copied 195 times.
     std::string ballTile = "Prefabs/egg_tile";

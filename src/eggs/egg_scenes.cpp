@@ -2,18 +2,110 @@
 
 #include "eggs/bando_menu_manager.h"
 #include "eggs/bando_play_controller.h"
+#include "eggs/control_touches.h"
 #include "eggs/draw_line.h"
 #include "eggs/egg_support.h"
-#include "eggs/egg_ui.h"
 #include "eggs/eggs_gen.h"
 #include "eggs/eggs_gen_bando.h"
 #include "eggs/game_play_controller.h"
+#include "kit/board.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::eggs {
 
 namespace {
+
+using kit::kCentre;
+using kit::kTopLeft;
+using kit::kTopRight;
+namespace ui_art = kit::ui_art;
+
+/// Lets the canvas know when a pointer goes down on this button (see ControlTouches).
+GameObject& note_presses(GameObject& o) {
+    GameObject* root = &o;
+    while (root->parent() != nullptr)
+        root = root->parent();
+    if (ControlTouches* touches = root->get<ControlTouches>())
+        o.button()->on_press = [touches] { touches->note_press(); };
+    return o;
+}
+
+/// The egg screens' button text fills a little less than half the button's height.
+int button_font(Vec2 size) {
+    return static_cast<int>(size.y * 0.42f);
+}
+
+/// A full-screen canvas root that hears presses on its buttons.
+GameObject& canvas(Engine& engine, const std::string& name) {
+    GameObject& root = kit::make_canvas(engine, name);
+    root.add<ControlTouches>();
+    return root;
+}
+
+GameObject& label(Engine& engine, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position,
+                  Vec2 size, const std::string& text, int font_size) {
+    return kit::anchored(kit::make_label(engine, name, &parent, position, size, text, font_size), anchor);
+}
+
+GameObject& button(Engine& engine, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position,
+                   Vec2 size, const std::string& text, std::function<void()> on_click) {
+    GameObject& o = kit::make_text_button(engine, name, &parent, position, size, ui_art::button_blue, text,
+                                          button_font(size), std::move(on_click));
+    return note_presses(kit::anchored(o, anchor));
+}
+
+GameObject& icon_button(Engine& engine, const std::string& name, GameObject& parent, Vec2 anchor,
+                        Vec2 position, Vec2 size, const std::string& sheet, int index,
+                        std::function<void()> on_click) {
+    GameObject& o =
+        kit::make_icon_button(engine, name, &parent, position, size, sheet, index, std::move(on_click));
+    return note_presses(kit::anchored(o, anchor));
+}
+
+/// The egg boards: panels that take touches, labels, and buttons that tell the canvas of their presses.
+kit::BoardStyle board_style() {
+    return {[](Engine& e, GameObject* parent) -> GameObject* {
+                GameObject& o = e.create_object("", parent);
+                o.add_ui();
+                o.set_tag(kBoardTag);
+                return &o;
+            },
+            [](Engine& e, GameObject* parent) -> GameObject* {
+                GameObject& o = e.create_object("", parent);
+                o.add_ui();
+                o.add_text();
+                return &o;
+            },
+            [](Engine& e, GameObject* parent) -> GameObject* {
+                GameObject& o = e.create_object("", parent);
+                o.add_ui();
+                o.add_sprite(ui_art::kSheet, ui_art::button_blue);
+                o.add_text();
+                o.add_button();
+                return &note_presses(o);
+            }};
+}
+
+constexpr Vec2 kButton{260.0f, 60.0f};
+
+/// A board of the egg screens: hidden, buttons 260 by 60.
+kit::Board egg_board(const char* name, Vec2 size, std::vector<kit::BoardLabel> labels,
+                     std::vector<kit::BoardButton> buttons) {
+    return {.name = name,
+            .size = size,
+            .labels = std::move(labels),
+            .button_size = kButton,
+            .button_font = button_font(kButton),
+            .buttons = std::move(buttons)};
+}
+
+/// Adds buttons 260 by 60, or labels, to a built egg board.
+kit::BuiltBoard add_to(Engine& engine, GameObject& board, std::vector<kit::BoardLabel> labels,
+                       std::vector<kit::BoardButton> buttons) {
+    return kit::add_to_board(engine, board, board_style(), labels, kButton, button_font(kButton), buttons);
+}
 
 /// The play field spans x -1 to 15 (eggs 2 wide around columns 0 to 14) and y 4 to 30.
 void setup_camera(Engine& engine) {
@@ -31,7 +123,7 @@ void side_walls(Engine& engine) {
         wall.set_tag("left");
         wall.set_position(Vec3{side == 0 ? -1.8f : 15.8f, 17.0f, 0.0f});
         wall.add_box_collider({2.0f, 36.0f});
-        SpriteRenderer& s = wall.add_sprite(ui::kUiSheet, session::art::ui::white);
+        SpriteRenderer& s = wall.add_sprite(ui_art::kSheet, ui_art::white);
         s.size = {2.0f, 36.0f};
         s.color = {0.35f, 0.42f, 0.6f, 1.0f};
     }
@@ -44,7 +136,7 @@ GameObject& top_bar(Engine& engine, const char* name) {
     bar.set_tag("top_bar");
     bar.set_position(Vec3{7.0f, 29.5f, 0.0f});
     bar.add_box_collider({18.0f, 2.0f});
-    SpriteRenderer& s = bar.add_sprite(ui::kUiSheet, session::art::ui::white);
+    SpriteRenderer& s = bar.add_sprite(ui_art::kSheet, ui_art::white);
     s.size = {18.0f, 2.0f};
     s.color = {0.55f, 0.4f, 0.3f, 1.0f};
     return bar;
@@ -79,32 +171,42 @@ struct Boards {
 /// The dimming backdrop, the game-over board, the reward offer and the settings board, in drawing order.
 template <class Controller>
 Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
-    using namespace ui;
     Boards b{};
-    b.blackGround = &backdrop(engine, "blackGround", canvas);
+    b.blackGround = &kit::build_backdrop(engine, "blackGround", canvas);
+    b.blackGround->set_tag(kBoardTag);
 
-    b.gameOver = &board(engine, "gameOver", canvas, {460.0f, 400.0f}, false);
-    label(engine, "txtGameOver", *b.gameOver, kCentre, {0.0f, 150.0f}, {420.0f, 60.0f}, "Game Over", 44);
-    c.btnNewgame = &button(engine, "btnNewgame", *b.gameOver, kCentre, {0.0f, -40.0f}, {260.0f, 60.0f},
-                           "New Game", [&c] { c.Restart(); });
-    c.btnMainMenu = &button(engine, "btnMainMenu", *b.gameOver, kCentre, {0.0f, -115.0f}, {260.0f, 60.0f},
-                            "Main Menu", [&c] { c.GoMainMenu(); });
+    const kit::BoardStyle style = board_style();
+    kit::BuiltBoard over = kit::build_board(
+        engine, &canvas, style,
+        egg_board("gameOver", {460.0f, 400.0f},
+                  {{"txtGameOver", "Game Over", {0.0f, 150.0f}, {420.0f, 60.0f}, 44}},
+                  {{"btnNewgame", "New Game", {0.0f, -40.0f}, [&c] { c.Restart(); }},
+                   {"btnMainMenu", "Main Menu", {0.0f, -115.0f}, [&c] { c.GoMainMenu(); }}}));
+    b.gameOver = over.panel;
+    c.btnNewgame = over.buttons[0];
+    c.btnMainMenu = over.buttons[1];
 
-    b.rewardHelp_board = &board(engine, "rewardHelp_board", canvas, {460.0f, 320.0f}, false);
-    c.lblWatchVideo = &label(engine, "lblWatchVideo", *b.rewardHelp_board, kCentre, {0.0f, 80.0f},
-                             {420.0f, 100.0f}, "Watch a video to keep playing?", 26);
-    c.btnWatchVideo = &button(engine, "btnWatchVideo", *b.rewardHelp_board, kCentre, {0.0f, -30.0f},
-                              {260.0f, 60.0f}, "Watch Video", [&c] { c.Reward_Help(); });
-    c.btnCancel = &button(engine, "btnCancel", *b.rewardHelp_board, kCentre, {0.0f, -105.0f}, {260.0f, 60.0f},
-                          "Cancel", [&c] { c.Reward_Help_NO(); });
+    kit::BuiltBoard reward = kit::build_board(
+        engine, &canvas, style,
+        egg_board("rewardHelp_board", {460.0f, 320.0f},
+                  {{"lblWatchVideo", "Watch a video to keep playing?", {0.0f, 80.0f}, {420.0f, 100.0f}, 26}},
+                  {{"btnWatchVideo", "Watch Video", {0.0f, -30.0f}, [&c] { c.Reward_Help(); }},
+                   {"btnCancel", "Cancel", {0.0f, -105.0f}, [&c] { c.Reward_Help_NO(); }}}));
+    b.rewardHelp_board = reward.panel;
+    c.lblWatchVideo = reward.labels[0];
+    c.btnWatchVideo = reward.buttons[0];
+    c.btnCancel = reward.buttons[1];
 
-    b.setting = &board(engine, "setting", canvas, {420.0f, 380.0f}, false);
-    c.btnsetting_Resume = &button(engine, "btnsetting_Resume", *b.setting, kCentre, {0.0f, 120.0f},
-                                  {260.0f, 60.0f}, "Resume", [&c] { c.Resume(); });
-    c.btnsetting_Newbgame = &button(engine, "btnsetting_Newbgame", *b.setting, kCentre, {0.0f, 45.0f},
-                                    {260.0f, 60.0f}, "New Game", [&c] { c.Restart(); });
-    c.btnsetting_MainMenu = &button(engine, "btnsetting_MainMenu", *b.setting, kCentre, {0.0f, -30.0f},
-                                    {260.0f, 60.0f}, "Main Menu", [&c] { c.GoMainMenu(); });
+    kit::BuiltBoard setting = kit::build_board(
+        engine, &canvas, style,
+        egg_board("setting", {420.0f, 380.0f}, {},
+                  {{"btnsetting_Resume", "Resume", {0.0f, 120.0f}, [&c] { c.Resume(); }},
+                   {"btnsetting_Newbgame", "New Game", {0.0f, 45.0f}, [&c] { c.Restart(); }},
+                   {"btnsetting_MainMenu", "Main Menu", {0.0f, -30.0f}, [&c] { c.GoMainMenu(); }}}));
+    b.setting = setting.panel;
+    c.btnsetting_Resume = setting.buttons[0];
+    c.btnsetting_Newbgame = setting.buttons[1];
+    c.btnsetting_MainMenu = setting.buttons[2];
 
     c.blackGround = b.blackGround;
     c.gameOver = b.gameOver;
@@ -116,7 +218,6 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 /// Pause, settings and sound buttons in the top right corner.
 template <class Controller>
 void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
-    using namespace ui;
     c.pause_button = &icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f},
                                   "sound_icon", 4, [&c] { c.Pause(); });
     button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {120.0f, 56.0f}, "Menu",
@@ -139,7 +240,6 @@ void build_game_play(Engine& engine) {
     GameObject& controller_object = engine.create_object("GamePlayController");
     GamePlayController& c = controller_object.add<GamePlayController>();
 
-    using namespace ui;
     GameObject& canvas_root = canvas(engine, "Canvas");
     label(engine, "txtScore", canvas_root, kTopLeft, {150.0f, -40.0f}, {260.0f, 40.0f}, "Score", 28);
     c.score_text =
@@ -148,12 +248,16 @@ void build_game_play(Engine& engine) {
     c.change_images_Btn = &icon_button(engine, "change_images_Btn", canvas_root, kTopRight, {-60.0f, -205.0f},
                                        {70.0f, 70.0f}, "change_texture", 0, [&c] { c.Change_eggs(); });
     Boards b = common_boards(engine, canvas_root, c);
-    label(engine, "txtEndScore", *b.gameOver, kCentre, {-100.0f, 90.0f}, {180.0f, 40.0f}, "Score", 28);
-    c.end_score_text =
-        &label(engine, "end_score_text", *b.gameOver, kCentre, {100.0f, 90.0f}, {180.0f, 40.0f}, "0", 32);
-    label(engine, "txtBestScore", *b.gameOver, kCentre, {-100.0f, 40.0f}, {180.0f, 40.0f}, "Best", 28);
-    c.best_score_text =
-        &label(engine, "best_score_text", *b.gameOver, kCentre, {100.0f, 40.0f}, {180.0f, 40.0f}, "0", 32);
+    if (b.gameOver != nullptr) {
+        kit::BuiltBoard scores = add_to(engine, *b.gameOver,
+                                        {{"txtEndScore", "Score", {-100.0f, 90.0f}, {180.0f, 40.0f}, 28},
+                                         {"end_score_text", "0", {100.0f, 90.0f}, {180.0f, 40.0f}, 32},
+                                         {"txtBestScore", "Best", {-100.0f, 40.0f}, {180.0f, 40.0f}, 28},
+                                         {"best_score_text", "0", {100.0f, 40.0f}, {180.0f, 40.0f}, 32}},
+                                        {});
+        c.end_score_text = scores.labels[1];
+        c.best_score_text = scores.labels[3];
+    }
     bind_pause_keys(engine);
 }
 
@@ -174,7 +278,6 @@ void build_bando_play(Engine& engine) {
     Bando_PlayController& c = controller_object.add<Bando_PlayController>();
     c.top_wall = &wall;
 
-    using namespace ui;
     GameObject& canvas_root = canvas(engine, "Canvas");
     c.Level_text =
         &label(engine, "Level_text", canvas_root, kTopLeft, {150.0f, -50.0f}, {260.0f, 50.0f}, "Level", 36);
@@ -187,10 +290,16 @@ void build_bando_play(Engine& engine) {
                                 {640.0f, 50.0f}, "", 30);
     c.Level_complete->set_active(false);
     Boards b = common_boards(engine, canvas_root, c);
-    c.btnSelectLevel = &button(engine, "btnSelectLevel", *b.gameOver, kCentre, {0.0f, 35.0f}, {260.0f, 60.0f},
-                               "Select Level", [&c] { c.GoBanDoMenu(); });
-    c.btnsetting_SelectLevel = &button(engine, "btnsetting_SelectLevel", *b.setting, kCentre, {0.0f, -105.0f},
-                                       {260.0f, 60.0f}, "Select Level", [&c] { c.GoBanDoMenu(); });
+    if (b.gameOver != nullptr)
+        c.btnSelectLevel =
+            add_to(engine, *b.gameOver, {},
+                   {{"btnSelectLevel", "Select Level", {0.0f, 35.0f}, [&c] { c.GoBanDoMenu(); }}})
+                .buttons[0];
+    if (b.setting != nullptr)
+        c.btnsetting_SelectLevel =
+            add_to(engine, *b.setting, {},
+                   {{"btnsetting_SelectLevel", "Select Level", {0.0f, -105.0f}, [&c] { c.GoBanDoMenu(); }}})
+                .buttons[0];
     bind_pause_keys(engine);
 }
 
@@ -203,7 +312,6 @@ void build_bando_menu_buttons(Engine& engine, Bando_Menu_manager& m) {
     // A column in the top right corner, clear of the level grid and of the screen's own back button.
     const float u = 0.1f * static_cast<float>(engine.screen().height);
     const Vec2 size{2.8f * u, 1.0f * u};
-    using namespace ui;
     GameObject& canvas_root = canvas(engine, "EggMenuCanvas");
     button(engine, "btnThuThach", canvas_root, kTopRight, {-1.6f * u, -0.8f * u}, size, "Challenge",
            [&m] { m.ThuThach(); });

@@ -27,27 +27,44 @@ class EggShooter : public Behaviour {
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
     static constexpr float y_space = grid::y_space;
+    /// World position of the launcher.
     Vec2 shooting_position = grid::shooting_position;
+    /// World position of the next egg on display.
     Vec2 pre_shooting_position = grid::pre_shooting_position;
 
+    /// The egg is flying.
     bool _move = false;
+    /// A point ahead on the flight line.
     Vec2 _target;
+    /// Where the egg was after the last flight step.
     Vec2 root;
+    /// Where the current straight stretch began (the launch or the last bounce).
     Vec2 root_temp;
+    /// Where the egg was before the last flight step.
     Vec2 pre_transform;
+    /// A side-wall contact waits to turn the next step.
     bool colide_left = false;
+    /// Contacts are handled only while set.
     bool colider_status = true;
+    /// The first touch has been released: the descent countdown runs.
     bool start_play = false;
+    /// The shot egg has landed and the launcher is ready.
     bool ball_down_status = false;
     /// The cell chosen by the last snap, grid coordinates (x, v).
     Vec2 tempos_new;
+    /// The wall line above the grid, world y.
     int top_wall_y = 30;
     /// The grid's tiles (shared with the grid), taken on the first frame.
     grid::TileBank* tileBank = nullptr;
+    /// The next-egg display, taken from the grid on the first frame.
     Ref<GameObject> pre_shooting_ball;
+    /// The sheet the eggs are drawn from.
     std::string ballsSprites = "eggs_resource";
+    /// Copies of detached eggs waiting for their fall.
     std::vector<GameObject*> ballFall;
+    /// Eggs in the last popped group.
     int score_ball_line = 0;
+    /// Eggs that fell after the last pop.
     int score_ball_fall = 0;
     /// Templates of the pop effect and the falling egg.
     std::string ball_boom_anim = "Prefabs/egg_boom";

@@ -4,7 +4,6 @@
 
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 
 namespace kb::eggs {
 
@@ -46,18 +45,6 @@ bool over_control(const Engine& engine, Vec2 pixel) {
             return true;
     }
     return false;
-}
-
-void set_shown(GameObject* object, bool shown) {
-    if (object)
-        object->set_active(shown);
-}
-
-void set_label(GameObject* object, const std::string& text) {
-    if (object == nullptr)
-        return;
-    if (TextLabel* t = session::label_of(*object))
-        t->text = text;
 }
 
 }  // namespace kb::eggs

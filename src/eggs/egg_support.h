@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/widgets.h"
 #include "platform/core/math.h"
 #include "session/preference_access.h"
 
@@ -38,9 +39,8 @@ bool over_control(const Engine& engine, Vec2 pixel);
 /// Tag of boards that take touches (so a touch on them never aims).
 inline constexpr const char* kBoardTag = "ui_board";
 
-/// Shows or hides an object that may be missing.
-void set_shown(GameObject* object, bool shown);
-/// Sets the text of an object's label, or of its first child's (a button's); nothing for a missing object.
-void set_label(GameObject* object, const std::string& text);
+/// Shows or hides an object that may be missing; sets the text of an object's label (or its first child's).
+using kit::set_text;
+using kit::show;
 
 }  // namespace kb::eggs

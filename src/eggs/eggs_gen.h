@@ -9,6 +9,7 @@ namespace kb::eggs {
 /// descent every 12 seconds of play once the first egg has been fired.
 class EggsGen : public EggGridOwner {
   public:
+    /// The grid of the current endless game.
     static inline Instances<EggsGen> instances;
 
     /// Which columns the next new top row uses: 1 the even columns, 0 the odd ones.

@@ -12,6 +12,7 @@ namespace kb::eggs {
 /// level number; nothing is added in play, and the top wall descends with the eggs.
 class EggsGen_BanDo : public EggGridOwner {
   public:
+    /// The grid of the current map game.
     static inline Instances<EggsGen_BanDo> instances;
 
     /// The bar drawn above the eggs.

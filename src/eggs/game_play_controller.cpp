@@ -10,17 +10,10 @@
 
 namespace kb::eggs {
 
-namespace {
-void set_text(GameObject* o, const std::string& text) {
-    if (o != nullptr && o->text() != nullptr)
-        o->text()->text = text;
-}
-}  // namespace
-
 void GamePlayController::awake() {
     awake_common();
     _MakeInstance();
-    set_shown(rewardHelp_board, false);
+    show(rewardHelp_board, false);
     if (EggsGen* g = EggsGen::instances.get())
         tileBank = &g->tileBank;
 }
@@ -40,8 +33,8 @@ void GamePlayController::update() {
         if (score > pref_int(engine(), "highscore", 0))
             set_pref_int(engine(), "highscore", score);
         set_text(best_score_text, std::to_string(pref_int(engine(), "highscore", 0)));
-        set_shown(gameOver, true);
-        set_shown(blackGround, true);
+        show(gameOver, true);
+        show(blackGround, true);
         ask_game_over_interstitial();
     }
     set_text(score_text, std::to_string(score));
@@ -105,8 +98,8 @@ void GamePlayController::Reward_Help_watch_full() {
             (*tileBank)[i]->set_active(false);
     }
     isLive = 2;
-    set_shown(gameOver, false);
-    set_shown(blackGround, false);
+    show(gameOver, false);
+    show(blackGround, false);
     if (shooting_egg* s = shooting_egg::instances.get())
         s->game_object().set_position(s->shooting_position);
 }

@@ -8,12 +8,18 @@ namespace kb::eggs {
 /// The endless egg game's controller: score, best score, boards, pause, revive and the picture toggle.
 class GamePlayController : public EggController {
   public:
+    /// The controller of the current endless game.
     static inline Instances<GamePlayController> instances;
 
+    /// Points this round.
     int score = 0;
+    /// The score label of the top bar.
     GameObject* score_text = nullptr;
+    /// The button that switches between eggs and balls.
     GameObject* change_images_Btn = nullptr;
+    /// The game-over board's score.
     GameObject* end_score_text = nullptr;
+    /// The game-over board's best score (stored under "highscore").
     GameObject* best_score_text = nullptr;
 
     std::string_view class_name() const override { return "GamePlayController"; }

@@ -12,6 +12,7 @@ namespace kb::eggs {
 /// completes the level.
 class shooting_bando : public EggShooter {
   public:
+    /// The launcher of the current map game.
     static inline Instances<shooting_bando> instances;
 
     /// While set, releases are ignored and descents are skipped.

@@ -8,6 +8,7 @@ namespace kb::eggs {
 /// The endless game's launcher egg: scores popped and dropped eggs, and the next egg takes any colour.
 class shooting_egg : public EggShooter {
   public:
+    /// The launcher of the current endless game.
     static inline Instances<shooting_egg> instances;
 
     std::string_view class_name() const override { return "shooting_egg"; }

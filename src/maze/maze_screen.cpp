@@ -3,18 +3,18 @@
 #include "maze/gameplay_manager.h"
 #include "maze/maze_templates.h"
 #include "platform/core/engine.h"
-#include "session/menu_widgets.h"
+#include "kit/widgets.h"
 
 namespace kb::maze {
 
 void build_maze_screen(Engine& engine, GamePlay_manager& manager) {
-    GameObject& canvas = session::make_canvas(engine, "Default_Parent");
+    GameObject& canvas = kit::make_canvas(engine, "Default_Parent");
     (void)manager;
     engine.instantiate(path::joystick, &canvas);
     engine.instantiate(path::put_bomb, &canvas);
 
     // Keys press the very controls the pointer presses.
-    session::bind_keys(engine, {{"Up", "joystick_up"},
+    kit::bind_keys(engine, {{"Up", "joystick_up"},
                                 {"W", "joystick_up"},
                                 {"Down", "joystick_down"},
                                 {"S", "joystick_down"},

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/preference_access.h"
 #include "session/scroll_view.h"
 
 namespace kb::session {
+
+using kit::label_of;
+using kit::set_rect;
 
 namespace {
 

@@ -7,11 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 
 namespace kb::session {
+
+using kit::click_handler;
+using kit::label_of;
+using kit::set_rect;
 
 void home_bomb::start() {
     Engine& e = engine();

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/preference_access.h"
 #include "session/state_names.h"
 
 namespace kb::session {
+
+using kit::label_of;
+using kit::set_rect;
 
 void Home_manager::awake() {
     engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");

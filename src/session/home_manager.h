@@ -24,7 +24,9 @@ class Home_manager : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The reward board and its backdrop and buttons.
     Ref<GameObject> reward_board, reward_bg, btn_reward_cancel, btn_reward_ok;
+    /// The two home buttons and the background button.
     Ref<GameObject> btn_Kabloom, btn_Wheelzo, btn_bg;
     /// "kabloom" or "wheelzo" once a home button has been pressed here.
     std::string kind_game;

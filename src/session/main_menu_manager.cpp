@@ -2,15 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/preference_access.h"
 #include "session/state_names.h"
 
 namespace kb::session {
+
+using kit::label_of;
 
 namespace {
 

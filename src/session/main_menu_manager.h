@@ -21,6 +21,7 @@ namespace kb::session {
 /// owns the remote mode switch that the maze round manager runs.
 class MainMenu_manager : public Behaviour {
   public:
+    /// The main menu of the current screen.
     static inline Instances<MainMenu_manager> instances;
 
     std::string_view class_name() const override { return "MainMenu_manager"; }
@@ -32,13 +33,19 @@ class MainMenu_manager : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// True from the start; nothing reads it.
     bool sound_isOn = true;
+    /// The level-select button, the two full-mode buttons and the single new-mode button.
     Ref<GameObject> btn_choose_level, btn_1_mode, btn_2_mode, btn_new_mode_1;
     /// Label objects: the two full-mode buttons' texts and the loading text.
     Ref<GameObject> btn_1_txt, btn_2_txt, loading_txt;
+    /// This is the menu's first visit in this run (the session's flag, copied).
     bool fisrt_load_mainmenu = false;
+    /// 1 when full mode is on.
     int full_mode = 0;
+    /// Seconds the loading text shows on the first visit.
     float max_time_load = 4.5f;
+    /// Seconds since the menu started, counted on the first visit only.
     float time_loading = 0.0f;
 
     void fn_full_mode();

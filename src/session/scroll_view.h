@@ -22,7 +22,9 @@ class ScrollView : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The visible window of the list.
     Ref<GameObject> viewport;
+    /// The panel that scrolls inside it.
     Ref<GameObject> content;
     /// Pixels moved per wheel step or key press.
     float wheel_step = 60.0f;

@@ -2,16 +2,26 @@
 
 #include <cmath>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 #include "session/generate_buttons.h"
 #include "session/home_bomb.h"
 #include "session/home_manager.h"
 #include "session/main_menu_manager.h"
-#include "session/menu_widgets.h"
 #include "session/scroll_view.h"
 
 namespace kb::session {
+
+using kit::bind_keys;
+using kit::click_handler;
+using kit::kBackdropSheet;
+using kit::make_button;
+using kit::make_button_template;
+using kit::make_canvas;
+using kit::make_label;
+using kit::make_rect;
+namespace ui_art = kit::ui_art;
 
 namespace {
 

@@ -23,8 +23,11 @@ class award : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// Seconds into the current blink step.
     float tt = 0.0f;
+    /// Seconds since the power-up appeared.
     float all_tt = 0.0f;
+    /// Blink phase: 1 shown, 0 hidden.
     int z = 0;
 
   private:

@@ -1,7 +1,7 @@
 #include "tank/bando_play_scene.h"
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/menu_widgets.h"
 #include "session/session_art.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
@@ -17,9 +17,9 @@ GameObject& pad_button(Engine& e, GameObject& canvas, const char* name, int pict
     b.add_ui();
     b.add_sprite("ui", picture);
     Button& button = b.add_button();
-    button.on_press = session::instance_handler(press);
+    button.on_press = kit::instance_handler(press);
     // Lifting the finger anywhere ends the press, also after it slid off the button.
-    button.on_release = session::instance_handler(&player::release_all);
+    button.on_release = kit::instance_handler(&player::release_all);
     return b;
 }
 
@@ -64,21 +64,21 @@ void build_bando_play(Engine& e) {
     fire.add_ui();
     fire.add_sprite("ui", session::art::ui::fire).color = Color{1.0f, 1.0f, 1.0f, 0.0f};
     Button& fire_button = fire.add_button();
-    fire_button.on_press = session::instance_handler(&player::press_shooting);
-    fire_button.on_release = session::instance_handler(&player::release_shooting);
+    fire_button.on_press = kit::instance_handler(&player::press_shooting);
+    fire_button.on_release = kit::instance_handler(&player::release_shooting);
 
-    session::bind_keys(e, {{"Left", "press_Left"},
-                           {"A", "press_Left"},
-                           {"Right", "press_Right"},
-                           {"D", "press_Right"},
-                           {"Up", "press_Up"},
-                           {"W", "press_Up"},
-                           {"Down", "press_Down"},
-                           {"S", "press_Down"},
-                           {"Space", "shoot"},
-                           {"Z", "shoot"},
-                           {"Escape", "go_pause"},
-                           {"P", "go_pause"}});
+    kit::bind_keys(e, {{"Left", "press_Left"},
+                       {"A", "press_Left"},
+                       {"Right", "press_Right"},
+                       {"D", "press_Right"},
+                       {"Up", "press_Up"},
+                       {"W", "press_Up"},
+                       {"Down", "press_Down"},
+                       {"S", "press_Down"},
+                       {"Space", "shoot"},
+                       {"Z", "shoot"},
+                       {"Escape", "go_pause"},
+                       {"P", "go_pause"}});
 }
 
 }  // namespace kb::tank

@@ -15,8 +15,11 @@ class boom : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The tank sheet the explosion frames come from ("tank_sprite_1").
     std::string all_Sprite;
+    /// Seconds the current frame has shown.
     float tt = 0.0f;
+    /// The frame shown (pictures 20 to 24).
     int k = 20;
 };
 

@@ -11,6 +11,7 @@ class boom_xung_quanh : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// Seconds since the effect started.
     float time_count = 0.0f;
 };
 

@@ -17,9 +17,13 @@ class bullet : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// World units per second.
     float speed = 0.0f;
+    /// Direction of flight along x: 1, -1 or 0 (one of `x` and `y` is 0).
     float x = 0.0f;
+    /// Direction of flight along y: 1, -1 or 0.
     float y = 0.0f;
+    /// The shell is already on its way out (its first hit removes it).
     bool already_destroy = false;
 
   private:

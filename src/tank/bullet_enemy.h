@@ -17,9 +17,13 @@ class bullet_enemy : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
+    /// World units per second.
     float speed = 0.0f;
+    /// Direction of flight along x: 1, -1 or 0 (one of `x` and `y` is 0).
     float x = 0.0f;
+    /// Direction of flight along y: 1, -1 or 0.
     float y = 0.0f;
+    /// Fired by an enemy with a gun: breaks bricks and stone in one hit.
     bool a_sung = false;
 
   private:

@@ -34,27 +34,49 @@ class gen_stone : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The eight castle quarter bricks, in creation order.
     std::vector<Ref<GameObject>> list_brick_castle;
+    /// The eagle the enemies aim for.
     Ref<GameObject> go_eagle;
+    /// The tank sheet ("tank_sprite_1").
     std::string all_Sprites;
+    /// The power-up sheet ("tank_sprite_element").
     std::string element_Sprites;
+    /// The level text being built.
     std::string map;
+    /// The level text is in hand and the build has begun.
     bool start_gen_status = false;
+    /// The level's player speed, world units per second; 0 until a header is read.
     float speed = 0.0f;
+    /// The level's player shell speed.
     float bullet_speed = 0.0f;
+    /// The level's enemy speed.
     float enemy_speed = 0.0f;
+    /// The level's enemy shell speed.
     float enemy_bullet = 0.0f;
+    /// Seconds the player's shovel has held the castle in stone.
     float time_xeng = 0.0f;
+    /// How long the player's shovel holds it (15 s).
     float max_time_xeng = 0.0f;
+    /// Seconds into the current blink at the shovel's end.
     float time_xeng_ani = 0.0f;
+    /// The player's shovel holds the castle in stone.
     bool a_xeng = false;
+    /// The castle blinks: the shovel's last 2 s.
     bool a_xeng_ani = false;
+    /// The castle picture shown while it blinks.
     int sprite_xeng = 0;
+    /// An enemy took a shovel: take the castle wall away.
     bool a_xeng_enemy = false;
+    /// The castle wall is away.
     bool a_xeng_enemy_still = false;
+    /// Seconds the castle wall has been away (back after 15 s).
     float time_xeng_enemy = 0.0f;
+    /// The level is built; the round waits for it.
     bool gen_stone_finish = false;
+    /// The build has been started.
     bool already_start_gen_0 = false;
+    /// How far the level lies above the file it reuses (the formula's difference); 0 without one.
     int level_chench_lech = 0;
 
     /// Chooses the level file, takes the session's stored text or starts `download_cfg`, builds the castle.

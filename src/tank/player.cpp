@@ -1,44 +1,22 @@
 #include "tank/player.h"
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "kit/pause_board.h"
+#include "kit/reward_offer.h"
+#include "kit/sound_switch.h"
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
-#include "session/session_art.h"
 #include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/tank_art.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
-
-namespace {
-
-/// Boards are modal: their backdrop picture takes every press that misses their buttons.
-void give_backdrop(GameObject& board) {
-    if (!board.sprite())
-        board.add_sprite("ui", session::art::ui::board);
-}
-
-std::string opposite(const std::string& x) {
-    if (x == "U")
-        return "D";
-    if (x == "D")
-        return "U";
-    if (x == "L")
-        return "R";
-    if (x == "R")
-        return "L";
-    return "no";
-}
-
-}  // namespace
 
 void player::awake() {
     instances.make(this);
@@ -56,9 +34,7 @@ void player::start() {
     audio_shoot = "Sounds/put-bomb";
     list_sprite_ele = "sound_icon";
 
-    so_luong_enemy = 20;
-    total_enemy = 20;
-    time_gen_enemy = std::max(4.0f - 0.02f * static_cast<float>(level), 1.5f);
+    start_waves(level);
 
     // Values carried from the last round.
     life_int = pref_int(e, "life");
@@ -91,7 +67,7 @@ void player::start() {
     bullet_direction = "U";
     game_object().set_rotation(0.0f);
 
-    build_boards();
+    build_end_boards(e, canvas(), hei, buttons());
     if (GameObject* boat = make_boat(e, game_object(), "go_thuyen")) {
         boat->set_active(a_thuyen);
         go_thuyen = boat;
@@ -104,213 +80,34 @@ void player::shield_on(float seconds) {
     time_bat_tu = 0.0f;
 }
 
-GameObject* player::make_ui(const char* path, std::string name, GameObject* parent, Vec2 at, Vec2 size,
-                            std::string text, int font_size) {
-    GameObject* o = engine().instantiate(path, parent);
-    if (!o)
-        return nullptr;
-    o->set_name(std::move(name));
-    session::set_rect(*o, at, size);
-    if (o->text()) {
-        o->text()->text = std::move(text);
-        o->text()->font_size = font_size;
-    }
-    return o;
+TankRound::Buttons player::buttons() {
+    auto on = [this](void (player::*click)()) { return kit::click_handler(*this, click); };
+    return {.resume = on(&player::play_continue),
+            .replay = on(&player::game_over_replay_Clicked),
+            .levels = on(&player::ban_do_Clicked),
+            .home = on(&player::f_home),
+            .next = on(&player::game_win_next_Clicked),
+            .reward_ok = on(&player::reward_ok_Clicked),
+            .reward_cancel = on(&player::reward_cancel_Clicked)};
 }
 
 void player::layout() {
     Engine& e = engine();
-    const float H = hei;
-    const float W = wid;
-    const float lmin = std::min(0.25f * W, 0.7f * H);
-    if (W - lmin - 0.07f * H < 13.0f * H / m_orth) {
-        m_orth = 13.0f * H / (W - lmin - 0.07f * H);
-        e.log().write(" l_min = " + format_short(lmin) + " r_min = " + format_short(0.07f * H) +
-                      " m_ortho = " + format_short(m_orth));
-    }
-    const float d = 0.5f * H / m_orth;
-    const float S = W - 26.0f * d;
-    const float ee = 2.0f * d;
-    float R = 0.0f;
-    if (0.7f * H < S - ee) {
-        joystick_free = 0.7f * H;
-        R = S - 0.7f * H;
-    } else {
-        joystick_free = S - ee;
-        R = ee;
-    }
-    d_ = d;
-    r_panel_ = R;
+    fit_screen(e);
+    auto on = [this](void (player::*click)()) { return kit::click_handler(*this, click); };
+    // Creation order is drawing order: the zoom buttons lie above the pause board.
+    go_sound = corner_button(e, "go_sound", 0, 0, 0, on(&player::sound_on_off));
+    kit::apply_sound(e, go_sound.get(), list_sprite_ele, pref_int(e, "sound") == 1);
+    corner_button(e, "go_pause", 1, 0, 4, on(&player::pause_clicked));
+    build_pause_board(e, canvas(), hei, wid, buttons());
+    corner_button(e, "go_big", 0, 1, 2, on(&player::zoom_big));
+    corner_button(e, "go_small", 1, 1, 3, on(&player::zoom_small));
+    layout_pad(e);
 
-    e.camera().half_height = m_orth;
-    e.camera().position = Vec3{13.0f - (S - 2.0f * R) * 0.5f / d, 13.0f, -10.0f};
-
-    if (GameObject* bg = e.find_any("background_all")) {
-        Vec2 natural{1.0f, 1.0f};
-        if (bg->sprite() && bg->sprite()->size.x > 0.0f && bg->sprite()->size.y > 0.0f)
-            natural = bg->sprite()->size;
-        bg->local_scale =
-            Vec3{m_orth * 4.0f * W / H / natural.x, m_orth * 2.2f / natural.y, bg->local_scale.z};
-    }
-
-    x_root = pref_real(e, "x_root");
-    if (x_root < 0.1f * H)
-        x_root = joystick_free / 2.0f;
-
-    canvas_ = e.find_any("Default_Group");
-    GameObject* canvas = canvas_.get();
-    const bool sound = pref_int(e, "sound") == 1;
-    // Small picture buttons of the element sheet in the top left corner.
-    auto icon_button = [&](const char* name, Vec2 at, int picture, void (player::*click)()) -> GameObject* {
-        GameObject* b = make_ui("Prefabs/btn", name, canvas, at, {1.5f * d, 1.5f * d}, "", 0);
-        if (!b)
-            return nullptr;
-        if (b->sprite()) {
-            b->sprite()->sheet = list_sprite_ele;
-            b->sprite()->index = picture;
-        }
-        b->button()->on_click = session::click_handler(*this, click);
-        return b;
-    };
-    go_sound = icon_button("go_sound", {ee - W / 2.0f, H / 2.0f - d}, sound ? 0 : 1, &player::sound_on_off);
-    e.audio().set_paused(!sound);
-    icon_button("go_pause", {3.8f * d - W / 2.0f, H / 2.0f - d}, 4, &player::pause_clicked);
-
-    pause_board = make_ui("Prefabs/btn_bg", "pause_board", canvas, {0.0f, 0.2f * H}, {W, 2.0f * H}, "PAUSE",
-                          static_cast<int>(std::floor(0.1f * H)));
-    if (GameObject* board = pause_board.get()) {
-        give_backdrop(*board);
-        const int f = static_cast<int>(std::floor(0.03f * H));
-        const Vec2 size{0.2f * H, 0.1f * H};
-        struct Item {
-            const char* name;
-            const char* text;
-            Vec2 at;
-            void (player::*click)();
-        };
-        const Item items[] = {
-            {"go_conti_play", "Continue", {0.3f * H, -0.22f * H}, &player::play_continue},
-            {"go_replay", "Replay", {0.0f, -0.22f * H}, &player::game_over_replay_Clicked},
-            {"go_select_level", "Other levels", {-0.3f * H, -0.22f * H}, &player::ban_do_Clicked},
-            {"go_home", "Go Home", {0.0f, -0.35f * H}, &player::f_home},
-        };
-        for (const Item& it : items) {
-            if (GameObject* b = make_ui("Prefabs/btn", it.name, board, it.at, size, it.text, f))
-                b->button()->on_click = session::click_handler(*this, it.click);
-        }
-        board->set_active(false);
-    }
-
-    icon_button("go_big", {ee - W / 2.0f, H / 2.0f - 2.8f * d}, 2, &player::zoom_big);
-    icon_button("go_small", {3.8f * d - W / 2.0f, H / 2.0f - 2.8f * d}, 3, &player::zoom_small);
-
-    left = e.find_any("press_Left");
-    right = e.find_any("press_Right");
-    up = e.find_any("press_Up");
-    down = e.find_any("press_Down");
-    layout_pad();
-
-    // Right panel: fire button and counters.
-    const float cx = W / 2.0f - R / 2.0f;
-    const float F = std::min(R, 4.0f * d);
-    if (GameObject* fire = e.find_any("shoot"); fire && fire->ui()) {
-        fire->ui()->anchored_position = {cx, d - 0.4f * H};
-        fire->ui()->size = {2.0f * F, 2.0f * F};
-    }
-    if (GameObject* shown = e.find_any("shoot_display"); shown && shown->ui()) {
-        shown->ui()->anchored_position = {cx, d - 0.4f * H};
-        shown->ui()->size = {F, F};
-    }
-    const int font = static_cast<int>(std::floor(0.8f * d));
-    auto counter = [&](const char* icon_name, int sprite, float icon_y, const char* text_name, float text_y,
-                       int value) -> GameObject* {
-        if (GameObject* icon = make_ui("Prefabs/btn_empty", icon_name, canvas, {cx, icon_y}, {d, d}, "", 0);
-            icon && icon->sprite()) {
-            icon->sprite()->sheet = "tank_sprite_1";
-            icon->sprite()->index = sprite;
-            icon->sprite()->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
-        }
-        return make_ui("Prefabs/btn_empty", text_name, canvas, {cx, text_y}, {ee, 1.2f * d},
-                       std::to_string(value), font);
-    };
-    enemy_txt = counter("enemy_img", art::icon_enemy, 0.5f * d + 0.4f * H, "enemy text", 0.4f * H - 0.6f * d,
-                        so_luong_enemy);
-    life_txt =
-        counter("life img", art::icon_life, 0.5f * d + 0.2f * H, "life text", 0.2f * H - 0.6f * d, life_int);
-    level_txt = counter("level img", art::icon_level, 0.5f * d, " level text", -0.6f * d, level);
-}
-
-void player::layout_pad() {
-    const float H = hei;
-    const float W = wid;
-    const float r = x_root;
-    struct Pad {
-        GameObject* button;
-        Vec2 at;
-    };
-    const Pad pads[] = {
-        {left.get(), {0.5f * r - W / 2.0f, r - H / 2.0f}},
-        {right.get(), {1.5f * r - W / 2.0f, r - H / 2.0f}},
-        {up.get(), {r - W / 2.0f, 1.5f * r - H / 2.0f}},
-        {down.get(), {r - W / 2.0f, 0.5f * r - H / 2.0f}},
-    };
-    for (const Pad& p : pads) {
-        if (p.button && p.button->ui()) {
-            p.button->ui()->anchored_position = p.at;
-            p.button->ui()->size = {r / 1.4f, r / 1.4f};
-        }
-    }
-    engine().log().write("hei = " + format_short(H) + " wid = " + format_short(W) +
-                         " w_unit = " + format_short(r / 1.4f));
-}
-
-void player::build_boards() {
-    GameObject* canvas = canvas_.get();
-    const float u = 0.1f * hei;
-    const int f = static_cast<int>(std::floor(0.4f * u));
-    struct Label {
-        const char* name;
-        const char* text;
-        float height;
-        int font;
-    };
-    struct Choice {
-        const char* name;
-        const char* text;
-        void (player::*click)();
-    };
-    // A hidden board: a label over its upper half and two buttons below, `first` on the right.
-    auto board = [&](const char* name, Label label, float button_width, float button_x, Choice first,
-                     Choice second) -> GameObject* {
-        GameObject* b = make_ui("Prefabs/btn_bg", name, canvas, {0.0f, 0.0f}, {9.6f * u, 6.0f * u}, "", f);
-        if (!b)
-            return nullptr;
-        give_backdrop(*b);
-        make_ui("Prefabs/btn_no_bg", label.name, b, {0.0f, 0.5f * label.height}, {9.6f * u, label.height},
-                label.text, label.font);
-        for (const auto& [choice, x] : {std::pair{first, button_x}, std::pair{second, -button_x}}) {
-            GameObject* o =
-                make_ui("Prefabs/btn", choice.name, b, {x, -u}, {button_width, u}, choice.text, f);
-            if (o && o->button())
-                o->button()->on_click = session::click_handler(*this, choice.click);
-        }
-        b->set_active(false);
-        return b;
-    };
-    go_reward =
-        board("go_reward", {"label", "Watch video to get a life?", 2.0f * u, f}, 1.6f * u, 1.28f * u,
-              {"OK", "OK", &player::reward_ok_Clicked}, {"Cancel", "Cancel", &player::reward_cancel_Clicked});
-    go_game_over = board("go_game_over", {"Game Over label", "GAME OVER!", 3.0f * u, 2 * f}, 3.2f * u,
-                         2.4f * u, {"replay", "Replay", &player::game_over_replay_Clicked},
-                         {"select level", "Select level", &player::ban_do_Clicked});
-    go_game_win = board("go_game_win", {"game_win_label", "YOU WIN!", 3.0f * u, 2 * f}, 3.2f * u, 2.4f * u,
-                        {"win replay", "Next Level", &player::game_win_next_Clicked},
-                        {"select level", "Select level", &player::ban_do_Clicked});
-}
-
-void player::set_text(const Ref<GameObject>& label, const std::string& text) {
-    if (GameObject* o = label.get(); o && o->text())
-        o->text()->text = text;
+    place_fire_button(e);
+    enemy_txt = counter(e, "enemy_img", art::icon_enemy, "enemy text", 0.4f, so_luong_enemy);
+    life_txt = counter(e, "life img", art::icon_life, "life text", 0.2f, life_int);
+    level_txt = counter(e, "level img", art::icon_level, " level text", 0.0f, level);
 }
 
 // Round loop
@@ -321,11 +118,7 @@ void player::update() {
     gen_stone* builder = gen_stone::instances.get();
     if (!builder || !builder->gen_stone_finish)
         return;
-    if (!gen_3_enemy_first) {
-        gen_3_enemy_first = true;
-        for (int i = 0; i < 3; ++i)
-            f_gen_enemy();
-    }
+    first_wave(e);
     if (wait_to_start == 1) {
         wait_to_start = 2;
         e.time().time_scale = 1.0f;
@@ -341,15 +134,8 @@ void player::update() {
         shoot();
 
     const float dt = delta_time();
-    if (so_luong_enemy > 0) {
-        time_wait_gen_enemy += dt;
-        if (time_wait_gen_enemy > time_gen_enemy) {
-            time_wait_gen_enemy = 0.0f;
-            f_gen_enemy();
-            --so_luong_enemy;
-            set_text(enemy_txt, std::to_string(so_luong_enemy));
-        }
-    }
+    if (wave_step(e, dt))
+        kit::set_text(enemy_txt, std::to_string(so_luong_enemy));
     if (a_khoa) {
         time_khoa += dt;
         if (time_khoa > max_time_khoa)
@@ -357,53 +143,22 @@ void player::update() {
     }
     if (check_finish) {
         check_finish = false;
-        std::erase_if(list_enemy, [](const Ref<GameObject>& r) { return !r.get() || r->is_destroyed(); });
-        if (list_enemy.empty() && so_luong_enemy == 0)
+        if (waves_cleared())
             finish_status = true;
     }
-    if (finish_status) {
-        time_win += dt;
-        if (time_win > 5.0f) {
-            finish_status = false;
-            ++level;
-            if (pref_int(e, "level") < level)
-                set_pref_int(e, "level", level);
-            if (GameObject* b = go_game_win.get())
-                b->set_active(true);
-            e.time().time_scale = 0.0f;
-        }
-    }
+    win_step(e, dt);
     session::DontDestroy_manager* s = session_of(e);
-    if (display_reward) {
-        display_reward = false;
-        if (s && s->is_Reward_already) {
-            if (GameObject* b = go_reward.get())
-                b->set_active(true);
-        } else {
-            game_over = true;
-        }
-    }
-    if (game_over) {
-        game_over = false;
-        if (GameObject* b = go_game_over.get())
-            b->set_active(true);
-        e.time().time_scale = 0.0f;
-        set_pref_int(e, "so_luong_sao", 0);
-        set_pref_int(e, "sung", 0);
-        set_pref_int(e, "thuyen", 0);
-        set_pref_int(e, "life", 0);
-    }
-    if (s && s->finish_reward_viewed) {
-        s->finish_reward_viewed = false;
+    offer_step(s);
+    game_over_step(e);
+    if (s && kit::RewardOffer::take_payout(s->reward_desk()))
         restore_after_reward();
-    }
     if (GameObject* boat = go_thuyen.get())
         boat->set_active(a_thuyen);
 }
 
 void player::restore_after_reward() {
     ++life_int;
-    set_text(life_txt, std::to_string(life_int));
+    kit::set_text(life_txt, std::to_string(life_int));
     engine().time().time_scale = 1.0f;
     shield_on(5.0f);
     game_object().set_position(kRespawn);
@@ -417,137 +172,51 @@ void player::restore_after_reward() {
         if (GameObject* eagle = builder->go_eagle.get(); eagle && eagle->sprite())
             eagle->sprite()->index = art::eagle;
     }
-    for (const Ref<GameObject>& r : list_enemy) {
-        GameObject* en = r.get();
-        if (!en || en->is_destroyed())
-            continue;
-        Vec3 p = en->position();
-        if (p.y < 5.0f)
-            en->set_position(p.x < 13.0f ? Vec3{1.0f, 25.0f, 1.0f} : Vec3{25.0f, 25.0f, 1.0f});
-    }
+    move_away_from_castle();
 }
 
 void player::f_gen_enemy() {
-    Engine& e = engine();
-    Vec3 at{12.0f * static_cast<float>(stt_gen_enemy) + 1.0f, 25.0f, 0.0f};
-    if (GameObject* en =
-            spawn(e, "Prefabs/enemy", std::to_string(e.random().range(0, 4)), at, group_enemy.get()))
-        list_enemy.emplace_back(en);
-    stt_gen_enemy = (stt_gen_enemy + 1) % 3;
+    spawn_enemy(engine());
 }
 
 // Controls
 // -----------------------------------------------------------------------------------------------------------
 
-void player::press_direction(const std::string& x) {
-    if (wait_to_start == 0)
-        wait_to_start = 1;
-    press_status = true;
-    if (move_kind == "no" || move_kind == opposite(x)) {
-        if (bullet_direction != x)
-            first_step = true;
-        move_kind = x;
-        move_kind_wait = "no";
-        player_chuyen_huong();
-    } else {
-        move_kind_wait = x;
-    }
-}
-
 void player::press_UP() {
-    press_direction("U");
+    press_direction(game_object(), "U");
 }
 void player::press_Down() {
-    press_direction("D");
+    press_direction(game_object(), "D");
 }
 void player::press_Left() {
-    press_direction("L");
+    press_direction(game_object(), "L");
 }
 void player::press_Right() {
-    press_direction("R");
+    press_direction(game_object(), "R");
 }
 
 void player::release_all() {
-    move_kind_wait = "no";
-    press_status = false;
+    release_direction();
 }
 
 void player::press_shooting() {
-    if (wait_to_start == 0)
-        wait_to_start = 1;
-    shoot_status = true;
+    press_fire();
 }
 
 void player::release_shooting() {
-    shoot_status = false;
+    release_fire();
 }
 
 void player::player_chuyen_huong() {
-    if (move_kind == "no")
-        return;
-    bullet_direction = move_kind;
-    game_object().set_rotation(rotation_of(move_kind));
+    face_move(game_object());
 }
 
 void player::f_move() {
-    const float dt = delta_time();
-    GameObject& go = game_object();
-    if (first_step) {
-        time_first_step += dt;
-        if (time_first_step > 0.1f) {
-            first_step = false;
-            time_first_step = 0.0f;
-            // A short tap only turns the tank.
-            if (!press_status) {
-                move_kind_wait = "no";
-                move_kind = "no";
-            }
-        }
-        return;
-    }
-    const Vec3 p0 = go.position();
-    const Vec2 dir = vector_of(move_kind);
-    Vec3 p1 = move_towards(p0, Vec3{p0.x + dir.x, p0.y + dir.y, 0.0f}, speed * dt);
-    if (blocked_by_tank(go, p0, p1, list_enemy))
-        p1 = p0;
-    const bool crossed = crossed_grid_line(p0, p1);
-    if (move_kind_wait == "no") {
-        if (!press_status && crossed) {
-            go.set_position(round_xy(p1));
-            move_kind = "no";
-        } else {
-            go.set_position(p1);
-        }
-    } else if (crossed) {
-        go.set_position(round_xy(p1));
-        move_kind = move_kind_wait;
-        move_kind_wait = "no";
-        player_chuyen_huong();
-    } else {
-        go.set_position(p1);
-    }
-
-    // The centre stays within 1 to 25 on both axes.
-    Vec3 p = go.position();
-    const bool off_x = keep_x_on_field(p);
-    const bool off_y = keep_y_on_field(p);
-    if (off_x || off_y) {
-        go.set_position(p);
-        if (move_kind_wait == "no")
-            move_kind = "no";
-    }
+    drive(game_object(), delta_time(), list_enemy);
 }
 
 void player::shoot() {
-    if (total_bullet >= max_bullet)
-        return;
-    time_bullet += delta_time();
-    if (time_bullet > time_wait_next_bullet || total_bullet == 0) {
-        engine().audio().play(audio_shoot);
-        time_bullet = 0.0f;
-        Vec3 p = game_object().position();
-        spawn(engine(), "Prefabs/bullet", "bullet", Vec3{p.x, p.y, 0.0f});
-    }
+    fire(engine(), game_object(), delta_time());
 }
 
 void player::f_bat_tu() {
@@ -579,23 +248,7 @@ void player::on_contact_begin(GameObject& other) {
     const std::string name = other.name();
     const bool river = name == "river" && !a_thuyen;
     if (begins_with_br(name) || name == "stone" || river || name == "eagle") {
-        const float c = (river || name == "eagle") ? 2.0f : 1.5f;
-        const Vec3 o = other.position();
-        Vec3 p = game_object().position();
-        if (bullet_direction == "U")
-            p.y = o.y - c;
-        else if (bullet_direction == "D")
-            p.y = o.y + c;
-        else if (bullet_direction == "L")
-            p.x = o.x + c;
-        else if (bullet_direction == "R")
-            p.x = o.x - c;
-        game_object().set_position(p);
-        const bool queued = move_kind_wait != "no";
-        move_kind = move_kind_wait;
-        move_kind_wait = "no";
-        if (queued)
-            player_chuyen_huong();
+        stop_at(game_object(), other, (river || name == "eagle") ? 2.0f : 1.5f);
         return;
     }
     if (name.rfind("award_", 0) == 0) {
@@ -619,18 +272,10 @@ void player::pick_up(const std::string& name) {
     } else if (name == "award_xeng") {
         a_xeng = true;
     } else if (name == "award_min") {
-        for (const Ref<GameObject>& r : list_enemy) {
-            GameObject* en = r.get();
-            if (!en || en->is_destroyed())
-                continue;
-            spawn_boom(e, en->position(), "boom_sound");
-            e.destroy(*en);
-        }
-        list_enemy.clear();
-        check_finish = true;
+        blow_up_all(e);
     } else if (name == "award_mang") {
         ++life_int;
-        set_text(life_txt, std::to_string(life_int));
+        kit::set_text(life_txt, std::to_string(life_int));
         set_pref_int(e, "life", life_int);
     } else if (name == "award_thuyen") {
         a_thuyen = true;
@@ -669,7 +314,7 @@ void player::hit_by_enemy_shell() {
     set_pref_int(e, "thuyen", 0);
     set_pref_int(e, "sung", 0);
     set_pref_int(e, "so_luong_sao", 0);
-    set_text(life_txt, std::to_string(life_int));
+    kit::set_text(life_txt, std::to_string(life_int));
     bullet_direction = "U";
     game_object().set_rotation(0.0f);
     if (life_int == 0) {
@@ -687,22 +332,15 @@ void player::hit_by_enemy_shell() {
 
 void player::sound_on_off() {
     Engine& e = engine();
-    const bool on = session::flip_pref_switch(e, "sound");
-    if (GameObject* b = go_sound.get(); b && b->sprite())
-        b->sprite()->index = on ? 0 : 1;
-    e.audio().set_paused(!on);
+    kit::apply_sound(e, go_sound.get(), list_sprite_ele, session::flip_pref_switch(e, "sound"));
 }
 
 void player::pause_clicked() {
-    engine().time().time_scale = 0.0f;
-    if (GameObject* b = pause_board.get())
-        b->set_active(true);
+    kit::open_pause(engine(), pause_board.get());
 }
 
 void player::play_continue() {
-    engine().time().time_scale = 1.0f;
-    if (GameObject* b = pause_board.get())
-        b->set_active(false);
+    kit::close_pause(engine(), pause_board.get());
 }
 
 void player::game_over_replay_Clicked() {
@@ -722,35 +360,25 @@ void player::game_win_next_Clicked() {
 }
 
 void player::reward_ok_Clicked() {
-    if (GameObject* b = go_reward.get())
-        b->set_active(false);
-    if (session::DontDestroy_manager* s = session_of(engine()))
-        s->Reward_co_show_khong = true;
+    reward_accepted(session_of(engine()));
 }
 
 void player::reward_cancel_Clicked() {
-    if (GameObject* b = go_reward.get())
-        b->set_active(false);
-    if (GameObject* b = go_game_over.get())
-        b->set_active(true);
+    reward_declined();
 }
 
 void player::zoom_big() {
-    if (x_root < 0.4f * hei || x_root < joystick_free / 2.0f) {
-        x_root += 0.01f * hei;
+    if (pad_size().grow(x_root))
         resize_joystick();
-    }
 }
 
 void player::zoom_small() {
-    if (x_root > 0.2f * hei || x_root > joystick_free / 2.0f) {
-        x_root -= 0.01f * hei;
+    if (pad_size().shrink(x_root))
         resize_joystick();
-    }
 }
 
 void player::resize_joystick() {
-    layout_pad();
+    layout_pad(engine());
     set_pref_real(engine(), "x_root", x_root);
 }
 

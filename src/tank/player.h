@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
+#include "tank/enemy_waves.h"
+#include "tank/tank_motion.h"
+#include "tank/tank_round.h"
+#include "tank/tank_screen.h"
 
 namespace kb {
 class GameObject;
@@ -14,10 +17,10 @@ class GameObject;
 
 namespace kb::tank {
 
-/// The player's tank (the scene object "player") and the round it plays: movement on whole units with a
-/// queued turn, firing, shield, freeze, power-ups, and the screen layout, enemy waves, win and loss boards
-/// and the rewarded extra life.
-class player : public Behaviour {
+/// The player's tank (the scene object "player") and the round it plays. The tank itself carries its
+/// shield, freeze and power-ups; it is composed of its driving and firing (`TankMotion`), the enemy waves
+/// (`EnemyWaves`), the screen and counters (`TankScreen`) and the round's boards (`TankRound`).
+class player : public Behaviour, public TankMotion, public EnemyWaves, public TankScreen, public TankRound {
   public:
     static constexpr int rows = 13;
     static constexpr int cols = 13;
@@ -35,65 +38,43 @@ class player : public Behaviour {
     void on_contact_begin(GameObject& other) override;
     void write_state(nlohmann::json& out) const override;
 
-    // The tank.
-    float speed = 0.0f;
-    std::string move_kind = "no";
-    std::string move_kind_wait = "no";
-    std::string bullet_direction = "U";
-    bool press_status = false;
-    bool first_step = false;
-    float time_first_step = 0.0f;
-    bool shoot_status = false;
-    int total_bullet = 0;
-    int max_bullet = 1;
-    float time_bullet = 0.0f;
-    float time_wait_next_bullet = 0.2f;
-    std::string audio_shoot;
+    // What the tank carries.
+    /// Stars collected (0 to 3): each shows a stronger tank and lets one more shell fly at once.
     int so_luong_sao = 0;
+    /// The gun power-up: the tank's shells also break stone.
     bool a_sung = false;
+    /// The boat power-up: the tank may drive over water.
     bool a_thuyen = false;
+    /// The boat picture under the tank.
     Ref<GameObject> go_thuyen;
+    /// The shield is up: enemy shells do no harm.
     bool bat_tu_status = true;
+    /// Seconds the shield has been up.
     float time_bat_tu = 0.0f;
+    /// How long the shield lasts: 5 s, or 10 s from the power-up.
     float max_time_bat_tu = 5.0f;
+    /// Seconds since the shield picture last flickered.
     float time_bat_tu_tmp = 0.0f;
+    /// Which of the shield's two pictures shows.
     int bat_tu_sprite = 0;
+    /// The shield picture around the tank.
     Ref<GameObject> go_bat_tu;
+    /// The freeze power-up: enemy tanks stand still and do not fire.
     bool a_khoa = false;
+    /// Seconds the freeze has lasted.
     float time_khoa = 0.0f;
+    /// How long the freeze lasts.
     float max_time_khoa = 10.0f;
+    /// The spade power-up was taken: the castle builder turns the castle wall to stone for a while.
     bool a_xeng = false;
+    /// Lives left.
     int life_int = 3;
+    /// The tank's shells also clear grass.
     bool shoot_grass = false;
-    int wait_to_start = 0;
+    /// A power-up has appeared on the field.
     bool new_award = false;
+    /// The latest power-up on the field (an older one goes when a new one appears).
     Ref<GameObject> go_award;
-
-    // The screen and the round.
-    int level = 0;
-    float hei = 0.0f;
-    float wid = 0.0f;
-    float m_orth = 13.2f;
-    float joystick_free = 0.0f;
-    float x_root = 0.0f;
-    Ref<GameObject> left, right, up, down;
-    Ref<GameObject> go_sound, pause_board, enemy_txt, life_txt, level_txt, go_reward, go_game_over,
-        go_game_win;
-    std::string list_sprite_ele;
-    std::vector<Ref<GameObject>> list_enemy;
-    Ref<GameObject> group_enemy;
-    int so_luong_enemy = 20;
-    int total_enemy = 20;
-    int stt_gen_enemy = 0;
-    float time_gen_enemy = 0.0f;
-    float time_wait_gen_enemy = 0.0f;
-    bool gen_3_enemy_first = false;
-    bool check_finish = false;
-    bool finish_status = false;
-    float time_win = 0.0f;
-    bool display_reward = false;
-    bool game_over = false;
-    bool eagle_is_shooted = false;
 
     // Controls.
     void press_UP();
@@ -127,21 +108,13 @@ class player : public Behaviour {
     void f_gen_enemy();
 
   private:
-    void press_direction(const std::string& x);
     void pick_up(const std::string& name);
     void hit_by_enemy_shell();
     void shield_on(float seconds);
     void layout();
-    void layout_pad();
-    void build_boards();
     void restore_after_reward();
-    void set_text(const Ref<GameObject>& label, const std::string& text);
-    GameObject* make_ui(const char* path, std::string name, GameObject* parent, Vec2 at, Vec2 size,
-                        std::string text, int font_size);
-
-    Ref<GameObject> canvas_;
-    float d_ = 0.0f;  ///< pixels per world unit
-    float r_panel_ = 0.0f;
+    /// The board buttons, calling this tank's button operations while it lives.
+    Buttons buttons();
 };
 
 }  // namespace kb::tank

@@ -9,60 +9,22 @@
 #include <filesystem>
 #include <string>
 
+#include "support/raw_http.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace kb {
 namespace {
 
-struct RawReply {
-    int status = 0;
-    std::string body;
-    std::string all;
-};
-
-/// Sends `request` exactly as given (no client-side normalisation of the path) and reads the whole reply.
-RawReply raw_request(std::uint16_t port, const std::string& request) {
-    RawReply reply;
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return reply;
-    }
-    std::size_t sent = 0;
-    while (sent < request.size()) {
-        ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += static_cast<std::size_t>(n);
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-        reply.all.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    if (reply.all.rfind("HTTP/1.", 0) == 0 && reply.all.size() > 12)
-        reply.status = std::stoi(reply.all.substr(9, 3));
-    std::size_t body = reply.all.find("\r\n\r\n");
-    if (body != std::string::npos)
-        reply.body = reply.all.substr(body + 4);
-    return reply;
-}
+using test::raw_request;
+using test::RawReply;
 
 RawReply get(std::uint16_t port, const std::string& target, const std::string& method = "GET") {
-    return raw_request(port,
-                       method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return test::raw_get(port, target, method);
 }
 
 RawReply post(std::uint16_t port, const std::string& target, const std::string& body) {
-    return raw_request(port, "POST " + target +
-                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body);
+    return test::raw_post(port, target, body);
 }
 
 /// A root with the bundled files beside a secret that must never be served, and links pointing out.

@@ -11,11 +11,16 @@
 #include <string>
 #include <thread>
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/menu_widgets.h"
 #include "session/session_module.h"
 #include "support/test_world.h"
+
+namespace kb::session {
+/// The session tests read labels with the kit's helper.
+using kit::label_of;
+}  // namespace kb::session
 
 namespace kb::session::test {
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,10 @@ ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> e
         throw std::runtime_error("pipe failed");
     std::vector<std::string> args = {executable(), "--bind", "127.0.0.1", "--port", "0", "--root", root};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
+    if (std::find(extra_args.begin(), extra_args.end(), "--battle-secret-file") == extra_args.end()) {
+        args.push_back("--battle-secret-file");
+        args.push_back(secret_dir_.file("battle_secret.txt"));
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kb::test {
 
 /// A real `kabloom-server` child process on an ephemeral 127.0.0.1 port, stopped with SIGTERM at the end.
@@ -19,6 +21,7 @@ namespace kb::test {
 class ServerProcess {
   public:
     /// Starts the server on `root` with extra command-line arguments; throws when it does not come up.
+    /// Unless the arguments name a battle secret file, the server gets a fresh one in a folder of its own.
     explicit ServerProcess(const std::string& root, std::vector<std::string> extra_args = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -42,6 +45,7 @@ class ServerProcess {
   private:
     void read_output();
 
+    TempDir secret_dir_;
     pid_t pid_ = -1;
     int out_fd_ = -1;
     std::uint16_t port_ = 0;

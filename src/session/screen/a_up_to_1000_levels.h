@@ -20,8 +20,11 @@ class a_up_to_1000_levels : public Behaviour {
 
     /// The object whose text label grows (scene setting).
     Ref<GameObject> up_to_txt;
+    /// Seconds since the text last grew (it grows every 0.2 s).
     float time = 0.0f;
+    /// The font size at which the text stops growing.
     int max_font = 120;
+    /// The text's font size now.
     int font_size = 60;
 };
 

@@ -25,9 +25,13 @@ class capture_screenshot : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
+    /// The screen-sized picture to save.
     ScreenImage screenCap;
+    /// A picture has been saved.
     bool shot = false;
+    /// Screen height in pixels.
     int hei = 0;
+    /// Screen width in pixels.
     int wid = 0;
 
   private:

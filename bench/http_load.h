@@ -1,0 +1,102 @@
+#pragma once
+// The closed-loop load of the loopback benchmarks: keep-alive connections, each with one request always in
+// flight, and the latency of every reply.
+
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kb::bench {
+
+using Clock = std::chrono::steady_clock;
+
+/// What every connection of a load carries; a benchmark adds its own fields.
+struct LoadConnection {
+    int fd = -1;
+    std::string in;
+    Clock::time_point sent;
+};
+
+struct LoadResult {
+    std::vector<double> latencies_us;
+    std::size_t errors = 0;  ///< replies other than 200, and failed sends and receives
+};
+
+/// The length of the first complete response in `in`, or 0 while it is incomplete.
+inline std::size_t complete_response(const std::string& in) {
+    std::size_t head = in.find("\r\n\r\n");
+    if (head == std::string::npos)
+        return 0;
+    std::size_t cl = in.find("Content-Length: ");
+    if (cl == std::string::npos || cl > head)
+        return head + 4;
+    std::size_t length = std::strtoul(in.c_str() + cl + 16, nullptr, 10);
+    return in.size() >= head + 4 + length ? head + 4 + length : 0;
+}
+
+/// Keeps one request in flight on every connection until `end`: `next(connection)` gives the next request,
+/// `on_reply(connection, reply)` sees each complete reply first. A request still unanswered at the end counts
+/// with the time it has waited, so a starved connection shows in the tail instead of vanishing from it.
+template <class Connection, class Next, class OnReply>
+void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next next, OnReply on_reply,
+                    LoadResult& result) {
+    int ep = epoll_create1(0);
+    for (std::size_t i = 0; i < conns.size(); ++i) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = i;
+        epoll_ctl(ep, EPOLL_CTL_ADD, conns[i].fd, &ev);
+    }
+    auto send = [&](Connection& c) {
+        const std::string& request = next(c);
+        c.sent = Clock::now();
+        if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
+            ++result.errors;
+    };
+    for (auto& c : conns)
+        send(c);
+    std::vector<epoll_event> events(conns.size());
+    char buffer[16384];
+    while (Clock::now() < end) {
+        int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 100);
+        for (int e = 0; e < n; ++e) {
+            Connection& c = conns[events[e].data.u64];
+            ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                ++result.errors;
+                epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+                continue;
+            }
+            c.in.append(buffer, static_cast<std::size_t>(got));
+            while (std::size_t used = complete_response(c.in)) {
+                auto now = Clock::now();
+                if (c.in.compare(0, 12, "HTTP/1.1 200") != 0)
+                    ++result.errors;
+                on_reply(c, std::string_view(c.in).substr(0, used));
+                result.latencies_us.push_back(
+                    std::chrono::duration<double, std::micro>(now - c.sent).count());
+                c.in.erase(0, used);
+                send(c);
+            }
+        }
+    }
+    auto now = Clock::now();
+    for (auto& c : conns)
+        result.latencies_us.push_back(std::chrono::duration<double, std::micro>(now - c.sent).count());
+    ::close(ep);
+}
+
+/// The `q` quantile (0 to 1) of sorted `values`, 0 when empty.
+inline double quantile(const std::vector<double>& sorted, double q) {
+    return sorted.empty() ? 0.0
+                          : sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+}
+
+}  // namespace kb::bench

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "battle_files.h"
+
+namespace kb::server {
+
+/// Milliseconds on the store's clock.
+using Millis = std::int64_t;
+/// The clock a store reads; tests give their own.
+using StoreClock = std::function<Millis()>;
+/// Wall-clock milliseconds (shared by every server on one machine or in sync over NTP).
+Millis wall_millis();
+
+/// The limits and times of the battle files.
+struct BattleLimits {
+    std::size_t max_file_bytes = 1024 * 1024;  ///< an append that would grow a file past this is refused
+    Millis wait_timeout = 30'000;              ///< a waiting player silent on its slot this long is dropped
+    Millis forget_after = 600'000;             ///< a battle untouched this long is forgotten
+    Millis join_memory = 30'000;  ///< a joined pair's repeated presses get the same answer this long
+};
+
+enum class StoreStatus {
+    ok,
+    too_large,    ///< the append would grow the file past `BattleLimits::max_file_bytes`; nothing appended
+    unavailable,  ///< the store cannot be reached; nothing is known to have happened
+};
+
+/// A number a device sends for one file: the last reply it received whole (reads) or its batch (appends).
+struct Numbered {
+    std::string device;  ///< the device id, possibly empty
+    std::uint64_t number = 0;
+};
+
+/// What a read-then-empty returns.
+struct ReadReply {
+    std::string text;
+    std::uint64_t seq = 0;  ///< this reply's number; 0 for a read without an acknowledgement
+};
+
+/// Where the battle files live. Every operation acts on its files atomically, so concurrent callers (any
+/// number of threads, and with a shared store any number of servers) never lose or repeat text.
+///
+/// Read and batch numbers are kept per file and device; they restart when the file is written over or
+/// emptied, and a new prefix starts with none.
+class BattleStore {
+  public:
+    virtual ~BattleStore() = default;
+
+    /// Replaces the file's text with `content`.
+    virtual StoreStatus write_over(const DataFile& file, std::string_view content) = 0;
+    /// Adds `content` after the file's text. With `batch`: a batch number not above the last one appended
+    /// for that device is taken as a repeat and answered `ok` without appending.
+    virtual StoreStatus append(const DataFile& file, std::string_view content,
+                               const std::optional<Numbered>& batch) = 0;
+    /// Returns the file's text and empties it, in one step. With `ack`: a reply is kept until a later
+    /// request acknowledges its number; acknowledging an older number returns the kept reply again,
+    /// followed by what was appended since.
+    virtual StoreStatus read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                        ReadReply& out) = 0;
+    /// The file's current text (empty when absent).
+    virtual StoreStatus read(const DataFile& file, std::string& out) = 0;
+    /// Empties every file of `files`, in one step.
+    virtual StoreStatus empty(std::span<const DataFile> files) = 0;
+
+    /// A press on slot `slot` (1 to 9) by `device` (empty: unknown): the reply of the joining script.
+    /// `new_prefix` is used if this press starts a battle.
+    virtual StoreStatus slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                                   std::string& reply) = 0;
+    /// A waiting player's poll of slot `slot`: "join" once a second device has joined, else "wait" (or
+    /// empty text when `device` waits nowhere there).
+    virtual StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) = 0;
+    /// The slot file's text: non-blank exactly while a player waits in the slot.
+    virtual StoreStatus slot_read(int slot, std::string& out) = 0;
+};
+
+}  // namespace kb::server

@@ -1,0 +1,229 @@
+#include "memory_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace kb::server {
+
+namespace {
+
+// A file keeps numbers for this many devices; the least recently used goes first. Two devices use a battle.
+constexpr std::size_t kSessionsPerFile = 8;
+
+}  // namespace
+
+Millis wall_millis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+MemoryStore::MemoryStore(BattleLimits limits, StoreClock clock) : limits_(limits), clock_(std::move(clock)) {}
+
+MemoryStore::Shard& MemoryStore::shard_of(const std::string& prefix) {
+    return shards_[std::hash<std::string>{}(prefix) % shards_.size()];
+}
+
+MemoryStore::Battle* MemoryStore::battle(Shard& shard, const std::string& prefix, Millis now, bool create) {
+    if (now - shard.swept >= limits_.forget_after / 10) {
+        shard.swept = now;
+        std::erase_if(shard.battles,
+                      [&](const auto& entry) { return now - entry.second.touched >= limits_.forget_after; });
+    }
+    auto it = shard.battles.find(prefix);
+    if (it != shard.battles.end() && now - it->second.touched >= limits_.forget_after) {
+        shard.battles.erase(it);
+        it = shard.battles.end();
+    }
+    if (it == shard.battles.end()) {
+        if (!create)
+            return nullptr;
+        it = shard.battles.emplace(prefix, Battle{}).first;
+    }
+    it->second.touched = now;
+    return &it->second;
+}
+
+MemoryStore::Session& MemoryStore::session(File& file, std::string_view device, Millis now) {
+    auto it = file.sessions.find(device);
+    if (it == file.sessions.end()) {
+        if (file.sessions.size() >= kSessionsPerFile) {
+            file.sessions.erase(
+                std::min_element(file.sessions.begin(), file.sessions.end(),
+                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+        }
+        it = file.sessions.emplace(std::string(device), Session{}).first;
+    }
+    it->second.used = now;
+    return it->second;
+}
+
+StoreStatus MemoryStore::write_over(const DataFile& file, std::string_view content) {
+    Shard& shard = shard_of(file.prefix);
+    std::lock_guard lock(shard.mutex);
+    File& f = battle(shard, file.prefix, clock_(), true)->files[static_cast<std::size_t>(file.suffix)];
+    f.text.assign(content);
+    f.sessions.clear();
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
+                                const std::optional<Numbered>& batch) {
+    Shard& shard = shard_of(file.prefix);
+    std::lock_guard lock(shard.mutex);
+    Millis now = clock_();
+    File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+    Session* s = batch ? &session(f, batch->device, now) : nullptr;
+    if (s && s->batch && batch->number <= *s->batch)
+        return StoreStatus::ok;  // a repeat of a batch already appended
+    // Text kept for a reader that has not acknowledged it yet counts too: it is handed out again.
+    std::size_t kept = 0;
+    for (const auto& [device, other] : f.sessions)
+        kept = std::max(kept, other.kept.size());
+    if (f.text.size() + kept + content.size() > limits_.max_file_bytes)
+        return StoreStatus::too_large;
+    f.text.append(content);
+    if (s)
+        s->batch = batch->number;
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                         ReadReply& out) {
+    Shard& shard = shard_of(file.prefix);
+    std::lock_guard lock(shard.mutex);
+    Millis now = clock_();
+    File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+    if (!ack) {
+        out.text = std::move(f.text);
+        out.seq = 0;
+        f.text.clear();
+        return StoreStatus::ok;
+    }
+    Session& s = session(f, ack->device, now);
+    if (ack->number >= s.seq) {
+        // The last reply arrived (or the numbers are from before the file restarted): let it go.
+        s.kept.clear();
+        s.seq = ack->number;
+    }
+    s.kept += f.text;
+    f.text.clear();
+    s.seq += 1;
+    out.text = s.kept;
+    out.seq = s.seq;
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::read(const DataFile& file, std::string& out) {
+    Shard& shard = shard_of(file.prefix);
+    std::lock_guard lock(shard.mutex);
+    Battle* b = battle(shard, file.prefix, clock_(), false);
+    out = b ? b->files[static_cast<std::size_t>(file.suffix)].text : std::string();
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::empty(std::span<const DataFile> files) {
+    // One lock at a time in a fixed order, all held together, so the emptying is one step.
+    std::array<bool, std::tuple_size_v<decltype(shards_)>> needed{};
+    for (const DataFile& file : files)
+        needed[static_cast<std::size_t>(&shard_of(file.prefix) - shards_.data())] = true;
+    std::vector<std::unique_lock<std::mutex>> locks;
+    for (std::size_t i = 0; i < needed.size(); ++i) {
+        if (needed[i])
+            locks.emplace_back(shards_[i].mutex);
+    }
+    Millis now = clock_();
+    for (const DataFile& file : files) {
+        File& f = battle(shard_of(file.prefix), file.prefix, now, true)
+                      ->files[static_cast<std::size_t>(file.suffix)];
+        f.text.clear();
+        f.sessions.clear();
+    }
+    return StoreStatus::ok;
+}
+
+void MemoryStore::expire(Slot& slot, Millis now) const {
+    if (slot.waiting && now - slot.waiting->last_seen >= limits_.wait_timeout)
+        slot.waiting.reset();
+    if (slot.joined && now - slot.joined->at >= limits_.forget_after)
+        slot.joined.reset();
+}
+
+StoreStatus MemoryStore::slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                                    std::string& reply) {
+    std::lock_guard lock(slots_mutex_);
+    Millis now = clock_();
+    Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
+    expire(s, now);
+    bool known = !device.empty();
+    if (s.waiting && known && s.waiting->device == device) {
+        if (!s.waiting->polled) {
+            // Its reply was lost before it could poll: the same answer again.
+            s.waiting->last_seen = now;
+            reply = "wait+" + s.waiting->prefix;
+        } else {
+            s.waiting.reset();  // a Cancel
+            reply = "cancel";
+        }
+        return StoreStatus::ok;
+    }
+    if (s.joined && known && now - s.joined->at < limits_.join_memory) {
+        // A repeated press of either player of the battle just joined (a lost reply, or a Cancel that
+        // arrived after the battle started) gets its first answer and changes nothing.
+        if (s.joined->player_2 == device) {
+            reply = "join+" + s.joined->prefix;
+            return StoreStatus::ok;
+        }
+        if (s.joined->player_1 == device) {
+            reply = "wait+" + s.joined->prefix;
+            return StoreStatus::ok;
+        }
+    }
+    if (s.waiting) {
+        s.joined = Joined{s.waiting->device, std::string(device), s.waiting->prefix, now};
+        reply = "join+" + s.waiting->prefix;
+        s.waiting.reset();
+        return StoreStatus::ok;
+    }
+    s.waiting = Waiting{std::string(device), std::string(new_prefix), false, now};
+    reply = "wait+" + std::string(new_prefix);
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::slot_conti(int slot, std::string_view device, std::string& reply) {
+    std::lock_guard lock(slots_mutex_);
+    Millis now = clock_();
+    Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
+    expire(s, now);
+    // A poll without a device id cannot be told apart: it speaks for whoever waits.
+    if (s.waiting && (device.empty() || s.waiting->device == device)) {
+        s.waiting->polled = true;
+        s.waiting->last_seen = now;
+        reply = "wait";
+    } else if (s.joined && (device.empty() || s.joined->player_1 == device)) {
+        reply = "join";
+    } else {
+        reply.clear();
+    }
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::slot_read(int slot, std::string& out) {
+    std::lock_guard lock(slots_mutex_);
+    Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
+    expire(s, clock_());
+    out = s.waiting ? "waiting" : "";
+    return StoreStatus::ok;
+}
+
+std::size_t MemoryStore::battles() const {
+    std::size_t count = 0;
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        count += shard.battles.size();
+    }
+    return count;
+}
+
+}  // namespace kb::server

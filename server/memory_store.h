@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "battle_store.h"
+
+namespace kb::server {
+
+/// The battle files in this process's memory: fast, and gone when the process ends. Battles are spread
+/// over a few locks by prefix, so different battles do not wait for each other.
+class MemoryStore final : public BattleStore {
+  public:
+    explicit MemoryStore(BattleLimits limits = {}, StoreClock clock = wall_millis);
+
+    StoreStatus write_over(const DataFile& file, std::string_view content) override;
+    StoreStatus append(const DataFile& file, std::string_view content,
+                       const std::optional<Numbered>& batch) override;
+    StoreStatus read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                ReadReply& out) override;
+    StoreStatus read(const DataFile& file, std::string& out) override;
+    StoreStatus empty(std::span<const DataFile> files) override;
+    StoreStatus slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                           std::string& reply) override;
+    StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
+    StoreStatus slot_read(int slot, std::string& out) override;
+
+    /// Battles held now (forgotten ones are dropped lazily, so this may count a few stale ones).
+    std::size_t battles() const;
+
+  private:
+    /// What one device's numbers for one file are.
+    struct Session {
+        std::uint64_t seq = 0;    ///< the number of the last reply given
+        std::string kept;         ///< text given since the last acknowledged reply
+        std::optional<std::uint64_t> batch;  ///< the last batch appended
+        Millis used = 0;
+    };
+    struct File {
+        std::string text;
+        std::map<std::string, Session, std::less<>> sessions;
+    };
+    struct Battle {
+        Millis touched = 0;
+        std::array<File, kBattleSuffixes.size()> files;
+    };
+    struct Shard {
+        mutable std::mutex mutex;
+        std::unordered_map<std::string, Battle> battles;
+        Millis swept = 0;
+    };
+    struct Waiting {
+        std::string device;
+        std::string prefix;
+        bool polled = false;  ///< the device has polled since it was told to wait
+        Millis last_seen = 0;
+    };
+    struct Joined {
+        std::string player_1, player_2, prefix;
+        Millis at = 0;
+    };
+    struct Slot {
+        std::optional<Waiting> waiting;
+        std::optional<Joined> joined;
+    };
+
+    Shard& shard_of(const std::string& prefix);
+    /// The battle of `prefix`, made (or started afresh when forgotten) when `create`; else null if none.
+    Battle* battle(Shard& shard, const std::string& prefix, Millis now, bool create);
+    Session& session(File& file, std::string_view device, Millis now);
+    void expire(Slot& slot, Millis now) const;
+
+    BattleLimits limits_;
+    StoreClock clock_;
+    std::array<Shard, 16> shards_;
+    std::mutex slots_mutex_;
+    std::array<Slot, kBattleSlots> slots_;
+};
+
+}  // namespace kb::server

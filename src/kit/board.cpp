@@ -1,0 +1,92 @@
+#include "kit/board.h"
+
+#include "kit/widgets.h"
+#include "platform/core/engine.h"
+
+namespace kb::kit {
+
+BoardStyle template_style(std::string board, std::string label, std::string button) {
+    auto from = [](std::string path) {
+        return
+            [path = std::move(path)](Engine& e, GameObject* parent) { return e.instantiate(path, parent); };
+    };
+    return {from(std::move(board)), from(std::move(label)), from(std::move(button))};
+}
+
+BoardStyle plain_style() {
+    return {
+        [](Engine& e, GameObject* parent) -> GameObject* { return &make_rect(e, "board", parent, {}, {}); },
+        [](Engine& e, GameObject* parent) -> GameObject* {
+            return &make_label(e, "label", parent, {}, {}, "", 24);
+        },
+        [](Engine& e, GameObject* parent) -> GameObject* {
+            // A placeholder text makes the child label; the board writes the real one.
+            return &make_button(e, "button", parent, {}, {}, ui_art::button_blue, " ", 24);
+        }};
+}
+
+void frame_board(GameObject& panel) {
+    if (!panel.sprite())
+        panel.add_sprite(ui_art::kSheet, ui_art::board);
+}
+
+BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
+                        const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
+                        const std::vector<BoardButton>& buttons) {
+    BuiltBoard built{&panel, {}, {}};
+    for (const BoardLabel& l : labels) {
+        GameObject* o = style.label ? style.label(engine, &panel) : nullptr;
+        built.labels.push_back(o);
+        if (o == nullptr)
+            continue;
+        o->set_name(l.name);
+        set_rect(*o, l.position, l.size);
+        if (TextLabel* t = label_of(*o)) {
+            t->text = l.text;
+            t->font_size = l.font_size;
+        }
+    }
+    for (const BoardButton& b : buttons) {
+        GameObject* o = style.button ? style.button(engine, &panel) : nullptr;
+        built.buttons.push_back(o);
+        if (o == nullptr)
+            continue;
+        o->set_name(b.name);
+        set_rect(*o, b.position, button_size);
+        if (TextLabel* t = label_of(*o)) {
+            t->text = b.text;
+            t->font_size = button_font;
+        }
+        if (o->button())
+            o->button()->on_click = b.on_click;
+    }
+    return built;
+}
+
+BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board) {
+    GameObject* panel = style.board ? style.board(engine, parent) : nullptr;
+    if (panel == nullptr)
+        return {};
+    panel->set_name(board.name);
+    set_rect(*panel, board.position, board.size);
+    if (TextLabel* t = panel->text()) {
+        t->text = board.text;
+        t->font_size = board.font_size;
+    }
+    frame_board(*panel);
+    BuiltBoard built = add_to_board(engine, *panel, style, board.labels, board.button_size, board.button_font,
+                                    board.buttons);
+    panel->set_active(board.shown);
+    return built;
+}
+
+GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent) {
+    GameObject& o = engine.create_object(std::move(name), &parent);
+    UiRect& rect = o.add_ui({}, {0.0f, 0.0f});
+    rect.stretch = true;
+    o.add_sprite(ui_art::kSheet, ui_art::dim);
+    o.set_active(false);
+    return o;
+}
+
+}  // namespace kb::kit

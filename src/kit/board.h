@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kb {
+class Engine;
+class GameObject;
+}  // namespace kb
+
+namespace kb::kit {
+
+/// A text on a board (its title, a score line).
+struct BoardLabel {
+    std::string name;
+    std::string text;
+    Vec2 position;
+    Vec2 size;
+    int font_size = 0;
+};
+
+/// A button on a board: its object name, its text, where its centre sits and what a click does.
+struct BoardButton {
+    std::string name;
+    std::string text;
+    Vec2 position;
+    std::function<void()> on_click;
+};
+
+/// How a game's boards look: each maker returns a fresh piece under `parent` (null: the root), from a
+/// template or built in place, for `build_board` to name, place and fill; or null, and that piece is
+/// skipped.
+struct BoardStyle {
+    std::function<GameObject*(Engine&, GameObject* parent)> board;
+    std::function<GameObject*(Engine&, GameObject* parent)> label;
+    std::function<GameObject*(Engine&, GameObject* parent)> button;
+};
+
+/// A style whose pieces are copies of the templates at these resource paths (a game's canvas templates).
+BoardStyle template_style(std::string board, std::string label, std::string button);
+/// A style built in place: a bare panel, a label, and a button of the "ui" sheet's blue picture with a
+/// child label "Text" (as `make_button` makes it). A new screen may start from it.
+BoardStyle plain_style();
+
+/// A board described as data: a panel centred at `position` with its own text (when the style's panel
+/// carries a label), its labels, then its rows of buttons, all `button_size` and in `button_font`.
+struct Board {
+    std::string name;
+    Vec2 position;
+    Vec2 size;
+    std::string text;
+    int font_size = 0;
+    std::vector<BoardLabel> labels;
+    Vec2 button_size;
+    int button_font = 0;
+    std::vector<BoardButton> buttons;
+    bool shown = false;
+};
+
+/// The pieces of a built board, in the order the description listed them.
+struct BuiltBoard {
+    GameObject* panel = nullptr;
+    std::vector<GameObject*> labels;
+    std::vector<GameObject*> buttons;
+};
+
+/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, the labels in
+/// order, then the buttons in order; hidden unless `board.shown`. A piece the style could not make is null
+/// (a null panel: nothing built).
+BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
+
+/// Adds more labels and buttons to a built board (the same way `build_board` places its own); the
+/// result's panel is `panel`.
+BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
+                        const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
+                        const std::vector<BoardButton>& buttons);
+
+/// Gives a board panel its frame picture (the "ui" sheet's board), unless it already shows one. Boards are
+/// modal: the frame takes every press that misses their buttons.
+void frame_board(GameObject& panel);
+
+/// A full-size dimming backdrop under `parent`, hidden, that takes presses behind a board.
+GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent);
+
+}  // namespace kb::kit

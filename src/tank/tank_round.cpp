@@ -1,0 +1,122 @@
+#include "tank/tank_round.h"
+
+#include <cmath>
+
+#include "kit/board.h"
+#include "kit/reward_offer.h"
+#include "kit/widgets.h"
+#include "platform/core/engine.h"
+#include "session/dont_destroy_manager.h"
+#include "tank/tank_field.h"
+
+namespace kb::tank {
+
+namespace {
+
+/// The tank's boards: panels, labels and buttons from the tank's canvas templates.
+kit::BoardStyle board_style() {
+    return kit::template_style("Prefabs/btn_bg", "Prefabs/btn_no_bg", "Prefabs/btn");
+}
+
+}  // namespace
+
+void TankRound::build_pause_board(Engine& e, GameObject* canvas, float H, float W, const Buttons& on) {
+    const float pause_y = -0.22f * H;
+    pause_board =
+        kit::build_board(e, canvas, board_style(),
+                         {.name = "pause_board",
+                          .position = {0.0f, 0.2f * H},
+                          .size = {W, 2.0f * H},
+                          .text = "PAUSE",
+                          .font_size = static_cast<int>(std::floor(0.1f * H)),
+                          .button_size = {0.2f * H, 0.1f * H},
+                          .button_font = static_cast<int>(std::floor(0.03f * H)),
+                          .buttons = {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume},
+                                      {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
+                                      {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
+                                      {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}}})
+            .panel;
+}
+
+void TankRound::build_end_boards(Engine& e, GameObject* canvas, float height, const Buttons& on) {
+    const float u = 0.1f * height;
+    const int f = static_cast<int>(std::floor(0.4f * u));
+    struct Choice {
+        const char* name;
+        const char* text;
+        const std::function<void()>& click;
+    };
+    // A hidden board: a label over its upper half and two buttons below, `first` on the right.
+    auto board = [&](const char* name, const char* label_name, const char* text, float label_height,
+                     int label_font, float button_width, float button_x, Choice first, Choice second) {
+        return kit::build_board(e, canvas, board_style(),
+                                {.name = name,
+                                 .size = {9.6f * u, 6.0f * u},
+                                 .font_size = f,
+                                 .labels = {{label_name,
+                                             text,
+                                             {0.0f, 0.5f * label_height},
+                                             {9.6f * u, label_height},
+                                             label_font}},
+                                 .button_size = {button_width, u},
+                                 .button_font = f,
+                                 .buttons = {{first.name, first.text, {button_x, -u}, first.click},
+                                             {second.name, second.text, {-button_x, -u}, second.click}}})
+            .panel;
+    };
+    go_reward = board("go_reward", "label", "Watch video to get a life?", 2.0f * u, f, 1.6f * u, 1.28f * u,
+                      {"OK", "OK", on.reward_ok}, {"Cancel", "Cancel", on.reward_cancel});
+    go_game_over = board("go_game_over", "Game Over label", "GAME OVER!", 3.0f * u, 2 * f, 3.2f * u, 2.4f * u,
+                         {"replay", "Replay", on.replay}, {"select level", "Select level", on.levels});
+    go_game_win = board("go_game_win", "game_win_label", "YOU WIN!", 3.0f * u, 2 * f, 3.2f * u, 2.4f * u,
+                        {"win replay", "Next Level", on.next}, {"select level", "Select level", on.levels});
+}
+
+void TankRound::win_step(Engine& e, float dt) {
+    if (!finish_status)
+        return;
+    time_win += dt;
+    if (time_win > 5.0f) {
+        finish_status = false;
+        ++level;
+        if (pref_int(e, "level") < level)
+            set_pref_int(e, "level", level);
+        kit::show(go_game_win, true);
+        e.time().time_scale = 0.0f;
+    }
+}
+
+void TankRound::offer_step(session::DontDestroy_manager* s) {
+    if (!display_reward)
+        return;
+    display_reward = false;
+    if (!kit::RewardOffer{go_reward.get()}.offer(s && s->is_Reward_already))
+        game_over = true;
+}
+
+void TankRound::game_over_step(Engine& e) {
+    if (!game_over)
+        return;
+    game_over = false;
+    kit::show(go_game_over, true);
+    e.time().time_scale = 0.0f;
+    set_pref_int(e, "so_luong_sao", 0);
+    set_pref_int(e, "sung", 0);
+    set_pref_int(e, "thuyen", 0);
+    set_pref_int(e, "life", 0);
+}
+
+void TankRound::reward_accepted(session::DontDestroy_manager* s) {
+    const kit::RewardOffer offer{go_reward.get()};
+    if (s)
+        offer.accept(s->reward_desk());
+    else
+        offer.close();
+}
+
+void TankRound::reward_declined() {
+    kit::RewardOffer{go_reward.get()}.close();
+    kit::show(go_game_over, true);
+}
+
+}  // namespace kb::tank

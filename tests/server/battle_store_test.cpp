@@ -1,0 +1,316 @@
+// The battle store's behaviour, run against every store from one table of tests.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "battle_prefixes.h"
+#include "battle_store_fixture.h"
+#include "memory_store.h"
+#include "redis_store.h"
+#include "support/redis_process.h"
+
+namespace kb::server {
+namespace {
+
+using test::StoreTest;
+
+const std::string kDeviceA = "device-a";
+const std::string kDeviceB = "device-b";
+
+TEST_P(StoreTest, WriteOverAppendReadAndEmptyActOnTheNamedFileOnly) {
+    DataFile pos = file(2), ani = file(3), other = file(3, 2);
+    EXPECT_EQ(read(pos), "") << "an absent file reads as empty";
+    ASSERT_EQ(store->write_over(pos, "#pl1+3+1+r+3.2"), StoreStatus::ok);
+    ASSERT_EQ(store->write_over(pos, "#pl1+4+1+no+3.2"), StoreStatus::ok);
+    EXPECT_EQ(read(pos), "#pl1+4+1+no+3.2");
+    ASSERT_EQ(store->append(ani, "#bom+enable-3-5", std::nullopt), StoreStatus::ok);
+    ASSERT_EQ(store->append(ani, "\n#brick+disable-4-5", std::nullopt), StoreStatus::ok);
+    ASSERT_EQ(store->append(other, "elsewhere", std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(read(ani), "#bom+enable-3-5\n#brick+disable-4-5") << "a plain read leaves the text";
+    EXPECT_EQ(take(ani), "#bom+enable-3-5\n#brick+disable-4-5");
+    EXPECT_EQ(take(ani), "");
+    EXPECT_EQ(read(other), "elsewhere");
+
+    std::vector<DataFile> four = {file(4), file(5), pos, other};
+    ASSERT_EQ(store->write_over(file(4), "#pl2+15+8.75+d+3.2"), StoreStatus::ok);
+    ASSERT_EQ(store->empty(four), StoreStatus::ok);
+    for (const DataFile& f : four)
+        EXPECT_EQ(read(f), "") << f.name();
+}
+
+// Eight appenders and eight readers on one file, 10,000 operations each: every appended piece is read
+// exactly once, and each appender's pieces come out in the order they went in.
+TEST_P(StoreTest, ReadThenEmptyUnderConcurrentAppendersLosesAndRepeatsNothing) {
+    constexpr int kThreads = 8;
+    constexpr int kOperations = 10'000;
+    DataFile target = file(3);
+    std::atomic<bool> failed{false};
+    std::vector<std::string> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kOperations; ++i) {
+                std::string piece = "+" + std::to_string(t) + "-" + std::to_string(i);
+                if (store->append(target, piece, std::nullopt) != StoreStatus::ok)
+                    failed = true;
+            }
+        });
+        // Half the readers acknowledge every reply, as our client does; the others read plainly.
+        threads.emplace_back([&, t] {
+            std::uint64_t ack = 0;
+            for (int i = 0; i < kOperations; ++i) {
+                ReadReply reply;
+                std::optional<Numbered> numbered;
+                if (t % 2)
+                    numbered = Numbered{"reader-" + std::to_string(t), ack};
+                if (store->read_then_empty(target, numbered, reply) != StoreStatus::ok)
+                    failed = true;
+                ack = reply.seq;
+                taken[static_cast<std::size_t>(t)] += reply.text;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_FALSE(failed);
+    taken.push_back(take(target));
+
+    // Each reader sees a writer's pieces in the order written; all readers together see each piece once.
+    std::vector<std::vector<bool>> seen(kThreads, std::vector<bool>(kOperations, false));
+    std::size_t pieces = 0;
+    for (const std::string& text : taken) {
+        std::vector<int> next(kThreads, 0);
+        for (std::size_t at = text.find('+'); at != std::string::npos;) {
+            std::size_t end = text.find('+', at + 1);
+            std::string piece =
+                text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            at = end;
+            auto writer = static_cast<std::size_t>(std::stoi(piece.substr(0, piece.find('-'))));
+            int number = std::stoi(piece.substr(piece.find('-') + 1));
+            ASSERT_GE(number, next[writer]) << "out of order: " << piece;
+            next[writer] = number + 1;
+            ASSERT_FALSE(seen[writer][static_cast<std::size_t>(number)]) << "repeated: " << piece;
+            seen[writer][static_cast<std::size_t>(number)] = true;
+            ++pieces;
+        }
+    }
+    EXPECT_EQ(pieces, static_cast<std::size_t>(kThreads * kOperations)) << "lost pieces";
+}
+
+// A reply lost on the way comes again with the next request that acknowledges an older number, followed by
+// what was appended since; nothing is lost or doubled.
+TEST_P(StoreTest, AcknowledgedReadsRepeatALostReplyAndNothingElse) {
+    DataFile bom = file(5);
+    store->append(bom, "+1-1", std::nullopt);
+    ReadReply first = take_acked(bom, kDeviceA, 0);
+    EXPECT_EQ(first.text, "+1-1");
+    EXPECT_EQ(first.seq, 1u);
+
+    store->append(bom, "+2-2", std::nullopt);
+    ReadReply again = take_acked(bom, kDeviceA, 0);  // the reply numbered 1 never arrived
+    EXPECT_EQ(again.text, "+1-1+2-2");
+    EXPECT_GT(again.seq, first.seq);
+
+    ReadReply lost_twice = take_acked(bom, kDeviceA, 0);
+    EXPECT_EQ(lost_twice.text, "+1-1+2-2");
+
+    store->append(bom, "+chaos", std::nullopt);
+    ReadReply next = take_acked(bom, kDeviceA, lost_twice.seq);
+    EXPECT_EQ(next.text, "+chaos") << "acknowledged text is let go";
+    EXPECT_EQ(take_acked(bom, kDeviceA, next.seq).text, "");
+
+    // Another device's numbers are its own; a plain read ignores them.
+    store->append(bom, "+3-3", std::nullopt);
+    EXPECT_EQ(take_acked(bom, kDeviceB, 0).text, "+3-3");
+    EXPECT_EQ(take_acked(bom, kDeviceA, next.seq).text, "") << "device A already had its reply acknowledged";
+}
+
+TEST_P(StoreTest, NumberedAppendsTakeEachBatchOnce) {
+    DataFile ani = file(3);
+    auto batch = [](const std::string& device, std::uint64_t n) {
+        return std::optional<Numbered>({device, n});
+    };
+    EXPECT_EQ(store->append(ani, "#bom+enable-0-0", batch(kDeviceA, 0)), StoreStatus::ok)
+        << "numbers may start at 0";
+    EXPECT_EQ(store->append(ani, "#bom+enable-0-0", batch(kDeviceA, 0)), StoreStatus::ok) << "a repeat";
+    EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok);
+    EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok) << "a repeat";
+    EXPECT_EQ(store->append(ani, "#bom+enable-2-2", batch(kDeviceA, 2)), StoreStatus::ok);
+    EXPECT_EQ(store->append(ani, "#bom+enable-1-1", batch(kDeviceA, 1)), StoreStatus::ok) << "a late repeat";
+    EXPECT_EQ(store->append(ani, "#bom+enable-9-9", batch(kDeviceB, 1)), StoreStatus::ok)
+        << "its own numbers";
+    EXPECT_EQ(store->append(ani, "#x", std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store->append(ani, "#x", std::nullopt), StoreStatus::ok) << "unnumbered appends always append";
+    EXPECT_EQ(take(ani), "#bom+enable-0-0#bom+enable-1-1#bom+enable-2-2#bom+enable-9-9#x#x");
+}
+
+// A write-over and an emptying start the file's numbers afresh, as the client's do.
+TEST_P(StoreTest, WriteOverAndEmptyRestartTheNumbers) {
+    DataFile ani = file(3), gen = file(0);
+    store->append(ani, "old", std::optional<Numbered>({kDeviceA, 5}));
+    ReadReply kept = take_acked(ani, kDeviceB, 0);
+    EXPECT_EQ(kept.text, "old");
+    std::vector<DataFile> files = {ani};
+    store->empty(files);
+    EXPECT_EQ(store->append(ani, "new", std::optional<Numbered>({kDeviceA, 1})), StoreStatus::ok);
+    EXPECT_EQ(take_acked(ani, kDeviceB, 0).text, "new") << "the old kept reply went with the emptying";
+
+    // Player 2 polls the map file before it is written; its numbers from those polls still work after.
+    ReadReply poll = take_acked(gen, kDeviceB, 0);
+    poll = take_acked(gen, kDeviceB, poll.seq);
+    store->write_over(gen, "#lv+3#brick");
+    ReadReply map = take_acked(gen, kDeviceB, poll.seq);
+    EXPECT_EQ(map.text, "#lv+3#brick");
+    EXPECT_EQ(take_acked(gen, kDeviceB, poll.seq).text, "#lv+3#brick") << "the map reply was lost";
+    EXPECT_EQ(take_acked(gen, kDeviceB, map.seq + 1).text, "");
+}
+
+TEST_P(StoreTest, AnAppendPastTheLimitIsRefusedWhole) {
+    DataFile bom = file(5);
+    ASSERT_EQ(store->append(bom, std::string(limits.max_file_bytes - 10, 'x'), std::nullopt),
+              StoreStatus::ok);
+    EXPECT_EQ(store->append(bom, std::string(11, 'y'), std::optional<Numbered>({kDeviceA, 1})),
+              StoreStatus::too_large);
+    EXPECT_EQ(store->append(bom, std::string(10, 'z'), std::optional<Numbered>({kDeviceA, 1})),
+              StoreStatus::ok)
+        << "the refused batch was not taken";
+    EXPECT_EQ(read(bom), std::string(limits.max_file_bytes - 10, 'x') + std::string(10, 'z'));
+    EXPECT_EQ(take(bom).size(), limits.max_file_bytes);
+    EXPECT_EQ(store->append(bom, "+1-1", std::nullopt), StoreStatus::ok) << "room again once read";
+}
+
+TEST_P(StoreTest, ABattleUntouchedForTenMinutesIsForgotten) {
+    DataFile pos = file(2), other = file(2, 4);
+    store->write_over(pos, "#pl1+1+1+no+3");
+    store->write_over(other, "#pl1+2+2+no+3");
+    advance(limits.forget_after - 1000);
+    EXPECT_EQ(read(pos), "#pl1+1+1+no+3") << "still there, and touched";
+    advance(limits.forget_after - 1000);
+    EXPECT_EQ(read(pos), "#pl1+1+1+no+3");
+    EXPECT_EQ(read(other), "") << "untouched for ten minutes";
+}
+
+// --- The slot machine of the two joining scripts.
+
+TEST_P(StoreTest, FirstPressWaitsAndTheNextDeviceJoinsWithTheSamePrefix) {
+    EXPECT_EQ(slot_text(4), "");
+    std::string wait = press(4, kDeviceA, "P4");
+    EXPECT_EQ(wait, "wait+P4");
+    EXPECT_FALSE(slot_text(4).empty()) << "occupied while a player waits";
+    EXPECT_EQ(slot_text(4).find("P4"), std::string::npos) << "the slot never shows the prefix";
+    EXPECT_EQ(poll(4, kDeviceA), "wait");
+    EXPECT_EQ(poll(4, kDeviceB), "") << "a device that waits nowhere";
+    EXPECT_EQ(slot_text(1), "") << "other slots stay free";
+
+    EXPECT_EQ(press(4, kDeviceB, "unused"), "join+P4");
+    EXPECT_EQ(slot_text(4), "") << "free again once joined";
+    EXPECT_EQ(poll(4, kDeviceA), "join");
+    EXPECT_EQ(poll(4, kDeviceA), "join") << "stays true once given";
+
+    // A third device starts a new battle in the freed slot; the first pair's answers stay theirs.
+    EXPECT_EQ(press(4, "device-c", "P4b"), "wait+P4b");
+    EXPECT_EQ(poll(4, kDeviceA), "join");
+    EXPECT_EQ(press(4, kDeviceB, "unused"), "join+P4");
+}
+
+TEST_P(StoreTest, ARetriedJoinGetsTheSameRoleAndPrefix) {
+    std::string first = press(2, kDeviceA, "P2");
+    EXPECT_EQ(press(2, kDeviceA, "other"), first) << "the reply was lost before it could poll";
+    std::string join = press(2, kDeviceB, "unused");
+    EXPECT_EQ(join, "join+P2");
+    EXPECT_EQ(press(2, kDeviceB, "unused"), join);
+    EXPECT_EQ(press(2, kDeviceA, "unused"), first) << "player 1 retrying after player 2 came";
+    EXPECT_EQ(poll(2, kDeviceA), "join");
+}
+
+TEST_P(StoreTest, CancelFreesTheSlotAndALateCancelChangesNothing) {
+    press(6, kDeviceA, "P6");
+    EXPECT_EQ(poll(6, kDeviceA), "wait");
+    press(6, kDeviceA, "unused");  // Cancel
+    EXPECT_EQ(slot_text(6), "");
+    EXPECT_EQ(press(6, kDeviceB, "P6b"), "wait+P6b") << "B finds the battle free";
+
+    // A Cancel that arrives after the battle started.
+    EXPECT_EQ(poll(6, kDeviceB), "wait");
+    press(6, kDeviceA, "unused");  // A joins B's battle...
+    press(6, kDeviceB, "unused");  // ...while B's Cancel is on its way
+    EXPECT_EQ(poll(6, kDeviceB), "join");
+    EXPECT_EQ(slot_text(6), "");
+    EXPECT_EQ(press(6, kDeviceA, "unused"), "join+P6b") << "A keeps its role";
+}
+
+TEST_P(StoreTest, AWaitingPlayerWhoStopsPollingIsDropped) {
+    press(9, kDeviceA, "P9");
+    advance(limits.wait_timeout - 1000);
+    EXPECT_EQ(poll(9, kDeviceA), "wait");
+    advance(limits.wait_timeout - 1000);
+    EXPECT_FALSE(slot_text(9).empty()) << "polling keeps it waiting";
+    advance(1001);
+    EXPECT_EQ(slot_text(9), "") << "silent for the whole timeout";
+    EXPECT_EQ(press(9, kDeviceB, "P9b"), "wait+P9b") << "B does not join a ghost";
+}
+
+TEST_P(StoreTest, DevicesWithoutAnIdGetThePlainBehaviour) {
+    EXPECT_EQ(press(3, "", "P3"), "wait+P3");
+    EXPECT_EQ(poll(3, ""), "wait");
+    EXPECT_EQ(press(3, "", "unused"), "join+P3");
+    EXPECT_EQ(poll(3, ""), "join");
+    EXPECT_EQ(slot_text(3), "");
+}
+
+// Two devices pressing the same free battle at the same moment: one waits, the other joins it.
+TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
+    for (int round = 0; round < 100; ++round) {
+        int slot = round % kBattleSlots + 1;
+        std::string a, b;
+        std::atomic<int> ready{0};
+        auto racer = [&](const std::string& device, std::string& out) {
+            ++ready;
+            while (ready < 2) {
+            }
+            out = press(slot, device + std::to_string(round), "R" + std::to_string(round) + device);
+        };
+        std::thread ta(racer, kDeviceA, std::ref(a));
+        std::thread tb(racer, kDeviceB, std::ref(b));
+        ta.join();
+        tb.join();
+        std::set<std::string> states = {a.substr(0, a.find('+')), b.substr(0, b.find('+'))};
+        ASSERT_EQ(states, (std::set<std::string>{"join", "wait"})) << a << " / " << b;
+        ASSERT_EQ(a.substr(a.find('+')), b.substr(b.find('+'))) << "one battle";
+        ASSERT_EQ(slot_text(slot), "");
+    }
+}
+
+}  // namespace
+}  // namespace kb::server
+
+namespace kb::server::test {
+namespace {
+
+std::unique_ptr<BattleStore> make_memory(const BattleLimits& limits, StoreClock clock, std::string&) {
+    return std::make_unique<MemoryStore>(limits, std::move(clock));
+}
+
+/// One private redis-server for the whole program, emptied for every test.
+std::unique_ptr<BattleStore> make_redis(const BattleLimits& limits, StoreClock clock,
+                                        std::string& skip_reason) {
+    if (!kb::test::RedisProcess::available()) {
+        skip_reason = kb::test::RedisProcess::missing_reason();
+        return nullptr;
+    }
+    static kb::test::RedisProcess redis;
+    redis.flush();
+    return std::make_unique<RedisStore>(*RedisAddress::parse(redis.address()), limits, std::move(clock), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
+                         ::testing::Values(StoreKind{"memory", make_memory}, StoreKind{"redis", make_redis}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kb::server::test

@@ -1,0 +1,124 @@
+#include "support/redis_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kb::test {
+
+namespace {
+
+std::string find_redis_server() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = (folder.empty() ? "." : folder) + "/redis-server";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+/// Sends `command` (inline form) over the socket and reads one reply line.
+std::string ask(const std::string& socket_path, const std::string& command) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        std::string line = command + "\r\n";
+        if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+            char buffer[256];
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                reply.assign(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return reply;
+}
+
+}  // namespace
+
+bool RedisProcess::available() {
+    return !find_redis_server().empty();
+}
+
+RedisProcess::RedisProcess() : socket_(dir_.file("redis.sock")) {
+    start();
+}
+
+RedisProcess::~RedisProcess() {
+    stop();
+}
+
+void RedisProcess::start() {
+    if (pid_ > 0)
+        return;
+    std::string exe = find_redis_server();
+    if (exe.empty())
+        throw std::runtime_error(missing_reason());
+    std::vector<std::string> args = {
+        exe,         "--port",      "0",  "--unixsocket", socket_,  "--unixsocketperm",
+        "700",       "--save",      "",   "--appendonly", "no",     "--dir",
+        dir_.path(), "--daemonize", "no", "--loglevel",   "warning"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + exe);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ask(socket_, "PING").rfind("+PONG", 0) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            stop();
+            throw std::runtime_error("redis-server did not come up on " + socket_);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void RedisProcess::stop() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    std::error_code ec;
+    std::filesystem::remove(socket_, ec);
+}
+
+void RedisProcess::flush() {
+    if (ask(socket_, "FLUSHALL").rfind("+OK", 0) != 0)
+        throw std::runtime_error("FLUSHALL failed on " + socket_);
+}
+
+}  // namespace kb::test
