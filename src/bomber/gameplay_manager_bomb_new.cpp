@@ -32,10 +32,6 @@ kit::BoardStyle board_style() {
 
 }  // namespace
 
-float GamePlay_manager_bomb_new::camera_size(float w, float h) {
-    return std::max(10.0f * h / w, 6.0f);
-}
-
 void GamePlay_manager_bomb_new::awake() {
     round_created(engine());
     _MakeInstance();
@@ -134,33 +130,12 @@ void GamePlay_manager_bomb_new::_player_SetDefault() {
     reset_power_ups(engine());
 }
 
-kit::PadSize GamePlay_manager_bomb_new::pad_size() const {
-    return {0.2f * hei, 0.6f * hei, 0.01f * hei};
-}
-
 void GamePlay_manager_bomb_new::zoom_big() {
-    if (pad_size().grow(x_root))
-        resize_joystick();
+    grow_pad(engine());
 }
 
 void GamePlay_manager_bomb_new::zoom_small() {
-    if (pad_size().shrink(x_root))
-        resize_joystick();
-}
-
-void GamePlay_manager_bomb_new::resize_joystick() {
-    Store(engine()).set_real("x_root", x_root);
-    apply_joystick();
-}
-
-void GamePlay_manager_bomb_new::apply_joystick() {
-    GameObject* pad = go_joystick.get();
-    if (pad == nullptr)
-        return;
-    const float s = x_root / h_joy_ini;
-    pad->local_scale = {s, s, 1.0f};
-    UiRect& ui = pad->ui() ? *pad->ui() : pad->add_ui({}, {h_joy_ini, h_joy_ini});
-    ui.anchored_position = {0.5f * x_root - 0.5f * wid, 0.5f * x_root - 0.5f * hei};
+    shrink_pad(engine());
 }
 
 void GamePlay_manager_bomb_new::show_lives(int lives) {
@@ -186,7 +161,7 @@ void GamePlay_manager_bomb_new::layout() {
         return;
     }
     build_top_bar(parent);
-    build_controls(mainCamera->half_height);
+    place_controls(engine(), mainCamera->half_height);
     build_boards(parent);
 }
 
@@ -233,33 +208,6 @@ void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
         if (item.field)
             *item.field = o;
     }
-}
-
-void GamePlay_manager_bomb_new::build_controls(float camera_half_height) {
-    if (GameObject* bomb = engine().find("putBomb")) {
-        go_putBomb = bomb;
-        set_rect(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
-        // A larger, invisible copy widens the area that takes the press.
-        // Copied beside it first, then moved under it, so the copy does not copy itself.
-        GameObject& copy = engine().clone(*bomb, bomb->parent());
-        copy.set_parent(bomb, false);
-        copy.set_name("putBomb(Clone)");
-        set_rect(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
-        if (copy.sprite())
-            copy.sprite()->enabled = false;
-    } else {
-        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"putBomb\"");
-    }
-
-    go_joystick = engine().find("joystick");
-    if (!go_joystick)
-        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"joystick\"");
-    x_root = Store(engine()).get_real("x_root");
-    if (x_root < 0.1f * hei) {
-        const float pixels_per_cell = 0.5f * hei / camera_half_height;
-        x_root = std::min(0.5f * hei, 0.5f * wid - 7.0f * pixels_per_cell);
-    }
-    apply_joystick();
 }
 
 void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
