@@ -43,6 +43,9 @@ void enemy_move::wear(int skin) {
     man_woman = skin;
     const float s = art::enemy_scale(skin);
     game_object().local_scale = {s, s, 1.0f};
+    // The contact box keeps its size in the world whatever the skin's scale.
+    if (Collider* box = game_object().collider())
+        box->size = {0.6f / s, 0.6f / s};
     const std::string_view animation = art::enemy_animation(skin, kind());
     if (Animator* a = game_object().animator(); a && !animation.empty())
         a->play(std::string(animation));

@@ -1,5 +1,6 @@
 #include "maze/gameplay_manager.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "bomber/bomb_explotion.h"
@@ -33,7 +34,31 @@ void GamePlay_manager::start_switch_check() {
                                                                   [this] { check_full_mode = true; }));
 }
 
+void GamePlay_manager::fit_camera() {
+    Camera& camera = mainCamera ? *mainCamera : engine().camera();
+    // 17 columns must fit in the width the pad leaves.
+    const float room = std::max(wid - x_root, 1.0f);
+    camera.half_height = std::max(camera_size(wid, hei), 17.0f * hei / (2.0f * room));
+    const float pixels_per_cell = 0.5f * hei / camera.half_height;
+    camera.position.x = std::min(8.0f, (0.5f * wid - x_root) / pixels_per_cell - 0.5f);
+}
+
+void GamePlay_manager::zoom_big() {
+    grow_pad(engine());
+    fit_camera();
+}
+
+void GamePlay_manager::zoom_small() {
+    shrink_pad(engine());
+    fit_camera();
+}
+
 void GamePlay_manager::start() {
+    mainCamera = &engine().camera();
+    place_controls(engine(), camera_size(static_cast<float>(engine().screen().width),
+                                         static_cast<float>(engine().screen().height)));
+    fit_camera();
+
     session::DontDestroy_manager* session = session_of(engine());
     const int full_mode = session ? session->full_mode : 0;
     if (full_mode == 0)
@@ -257,6 +282,9 @@ void GamePlay_manager::write_state(nlohmann::json& out) const {
     out["player_team_status"] = player_team_status;
     out["player_team"] = shown(player_team);
     out["header_team"] = session::name_or_null(header_team);
+    out["wid"] = wid;
+    out["hei"] = hei;
+    out["x_root"] = x_root;
 }
 
 }  // namespace kb::maze

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bomber/grid.h"
+#include "bomber/pad_layout.h"
 #include "bomber/round_state.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
@@ -19,9 +20,10 @@ enum class MazeMode {
 
 /// Runs one game of a maze mode: the bomber round's shared values, clock, lives, rewarded life, boards,
 /// sound and camera shake (bom_max .. sound_icon, from `RoundState`), plus the three skins, the pillar
-/// switch, the companion and the remote full-mode check. The scene places its boards, labels and
-/// buttons.
-class GamePlay_manager : public Behaviour, public bomber::RoundState {
+/// switch, the companion and the remote full-mode check. The scene builds its boards, labels and
+/// buttons; the manager places the pad and the bomb button (wid .. go_putBomb, from `PadLayout`) and fits
+/// the field beside them.
+class GamePlay_manager : public Behaviour, public bomber::RoundState, public bomber::PadLayout {
   public:
     static inline Instances<GamePlay_manager> instances;
     static constexpr int rows = bomber::grid::rows;
@@ -72,6 +74,9 @@ class GamePlay_manager : public Behaviour, public bomber::RoundState {
     void _Change_sprite();
     void _Hide_show_border();
     void player_team_click();
+    /// The pad-size buttons.
+    void zoom_big();
+    void zoom_small();
     void _MakeInstance() { instances.make(this); }
 
     /// The lives label: "Left " and the count.
@@ -84,6 +89,8 @@ class GamePlay_manager : public Behaviour, public bomber::RoundState {
     bool takes_input() const;
 
   private:
+    /// Sizes the view so the whole field fits beside the direction pad, the start corner clear of it.
+    void fit_camera();
     void start_switch_check();
     /// Leaves for the main menu instead of an end board once the switch has granted full mode; never
     /// while a rewarded advert is awaited.

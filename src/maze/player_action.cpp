@@ -89,6 +89,9 @@ void player_action::take_skin(int skin) {
     man_woman = skin;
     const float s = art::skin_scale(skin);
     game_object().local_scale = {s, s, 1.0f};
+    // The contact box keeps its size in the world whatever the skin's scale.
+    if (Collider* box = game_object().collider())
+        box->size = {0.6f / s, 0.6f / s};
     play(game_object(), art::skin_stand(skin));
 }
 
