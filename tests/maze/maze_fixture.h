@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bomber/bomber_module.h"
+#include "bomber/bomber_templates.h"
 #include "bomber/grid.h"
 #include "bomber/tile_names.h"
 #include "maze/gameplay_manager.h"
@@ -22,6 +23,15 @@
 namespace kb::maze::testing {
 
 namespace grid = bomber::grid;
+
+/// The text of a label object (or its first child's), or "" when there is none.
+inline std::string kit_text(const Ref<GameObject>& o) {
+    if (GameObject* g = o.get()) {
+        if (const TextLabel* t = g->label_in_self_or_children())
+            return t->text;
+    }
+    return {};
+}
 namespace tile = bomber::tile;
 
 /// A maze game in a headless engine with real services and a session object; the scenes the game's
