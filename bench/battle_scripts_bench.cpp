@@ -139,8 +139,14 @@ int main(int argc, char** argv) {
 
     kb::test::TempDir dir;
     dir.write("root/A_armorix/0_level.txt", "35-20\n");
-    std::vector<std::string> args = {"--quiet", "--threads", server_threads, "--battle-secret-file",
-                                     dir.file("battle_secret.txt")};
+    // Every simulated device connects from 127.0.0.1, so the per-address cap must allow them all.
+    std::vector<std::string> args = {"--quiet",
+                                     "--threads",
+                                     server_threads,
+                                     "--battle-secret-file",
+                                     dir.file("battle_secret.txt"),
+                                     "--per-client-connections",
+                                     std::to_string(4 * devices + 16)};
     args.insert(args.end(), server_args.begin(), server_args.end());
     std::unique_ptr<kb::test::RedisProcess> redis;
     if (redis_address == "yes") {

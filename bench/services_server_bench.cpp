@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     kb::test::TempDir root;
     root.write("A_armorix/0_level.txt", "35-20\n");
     root.write("kabloom-mode-and-1-6-5.txt", "kblm");
-    kb::test::ServerProcess server(root.path(), {"--quiet", "--threads", threads});
+    // All load connections come from 127.0.0.1: lift the per-address cap above them.
+    kb::test::ServerProcess server(root.path(), {"--quiet", "--threads", threads, "--per-client-connections",
+                                                 std::to_string(connections + 16)});
 
     const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     std::vector<kb::bench::LoadConnection> conns(static_cast<std::size_t>(connections));

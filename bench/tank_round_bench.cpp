@@ -19,10 +19,12 @@ namespace {
 /// Bricks on every tile but the spawn points, the player's start, the castle and two crossing lanes (row 6
 /// and column 6), stone studs and a river: about 500 tile objects.
 std::string full_field() {
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap for `"+" + std::to_string(r)`.
     std::string bricks = "# brick\n";
     std::string stone = "# stone\n";
     for (int r = 0; r < 13; ++r) {
-        std::string row = "+" + std::to_string(r);
+        std::string row = "+";
+        row += std::to_string(r);
         bool any = false;
         for (int c = 0; c < 13; ++c) {
             const bool reserved = (r == 12 && (c == 0 || c == 6 || c == 12)) || (r == 0 && c == 4) ||
@@ -31,10 +33,14 @@ std::string full_field() {
             if (reserved)
                 continue;
             if ((r == 3 || r == 9) && (c == 2 || c == 10)) {
-                stone += "+" + std::to_string(r) + "-" + std::to_string(c) + "\n";
+                stone.append("+")
+                    .append(std::to_string(r))
+                    .append("-")
+                    .append(std::to_string(c))
+                    .append("\n");
                 continue;
             }
-            row += "-" + std::to_string(c);
+            row.append("-").append(std::to_string(c));
             any = true;
         }
         if (any)

@@ -9,7 +9,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev libmicrohttpd-dev libcli11-dev nlohmann-json3-dev libsqlite3-dev ca-certificates
     libhiredis-dev redis-server
     googletest libgtest-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth wrk
+    fonts-dejavu-core xvfb xauth wrk locales
 )
 
 missing=()

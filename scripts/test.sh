@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds the normal and the sanitizer (address + undefined behaviour)
-# builds, and runs every test of both with CTest. A run that finds no test fails.
+# builds, and runs every test of both with CTest. A run that finds no test fails. It also compiles a
+# Release build (optimised as a packager builds it, tests not run), where the compiler warns about things
+# the other two builds never see. Every build treats warnings as errors.
 #
 #   scripts/test.sh            # everything
 #   JOBS=6 scripts/test.sh     # fewer parallel jobs (default: every core)
@@ -16,13 +18,18 @@ if [ -z "${SKIP_INSTALL:-}" ]; then
 fi
 
 echo "== normal build (build/)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKABLOOM_WERROR=ON
 cmake --build build -j"$jobs"
 
 echo "== sanitizer build (build-asan/)"
 # The benchmarks measure speed, which a sanitizer build does not show; they run in the normal build only.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKABLOOM_SANITIZE=ON -DKABLOOM_BUILD_BENCH=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKABLOOM_SANITIZE=ON -DKABLOOM_BUILD_BENCH=OFF \
+    -DKABLOOM_WERROR=ON
 cmake --build build-asan -j"$jobs"
+
+echo "== release build (build-release/, compiled only)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKABLOOM_WERROR=ON
+cmake --build build-release -j"$jobs"
 
 echo "== tests (normal build)"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" --timeout 300

@@ -100,7 +100,17 @@ Response BattleScripts::handle(const Request& request) const {
         return text(405, "method not allowed\n");
     std::string out;
     StoreStatus status = slot ? store_.slot_read(*slot, out) : store_.read(*file, out);
+    if (file && status == StoreStatus::ok)
+        settle(*file, device, false);
     return from_status(status, std::move(out));
+}
+
+void BattleScripts::settle(const DataFile& file, const std::string& device, bool match_start) const {
+    // The readiness flag and the map are the first files each player touches in a match (and the emptying
+    // of the play files is player 1's first script): from then on the device has had its join answer.
+    if (device.empty() || !(match_start || file.suffix == 0 || file.suffix == 1))
+        return;
+    store_.slot_settle(file.prefix[1] - '0', file.prefix, device);
 }
 
 Response BattleScripts::script(std::string_view name, const Request& request,
@@ -130,14 +140,21 @@ Response BattleScripts::script(std::string_view name, const Request& request,
                 return refused("not a battle file: filename" + std::to_string(i + 1));
             files[i] = std::move(*file);
         }
-        return from_status(store_.empty(files));
+        StoreStatus status = store_.empty(files);
+        if (status == StoreStatus::ok)
+            settle(files[0], device, true);
+        return from_status(status);
     }
 
     auto file = data_file("filename");
     if (!file)
         return refused("not a battle file");
-    if (name == kWriteOver)
-        return from_status(store_.write_over(*file, request.field("content")));
+    if (name == kWriteOver) {
+        StoreStatus status = store_.write_over(*file, request.field("content"));
+        if (status == StoreStatus::ok)
+            settle(*file, device, false);
+        return from_status(status);
+    }
     if (name == kKeepThenInsert) {
         std::optional<Numbered> batch;
         if (!number_header(request, "x-kabloom-batch", device, batch))
@@ -149,6 +166,8 @@ Response BattleScripts::script(std::string_view name, const Request& request,
         return refused("bad acknowledgement");
     ReadReply reply;
     StoreStatus status = store_.read_then_empty(*file, ack, reply);
+    if (status == StoreStatus::ok)
+        settle(*file, device, false);
     Response response = from_status(status, std::move(reply.text));
     if (ack && response.status == 200)
         response.headers.emplace_back("X-Kabloom-Seq", std::to_string(reply.seq));

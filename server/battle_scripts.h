@@ -29,6 +29,8 @@ class BattleScripts {
 
   private:
     Response script(std::string_view name, const Request& request, const std::string& device) const;
+    /// Notes that `device` has begun its match when `file` is one a match starts with.
+    void settle(const DataFile& file, const std::string& device, bool match_start) const;
 
     BattleStore& store_;
     const BattlePrefixes& prefixes_;

@@ -78,6 +78,9 @@ class BattleStore {
     virtual StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) = 0;
     /// The slot file's text: non-blank exactly while a player waits in the slot.
     virtual StoreStatus slot_read(int slot, std::string& out) = 0;
+    /// `device` has begun its match in battle `prefix` of slot `slot`: it has had its answer, so its next
+    /// press on the slot is a new one, not a repeat of its join.
+    virtual StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) = 0;
 };
 
 }  // namespace kb::server

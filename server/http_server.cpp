@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "connection_guard.h"
 #include "path_guard.h"
 
 namespace kb::server {
@@ -47,6 +50,39 @@ void parse_form(std::string_view text, std::map<std::string, std::string>& out) 
         std::string value = eq == std::string_view::npos ? std::string{} : form_decode(pair.substr(eq + 1));
         out[std::move(name)] = std::move(value);
     }
+}
+
+ConnectionGuard::Watch* watch_of(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<ConnectionGuard::Watch*>(info->socket_context) : nullptr;
+}
+
+/// True for an HTTP token (a method name): letters, digits and a few marks, no controls or spaces.
+bool is_token(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (unsigned char c : text) {
+        if (!std::isalnum(c) && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return true;
+}
+
+/// Why a request whose header block is in must be refused at once, or null when it may go on. Without
+/// these checks a request the library cannot frame would wait for a body until the deadline.
+const char* malformed_request(MHD_Connection* connection, std::string_view method) {
+    if (!is_token(method))
+        return "bad request line\n";
+    const char* encoding =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    if (!encoding)
+        return nullptr;
+    // A body framed two ways is how requests are smuggled past a proxy: refused, never guessed.
+    if (MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH))
+        return "both Content-Length and Transfer-Encoding\n";
+    if (strcasecmp(encoding, "chunked") != 0)
+        return "unsupported Transfer-Encoding\n";
+    return nullptr;
 }
 
 std::string client_of(MHD_Connection* connection) {
@@ -93,6 +129,7 @@ struct HttpServer::Context {
     std::string body;
     bool started = false;
     bool too_large = false;
+    ConnectionGuard::Watch* watch = nullptr;
 };
 
 struct Callbacks {
@@ -102,9 +139,25 @@ struct Callbacks {
         return context;
     }
 
-    static void on_completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    static void on_completed(void* self, MHD_Connection* connection, void** context,
+                             MHD_RequestTerminationCode) {
         delete static_cast<HttpServer::Context*>(*context);
         *context = nullptr;
+        // On a kept-alive connection the next request's header block is now due.
+        if (ConnectionGuard::Watch* watch = watch_of(connection))
+            watch->awaiting_headers(*static_cast<HttpServer*>(self)->guard_);
+    }
+
+    static void on_connection(void* self, MHD_Connection* connection, void** socket_context,
+                              MHD_ConnectionNotificationCode code) {
+        auto& guard = *static_cast<HttpServer*>(self)->guard_;
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            *socket_context = info ? guard.open(info->connect_fd) : nullptr;
+        } else {
+            guard.close(static_cast<ConnectionGuard::Watch*>(*socket_context));
+            *socket_context = nullptr;
+        }
     }
 
     static MHD_Result on_request(void* self, MHD_Connection* connection, const char*, const char* method,
@@ -119,6 +172,11 @@ struct Callbacks {
             context->started = true;
             context->method = method ? method : "";
             context->client = client_of(connection);
+            context->watch = watch_of(connection);
+            if (context->watch)
+                context->watch->awaiting_body(*server.guard_);
+            if (const char* why = malformed_request(connection, context->method))
+                return server.send(connection, *context, Response{400, why}) ? MHD_YES : MHD_NO;
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > server.options_.max_body_bytes) {
@@ -167,6 +225,13 @@ bool HttpServer::start() {
         return false;
     }
     canonical_root_ = *root;
+    if (root_fd_ >= 0)
+        ::close(root_fd_);
+    root_fd_ = ::open(canonical_root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root_fd_ < 0) {
+        error_ = "root folder not found: " + options_.root;
+        return false;
+    }
 
     sockaddr_storage address{};
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
@@ -185,12 +250,20 @@ bool HttpServer::start() {
         return false;
     }
 
+    auto to_ms = [](double seconds) { return static_cast<std::int64_t>(seconds * 1000.0); };
+    guard_ = std::make_unique<ConnectionGuard>(to_ms(options_.header_deadline_seconds),
+                                               to_ms(options_.body_deadline_seconds));
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_SOCK_ADDR, 0, &address},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::on_connection), this},
         {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options_.connection_limit), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(options_.per_client_connection_limit),
+         nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(options_.idle_timeout_seconds), nullptr},
+        // Strict parsing: among others, an HTTP/1.1 request without Host gets 400.
+        {MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr},
     };
     if (!options_.tls_cert_pem.empty() || !options_.tls_key_pem.empty()) {
         if (options_.tls_cert_pem.empty() || options_.tls_key_pem.empty()) {
@@ -208,6 +281,7 @@ bool HttpServer::start() {
     daemon_ = MHD_start_daemon(flags, options_.port, nullptr, nullptr, &Callbacks::on_request, this,
                                MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
     if (!daemon_) {
+        guard_.reset();
         error_ = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
         return false;
     }
@@ -220,6 +294,14 @@ void HttpServer::stop() {
     if (daemon_)
         MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    guard_.reset();
+    if (root_fd_ >= 0)
+        ::close(root_fd_);
+    root_fd_ = -1;
+}
+
+std::uint64_t HttpServer::connections_cut() const {
+    return guard_ ? guard_->cut() : 0;
 }
 
 bool HttpServer::answer(MHD_Connection* connection, Context& context) {
@@ -264,10 +346,10 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
     if (context.method != "GET" && context.method != "HEAD") {
         return send(connection, context, Response{405, "method not allowed\n"});
     }
-    auto file = resolve_under_root(canonical_root_, check.relative);
-    if (!file)
+    int fd = open_under_root(root_fd_, canonical_root_, check.relative);
+    if (fd < 0)
         return send(connection, context, Response{404, "not found\n"});
-    return send_file(connection, context, *file);
+    return send_file(connection, context, fd, check.relative);
 }
 
 bool HttpServer::send(MHD_Connection* connection, Context& context, const Response& response) {
@@ -279,30 +361,53 @@ bool HttpServer::send(MHD_Connection* connection, Context& context, const Respon
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     for (const auto& [name, value] : response.headers)
         MHD_add_response_header(r, name.c_str(), value.c_str());
+    // A refused request may leave part of its body unread: the connection cannot carry another request.
+    if (response.status == 400 || response.status == 413)
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (context.watch)
+        context.watch->answering();
     bool ok = MHD_queue_response(connection, static_cast<unsigned>(response.status), r) == MHD_YES;
     MHD_destroy_response(r);
     log_line(context, response.status, response.body.size());
     return ok;
 }
 
-bool HttpServer::send_file(MHD_Connection* connection, Context& context, const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool HttpServer::send_file(MHD_Connection* connection, Context& context, int fd, std::string_view path) {
+    // A small file (every level file) goes out of memory, so its headers and body leave in one write;
+    // a larger one is sent from the descriptor.
+    constexpr std::uint64_t kInMemoryLimit = 64 * 1024;
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
         return send(connection, context, Response{404, "not found\n"});
     }
-    MHD_Response* r = MHD_create_response_from_fd(static_cast<std::uint64_t>(info.st_size), fd);
-    if (!r) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    MHD_Response* r = nullptr;
+    if (size <= kInMemoryLimit) {
+        std::string body(size, '\0');
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::read(fd, body.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
         ::close(fd);
-        return false;
+        r = MHD_create_response_from_buffer(got, body.data(), MHD_RESPMEM_MUST_COPY);
+    } else {
+        r = MHD_create_response_from_fd(size, fd);
+        if (!r)
+            ::close(fd);
     }
+    if (!r)
+        return false;
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, content_type_of(path).c_str());
     MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    if (context.watch)
+        context.watch->answering();
     bool ok = MHD_queue_response(connection, MHD_HTTP_OK, r) == MHD_YES;
     MHD_destroy_response(r);
-    log_line(context, 200, static_cast<std::uint64_t>(info.st_size));
+    log_line(context, 200, size);
     return ok;
 }
 

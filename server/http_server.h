@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ struct MHD_Daemon;
 struct MHD_Connection;
 
 namespace kb::server {
+
+class ConnectionGuard;
 
 /// One request as a route handler sees it.
 struct Request {
@@ -52,7 +55,15 @@ struct ServerOptions {
     unsigned threads = 2;       ///< polling threads, each serving many connections through epoll
     std::size_t max_body_bytes = 64 * 1024;
     unsigned connection_limit = 4000;
+    /// Connections one client address may hold open at once; later ones are refused until some close.
+    unsigned per_client_connection_limit = 128;
+    /// A connection idle this long (no byte in either direction) is closed.
     unsigned idle_timeout_seconds = 30;
+    /// A request's whole header block must be in within this time, counted from when the connection opened
+    /// or its previous answer was queued; its body within `body_deadline_seconds` after the headers. A
+    /// connection that misses either is closed, however many bytes trickle in meanwhile.
+    double header_deadline_seconds = 10;
+    double body_deadline_seconds = 30;
     /// PEM certificate chain and private key: both set, the server speaks HTTPS only.
     std::string tls_cert_pem;
     std::string tls_key_pem;
@@ -86,6 +97,8 @@ class HttpServer {
     const std::string& error() const { return error_; }
     /// Requests answered so far.
     std::uint64_t requests() const { return requests_.load(); }
+    /// Connections closed so far for missing their header or body deadline.
+    std::uint64_t connections_cut() const;
 
   private:
     struct Context;
@@ -94,13 +107,16 @@ class HttpServer {
     /// Answers a request whose body has fully arrived; true when a response was queued.
     bool answer(MHD_Connection* connection, Context& context);
     bool send(MHD_Connection* connection, Context& context, const Response& response);
-    bool send_file(MHD_Connection* connection, Context& context, const std::string& path);
+    /// Sends the regular file open on `fd` (taking it over) with the content type of `path`.
+    bool send_file(MHD_Connection* connection, Context& context, int fd, std::string_view path);
     void log_line(const Context& context, int status, std::uint64_t bytes);
 
     ServerOptions options_;
     std::string canonical_root_;
+    int root_fd_ = -1;  ///< the root folder, opened for resolving paths beneath it
     std::map<std::string, Handler, std::less<>> routes_;
     std::map<std::string, Handler, std::less<>> folder_routes_;
+    std::unique_ptr<ConnectionGuard> guard_;
     MHD_Daemon* daemon_ = nullptr;
     std::uint16_t port_ = 0;
     std::string error_;

@@ -2,15 +2,16 @@
 // and answers the game's scripts, until SIGINT or SIGTERM.
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "battle_prefixes.h"
@@ -58,6 +59,21 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", options.max_body_bytes, "largest request body accepted, in bytes")
         ->envname("KABLOOM_SERVER_MAX_BODY")
         ->capture_default_str();
+    app.add_option("--per-client-connections", options.per_client_connection_limit,
+                   "connections one client address may hold open at once")
+        ->envname("KABLOOM_SERVER_PER_CLIENT_CONNECTIONS")
+        ->check(CLI::Range(1u, 65536u))
+        ->capture_default_str();
+    app.add_option("--header-deadline", options.header_deadline_seconds,
+                   "seconds a request's whole header block may take to arrive")
+        ->envname("KABLOOM_SERVER_HEADER_DEADLINE")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--body-deadline", options.body_deadline_seconds,
+                   "seconds a request's body may take to arrive after its headers")
+        ->envname("KABLOOM_SERVER_BODY_DEADLINE")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     std::string tls_cert_file;
     std::string tls_key_file;
     app.add_option("--tls-cert", tls_cert_file, "PEM certificate chain: serve HTTPS (with --tls-key)")
@@ -92,12 +108,21 @@ int main(int argc, char** argv) {
         options.tls_key_pem = read_file(tls_key_file);
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    static std::mutex log_mutex;
     if (!quiet) {
+        // One write per line and no lock: a pipe never interleaves writes of up to 4096 bytes (any line
+        // but one with an absurdly long target), nor does a file opened for appending; the line is out
+        // before the answer is sent.
         options.log = [](const std::string& line) {
-            std::lock_guard lock(log_mutex);
-            std::fputs(line.c_str(), stdout);
-            std::fputc('\n', stdout);
+            std::string out;
+            out.reserve(line.size() + 1);
+            out.append(line).push_back('\n');
+            std::size_t done = 0;
+            while (done < out.size()) {
+                ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+                if (n <= 0 && errno != EINTR)
+                    break;
+                done += n > 0 ? static_cast<std::size_t>(n) : 0;
+            }
         };
     }
 

@@ -171,11 +171,11 @@ StoreStatus MemoryStore::slot_first(int slot, std::string_view device, std::stri
     if (s.joined && known && now - s.joined->at < limits_.join_memory) {
         // A repeated press of either player of the battle just joined (a lost reply, or a Cancel that
         // arrived after the battle started) gets its first answer and changes nothing.
-        if (s.joined->player_2 == device) {
+        if (s.joined->player_2 == device && !s.joined->settled_2) {
             reply = "join+" + s.joined->prefix;
             return StoreStatus::ok;
         }
-        if (s.joined->player_1 == device) {
+        if (s.joined->player_1 == device && !s.joined->settled_1) {
             reply = "wait+" + s.joined->prefix;
             return StoreStatus::ok;
         }
@@ -214,6 +214,16 @@ StoreStatus MemoryStore::slot_read(int slot, std::string& out) {
     Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
     expire(s, clock_());
     out = s.waiting ? "waiting" : "";
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::slot_settle(int slot, std::string_view prefix, std::string_view device) {
+    std::lock_guard lock(slots_mutex_);
+    Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
+    if (s.joined && s.joined->prefix == prefix && !device.empty()) {
+        s.joined->settled_1 = s.joined->settled_1 || s.joined->player_1 == device;
+        s.joined->settled_2 = s.joined->settled_2 || s.joined->player_2 == device;
+    }
     return StoreStatus::ok;
 }
 

@@ -28,6 +28,7 @@ class MemoryStore final : public BattleStore {
                            std::string& reply) override;
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
+    StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
 
     /// Battles held now (forgotten ones are dropped lazily, so this may count a few stale ones).
     std::size_t battles() const;
@@ -35,8 +36,8 @@ class MemoryStore final : public BattleStore {
   private:
     /// What one device's numbers for one file are.
     struct Session {
-        std::uint64_t seq = 0;    ///< the number of the last reply given
-        std::string kept;         ///< text given since the last acknowledged reply
+        std::uint64_t seq = 0;               ///< the number of the last reply given
+        std::string kept;                    ///< text given since the last acknowledged reply
         std::optional<std::uint64_t> batch;  ///< the last batch appended
         Millis used = 0;
     };
@@ -62,6 +63,7 @@ class MemoryStore final : public BattleStore {
     struct Joined {
         std::string player_1, player_2, prefix;
         Millis at = 0;
+        bool settled_1 = false, settled_2 = false;  ///< that player has begun its match
     };
     struct Slot {
         std::optional<Waiting> waiting;

@@ -1,5 +1,12 @@
 #include "path_guard.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -99,6 +106,31 @@ std::optional<std::string> resolve_under_root(const std::string& canonical_root,
     if (!std::filesystem::is_regular_file(target, ec))
         return std::nullopt;
     return resolved;
+}
+
+int open_under_root(int root_fd, const std::string& canonical_root, const std::string& relative) {
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(::syscall(SYS_openat2, root_fd, relative.c_str(), &how, sizeof how));
+    if (fd < 0) {
+        // EXDEV: the path went through an absolute link or tried to leave; the slow way tells which.
+        // ENOSYS, EPERM: an older kernel or a sandbox without openat2.
+        if (errno != EXDEV && errno != ENOSYS && errno != EPERM)
+            return -1;
+        auto resolved = resolve_under_root(canonical_root, relative);
+        if (!resolved)
+            return -1;
+        fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::string form_decode(std::string_view text) {

@@ -23,6 +23,13 @@ PathCheck check_request_path(std::string_view raw_path);
 /// symbolic links; a target outside the root, missing, or not a regular file gives nothing.
 std::optional<std::string> resolve_under_root(const std::string& canonical_root, const std::string& relative);
 
+/// Opens a checked relative path under the root read-only and returns the descriptor (the caller closes
+/// it), or -1 when it is missing, not a regular file, or would leave the root. `root_fd` is the root folder
+/// opened with `O_PATH | O_DIRECTORY`, `canonical_root` its canonical form. The kernel resolves the path
+/// beneath the root in one step, so no link can be swapped between the check and the open; a path through
+/// an absolute link that stays inside the root takes the slower way of `resolve_under_root`.
+int open_under_root(int root_fd, const std::string& canonical_root, const std::string& relative);
+
 /// The canonical form of a root folder, or nothing when it is not an existing folder.
 std::optional<std::string> canonical_root_of(const std::string& root);
 

@@ -8,8 +8,9 @@ namespace kb::server::redis_scripts {
 // "kabloom:battle:PREFIX": "at" (last touch, ms), "tI" (the text of file I), and per file I and device D the
 // numbers "sI:D" (last reply's number), "kI:D" (kept reply), "bI:D" (last batch) and "uI:D" (last use). A
 // slot is one hash "kabloom:slot:K": the waiting player ("w_dev", "w_prefix", "w_polled", "w_seen") and the
-// last joined pair ("j_p1", "j_p2", "j_prefix", "j_at"). Times come from the caller, so every server of one
-// Redis agrees with its own clock; PEXPIRE removes what nobody touches any more.
+// last joined pair ("j_p1", "j_p2", "j_prefix", "j_at", and "j_s1", "j_s2" once that player has begun its
+// match). Times come from the caller, so every server of one Redis agrees with its own clock; PEXPIRE removes
+// what nobody touches any more.
 
 /// Shared by the battle scripts. ARGV[1] is now, ARGV[2] the forgetting time, in ms.
 inline constexpr std::string_view kBattlePrelude = R"lua(
@@ -137,7 +138,7 @@ local function get(f) return redis.call('HGET', key, f) end
 local seen = tonumber(get('w_seen'))
 if seen and now - seen >= wait then redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen') end
 local at = tonumber(get('j_at'))
-if at and now - at >= forget then redis.call('HDEL', key, 'j_p1', 'j_p2', 'j_prefix', 'j_at') end
+if at and now - at >= forget then redis.call('HDEL', key, 'j_p1', 'j_p2', 'j_prefix', 'j_at', 'j_s1', 'j_s2') end
 redis.call('PEXPIRE', key, forget)
 local waiting = redis.call('HEXISTS', key, 'w_seen') == 1
 local joined = redis.call('HEXISTS', key, 'j_at') == 1
@@ -155,12 +156,12 @@ if waiting and known and get('w_dev') == dev then
   return 'cancel'
 end
 if joined and known and now - tonumber(get('j_at')) < memory then
-  if get('j_p2') == dev then return 'join+' .. get('j_prefix') end
-  if get('j_p1') == dev then return 'wait+' .. get('j_prefix') end
+  if get('j_p2') == dev and get('j_s2') ~= '1' then return 'join+' .. get('j_prefix') end
+  if get('j_p1') == dev and get('j_s1') ~= '1' then return 'wait+' .. get('j_prefix') end
 end
 if waiting then
   local prefix = get('w_prefix')
-  redis.call('HSET', key, 'j_p1', get('w_dev'), 'j_p2', dev, 'j_prefix', prefix, 'j_at', now)
+  redis.call('HSET', key, 'j_p1', get('w_dev'), 'j_p2', dev, 'j_prefix', prefix, 'j_at', now, 'j_s1', '0', 'j_s2', '0')
   redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen')
   return 'join+' .. prefix
 end
@@ -175,6 +176,15 @@ if waiting and (dev == '' or get('w_dev') == dev) then
   return 'wait'
 end
 if joined and (dev == '' or get('j_p1') == dev) then return 'join' end
+return ''
+)lua";
+
+/// A player has begun its match in the battle ARGV[6]: "j_s1" or "j_s2".
+inline constexpr std::string_view kSlotSettle = R"lua(
+if joined and dev ~= '' and get('j_prefix') == ARGV[6] then
+  if get('j_p1') == dev then redis.call('HSET', key, 'j_s1', '1') end
+  if get('j_p2') == dev then redis.call('HSET', key, 'j_s2', '1') end
+end
 return ''
 )lua";
 

@@ -108,6 +108,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_first_ = script(kSlotPrelude, kSlotFirst);
     slot_conti_ = script(kSlotPrelude, kSlotConti);
     slot_read_ = script(kSlotPrelude, kSlotRead);
+    slot_settle_ = script(kSlotPrelude, kSlotSettle);
 }
 
 RedisStore::~RedisStore() {
@@ -283,6 +284,11 @@ StoreStatus RedisStore::slot_first(int slot, std::string_view device, std::strin
 
 StoreStatus RedisStore::slot_conti(int slot, std::string_view device, std::string& reply) {
     return run(slot_conti_, {slot_key(slot)}, slot_args(device, {}), read_text, &reply);
+}
+
+StoreStatus RedisStore::slot_settle(int slot, std::string_view prefix, std::string_view device) {
+    std::string ignored;
+    return run(slot_settle_, {slot_key(slot)}, slot_args(device, prefix), read_text, &ignored);
 }
 
 StoreStatus RedisStore::slot_read(int slot, std::string& out) {

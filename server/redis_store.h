@@ -49,6 +49,7 @@ class RedisStore final : public BattleStore {
                            std::string& reply) override;
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
+    StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
 
   private:
     struct Script {
@@ -74,7 +75,8 @@ class RedisStore final : public BattleStore {
     RedisAddress address_;
     BattleLimits limits_;
     StoreClock clock_;
-    Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_;
+    Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
+        slot_settle_;
     std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<Connection> connections_;

@@ -31,6 +31,7 @@ int run_headless(const AppSettings& settings) {
 #endif
     runtime.start(settings.dt);
     headless::HeadlessDriver driver(runtime.engine(), runtime.services(), settings.dt, std::cout, std::cerr);
+    driver.set_realtime(settings.realtime);
     return driver.run(*script);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/scene_music.h"
 
+#include "battle/battle_module.h"
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
 #include "maze/maze_module.h"
@@ -16,6 +17,7 @@ void register_all(Engine& engine) {
     screen::register_module(engine);
     tank::register_module(engine);
     bomber::register_module(engine);
+    battle::register_module(engine);
     eggs::register_module(engine);
     // Before the session module, whose placeholders fill the screens no module has built.
     maze::register_module(engine);

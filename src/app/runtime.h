@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/service_bundle.h"
+#include "session/scene_names.h"
 
 namespace kb::app {
 
@@ -30,7 +31,7 @@ struct RuntimeConfig {
 class Runtime {
   public:
     /// Screen name the program opens on.
-    static constexpr const char* kFirstScene = "Home";
+    static constexpr const char* kFirstScene = session::screens::kHome;
 
     explicit Runtime(RuntimeConfig config);
     ~Runtime();

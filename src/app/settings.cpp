@@ -154,6 +154,10 @@ ParsedSettings parse(int argc, const char* const* argv) {
     option("--dt", s.dt, "headless frame time in seconds", "KABLOOM_DT")
         ->group(group)
         ->check(CLI::Range(1e-4f, 1.0f));
+    app.add_flag("--realtime", s.realtime,
+                 "headless: each frame takes its frame time of wall time (for devices that talk to a server)")
+        ->envname("KABLOOM_REALTIME")
+        ->group(group);
     app.footer("Headless script commands, one a line (see the README, \"Headless script\"):\n" +
                headless::HeadlessDriver::usage());
 

@@ -31,6 +31,7 @@ struct AppSettings {
     bool headless = false;
     std::string script;       ///< headless command file; empty reads standard input
     float dt = 1.0f / 60.0f;  ///< headless frame time in seconds
+    bool realtime = false;    ///< headless: each frame takes its frame time of wall time
 
     /// The services built from these settings.
     ServiceBundleConfig bundle_config() const;

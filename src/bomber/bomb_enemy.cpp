@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::bomber {
 
@@ -15,7 +16,7 @@ void bomb_enemy::start() {
 }
 
 void bomb_enemy::write_state(nlohmann::json& out) const {
-    out["giua_anim"] = giua_anim;
+    KB_STATE_FIELDS(out, giua_anim);
 }
 
 }  // namespace kb::bomber

@@ -9,6 +9,7 @@
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::bomber {
 
@@ -92,16 +93,8 @@ void bomb_explotion::on_contact_begin(GameObject& other) {
 }
 
 void bomb_explotion::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["index"] = index;
-    out["time_count"] = time_count;
-    out["len_exp"] = len_exp;
-    out["occupied"] = occupied;
-    out["giua_anim"] = giua_anim;
-    out["ngang_anim"] = ngang_anim;
-    out["ngon_anim"] = ngon_anim;
-    out["add_anim"] = add_anim;
+    KB_STATE_FIELDS(out, rows, cols, index, time_count, len_exp, occupied, giua_anim, ngang_anim, ngon_anim,
+                    add_anim);
 }
 
 }  // namespace kb::bomber

@@ -36,7 +36,6 @@ inline constexpr int crumble_first = 24;        ///< 24 to 27
 inline constexpr int bomb_cell = 28;            ///< a faint shadow under a bomb
 inline constexpr int stone = 29;
 inline constexpr int enemy_death_first = 30;   ///< 30 to 33
-inline constexpr int egg_pop_first = 34;       ///< 34 to 37
 inline constexpr int maze_blast_first = 38;    ///< 38 to 41
 inline constexpr int trail_marker_first = 42;  ///< 42, 43
 inline constexpr int hit_flash = 45;

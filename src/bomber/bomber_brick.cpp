@@ -5,6 +5,7 @@
 #include "bomber/round_context.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::bomber {
 
@@ -25,8 +26,7 @@ void bomber_brick::on_contact_begin(GameObject& other) {
 }
 
 void bomber_brick::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_brick_state(game_object(), out);
 }
 

@@ -4,9 +4,9 @@
 
 #include "bomber/enemy_rules.h"
 #include "bomber/round_context.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::bomber {
@@ -78,20 +78,9 @@ void bomber_enemy_move::on_contact_begin(GameObject& other) {
 }
 
 void bomber_enemy_move::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["speed"] = speed;
-    out["root"] = {root.x, root.y, root.z};
-    out["target"] = {target.x, target.y, target.z};
-    out["xx"] = chooser.xx;
-    out["yy"] = chooser.yy;
-    out["rand_store"] = chooser.rand_store;
-    out["times_gen_huong"] = chooser.times_gen_huong;
-    out["xx_store"] = chooser.xx_store;
-    out["yy_tore"] = chooser.yy_tore;
-    out["pass_brick"] = pass_brick;
-    out["die_status"] = die_status;
-    out["die_ani"] = die_ani;
+    KB_STATE_FIELDS(out, rows, cols, speed, root, target, chooser.xx, chooser.yy, chooser.rand_store,
+                    chooser.times_gen_huong, chooser.xx_store, chooser.yy_tore, pass_brick, die_status,
+                    die_ani);
 }
 
 }  // namespace kb::bomber

@@ -5,11 +5,13 @@
 
 #include "bomber/bomber_art.h"
 #include "bomber/round_state.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -180,11 +182,10 @@ std::optional<std::pair<int, int>> BomberFigure::put_bomb(Engine& engine, const 
 }
 
 void BomberFigure::reset_power_ups(Engine& engine, RoundState* round) {
-    Store store(engine);
-    store.set_real("speed", 3.0f);
-    store.set_int("di_xuyen", 0);
-    store.set_int("bom_max", 2);
-    store.set_int("bom_dai", 1);
+    session::set_pref_real(engine, session::keys::kSpeed, 3.0f);
+    session::set_pref_int(engine, session::keys::kDiXuyen, 0);
+    session::set_pref_int(engine, session::keys::kBomMax, 2);
+    session::set_pref_int(engine, session::keys::kBomDai, 1);
     speed = 0.03f * static_cast<float>(level) + 3.0f;
     if (round) {
         round->bom_dai = 1;
@@ -198,7 +199,7 @@ void BomberFigure::die(Engine& engine, GameObject& self, RoundState* round, cons
     reset_power_ups(engine, round);
     can_move = false;
     player_dying = true;
-    if (session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get()) {
+    if (session::DontDestroy_manager* session = session::session_of(engine, "bomber")) {
         session->life_left -= 1;
         if (round)
             round->show_lives(session->life_left);
@@ -214,47 +215,14 @@ void BomberFigure::die(Engine& engine, GameObject& self, RoundState* round, cons
 
 void BomberFigure::write_figure_state(const GameObject& self, nlohmann::json& out) const {
     out["tileBank"] = tileBank ? static_cast<int>(tileBank->size()) : 0;
-    out["level"] = level;
-    out["speed"] = speed;
-    out["bom_max"] = bom_max;
-    out["bom_dai"] = bom_dai;
-    out["bomb_max"] = bomb_max;
-    out["enemy_remain"] = enemy_remain;
-    out["status_gate"] = status_gate;
-    out["level_pass"] = level_pass;
-    out["di_xuyen"] = di_xuyen;
-    out["di_xuyen_store"] = di_xuyen_store;
-    out["dat_bom_status"] = dat_bom_status;
-    out["time_di_xuyen_bom"] = time_di_xuyen_bom;
-    out["move_up"] = walker.move_up;
-    out["move_down"] = walker.move_down;
-    out["move_left"] = walker.move_left;
-    out["move_right"] = walker.move_right;
-    out["move_status"] = walker.move_status;
-    out["move_up_wait"] = walker.move_up_wait;
-    out["move_down_wait"] = walker.move_down_wait;
-    out["move_left_wait"] = walker.move_left_wait;
-    out["move_right_wait"] = walker.move_right_wait;
-    out["wait_change_status"] = walker.wait_change_status;
-    out["press_status"] = walker.press_status;
-    out["frame_time"] = walker.frame_time;
-    out["can_move"] = can_move;
-    out["bat_tu_status"] = bat_tu_status;
-    out["bat_tu_time"] = bat_tu_time;
-    out["bat_tu_time_move"] = bat_tu_time_move;
-    out["move_bat_tu"] = move_bat_tu;
-    out["die_staus"] = die_staus;
-    out["time_die"] = time_die;
-    out["player_dying"] = player_dying;
-    out["change_image"] = change_image;
-    out["wait_2s_to_start"] = wait_2s_to_start;
-    out["boom_sound_status"] = boom_sound_status;
-    out["bomb_ani"] = bomb_ani;
-    out["dat_bom_sound"] = dat_bom_sound;
-    out["boom_sound"] = boom_sound;
-    out["man_woman"] = man_woman;
-    out["ballsSprites"] = ballsSprites;
-    out["new_Sprites"] = new_Sprites;
+    KB_STATE_FIELDS(out, level, speed, bom_max, bom_dai, bomb_max, enemy_remain, status_gate, level_pass,
+                    di_xuyen, di_xuyen_store, dat_bom_status, time_di_xuyen_bom, walker.move_up,
+                    walker.move_down, walker.move_left, walker.move_right, walker.move_status,
+                    walker.move_up_wait, walker.move_down_wait, walker.move_left_wait, walker.move_right_wait,
+                    walker.wait_change_status, walker.press_status, walker.frame_time, can_move,
+                    bat_tu_status, bat_tu_time, bat_tu_time_move, move_bat_tu, die_staus, time_die,
+                    player_dying, change_image, wait_2s_to_start, boom_sound_status, bomb_ani, dat_bom_sound,
+                    boom_sound, man_woman, ballsSprites, new_Sprites);
     const Vec3 p = self.position();
     out["position"] = {p.x, p.y, p.z};
 }

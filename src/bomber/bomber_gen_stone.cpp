@@ -5,9 +5,10 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
-#include "bomber/store.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::bomber {
 
@@ -27,7 +28,7 @@ BomberFigure* bomber_gen_stone::player() const {
 FieldConfig bomber_gen_stone::config() const {
     FieldConfig c;
     c.level_source = [this] {
-        session::DontDestroy_manager* session = session_object(engine(), "bomber_gen_stone");
+        session::DontDestroy_manager* session = session::session_of(engine(), "bomber_gen_stone");
         return session ? session->level_bomb : 1;
     };
     c.parent = "group_brick";
@@ -52,7 +53,7 @@ void bomber_gen_stone::start() {
     } else {
         engine().log().write("bomber_gen_stone: no bomber_play_new in the scene");
     }
-    if (session::DontDestroy_manager* session = session_object(engine(), "bomber_gen_stone"))
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "bomber_gen_stone"))
         session->run_inter_status = true;
 }
 
@@ -62,8 +63,7 @@ int bomber_gen_stone::gen_enemy(int level_bomb) {
 }
 
 void bomber_gen_stone::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     nlohmann::json tiles = nlohmann::json::array();
     for (const GameObject* t : *tileBank)
         tiles.push_back({{"name", t->name()}, {"shown", t->active_self()}});
@@ -76,15 +76,7 @@ void bomber_gen_stone::write_state(nlohmann::json& out) const {
             enemies.push_back(nullptr);
     }
     out["EnemyBank"] = std::move(enemies);
-    out["Enemy_spawn"] = Enemy_spawn;
-    out["stone"] = stone;
-    out["brick_off"] = brick_off;
-    out["enemy0"] = enemy0;
-    out["enemy1"] = enemy1;
-    out["enemy2"] = enemy2;
-    out["enemy3"] = enemy3;
-    out["enemy4"] = enemy4;
-    out["enemy_speed"] = enemy_speed;
+    KB_STATE_FIELDS(out, Enemy_spawn, stone, brick_off, enemy0, enemy1, enemy2, enemy3, enemy4, enemy_speed);
 }
 
 }  // namespace kb::bomber

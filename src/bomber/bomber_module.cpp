@@ -4,13 +4,14 @@
 #include "bomber/bomber_scene.h"
 #include "bomber/bomber_templates.h"
 #include "platform/core/engine.h"
+#include "session/scene_names.h"
 
 namespace kb::bomber {
 
 void register_module(Engine& engine) {
     art::register_art();
     register_templates(engine);
-    engine.scenes().add_part("bomber_Bando_Play", build_bomber_scene);
+    engine.scenes().add_part(session::screens::kBomber, build_bomber_scene);
 }
 
 }  // namespace kb::bomber

@@ -6,11 +6,13 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_gen_stone.h"
 #include "bomber/gameplay_manager_bomb_new.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -31,7 +33,7 @@ constexpr FigureLook kLook{art::anim_stand, art::anim_up,    art::anim_down,
 }  // namespace
 
 void bomber_play_new::start() {
-    session::DontDestroy_manager* session = session_object(engine(), "bomber_play_new");
+    session::DontDestroy_manager* session = session::session_of(engine(), "bomber_play_new");
     if (session)
         session->kind_game = "bomber";
     man_woman = 1;
@@ -49,10 +51,9 @@ void bomber_play_new::start() {
 
     speed = std::min(0.02f * static_cast<float>(level) + 2.5f, 6.0f);
 
-    Store store(engine());
-    di_xuyen = store.get_int("di_xuyen");
-    bom_max = store.get_int("bom_max");
-    bom_dai = store.get_int("bom_dai");
+    di_xuyen = session::pref_int(engine(), session::keys::kDiXuyen);
+    bom_max = session::pref_int(engine(), session::keys::kBomMax);
+    bom_dai = session::pref_int(engine(), session::keys::kBomDai);
     if (GamePlay_manager_bomb_new* m = manager()) {
         m->bom_dai = bom_dai;
         m->bom_max = bom_max;
@@ -104,12 +105,11 @@ void bomber_play_new::on_contact_begin(GameObject& other) {
     // Once the clock has run out nothing the bomber meets counts: no gate passed, no life lost.
     if (m == nullptr || !m->start_game || m->time_up)
         return;
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+    session::DontDestroy_manager* session = session::session_of(engine(), "bomber_play_new");
     if (other.name() == tile::gate_open && status_gate) {
-        Store store(engine());
         const int level_bomb = session ? session->level_bomb : level;
-        if (level_bomb >= store.get_int("max_level_bomb"))
-            store.set_int("max_level_bomb", level_bomb + 1);
+        if (level_bomb >= session::pref_int(engine(), session::keys::kMaxLevelBomb))
+            session::set_pref_int(engine(), session::keys::kMaxLevelBomb, level_bomb + 1);
         level_pass = true;
         m->pass_level = true;
     }
@@ -122,8 +122,7 @@ void bomber_play_new::_player_SetDefault() {
 }
 
 void bomber_play_new::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_figure_state(game_object(), out);
 }
 

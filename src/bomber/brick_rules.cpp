@@ -6,11 +6,13 @@
 #include "bomber/bomber_figure.h"
 #include "bomber/round_context.h"
 #include "bomber/round_state.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -75,41 +77,41 @@ void BrickRules::hit_by_flame(Engine& engine, GameObject& self) const {
 void BrickRules::taken_by_player(Engine& engine, GameObject& self) const {
     engine.log().write("col player");
     const std::string& name = self.name();
-    Store store(engine);
     RoundContext* round = RoundContext::current();
     BomberFigure* player = round ? round->player() : nullptr;
     RoundState* manager = round ? round->round() : nullptr;
     if (name == "canmoveB_di_nhanh") {
-        float v = store.get_real("speed");
+        float v = session::pref_real(engine, session::keys::kSpeed);
         if (v <= 7.1f) {
             v = v + 0.5f;
             if (player)
                 player->speed += 0.5f;
         }
-        store.set_real("speed", v);
+        session::set_pref_real(engine, session::keys::kSpeed, v);
         engine.log().write("brick speed " + format_short(v));
     } else if (name == "canmoveB_di_xuyen") {
-        store.set_int("di_xuyen", 1);
+        session::set_pref_int(engine, session::keys::kDiXuyen, 1);
         if (player) {
             player->di_xuyen = 1;
             player->di_xuyen_store = 1;
         }
     } else if (name == "canmoveB_them_bom") {
-        const int n = store.get_int("bom_max") + 1;
-        store.set_int("bom_max", n);
+        const int n = session::pref_int(engine, session::keys::kBomMax) + 1;
+        session::set_pref_int(engine, session::keys::kBomMax, n);
         if (manager)
             manager->bom_max = n;
     } else if (name == "canmoveB_bom_dai") {
-        const int stored = store.get_int("bom_dai");
+        const int stored = session::pref_int(engine, session::keys::kBomDai);
         if (stored < 5) {
             const int n = stored + 1;
-            store.set_int("bom_dai", n);
+            session::set_pref_int(engine, session::keys::kBomDai, n);
             if (manager)
                 manager->bom_dai = n;
         }
     } else if (name == "canmoveB_them_mang") {
-        store.set_int("life_left", store.get_int("life_left") + 1);
-        if (session::DontDestroy_manager* session = session_object(engine, "bomber_brick")) {
+        session::set_pref_int(engine, session::keys::kLifeLeft,
+                              session::pref_int(engine, session::keys::kLifeLeft) + 1);
+        if (session::DontDestroy_manager* session = session::session_of(engine, "bomber_brick")) {
             session->life_left += 1;
             if (manager)
                 manager->show_lives(session->life_left);
@@ -122,9 +124,7 @@ void BrickRules::taken_by_player(Engine& engine, GameObject& self) const {
 }
 
 void BrickRules::write_brick_state(const GameObject& self, nlohmann::json& out) const {
-    out["brick_anim"] = brick_anim;
-    out["ballsSprites"] = ballsSprites;
-    out["new_Sprites"] = new_Sprites;
+    KB_STATE_FIELDS(out, brick_anim, ballsSprites, new_Sprites);
     out["name"] = self.name();
     out["shown"] = self.active_self();
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/state_fields.h"
+
 namespace kb::bomber {
 
 void CameraShake::step(bool& chaos_status, float dt, float& rotation) {
@@ -43,9 +45,7 @@ void CameraShake::step(bool& chaos_status, float dt, float& rotation) {
 }
 
 void CameraShake::write_state(nlohmann::json& out) const {
-    out["frame_chaos"] = frame_chaos;
-    out["chaos_z"] = chaos_z;
-    out["left_right_chaos"] = left_right_chaos;
+    KB_STATE_FIELDS(out, frame_chaos, chaos_z, left_right_chaos);
 }
 
 }  // namespace kb::bomber

@@ -4,9 +4,9 @@
 #include "bomber/grid.h"
 #include "bomber/round_context.h"
 #include "bomber/round_state.h"
-#include "bomber/store.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::bomber::enemy_rules {
 
@@ -30,7 +30,7 @@ void flame_death(Engine& engine, GameObject& self, bool& die_status, const std::
         lose_one();
         die_status = true;
     }
-    if (session::DontDestroy_manager* session = session_object(engine, "enemy")) {
+    if (session::DontDestroy_manager* session = session::session_of(engine, "enemy")) {
         session->score_int += 100;
         if (manager)
             manager->show_score(session->score_int);

@@ -7,15 +7,18 @@
 
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
-#include "bomber/store.h"
 #include "kit/board.h"
 #include "kit/pad_size.h"
 #include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -43,7 +46,7 @@ void GamePlay_manager_bomb_new::start() {
     apply_stored_sound(engine());
     apply_stored_power_ups(engine());
 
-    session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new");
+    session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_manager_bomb_new");
     if (session)
         session->life_left = 3;
     set_text(life_remain_txt, "Left 3");
@@ -67,21 +70,21 @@ void GamePlay_manager_bomb_new::update() {
 // Buttons -------------------------------------------------------------------------------------------------
 
 void GamePlay_manager_bomb_new::f_restart() {
-    engine().load_scene("bomber_Bando_Play");
+    engine().load_scene(session::screens::kBomber);
 }
 
 void GamePlay_manager_bomb_new::f_next() {
-    if (session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new"))
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_manager_bomb_new"))
         session->level_bomb += 1;
-    engine().load_scene("bomber_Bando_Play");
+    engine().load_scene(session::screens::kBomber);
 }
 
 void GamePlay_manager_bomb_new::f_select_level() {
-    engine().load_scene("Bando_Menu");
+    engine().load_scene(session::screens::kLevelSelect);
 }
 
 void GamePlay_manager_bomb_new::f_go_home() {
-    engine().load_scene("home");
+    engine().load_scene(session::screens::kHomeAlias);
 }
 
 void GamePlay_manager_bomb_new::f_cancel() {
@@ -99,19 +102,19 @@ void GamePlay_manager_bomb_new::_Resume() {
 }
 
 void GamePlay_manager_bomb_new::_Restart() {
-    engine().load_scene("bomber_Bando_Play");
+    engine().load_scene(session::screens::kBomber);
 }
 void GamePlay_manager_bomb_new::_GoMainMenu() {
-    engine().load_scene("Home");
+    engine().load_scene(session::screens::kHome);
 }
 void GamePlay_manager_bomb_new::_GoBando() {
-    engine().load_scene("bando_Menu");
+    engine().load_scene(session::screens::kLevelSelectAlias);
 }
 
 void GamePlay_manager_bomb_new::_newGame() {
-    if (session::DontDestroy_manager* session = session_object(engine(), "GamePlay_manager_bomb_new"))
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_manager_bomb_new"))
         session->run_inter_status = true;
-    engine().load_scene("Bando_Play");
+    engine().load_scene(session::screens::kTank);
 }
 
 void GamePlay_manager_bomb_new::_Mute_isON() {
@@ -260,19 +263,14 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
 }
 
 void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_round_state(out);
     if (const GameObject* g = score_txt.get()) {
         if (const TextLabel* t = g->label_in_self_or_children())
             out["score_txt"] = t->text;
     }
-    out["wid"] = wid;
-    out["hei"] = hei;
-    out["x_root"] = x_root;
-    out["h_joy_ini"] = h_joy_ini;
-    out["go_joystick"] = session::name_or_null(go_joystick);
-    out["go_putBomb"] = session::name_or_null(go_putBomb);
+    KB_STATE_FIELDS(out, wid, hei, x_root, h_joy_ini, session::name_or_null(go_joystick),
+                    session::name_or_null(go_putBomb));
 }
 
 }  // namespace kb::bomber

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "bomber/store.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -27,7 +28,7 @@ void PadLayout::shrink_pad(Engine& engine) {
 }
 
 void PadLayout::store_pad(Engine& engine) {
-    Store(engine).set_real("x_root", x_root);
+    session::set_pref_real(engine, session::keys::kXRoot, x_root);
     apply_pad();
 }
 
@@ -62,7 +63,7 @@ void PadLayout::place_controls(Engine& engine, float camera_half_height) {
     go_joystick = engine.find("joystick");
     if (!go_joystick)
         engine.log().write("bomber screen: the scene has no object \"joystick\"");
-    x_root = Store(engine).get_real("x_root");
+    x_root = session::pref_real(engine, session::keys::kXRoot);
     if (x_root < 0.1f * hei) {
         const float pixels_per_cell = 0.5f * hei / camera_half_height;
         x_root = std::min(0.5f * hei, 0.5f * wid - 7.0f * pixels_per_cell);

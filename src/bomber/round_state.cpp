@@ -2,14 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bomber/store.h"
 #include "kit/reward_offer.h"
 #include "kit/sound_switch.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::bomber {
 
@@ -28,7 +29,7 @@ void RoundState::round_created(Engine& engine) {
 
 void RoundState::apply_stored_sound(Engine& engine) {
     // Only a stored mute acts on the audio here: the sound stays as the last screen left it otherwise.
-    if (Store(engine).get_int("sound_off") != 0)
+    if (session::pref_int(engine, session::keys::kSoundOff) != 0)
         kit::apply_sound(engine, sound_Btn.get(), sound_icon, false);
     else
         kit::show_sound_icon(sound_Btn.get(), sound_icon, true);
@@ -36,15 +37,14 @@ void RoundState::apply_stored_sound(Engine& engine) {
 
 void RoundState::apply_stored_power_ups(Engine& engine) {
     bomb_count = 0;
-    Store store(engine);
-    if (store.get_int("bom_dai") < 1)
-        store.set_int("bom_dai", 1);
-    if (store.get_int("bom_max") < 2)
-        store.set_int("bom_max", 2);
-    if (store.get_real("speed") < 3.0f)
-        store.set_real("speed", 3.0f);
-    const int stored_max = store.get_int("bom_max");
-    const int stored_dai = store.get_int("bom_dai");
+    if (session::pref_int(engine, session::keys::kBomDai) < 1)
+        session::set_pref_int(engine, session::keys::kBomDai, 1);
+    if (session::pref_int(engine, session::keys::kBomMax) < 2)
+        session::set_pref_int(engine, session::keys::kBomMax, 2);
+    if (session::pref_real(engine, session::keys::kSpeed) < 3.0f)
+        session::set_pref_real(engine, session::keys::kSpeed, 3.0f);
+    const int stored_max = session::pref_int(engine, session::keys::kBomMax);
+    const int stored_dai = session::pref_int(engine, session::keys::kBomDai);
     bom_max = stored_max < 3 ? 2 : stored_max;
     bom_dai = stored_dai < 2 ? 1 : stored_dai;
 }
@@ -59,7 +59,7 @@ void RoundState::shake_step(Engine& engine) {
 void RoundState::reward_handoff_step(Engine& engine) {
     if (!Da_chay_reward_chua)
         return;
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+    session::DontDestroy_manager* session = session::session_of(engine, "round manager");
     if (session && session->finish_reward_viewed) {
         Da_chay_reward_chua = false;
         show(rewardHelp_board, false);
@@ -96,7 +96,7 @@ void RoundState::clock_step(Engine& engine) {
 }
 
 void RoundState::lives_step(Engine& engine) {
-    session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
+    session::DontDestroy_manager* session = session::session_of(engine, "round manager");
     if (session == nullptr || session->life_left > 0)
         return;
     if (!kit::RewardOffer{rewardHelp_board.get()}.offer(session->is_Reward_already))
@@ -117,24 +117,24 @@ void RoundState::game_over_step() {
 }
 
 void RoundState::reset_power_ups(Engine& engine) {
-    Store store(engine);
-    store.set_real("speed", 3.0f);
-    store.set_text("di_xuyen", "no");
-    store.set_int("bom_max", 2);
-    store.set_int("bom_dai", 1);
+    session::set_pref_real(engine, session::keys::kSpeed, 3.0f);
+    session::set_pref_text(engine, session::keys::kDiXuyen, "no");
+    session::set_pref_int(engine, session::keys::kBomMax, 2);
+    session::set_pref_int(engine, session::keys::kBomDai, 1);
     bom_dai = 1;
     bom_max = 2;
 }
 
 void RoundState::toggle_sound(Engine& engine) {
-    kit::apply_sound(engine, sound_Btn.get(), sound_icon, !session::flip_pref_switch(engine, "sound_off"));
+    kit::apply_sound(engine, sound_Btn.get(), sound_icon,
+                     !session::flip_pref_switch(engine, session::keys::kSoundOff));
 }
 
 void RoundState::accept_reward(Engine& engine) {
     engine.log().write("YES");
     Da_chay_reward_chua = true;
     const kit::RewardOffer offer{rewardHelp_board.get()};
-    if (session::DontDestroy_manager* session = session_object(engine, "round manager")) {
+    if (session::DontDestroy_manager* session = session::session_of(engine, "round manager")) {
         // A reward left over from an earlier advert must not pay for this one.
         session->finish_reward_viewed = false;
         offer.accept(session->reward_desk());
@@ -149,18 +149,9 @@ void RoundState::decline_reward() {
 }
 
 void RoundState::write_round_state(nlohmann::json& out) const {
-    out["bom_max"] = bom_max;
-    out["bom_dai"] = bom_dai;
-    out["bomb_count"] = bomb_count;
-    out["start_game"] = start_game;
-    out["pass_level"] = pass_level;
-    out["time_remain_int"] = time_remain_int;
-    out["time_countdown"] = time_countdown;
-    out["time_out"] = time_out;
-    out["time_up"] = time_up;
-    out["show_setting_status"] = show_setting_status;
-    out["Da_chay_reward_chua"] = Da_chay_reward_chua;
-    out["chaos_status"] = chaos_status;
+    KB_STATE_FIELDS(out, bom_max, bom_dai, bomb_count, start_game, pass_level, time_remain_int,
+                    time_countdown, time_out, time_up, show_setting_status, Da_chay_reward_chua,
+                    chaos_status);
     shake.write_state(out);
     out["mainCamera"] = mainCamera ? nlohmann::json{{"half_height", mainCamera->half_height},
                                                     {"rotation", mainCamera->rotation}}
@@ -177,16 +168,11 @@ void RoundState::write_round_state(nlohmann::json& out) const {
         }
         return nullptr;
     };
-    out["gameOver"] = shown(gameOver);
-    out["gameWin"] = shown(gameWin);
-    out["rewardHelp_board"] = shown(rewardHelp_board);
-    out["setting"] = shown(setting);
-    out["life_remain_txt"] = text(life_remain_txt);
-    out["level_txt"] = text(level_txt);
-    out["time_txt"] = text(time_txt);
+    KB_STATE_FIELDS(out, shown(gameOver), shown(gameWin), shown(rewardHelp_board), shown(setting),
+                    text(life_remain_txt), text(level_txt), text(time_txt));
     out["sound_Btn"] = sound_Btn ? nlohmann::json(sound_Btn->sprite() ? sound_Btn->sprite()->index : -1)
                                  : nlohmann::json(nullptr);
-    out["sound_icon"] = sound_icon;
+    KB_STATE_FIELDS(out, sound_icon);
 }
 
 }  // namespace kb::bomber

@@ -6,14 +6,17 @@
 #include "eggs/eggs_gen_bando.h"
 #include "eggs/shooting_bando.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
 
 namespace kb::eggs {
 
 void Bando_PlayController::awake() {
     awake_common();
     _MakeInstance();
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     std::string title = "Level " + std::to_string(s != nullptr ? s->level_text : 1);
     set_text(Level_text, title);
     if (Level_start != nullptr) {
@@ -27,7 +30,7 @@ void Bando_PlayController::awake() {
 
 void Bando_PlayController::start() {
     set_common_labels();
-    if (session::DontDestroy_manager* s = session_object()) {
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name())) {
         set_text(btnsetting_SelectLevel, s->txtSelectLevel);
         set_text(btnSelectLevel, s->txtSelectLevel);
         set_text(lblCompleteLevel, s->txtPass_level);
@@ -39,7 +42,7 @@ void Bando_PlayController::start() {
 
 void Bando_PlayController::update() {
     update_play_state();
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (isLive == 0) {
         engine().time().time_scale = 0.0f;
         show(blackGround, true);
@@ -60,7 +63,7 @@ void Bando_PlayController::update() {
 
 Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next) {
     if (load_next) {
-        if (session::DontDestroy_manager* s = session_object())
+        if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
             s->finish_banner = true;
     }
     int size = 60;
@@ -76,14 +79,14 @@ Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next
         if (counter == 80) {
             title->set_active(false);
             if (load_next)
-                engine().load_scene("Bando_Play");
+                engine().load_scene(session::screens::kTank);
             co_return;
         }
     }
 }
 
 void Bando_PlayController::Restart() {
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->time_play_bando += 1;
     leave_round("BanDo_Play");
 }
@@ -152,12 +155,10 @@ void Bando_PlayController::write_state(nlohmann::json& out) const {
         return o != nullptr && o->text() != nullptr ? o->text()->text : std::string();
     };
     out["top_wall"] = top_wall != nullptr ? top_wall->name() : std::string();
-    out["y_space"] = y_space;
-    out["Level_text"] = text_of(Level_text);
+    KB_STATE_FIELDS(out, y_space, text_of(Level_text));
     out["Level_start"] = Level_start != nullptr && Level_start->active_self();
     out["Level_complete"] = Level_complete != nullptr && Level_complete->active_self();
-    out["lblCompleteLevel"] = text_of(lblCompleteLevel);
-    out["isNewLevel"] = isNewLevel;
+    KB_STATE_FIELDS(out, text_of(lblCompleteLevel), isNewLevel);
 }
 
 }  // namespace kb::eggs

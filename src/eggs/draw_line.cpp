@@ -5,6 +5,7 @@
 #include "eggs/egg_grid.h"
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::eggs {
 
@@ -40,7 +41,7 @@ void Draw_line::update() {
 
 void Draw_line::write_state(nlohmann::json& out) const {
     const LineRenderer* line = game_object().line();
-    out["aiming"] = aiming;
+    KB_STATE_FIELDS(out, aiming);
     out["shown"] = line != nullptr && line->enabled;
     nlohmann::json pts = nlohmann::json::array();
     if (line != nullptr) {

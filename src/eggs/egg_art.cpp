@@ -24,8 +24,10 @@ void register_art() {
                  paint::ball_picture,
                  {"red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink"}});
     r.add_sheet({"change_texture", 64, 64, 64.0f, 2, 2, paint::egg_texture_picture, {"eggs", "balls"}});
-    // A popped egg shows the pop pictures 34 to 37 of the bomber tiles ("Main_resource").
-    r.add_animation({"egg_pop", "Main_resource", {34, 35, 36, 37}, 11.0f, false});
+    r.add_sheet(
+        {"egg_pop", 96, 96, 40.0f, 4, 4, paint::egg_pop_picture, {"flash", "burst", "spread", "fade"}});
+    // 0.36 s: the pop effect's life.
+    r.add_animation({"egg_pop", "egg_pop", {0, 1, 2, 3}, 11.0f, false});
     r.add_sound({"Sounds/shoot", 0.12f, render::SoundShape::zap});
     r.add_sound({"Sounds/pop", 0.12f, render::SoundShape::rising_blip});
     // Light bells.

@@ -7,7 +7,10 @@
 #include "kit/reward_offer.h"
 #include "kit/sound_switch.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::eggs {
 
@@ -18,11 +21,12 @@ void EggController::awake_common() {
     allSprite = "sound_icon";
     image_change_Sprite = "change_texture";
     ballsSprites = "eggs_resource";
-    kit::apply_sound(engine(), sound_Btn, allSprite, pref_int(engine(), "sound_off") == 0);
+    kit::apply_sound(engine(), sound_Btn, allSprite,
+                     session::pref_int(engine(), session::keys::kSoundOff) == 0);
 }
 
 void EggController::set_common_labels() {
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (s == nullptr)
         return;
     set_text(btnsetting_Resume, s->txtResume);
@@ -36,7 +40,7 @@ void EggController::set_common_labels() {
 }
 
 void EggController::update_play_state() {
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     if (s != nullptr && kit::RewardOffer::take_payout(s->reward_desk()))
         Reward_Help_watch_full();
     if (isLive == 0)
@@ -64,7 +68,7 @@ void EggController::guard_pause_button() {
 void EggController::leave_round(const std::string& scene) {
     isLive = 1;
     engine().time().time_scale = 1.0f;
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->finish_banner = true;
     engine().load_scene(scene);
 }
@@ -96,20 +100,21 @@ bool EggController::holds_time_stopped() const {
 }
 
 void EggController::Mute_isON() {
-    kit::apply_sound(engine(), sound_Btn, allSprite, !session::flip_pref_switch(engine(), "sound_off"));
+    kit::apply_sound(engine(), sound_Btn, allSprite,
+                     !session::flip_pref_switch(engine(), session::keys::kSoundOff));
 }
 
 void EggController::ask_game_over_interstitial() {
     if (Da_chay_reward_chua && reward_asked_frame_ == engine().time().frame_count)
         return;
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->run_inter_status = true;
 }
 
 void EggController::Reward_Help() {
     Da_chay_reward_chua = true;
     reward_asked_frame_ = engine().time().frame_count;
-    if (session::DontDestroy_manager* s = session_object())
+    if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         reward_offer().accept(s->reward_desk());
     else
         reward_offer().close();
@@ -126,17 +131,11 @@ kit::RewardOffer EggController::reward_offer() const {
 
 void EggController::write_common_state(nlohmann::json& out) const {
     auto shown = [](const GameObject* o) { return o != nullptr && o->active_in_hierarchy(); };
-    out["isLive"] = isLive;
-    out["gameOver"] = shown(gameOver);
-    out["rewardHelp_board"] = shown(rewardHelp_board);
-    out["blackGround"] = shown(blackGround);
-    out["setting"] = shown(setting);
+    KB_STATE_FIELDS(out, isLive, shown(gameOver), shown(rewardHelp_board), shown(blackGround),
+                    shown(setting));
     out["sound_Btn"] =
         sound_Btn != nullptr && sound_Btn->sprite() != nullptr ? sound_Btn->sprite()->index : 0;
-    out["allSprite"] = allSprite;
-    out["image_change_Sprite"] = image_change_Sprite;
-    out["ballsSprites"] = ballsSprites;
-    out["Da_chay_reward_chua"] = Da_chay_reward_chua;
+    KB_STATE_FIELDS(out, allSprite, image_change_Sprite, ballsSprites, Da_chay_reward_chua);
 }
 
 }  // namespace kb::eggs

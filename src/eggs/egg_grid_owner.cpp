@@ -5,6 +5,7 @@
 #include "eggs/egg_controller.h"
 #include "eggs/egg_shooter.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::eggs {
 
@@ -76,20 +77,15 @@ void EggGridOwner::check_bottom_row() {
 }
 
 void EggGridOwner::write_common_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["y_space"] = y_space;
-    out["shooting_position"] = {shooting_position.x, shooting_position.y};
-    out["pre_shooting_position"] = {pre_shooting_position.x, pre_shooting_position.y};
+    KB_STATE_FIELDS(out, rows, cols, y_space, shooting_position, pre_shooting_position);
     nlohmann::json tiles = nlohmann::json::array();
     for (const GameObject* t : tileBank)
         tiles.push_back(t->active_self() ? t->name() : std::string("-"));
     out["tileBank"] = std::move(tiles);
-    out["ballsSprites"] = ballsSprites;
-    out["ballTile"] = ballTile;
+    KB_STATE_FIELDS(out, ballsSprites, ballTile);
     out["shooting_ball"] = shooting_ball ? shooting_ball->name() : std::string();
     out["pre_shooting_ball"] = pre_shooting_ball ? pre_shooting_ball->name() : std::string();
-    out["time_to_fall"] = time_to_fall;
+    KB_STATE_FIELDS(out, time_to_fall);
 }
 
 }  // namespace kb::eggs

@@ -53,6 +53,34 @@ void ball_picture(ArtCanvas& c, int index) {
     c.fill(sdf::ellipse(0.35f, 0.28f, 0.12f, 0.07f), hex(0xffffff, 200));
 }
 
+void egg_pop_picture(ArtCanvas& c, int index) {
+    // The picture spans 2.4 eggs: the egg itself is the middle 0.38 of it.
+    const float t = static_cast<float>(index) / 3.0f;  // 0 at the pop, 1 as it fades out
+    const auto fade = static_cast<std::uint8_t>(255.0f - 85.0f * t);
+    const Rgba flash = with_alpha(hex(0xfffde7), fade);
+    const Rgba glow = with_alpha(hex(0xffca28), fade);
+    // A flash where the egg was, shrinking as the pieces leave.
+    const float core = 0.19f * (1.0f - 0.45f * t);
+    c.fill(sdf::circle(0.5f, 0.5f, core + 0.04f), glow);
+    c.fill(sdf::circle(0.5f, 0.5f, core), flash);
+    // A ring running out past the egg.
+    const float ring = 0.24f + 0.2f * t;
+    c.fill(sdf::outline(sdf::circle(0.5f, 0.5f, ring), 0.04f), glow);
+    // Eight pieces of shell flying out, each turned its own way, edged so they show on light and dark.
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785f + 0.3f;
+        const float d = 0.2f + 0.24f * t;
+        const float x = 0.5f + std::cos(a) * d, y = 0.5f + std::sin(a) * d;
+        const float s = 0.085f * (1.0f - 0.25f * t);
+        const float ca = std::cos(a * 3.0f), sa = std::sin(a * 3.0f);
+        const Sdf shard =
+            sdf::polygon({x + ca * s, y + sa * s, x - sa * s * 0.9f, y + ca * s * 0.9f, x - ca * s * 0.9f,
+                          y - sa * s * 0.9f, x + sa * s * 0.8f, y - ca * s * 0.8f});
+        c.fill(sdf::outline(shard, 0.012f), glow);
+        c.fill(shard, flash);
+    }
+}
+
 void egg_texture_picture(ArtCanvas& c, int index) {
     round_button(c, hex(0x7e57c2));
     c.set_zoom(0.45f);

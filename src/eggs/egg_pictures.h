@@ -9,6 +9,9 @@ namespace kb::eggs::paint {
 void egg_picture(render::ArtCanvas& c, int index);
 /// "balls_resource": glossy balls in eight colours, each with a mark of its own.
 void ball_picture(render::ArtCanvas& c, int index);
+/// "egg_pop": the four frames of a popping egg, drawn over the egg's cell and past it: a bright flash the
+/// egg's size, then shell pieces and a ring flying out and fading.
+void egg_pop_picture(render::ArtCanvas& c, int index);
 /// "change_texture": the picture-toggle icons (eggs, balls).
 void egg_texture_picture(render::ArtCanvas& c, int index);
 

@@ -12,6 +12,7 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::eggs {
 
@@ -263,7 +264,8 @@ void build_game_play(Engine& engine) {
 
 void build_bando_play(Engine& engine) {
     // Map levels are numbered from 1; a session that never chose one starts there.
-    if (session::DontDestroy_manager* s = session_object(); s != nullptr && s->level_text < 1)
+    if (session::DontDestroy_manager* s = session::session_of(engine, "egg map scene");
+        s != nullptr && s->level_text < 1)
         s->level_text = 1;
     setup_camera(engine);
     field_background(engine);

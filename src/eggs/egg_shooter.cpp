@@ -11,6 +11,7 @@
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::eggs {
 
@@ -283,33 +284,15 @@ void EggShooter::paint_egg(GameObject* egg, int colour) const {
 
 void EggShooter::write_common_state(nlohmann::json& out) const {
     auto point = [](Vec2 p) { return nlohmann::json::array({p.x, p.y}); };
-    out["_speed"] = _speed;
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["y_space"] = y_space;
-    out["shooting_position"] = point(shooting_position);
-    out["pre_shooting_position"] = point(pre_shooting_position);
-    out["_move"] = _move;
-    out["_target"] = point(_target);
-    out["root"] = point(root);
-    out["root_temp"] = point(root_temp);
-    out["pre_transform"] = point(pre_transform);
-    out["colide_left"] = colide_left;
-    out["colider_status"] = colider_status;
-    out["start_play"] = start_play;
-    out["ball_down_status"] = ball_down_status;
-    out["tempos_new"] = point(tempos_new);
-    out["top_wall_y"] = top_wall_y;
+    KB_STATE_FIELDS(out, _speed, rows, cols, y_space, point(shooting_position), point(pre_shooting_position),
+                    _move, point(_target), point(root), point(root_temp), point(pre_transform), colide_left,
+                    colider_status, start_play, ball_down_status, point(tempos_new), top_wall_y);
     out["tileBank"] = tileBank != nullptr ? static_cast<int>(tileBank->size()) : 0;
     out["pre_shooting_ball"] = pre_shooting_ball ? pre_shooting_ball->name() : std::string();
-    out["ballsSprites"] = ballsSprites;
+    KB_STATE_FIELDS(out, ballsSprites);
     out["ballFall"] = static_cast<int>(ballFall.size());
-    out["score_ball_line"] = score_ball_line;
-    out["score_ball_fall"] = score_ball_fall;
-    out["ball_boom_anim"] = ball_boom_anim;
-    out["ball_fall_spawner"] = ball_fall_spawner;
-    out["buttonClick"] = buttonClick;
-    out["breakEgg"] = breakEgg;
+    KB_STATE_FIELDS(out, score_ball_line, score_ball_fall, ball_boom_anim, ball_fall_spawner, buttonClick,
+                    breakEgg);
     out["name"] = game_object().name();
 }
 

@@ -7,10 +7,6 @@
 
 namespace kb::eggs {
 
-session::DontDestroy_manager* session_object() {
-    return session::DontDestroy_manager::instances.get();
-}
-
 namespace {
 
 /// The primary pointer when `flag` is set on it, else the first other pointer with it set, or null.

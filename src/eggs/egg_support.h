@@ -5,7 +5,7 @@
 
 #include "kit/widgets.h"
 #include "platform/core/math.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
 
 namespace kb {
 class Engine;
@@ -18,15 +18,6 @@ class DontDestroy_manager;
 }  // namespace kb
 
 namespace kb::eggs {
-
-/// The session object, or null (a screen opened without the home screen, or a test without it).
-session::DontDestroy_manager* session_object();
-
-/// Preference reads and writes, shared with the other games.
-using session::pref_int;
-using session::pref_text;
-using session::set_pref_int;
-using session::set_pref_text;
 
 /// The pointer released during this frame (the primary pointer first, then any other), or null.
 const PointerState* released_pointer(const Input& input);

@@ -43,8 +43,9 @@ void register_templates(Engine& engine) {
     t.add("Prefabs/egg_next", [](Engine& e) -> GameObject& { return egg_picture(e, "0"); });
     t.add("Prefabs/egg_boom", [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("ball_boom");
-        SpriteRenderer& s = o.add_sprite("Main_resource", 34);
-        s.size = {kEggDrawSize * 1.2f, kEggDrawSize * 1.2f};
+        // Larger than the egg, so the burst reads at a glance.
+        SpriteRenderer& s = o.add_sprite("egg_pop", 0);
+        s.size = {kEggDrawSize * 2.4f, kEggDrawSize * 2.4f};
         s.order = 3;
         o.add_animator("egg_pop");
         o.add<eggBreak>();

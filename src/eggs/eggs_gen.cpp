@@ -5,6 +5,7 @@
 #include "eggs/game_play_controller.h"
 #include "eggs/shooting_egg.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::eggs {
 
@@ -58,7 +59,7 @@ EggController* EggsGen::controller() const {
 
 void EggsGen::write_state(nlohmann::json& out) const {
     write_common_state(out);
-    out["x_chanle"] = x_chanle;
+    KB_STATE_FIELDS(out, x_chanle);
 }
 
 }  // namespace kb::eggs

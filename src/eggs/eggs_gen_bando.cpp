@@ -6,7 +6,9 @@
 #include "eggs/egg_support.h"
 #include "eggs/shooting_bando.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 
 namespace kb::eggs {
 
@@ -82,7 +84,7 @@ int EggsGen_BanDo::fName(int L, int x, int y) {
 }
 
 void EggsGen_BanDo::start() {
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     level = s != nullptr ? s->level_text : 1;
     // Level numbers start at 1; the formulas divide by the level.
     if (level < 1)
@@ -163,10 +165,7 @@ EggController* EggsGen_BanDo::controller() const {
 void EggsGen_BanDo::write_state(nlohmann::json& out) const {
     write_common_state(out);
     out["top_wall"] = top_wall != nullptr ? top_wall->name() : std::string();
-    out["topwall_pos_y"] = topwall_pos_y;
-    out["level"] = level;
-    out["time_fall"] = time_fall;
-    out["ball_remain_name"] = ball_remain_name;
+    KB_STATE_FIELDS(out, topwall_pos_y, level, time_fall, ball_remain_name);
 }
 
 }  // namespace kb::eggs

@@ -6,7 +6,10 @@
 #include "eggs/eggs_gen.h"
 #include "eggs/shooting_egg.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::eggs {
 
@@ -30,9 +33,9 @@ void GamePlayController::update() {
     update_play_state();
     if (isLive == 0) {
         set_text(end_score_text, std::to_string(score));
-        if (score > pref_int(engine(), "highscore", 0))
-            set_pref_int(engine(), "highscore", score);
-        set_text(best_score_text, std::to_string(pref_int(engine(), "highscore", 0)));
+        if (score > session::pref_int(engine(), session::keys::kHighscore, 0))
+            session::set_pref_int(engine(), session::keys::kHighscore, score);
+        set_text(best_score_text, std::to_string(session::pref_int(engine(), session::keys::kHighscore, 0)));
         show(gameOver, true);
         show(blackGround, true);
         ask_game_over_interstitial();
@@ -61,7 +64,7 @@ void GamePlayController::Change_eggs() {
     // The toggle goes by the pictures on display: the game always opens with eggs, whatever is stored,
     // so deciding by the stored value alone would make the first press change nothing.
     bool to_balls = ballsSprites == "eggs_resource";
-    set_pref_text(engine(), "image", to_balls ? "balls" : "eggs");
+    session::set_pref_text(engine(), session::keys::kImage, to_balls ? "balls" : "eggs");
     ballsSprites = to_balls ? "balls_resource" : "eggs_resource";
     if (change_images_Btn != nullptr && change_images_Btn->sprite() != nullptr) {
         change_images_Btn->sprite()->sheet = image_change_Sprite;
@@ -88,8 +91,8 @@ void GamePlayController::Change_eggs() {
 }
 
 void GamePlayController::StoreHighscore(int n) {
-    if (n > pref_int(engine(), "highscore", 0))
-        set_pref_int(engine(), "highscore", n);
+    if (n > session::pref_int(engine(), session::keys::kHighscore, 0))
+        session::set_pref_int(engine(), session::keys::kHighscore, n);
 }
 
 void GamePlayController::Reward_Help_watch_full() {
@@ -110,13 +113,11 @@ EggShooter* GamePlayController::shooter() const {
 
 void GamePlayController::write_state(nlohmann::json& out) const {
     write_common_state(out);
-    out["score"] = score;
+    KB_STATE_FIELDS(out, score);
     auto text_of = [](const GameObject* o) {
         return o != nullptr && o->text() != nullptr ? o->text()->text : std::string();
     };
-    out["score_text"] = text_of(score_text);
-    out["end_score_text"] = text_of(end_score_text);
-    out["best_score_text"] = text_of(best_score_text);
+    KB_STATE_FIELDS(out, text_of(score_text), text_of(end_score_text), text_of(best_score_text));
     out["change_images_Btn"] = change_images_Btn != nullptr && change_images_Btn->sprite() != nullptr
                                    ? change_images_Btn->sprite()->index
                                    : 0;

@@ -6,7 +6,10 @@
 #include "eggs/egg_support.h"
 #include "eggs/eggs_gen_bando.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::eggs {
 
@@ -82,11 +85,11 @@ void shooting_bando::choose_next_colour() {
         paint_egg(pre_shooting_ball.get(), grid::colour_of(ball_remain_name[static_cast<std::size_t>(pick)]));
         return;
     }
-    session::DontDestroy_manager* s = session_object();
+    session::DontDestroy_manager* s = session::session_of(engine(), class_name());
     int L = s != nullptr ? s->level_text : 1;
-    if (pref_int(engine(), "max_level") < L + 1) {
-        set_pref_int(engine(), "max_level", L + 1);
-        set_pref_int(engine(), "play_time", 0);
+    if (session::pref_int(engine(), session::keys::kMaxLevel) < L + 1) {
+        session::set_pref_int(engine(), session::keys::kMaxLevel, L + 1);
+        session::set_pref_int(engine(), session::keys::kPlayTime, 0);
     }
     if (s != nullptr)
         s->level_text = L + 1;
@@ -96,9 +99,7 @@ void shooting_bando::choose_next_colour() {
 
 void shooting_bando::write_state(nlohmann::json& out) const {
     write_common_state(out);
-    out["isPause"] = isPause;
-    out["current_wall_y"] = current_wall_y;
-    out["ball_remain_name"] = ball_remain_name;
+    KB_STATE_FIELDS(out, isPause, current_wall_y, ball_remain_name);
 }
 
 }  // namespace kb::eggs

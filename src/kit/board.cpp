@@ -1,5 +1,8 @@
 #include "kit/board.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 
@@ -25,9 +28,23 @@ BoardStyle plain_style() {
         }};
 }
 
+namespace {
+// The board picture's corners and frame lie in this share of its side.
+constexpr float kBoardSlice = 0.16f;
+}  // namespace
+
+float frame_thickness(int screen_height) {
+    return std::clamp(std::round(0.045f * static_cast<float>(screen_height)), 10.0f, 64.0f);
+}
+
 void frame_board(GameObject& panel) {
     if (!panel.sprite())
         panel.add_sprite(ui_art::kSheet, ui_art::board);
+    SpriteRenderer& frame = *panel.sprite();
+    if (frame.sheet == ui_art::kSheet && frame.index == ui_art::board) {
+        frame.slice = kBoardSlice;
+        frame.slice_pixels = frame_thickness(panel.engine().screen().height);
+    }
 }
 
 BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,

@@ -78,9 +78,13 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
                         const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
                         const std::vector<BoardButton>& buttons);
 
-/// Gives a board panel its frame picture (the "ui" sheet's board), unless it already shows one. Boards are
+/// Gives a board panel its frame picture (the "ui" sheet's board), unless it already shows one, drawn as a
+/// nine-slice frame: crisp corners and a border of `frame_thickness` whatever the board's size. Boards are
 /// modal: the frame takes every press that misses their buttons.
 void frame_board(GameObject& panel);
+
+/// The drawn thickness in pixels of a board's frame on a screen `screen_height` pixels high.
+float frame_thickness(int screen_height);
 
 /// A full-size dimming backdrop under `parent`, hidden, that takes presses behind a board.
 GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent);

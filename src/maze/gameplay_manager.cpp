@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/bomb_explotion.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "maze/gen_stone_new.h"
 #include "maze/maze_art.h"
@@ -12,14 +11,16 @@
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 #include "session/main_menu_manager.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 
 namespace kb::maze {
 
 namespace {
 
 session::DontDestroy_manager* session_of(Engine& engine) {
-    return bomber::session_object(engine, "GamePlay_manager");
+    return session::session_of(engine, "GamePlay_manager");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/bomber_art.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "maze/gameplay_manager.h"
 #include "maze/maze_art.h"
@@ -11,6 +10,8 @@
 #include "maze/player_action_new.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::maze {
 
@@ -43,7 +44,7 @@ bool gen_stone_new::pillars_hidden() const {
 
 void gen_stone_new::start() {
     Enemy_spawn = {enemy0, enemy1, enemy2, enemy3, enemy4};
-    session::DontDestroy_manager* session = bomber::session_object(engine(), "gen_stone_new");
+    session::DontDestroy_manager* session = session::session_of(engine(), "gen_stone_new");
     const int level = session ? session->level : 1;
     const bool full_mode = session && session->full_mode == 1;
     enemy_speed = FieldBuild::enemy_speed_of(level);

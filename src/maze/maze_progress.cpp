@@ -1,19 +1,19 @@
 #include "maze/maze_progress.h"
 
-#include "bomber/store.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::maze {
 
 void pass_level_once(Engine& engine) {
-    session::DontDestroy_manager* session = bomber::session_object(engine, "maze player");
+    session::DontDestroy_manager* session = session::session_of(engine, "maze player");
     if (session == nullptr)
         return;
     session->level += 1;
-    bomber::Store store(engine);
-    if (store.get_int("max_level") < session->level)
-        store.set_int("max_level", session->level);
+    if (session::pref_int(engine, session::keys::kMaxLevel) < session->level)
+        session::set_pref_int(engine, session::keys::kMaxLevel, session->level);
 }
 
 }  // namespace kb::maze

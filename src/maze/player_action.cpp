@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/bomber_art.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "maze/gameplay_manager.h"
 #include "maze/gen_stone_new.h"
@@ -12,6 +11,8 @@
 #include "maze/maze_progress.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::maze {
 
@@ -22,7 +23,7 @@ GamePlay_manager* player_action::manager() const {
 }
 
 void player_action::start() {
-    session::DontDestroy_manager* session = bomber::session_object(engine(), "player_action");
+    session::DontDestroy_manager* session = session::session_of(engine(), "player_action");
     man_woman = 1;
     game_object().local_scale = {art::skin_scale(1), art::skin_scale(1), 1.0f};
     status_gate = false;
@@ -36,10 +37,9 @@ void player_action::start() {
         engine().log().write("player_action: no gen_stone_new in the scene");
     speed = std::min(0.02f * static_cast<float>(level) + 2.5f, 6.0f);
 
-    bomber::Store store(engine());
-    di_xuyen = store.get_int("di_xuyen");
-    bom_max = store.get_int("bom_max");
-    bom_dai = store.get_int("bom_dai");
+    di_xuyen = session::pref_int(engine(), session::keys::kDiXuyen);
+    bom_max = session::pref_int(engine(), session::keys::kBomMax);
+    bom_dai = session::pref_int(engine(), session::keys::kBomDai);
     if (GamePlay_manager* m = manager()) {
         m->bom_dai = bom_dai;
         m->bom_max = bom_max;

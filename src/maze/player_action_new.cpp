@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/bomber_art.h"
-#include "bomber/store.h"
 #include "bomber/tile_names.h"
 #include "maze/gameplay_manager.h"
 #include "maze/gen_stone_new.h"
@@ -12,6 +11,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::maze {
 
@@ -22,7 +23,7 @@ GamePlay_manager* player_action_new::manager() const {
 }
 
 void player_action_new::start() {
-    session::DontDestroy_manager* session = bomber::session_object(engine(), "player_action_new");
+    session::DontDestroy_manager* session = session::session_of(engine(), "player_action_new");
     man_woman = 2;
     status_gate = false;
     can_move = true;

@@ -4,11 +4,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "platform/services/ad_network.h"
+#include "platform/services/cached_download.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
@@ -30,18 +33,6 @@ void DontDestroy_manager::log(const std::string& line) const {
     engine().log().write(line);
 }
 
-DontDestroy_manager* session_or_log(Engine& engine, std::string_view who) {
-    DontDestroy_manager* s = DontDestroy_manager::instances.get();
-    if (!s) {
-        static const Engine* warned = nullptr;
-        if (warned != &engine) {
-            warned = &engine;
-            engine.log().write(std::string(who) + ": no session object (DontDestroy_manager)");
-        }
-    }
-    return s;
-}
-
 // Creation
 // ---------------------------------------------------------------------------------------------------------
 
@@ -56,17 +47,17 @@ void DontDestroy_manager::awake() {
         level_bomb = 1;
         return;
     }
-    level = services->prefs->get_int("level");
+    level = services->prefs->get_int(keys::kLevel);
     log("level = " + std::to_string(level));
     if (level == 0) {
         level = 1;
         log(" 1 level = " + std::to_string(level));
     }
-    level_bomb = services->prefs->get_int("max_level_bomb");
+    level_bomb = services->prefs->get_int(keys::kMaxLevelBomb);
     if (level_bomb == 0)
         level_bomb = 1;
     // Full mode is for good: a device the remote switch once granted keeps it on every later run.
-    full_mode = services->prefs->get_int("full_mode_1.6.5");
+    full_mode = services->prefs->get_int(keys::kFullMode);
 }
 
 void DontDestroy_manager::_MakeSingleInstance() {
@@ -103,36 +94,18 @@ Sequence DontDestroy_manager::download_formula() {
         finish_all = true;
         co_return;
     }
-    HttpClient& http = *services->http;
-    const FileStorage& files = *services->files;
-    const std::string cache_path = files.private_folder() + "/" + kFormulaFile;
-
-    auto request = http.get(token(), services->settings.level_server + "A_armorix/" + kFormulaFile);
     // Bounded in real time, so the tank game never waits for a server that does not answer.
-    Engine* eng = &engine();
-    auto waited = std::make_shared<float>(0.0f);
-    auto answered_or_timed_out = [request, eng, waited] {
-        *waited += eng->time().unscaled_delta_time;
-        return request->done() || *waited >= kFormulaTimeoutSeconds;
-    };
-    co_await WaitUntil(answered_or_timed_out);
-
-    std::string text;
-    if (request->done() && request->result().ok) {
-        text = std::string(trim(request->result().text));
-        if (!files.write_all(cache_path, request->result().bytes()))
-            log("DontDestroy_manager: could not cache " + std::string(kFormulaFile));
-    } else {
-        if (!request->done())
-            log("DontDestroy_manager: the formula request timed out");
-        if (files.exists(cache_path)) {
-            auto cached = http.get(token(), FileStorage::file_url(cache_path));
-            WaitUntil finished = wait_for(cached);
-            co_await std::move(finished);
-            if (cached->result().ok)
-                text = std::string(trim(cached->result().text));
-        }
-    }
+    CachedDownloadRequest request{services->settings.level_server + "A_armorix/" + kFormulaFile,
+                                  services->files->private_folder() + "/" + kFormulaFile,
+                                  kFormulaTimeoutSeconds};
+    auto found = std::make_shared<CachedDownload>();
+    co_await download_with_cache(engine(), *services->http, services->files, token(), std::move(request),
+                                 found);
+    if (found->not_cached)
+        log("DontDestroy_manager: could not cache " + std::string(kFormulaFile));
+    if (found->timed_out)
+        log("DontDestroy_manager: the formula request timed out");
+    const std::string& text = found->text;
 
     if (!text.empty()) {
         std::vector<std::string> pieces = split(text, '-');
@@ -321,51 +294,14 @@ void DontDestroy_manager::RegisterEventHandlers(Advert& ad) {
 // ---------------------------------------------------------------------------------------------------------
 
 void DontDestroy_manager::write_state(nlohmann::json& out) const {
-    out["score_int"] = score_int;
-    out["finish_banner"] = finish_banner;
-    out["txtNewGame"] = txtNewGame;
-    out["txtResume"] = txtResume;
-    out["txtMainMenu"] = txtMainMenu;
-    out["txtFBlink"] = txtFBlink;
-    out["txtUrl_link"] = txtUrl_link;
-    out["txtBando"] = txtBando;
-    out["txtThuthach"] = txtThuthach;
-    out["txtPass_level"] = txtPass_level;
-    out["txtCancel"] = txtCancel;
-    out["txtWatchVideo"] = txtWatchVideo;
-    out["lblWatchVideo"] = lblWatchVideo;
-    out["txtSelectLevel"] = txtSelectLevel;
-    out["url_content"] = url_content;
-    out["time_play_bando"] = time_play_bando;
-    out["life_left"] = life_left;
-    out["level"] = level;
-    out["level_bomb"] = level_bomb;
-    out["playing_mode"] = playing_mode;
-    out["full_mode"] = full_mode;
-    out["is_new_mode"] = is_new_mode;
-    out["fisrt_load_mainmenu"] = fisrt_load_mainmenu;
-    out["kind_game"] = kind_game;
-    out["filename_multi"] = filename_multi;
-    out["show_inter_status"] = show_inter_status;
-    out["level_text"] = level_text;
-    out["level_multi"] = level_multi;
-    out["time_to_show_inter"] = time_to_show_inter;
-    out["run_inter_status"] = run_inter_status;
-    out["multi_first_run"] = multi_first_run;
-    out["finish_inter_viewed"] = finish_inter_viewed;
-    out["finish_all"] = finish_all;
-    out["a"] = a;
-    out["b"] = b;
-    out["time_wait_to_load_Reward"] = time_wait_to_load_Reward;
-    out["map_store"] = map_store;
-    out["level_store"] = level_store;
-    out["time_to_load_inter"] = time_to_load_inter;
-    out["Reward_co_show_khong"] = Reward_co_show_khong;
-    out["is_Reward_already"] = is_Reward_already;
-    out["finish_reward_viewed"] = finish_reward_viewed;
-    out["load_inter_status"] = load_inter_status;
-    out["_interstitialAd"] = advert_state(_interstitialAd);
-    out["_rewardedAd"] = advert_state(_rewardedAd);
+    KB_STATE_FIELDS(out, score_int, finish_banner, txtNewGame, txtResume, txtMainMenu, txtFBlink, txtUrl_link,
+                    txtBando, txtThuthach, txtPass_level, txtCancel, txtWatchVideo, lblWatchVideo,
+                    txtSelectLevel, url_content, time_play_bando, life_left, level, level_bomb, playing_mode,
+                    full_mode, is_new_mode, fisrt_load_mainmenu, kind_game, filename_multi, show_inter_status,
+                    level_text, level_multi, time_to_show_inter, run_inter_status, multi_first_run,
+                    finish_inter_viewed, finish_all, a, b, time_wait_to_load_Reward, map_store, level_store,
+                    time_to_load_inter, Reward_co_show_khong, is_Reward_already, finish_reward_viewed,
+                    load_inter_status, advert_state(_interstitialAd), advert_state(_rewardedAd));
 }
 
 }  // namespace kb::session

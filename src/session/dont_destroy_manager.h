@@ -130,8 +130,4 @@ class DontDestroy_manager : public Behaviour {
     bool duplicate_ = false;
 };
 
-/// The session object, or null when the first scene has not made it yet; then one log line per engine,
-/// "<who>: no session object (DontDestroy_manager)".
-DontDestroy_manager* session_or_log(Engine& engine, std::string_view who);
-
 }  // namespace kb::session

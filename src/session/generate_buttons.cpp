@@ -7,8 +7,10 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
+#include "session/scene_names.h"
 #include "session/scroll_view.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
@@ -17,8 +19,8 @@ using kit::set_rect;
 
 namespace {
 
-bool playing_tank() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+bool playing_tank(Engine& engine) {
+    DontDestroy_manager* session = session_of(engine, "Generate_Buttons");
     return session && session->kind_game == "tank";
 }
 
@@ -29,8 +31,8 @@ void Generate_Buttons::start() {
     const float H = static_cast<float>(e.screen().height);
     const float W = static_cast<float>(e.screen().width);
 
-    const bool tank = playing_tank();
-    const int M = pref_int(e, tank ? "level" : "max_level_bomb");
+    const bool tank = playing_tank(e);
+    const int M = pref_int(e, tank ? keys::kLevel : keys::kMaxLevelBomb);
 
     scroll_view = e.find_any("Scroll_View");
     if (!scroll_view) {
@@ -103,14 +105,14 @@ void Generate_Buttons::ButtonClicked(int level) {
         if (ScrollView* scroll = scroll_view->get<ScrollView>(); scroll && scroll->dragging())
             return;
     engine().log().write("Button clicked = " + std::to_string(level));
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
-    if (playing_tank()) {
+    DontDestroy_manager* session = session_of(engine(), class_name());
+    if (playing_tank(engine())) {
         session->level = level;
-        engine().load_scene("Bando_Play");
+        engine().load_scene(screens::kTank);
     } else {
         if (session)
             session->level_bomb = level;
-        engine().load_scene("bomber_Bando_Play");
+        engine().load_scene(screens::kBomber);
     }
 }
 

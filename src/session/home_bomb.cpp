@@ -10,6 +10,8 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
+#include "session/session_access.h"
 
 namespace kb::session {
 
@@ -96,23 +98,23 @@ void home_bomb::start() {
 }
 
 void home_bomb::f_tank() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->kind_game = "tank";
-    engine().load_scene("Bando_Play");
+    engine().load_scene(screens::kTank);
 }
 
 void home_bomb::f_single() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get()) {
+    if (DontDestroy_manager* session = session_of(engine(), class_name())) {
         session->playing_mode = "classic";
         session->kind_game = "bomber";
     }
-    engine().load_scene("bomber_Bando_Play");
+    engine().load_scene(screens::kBomber);
 }
 
 void home_bomb::f_multi() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->kind_game = "bomber_multi";
-    engine().load_scene("multi_list_battle");
+    engine().load_scene(screens::kBattleLobby);
 }
 
 void home_bomb::write_state(nlohmann::json& out) const {

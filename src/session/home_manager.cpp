@@ -5,9 +5,12 @@
 
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
+#include "session/scene_names.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
@@ -15,7 +18,7 @@ using kit::label_of;
 using kit::set_rect;
 
 void Home_manager::awake() {
-    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
+    engine().audio().set_paused(pref_text(engine(), keys::kAmthanhOff) == "1");
 }
 
 void Home_manager::start() {
@@ -93,37 +96,37 @@ void Home_manager::start() {
 }
 
 void Home_manager::update() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     if (!session || (!session->finish_reward_viewed && !session->finish_inter_viewed))
         return;
     session->finish_reward_viewed = false;
     session->finish_inter_viewed = false;
     if (kind_game == "wheelzo") {
-        engine().load_scene("MainMenu");
+        engine().load_scene(screens::kMainMenu);
     } else if (kind_game == "kabloom") {
         session->kind_game = "kabloom";
-        engine().load_scene("bomber_Bando_Play");
+        engine().load_scene(screens::kBomber);
     }
 }
 
 void Home_manager::Kabloom() {
     engine().log().write("PRESSS BOMBER");
     kind_game = "kabloom";
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->kind_game = "kabloom";
-    engine().load_scene("home_bomb");
+    engine().load_scene(screens::kGameSelect);
 }
 
 void Home_manager::Mainmenu() {
     engine().log().write("PRESSS Wheelzo");
     kind_game = "wheelzo";
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->kind_game = "wheelzo";
-    engine().load_scene("MainMenu");
+    engine().load_scene(screens::kMainMenu);
 }
 
 void Home_manager::ok_reward() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->Reward_co_show_khong = true;
     if (reward_board)
         reward_board->set_active(false);
@@ -135,14 +138,9 @@ void Home_manager::cancel_reward() {
 }
 
 void Home_manager::write_state(nlohmann::json& out) const {
-    out["reward_board"] = object_name(reward_board);
-    out["reward_bg"] = object_name(reward_bg);
-    out["btn_reward_cancel"] = object_name(btn_reward_cancel);
-    out["btn_reward_ok"] = object_name(btn_reward_ok);
-    out["btn_Kabloom"] = object_name(btn_Kabloom);
-    out["btn_Wheelzo"] = object_name(btn_Wheelzo);
-    out["btn_bg"] = object_name(btn_bg);
-    out["kind_game"] = kind_game;
+    KB_STATE_FIELDS(out, object_name(reward_board), object_name(reward_bg), object_name(btn_reward_cancel),
+                    object_name(btn_reward_ok), object_name(btn_Kabloom), object_name(btn_Wheelzo),
+                    object_name(btn_bg), kind_game);
 }
 
 }  // namespace kb::session

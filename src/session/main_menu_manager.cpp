@@ -4,11 +4,14 @@
 
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
+#include "session/scene_names.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 
 namespace kb::session {
 
@@ -19,23 +22,22 @@ namespace {
 constexpr const char* kSwitchFile = "kabloom-mode-and-1-6-5.txt";
 constexpr const char* kClassicScript = "kabloom-and-classic_mode_1_6_5.php";
 constexpr const char* kEndlessScript = "kabloom-and-endless_mode_1_6_5.php";
-constexpr const char* kFullModeKey = "full_mode_1.6.5";
 
 }  // namespace
 
 void MainMenu_manager::awake() {
     instances.make(this);
-    engine().audio().set_paused(pref_text(engine(), "amthanh_off") == "1");
+    engine().audio().set_paused(pref_text(engine(), keys::kAmthanhOff) == "1");
 }
 
 void MainMenu_manager::start() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     fisrt_load_mainmenu = session && session->fisrt_load_mainmenu;
     engine().log().write(std::string("fisrt_load_mainmenu ") + (fisrt_load_mainmenu ? "True" : "False"));
 
     engine().time().time_scale = 1.0f;
     max_time_load = 4.5f;
-    full_mode = pref_int(engine(), kFullModeKey);
+    full_mode = pref_int(engine(), keys::kFullMode);
 
     if (fisrt_load_mainmenu) {
         show(btn_choose_level, false);
@@ -59,7 +61,7 @@ void MainMenu_manager::update() {
             fn_full_mode();
             return;
         }
-        if (DontDestroy_manager* session = DontDestroy_manager::instances.get();
+        if (DontDestroy_manager* session = session_of(engine(), class_name());
             session && session->full_mode == 1)
             full_mode = 1;
         if (time_loading < max_time_load) {
@@ -120,30 +122,30 @@ void MainMenu_manager::fn_loading() {
 }
 
 void MainMenu_manager::Classic_Mode() {
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     if (session)
         session->is_new_mode = false;
     start_sequence(check_classic());
     if (session)
         session->playing_mode = "classic";
-    engine().load_scene("Bando_Play");
+    engine().load_scene(screens::kTank);
 }
 
 void MainMenu_manager::New_Mode() {
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->is_new_mode = true;
-    engine().load_scene("Bando_Play_new");
+    engine().load_scene(screens::kMazeNew);
 }
 
 void MainMenu_manager::Conti_Mode() {
     start_sequence(check_endless());
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    if (DontDestroy_manager* session = session_of(engine(), class_name()))
         session->playing_mode = "conti";
-    engine().load_scene("Bando_Play_conti");
+    engine().load_scene(screens::kMazeContinue);
 }
 
 void MainMenu_manager::BanDo() {
-    engine().load_scene("Bando_Menu");
+    engine().load_scene(screens::kLevelSelect);
 }
 
 Sequence MainMenu_manager::check_classic() {
@@ -160,7 +162,7 @@ Sequence MainMenu_manager::notify(std::string script) {
         co_return;
     // The request belongs to the session object, which outlives the scene load that follows at once; the
     // menu (and this sequence) goes with the load, but the notification still reaches the server.
-    DontDestroy_manager* session = DontDestroy_manager::instances.get();
+    DontDestroy_manager* session = session_of(engine(), class_name());
     LifeToken owner = session ? session->token() : token();
     auto request = services->http->get(owner, services->settings.switch_server + script);
     WaitUntil finished = wait_for(request);
@@ -188,26 +190,18 @@ Sequence MainMenu_manager::fetch_remote_switch(Engine& engine, LifeToken owner,
     }
     if (!switch_grants_full_mode(result.text, services->settings.switch_token))
         co_return;
-    set_pref_int(engine, kFullModeKey, 1);
-    if (DontDestroy_manager* session = DontDestroy_manager::instances.get())
+    set_pref_int(engine, keys::kFullMode, 1);
+    if (DontDestroy_manager* session = session_of(engine, "MainMenu_manager"))
         session->full_mode = 1;
     if (on_granted)
         on_granted();
 }
 
 void MainMenu_manager::write_state(nlohmann::json& out) const {
-    out["sound_isOn"] = sound_isOn;
-    out["btn_choose_level"] = object_name(btn_choose_level);
-    out["btn_1_mode"] = object_name(btn_1_mode);
-    out["btn_2_mode"] = object_name(btn_2_mode);
-    out["btn_new_mode_1"] = object_name(btn_new_mode_1);
-    out["btn_1_txt"] = object_name(btn_1_txt);
-    out["btn_2_txt"] = object_name(btn_2_txt);
-    out["loading_txt"] = object_name(loading_txt);
-    out["fisrt_load_mainmenu"] = fisrt_load_mainmenu;
-    out["full_mode"] = full_mode;
-    out["max_time_load"] = max_time_load;
-    out["time_loading"] = time_loading;
+    KB_STATE_FIELDS(out, sound_isOn, object_name(btn_choose_level), object_name(btn_1_mode),
+                    object_name(btn_2_mode), object_name(btn_new_mode_1), object_name(btn_1_txt),
+                    object_name(btn_2_txt), object_name(loading_txt), fisrt_load_mainmenu, full_mode,
+                    max_time_load, time_loading);
 }
 
 }  // namespace kb::session

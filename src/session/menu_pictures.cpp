@@ -60,9 +60,12 @@ void ui_picture(ArtCanvas& c, int index) {
         case 2:
             return button_face(c, hex(0xfb8c00));
         case 3:
-            c.shadow(sdf::round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.08f), 0, 0.01f, 0.02f, hex(0x000000, 140));
-            c.round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.08f, hex(0xffe0b2));
-            c.fill(sdf::round_rect(0.05f, 0.05f, 0.95f, 0.95f, 0.06f),
+            // A frame for nine slices: the corners and the frame lie within 0.16 of each side, and the
+            // middle changes only downwards, so stretching it either way keeps it the same.
+            c.shadow(sdf::round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.1f), 0, 0.01f, 0.02f, hex(0x000000, 140));
+            c.round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.1f, hex(0xffe0b2));
+            c.fill(sdf::outline(sdf::round_rect(0.02f, 0.02f, 0.98f, 0.98f, 0.1f), 0.006f), hex(0xc8a27a));
+            c.fill(sdf::round_rect(0.075f, 0.075f, 0.925f, 0.925f, 0.06f),
                    [](float, float y) { return mix(hex(0x2c3e66), hex(0x1a2540), y); });
             return;
         case 4:

@@ -22,6 +22,9 @@ inline constexpr const char* kBattlePlayer1 = "play_multi";
 inline constexpr const char* kBattlePlayer2 = "play_multi_2";
 inline constexpr const char* kEggEndless = "GamePlay";
 inline constexpr const char* kEggMap = "BanDo_Play";
+/// Other spellings callers pass, registered as aliases of the screens above.
+inline constexpr const char* kHomeAlias = "home";
+inline constexpr const char* kLevelSelectAlias = "bando_Menu";
 }  // namespace screens
 
 /// The screen that the name "Bando_Play" builds while `current_screen` is on display: the maze classic

@@ -27,9 +27,9 @@ void register_module(Engine& engine) {
     // The egg map menu adds its own part to the same screen.
     scenes.add_part(screens::kLevelSelect, build_level_select);
 
-    scenes.alias("home", screens::kHome);
-    scenes.alias("bando_Menu", screens::kLevelSelect);
-    scenes.route("Bando_Play", route_bando_play);
+    scenes.alias(screens::kHomeAlias, screens::kHome);
+    scenes.alias(screens::kLevelSelectAlias, screens::kLevelSelect);
+    scenes.route(screens::kTank, route_bando_play);
 
     // Every screen a caller can reach; those no module has built yet get a placeholder.
     const char* all[] = {screens::kHome,          screens::kGameSelect,   screens::kMainMenu,

@@ -9,6 +9,7 @@
 #include "session/home_bomb.h"
 #include "session/home_manager.h"
 #include "session/main_menu_manager.h"
+#include "session/scene_names.h"
 #include "session/scroll_view.h"
 
 namespace kb::session {
@@ -49,7 +50,8 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
 void register_menu_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
     t.add_once("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
-        GameObject& o = make_template_button(e, "button_bg", -1, false);
+        // A backdrop with a label: the battle boards show their text on it.
+        GameObject& o = make_template_button(e, "button_bg", -1, true);
         o.add_sprite(kBackdropSheet, 0);
         return o;
     });
@@ -254,7 +256,7 @@ SceneRegistry::Builder placeholder_builder(const std::string& screen) {
                    static_cast<int>(std::floor(0.04f * h)));
         make_button(e, "btn_home", &canvas, {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
                     ui_art::button_blue, "Home", static_cast<int>(std::floor(0.05f * h)),
-                    [&e] { e.load_scene("Home"); });
+                    [&e] { e.load_scene(screens::kHome); });
         bind_keys(e, {{"Escape", "btn_home"}, {"Return", "btn_home"}});
     };
 }

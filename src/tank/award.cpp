@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::tank {
 
@@ -49,9 +50,7 @@ void award::on_contact_begin(GameObject& other) {
 }
 
 void award::write_state(nlohmann::json& out) const {
-    out["tt"] = tt;
-    out["all_tt"] = all_tt;
-    out["z"] = z;
+    KB_STATE_FIELDS(out, tt, all_tt, z);
     out["sr"] = game_object().sprite() ? game_object().sprite()->index : -1;
 }
 

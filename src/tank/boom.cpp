@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::tank {
 
@@ -32,10 +33,9 @@ void boom::update() {
 }
 
 void boom::write_state(nlohmann::json& out) const {
-    out["all_Sprite"] = all_Sprite;
+    KB_STATE_FIELDS(out, all_Sprite);
     out["sr"] = game_object().sprite() ? game_object().sprite()->index : -1;
-    out["tt"] = tt;
-    out["k"] = k;
+    KB_STATE_FIELDS(out, tt, k);
 }
 
 }  // namespace kb::tank

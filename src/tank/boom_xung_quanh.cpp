@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::tank {
 
@@ -13,7 +14,7 @@ void boom_xung_quanh::update() {
 }
 
 void boom_xung_quanh::write_state(nlohmann::json& out) const {
-    out["time_count"] = time_count;
+    KB_STATE_FIELDS(out, time_count);
 }
 
 }  // namespace kb::tank

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
 #include "tank/shell_flight.h"
@@ -61,10 +62,7 @@ void bullet::on_contact_begin(GameObject& other) {
 }
 
 void bullet::write_state(nlohmann::json& out) const {
-    out["speed"] = speed;
-    out["x"] = x;
-    out["y"] = y;
-    out["already_destroy"] = already_destroy;
+    KB_STATE_FIELDS(out, speed, x, y, already_destroy);
 }
 
 }  // namespace kb::tank

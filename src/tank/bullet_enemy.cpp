@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "tank/gen_stone.h"
 #include "tank/shell_flight.h"
 
@@ -57,10 +58,7 @@ void bullet_enemy::on_contact_begin(GameObject& other) {
 }
 
 void bullet_enemy::write_state(nlohmann::json& out) const {
-    out["speed"] = speed;
-    out["x"] = x;
-    out["y"] = y;
-    out["a_sung"] = a_sung;
+    KB_STATE_FIELDS(out, speed, x, y, a_sung);
 }
 
 }  // namespace kb::tank

@@ -7,7 +7,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
@@ -37,7 +39,7 @@ void enemy::awake() {
 
 void enemy::start() {
     Engine& e = engine();
-    session::DontDestroy_manager* s = session_of(e);
+    session::DontDestroy_manager* s = session::session_of(e, "tank");
     const int session_level = s ? s->level : 1;
     red_skin = e.random().range(0, 5) == 1;
     sr_int = 9;
@@ -301,34 +303,11 @@ void enemy::hit_by_shell() {
 void enemy::write_state(nlohmann::json& out) const {
     const Vec3 p = game_object().position();
     out["position"] = {p.x, p.y, p.z};
-    out["nn"] = nn;
-    out["red_skin"] = red_skin;
-    out["speed"] = speed;
-    out["start_running"] = start_running;
-    out["sr_int"] = sr_int;
-    out["bat_tu_status"] = bat_tu_status;
-    out["time_bat_tu"] = time_bat_tu;
-    out["skin"] = skin;
-    out["time_change_skin"] = time_change_skin;
-    out["huong_int"] = huong_int;
-    out["xx"] = xx;
-    out["yy"] = yy;
-    out["time_to_change"] = time_to_change;
-    out["time_wait_change"] = time_wait_change;
-    out["wait_gen_huong"] = wait_gen_huong;
-    out["pos_pre"] = {pos_pre.x, pos_pre.y, pos_pre.z};
-    out["time_to_shoot"] = time_to_shoot;
-    out["time_wait_shoot"] = time_wait_shoot;
-    out["executing_coli"] = executing_coli;
-    out["go_col"] = session::name_or_null(go_col);
-    out["col_size"] = col_size;
-    out["a_sung"] = a_sung;
-    out["a_thuyen"] = a_thuyen;
-    out["a_thuyen_start"] = a_thuyen_start;
-    out["a_thuyen_start_0"] = a_thuyen_start_0;
-    out["go_thuyen"] = session::name_or_null(go_thuyen);
-    out["all_sprite"] = all_sprite;
-    out["group_enemy_bullet"] = session::name_or_null(group_enemy_bullet);
+    KB_STATE_FIELDS(out, nn, red_skin, speed, start_running, sr_int, bat_tu_status, time_bat_tu, skin,
+                    time_change_skin, huong_int, xx, yy, time_to_change, time_wait_change, wait_gen_huong,
+                    pos_pre, time_to_shoot, time_wait_shoot, executing_coli, session::name_or_null(go_col),
+                    col_size, a_sung, a_thuyen, a_thuyen_start, a_thuyen_start_0,
+                    session::name_or_null(go_thuyen), all_sprite, session::name_or_null(group_enemy_bullet));
 }
 
 }  // namespace kb::tank

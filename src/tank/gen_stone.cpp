@@ -7,10 +7,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
+#include "platform/services/cached_download.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
 #include "tank/level_text.h"
 #include "tank/player.h"
@@ -35,7 +38,7 @@ void gen_stone::start() {
 }
 
 void gen_stone::update() {
-    session::DontDestroy_manager* s = session_of(engine());
+    session::DontDestroy_manager* s = session::session_of(engine(), "tank");
     if (!s || !s->finish_all)
         return;
     if (!already_start_gen_0) {
@@ -46,7 +49,7 @@ void gen_stone::update() {
 }
 
 void gen_stone::start_gen_0() {
-    session::DontDestroy_manager* s = session_of(engine());
+    session::DontDestroy_manager* s = session::session_of(engine(), "tank");
     if (!s)
         return;
     const int level = s->level;
@@ -89,30 +92,20 @@ Sequence gen_stone::download_cfg(std::string file_name) {
     FileStorage* files = services ? services->files : nullptr;
     bool have_text = false;
     if (http) {
-        auto request = http->get(token(), services->settings.level_server + "A_armorix/" + file_name);
-        co_await wait_for(request);
+        CachedDownloadRequest request{services->settings.level_server + "A_armorix/" + file_name,
+                                      files ? files->private_folder() + "/" + file_name : std::string()};
+        auto found = std::make_shared<CachedDownload>();
+        co_await download_with_cache(engine(), *http, files, token(), std::move(request), found);
         engine().log().write(files ? files->private_folder() : std::string());
-        if (request->result().ok) {
-            map = std::string(trim(request->result().text));
-            if (files)
-                files->write_all(files->private_folder() + "/" + file_name, request->result().bytes());
-            have_text = true;
-        } else if (files && files->exists(files->private_folder() + "/" + file_name)) {
-            auto cached =
-                http->get(token(), FileStorage::file_url(files->private_folder() + "/" + file_name));
-            co_await wait_for(cached);
-            // A cached copy that cannot be read is no better than none: the built-in level follows.
-            if (cached->result().ok) {
-                map = std::string(trim(cached->result().text));
-                have_text = true;
-            }
-        }
+        // A cached copy that cannot be read is no better than none: the built-in level follows.
+        have_text = found->from != CachedDownload::From::nothing;
+        map = found->text;
     }
     if (!have_text) {
         engine().log().write("Error");
         map = kBuiltInLevel;
     }
-    if (session::DontDestroy_manager* s = session_of(engine())) {
+    if (session::DontDestroy_manager* s = session::session_of(engine(), "tank")) {
         s->map_store = map;
         s->level_store = s->level;
     }
@@ -151,7 +144,7 @@ void gen_stone::gen_all() {
         std::vector<std::string> entries(parts.begin() + 1, parts.end());
         gen_kind(std::string(trim(parts[0])), entries);
     }
-    if (session::DontDestroy_manager* s = session_of(engine()))
+    if (session::DontDestroy_manager* s = session::session_of(engine(), "tank"))
         s->run_inter_status = true;
     gen_stone_finish = true;
 }
@@ -252,30 +245,12 @@ void gen_stone::write_state(nlohmann::json& out) const {
             castle.push_back(nullptr);
         }
     }
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     out["list_brick_castle"] = castle;
-    out["go_eagle"] = session::name_or_null(go_eagle);
-    out["all_Sprites"] = all_Sprites;
-    out["element_Sprites"] = element_Sprites;
-    out["map"] = map;
-    out["start_gen_status"] = start_gen_status;
-    out["speed"] = speed;
-    out["bullet_speed"] = bullet_speed;
-    out["enemy_speed"] = enemy_speed;
-    out["enemy_bullet"] = enemy_bullet;
-    out["time_xeng"] = time_xeng;
-    out["max_time_xeng"] = max_time_xeng;
-    out["time_xeng_ani"] = time_xeng_ani;
-    out["a_xeng"] = a_xeng;
-    out["a_xeng_ani"] = a_xeng_ani;
-    out["sprite_xeng"] = sprite_xeng;
-    out["a_xeng_enemy"] = a_xeng_enemy;
-    out["a_xeng_enemy_still"] = a_xeng_enemy_still;
-    out["time_xeng_enemy"] = time_xeng_enemy;
-    out["gen_stone_finish"] = gen_stone_finish;
-    out["already_start_gen_0"] = already_start_gen_0;
-    out["level_chench_lech"] = level_chench_lech;
+    KB_STATE_FIELDS(out, session::name_or_null(go_eagle), all_Sprites, element_Sprites, map, start_gen_status,
+                    speed, bullet_speed, enemy_speed, enemy_bullet, time_xeng, max_time_xeng, time_xeng_ani,
+                    a_xeng, a_xeng_ani, sprite_xeng, a_xeng_enemy, a_xeng_enemy_still, time_xeng_enemy,
+                    gen_stone_finish, already_start_gen_0, level_chench_lech);
 }
 
 }  // namespace kb::tank

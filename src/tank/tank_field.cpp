@@ -92,7 +92,7 @@ bool blocked_by_tank(const GameObject& self, Vec3 from, Vec3 to, const std::vect
 }
 
 session::DontDestroy_manager* session_of(Engine& engine) {
-    return session::session_or_log(engine, "tank");
+    return session::session_of(engine, "tank");
 }
 
 float rotation_of(std::string_view facing) {

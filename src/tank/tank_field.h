@@ -6,7 +6,7 @@
 
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
-#include "session/preference_access.h"
+#include "session/session_access.h"
 
 namespace kb {
 class Engine;
@@ -57,7 +57,7 @@ GameObject* spawn_boom(Engine& engine, Vec3 at, std::string name);
 bool blocked_by_tank(const GameObject& self, Vec3 from, Vec3 to, const std::vector<Ref<GameObject>>& tanks,
                      const GameObject* also = nullptr);
 
-/// The session object, or null (and one log line per engine) when the first scene has not made it yet.
+/// The session object as `session::session_of` gives it, naming the tank game in the log line.
 session::DontDestroy_manager* session_of(Engine& engine);
 
 /// Stored preferences, shared with the other games.

@@ -7,6 +7,8 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -79,8 +81,8 @@ void TankRound::win_step(Engine& e, float dt) {
     if (time_win > 5.0f) {
         finish_status = false;
         ++level;
-        if (pref_int(e, "level") < level)
-            set_pref_int(e, "level", level);
+        if (pref_int(e, session::keys::kLevel) < level)
+            set_pref_int(e, session::keys::kLevel, level);
         kit::show(go_game_win, true);
         e.time().time_scale = 0.0f;
     }
@@ -100,10 +102,10 @@ void TankRound::game_over_step(Engine& e) {
     game_over = false;
     kit::show(go_game_over, true);
     e.time().time_scale = 0.0f;
-    set_pref_int(e, "so_luong_sao", 0);
-    set_pref_int(e, "sung", 0);
-    set_pref_int(e, "thuyen", 0);
-    set_pref_int(e, "life", 0);
+    set_pref_int(e, session::keys::kSoLuongSao, 0);
+    set_pref_int(e, session::keys::kSung, 0);
+    set_pref_int(e, session::keys::kThuyen, 0);
+    set_pref_int(e, session::keys::kLife, 0);
 }
 
 void TankRound::reward_accepted(session::DontDestroy_manager* s) {

@@ -7,6 +7,8 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -45,7 +47,7 @@ void TankScreen::fit_screen(Engine& e) {
             Vec3{m_orth * 4.0f * W / H / natural.x, m_orth * 2.2f / natural.y, bg->local_scale.z};
     }
 
-    x_root = pref_real(e, "x_root");
+    x_root = pref_real(e, session::keys::kXRoot);
     if (x_root < 0.1f * H)
         x_root = joystick_free / 2.0f;
 

@@ -85,7 +85,7 @@ std::vector<Walk> walks() {
          {"putBomb"}, {"setting"}},
         {"BomberSettingLevels", kBomberSetting + "tap go_level\nrun 1\n", "Bando_Menu", {"btn_level_1"}, {}},
         {"BomberSettingHome", kBomberSetting + "tap go_home\nrun 1\n", "Home", {"Kabloom"}, {}},
-        {"Battle", kBattle, "multi_list_battle", {"btn_home"}, {}},
+        {"Battle", kBattle, "multi_list_battle", {"go_home", "go_lbl"}, {"group_waiting_pl2"}},
         {"BattleHome", kBattle + "click Home\nrun 0.5\n", "Home", {"Kabloom"}, {}},
         {"MainMenu", kMainMenu, "MainMenu", {"btn_new_mode_1", "btn_choose_level", "btn_conti", "btn_back"},
          {"loading_txt"}, 1.0},

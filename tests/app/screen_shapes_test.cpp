@@ -4,7 +4,10 @@
 // empty.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@
 #include "app/settings.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
+#include "platform/render/advert_card.h"
+#include "platform/services/simulated_ad_network.h"
 #include "support/temp_dir.h"
 
 namespace kb::app {
@@ -145,6 +150,33 @@ TEST_P(ScreenShapes, TheBomberPauseBoardShowsWholeAndAPointerOnTheWindowReachesI
     engine().input().queue(PointerEvent{PointerEventKind::up, 0, engine().viewport().to_screen(at)});
     runtime->tick(kDt);
     EXPECT_EQ(engine().find("setting"), nullptr) << "Continue closed the board";
+}
+
+TEST_P(ScreenShapes, AnAdvertCardFillsItsCountdownBarAsItRuns) {
+    SimulatedAdNetwork& ads = runtime->services().ads();
+    std::shared_ptr<Advert> advert;
+    ads.load_rewarded("unit", AdRequest{},
+                      [&](std::shared_ptr<Advert> a, std::optional<AdError>) { advert = std::move(a); });
+    runtime->tick(kDt);
+    ASSERT_TRUE(advert);
+    advert->show();
+    runtime->tick(kDt);
+    ASSERT_NE(ads.showing(), nullptr);
+    run(ads.seconds_total() * 0.6f);
+    check_screen("advert");
+
+    // The bar's first half is drawn full and its last part still empty.
+    headless::OffscreenRenderer offscreen(1, 1);
+    offscreen.render(engine());
+    const SDL_FRect bar = render::advert_bar_rect(engine().screen());
+    auto at = [&](float fraction) {
+        const Vec2 p = engine().viewport().to_surface({bar.x + bar.w * fraction, bar.y + bar.h / 2.0f});
+        return offscreen.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const SDL_Color run_part = at(0.3f), ahead = at(0.9f);
+    EXPECT_GT(
+        std::abs(run_part.r - ahead.r) + std::abs(run_part.g - ahead.g) + std::abs(run_part.b - ahead.b),
+        120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),

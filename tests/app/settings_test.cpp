@@ -53,6 +53,7 @@ TEST_F(SettingsTest, DefaultsServeTheBundledDataByFileAddress) {
     EXPECT_EQ(s.services.battle_server, "http://127.0.0.1:8765/bomber_file/");
     EXPECT_EQ(s.data_dir, s.private_dir);
     EXPECT_FALSE(s.headless);
+    EXPECT_FALSE(s.realtime);
     EXPECT_FALSE(s.seed_given);
     EXPECT_EQ(s.ads.fill_rate, 1.0f);
 }
@@ -89,6 +90,7 @@ TEST_F(SettingsTest, EveryOptionIsReadFromTheCommandLine) {
                                                                     "run.txt",
                                                                     "--dt",
                                                                     "0.02",
+                                                                    "--realtime",
                                                                     "--ad-load-delay",
                                                                     "0.5",
                                                                     "--ad-fill",
@@ -119,6 +121,7 @@ TEST_F(SettingsTest, EveryOptionIsReadFromTheCommandLine) {
     EXPECT_TRUE(s.headless);
     EXPECT_EQ(s.script, "run.txt");
     EXPECT_FLOAT_EQ(s.dt, 0.02f);
+    EXPECT_TRUE(s.realtime);
     EXPECT_FLOAT_EQ(s.ads.load_delay_seconds, 0.5f);
     EXPECT_FLOAT_EQ(s.ads.fill_rate, 0.25f);
     EXPECT_FLOAT_EQ(s.ads.advert_seconds, 3.0f);
@@ -138,6 +141,7 @@ TEST_F(SettingsTest, EnvironmentVariablesStandInForMissingOptions) {
     set_env("KABLOOM_DATA_DIR", "/tmp/kb-env");
     set_env("KABLOOM_SIZE", "800x600");
     set_env("KABLOOM_HEADLESS", "1");
+    set_env("KABLOOM_REALTIME", "1");
     set_env("KABLOOM_SEED", "5");
     set_env("KABLOOM_AD_FILL", "never");
     set_env("KABLOOM_REWARDED_UNIT", "env-reward");
@@ -149,6 +153,7 @@ TEST_F(SettingsTest, EnvironmentVariablesStandInForMissingOptions) {
     EXPECT_EQ(s.private_dir, "/tmp/kb-env");
     EXPECT_EQ(s.width, 800);
     EXPECT_TRUE(s.headless);
+    EXPECT_TRUE(s.realtime);
     EXPECT_EQ(s.seed, 5u);
     EXPECT_EQ(s.ads.fill_rate, 0.0f);
     EXPECT_EQ(s.services.rewarded_unit, "env-reward");
@@ -193,8 +198,8 @@ TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     EXPECT_EQ(*parsed.exit_code, 0);
     for (const char* name : {"--level-server", "--switch-server", "--battle-server", "--interstitial-unit",
                              "--rewarded-unit", "--switch-token", "--data-dir", "--size", "--fullscreen",
-                             "--seed", "--headless", "--script", "--dt", "--ad-load-delay", "--ad-fill",
-                             "--ad-seconds", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
+                             "--seed", "--headless", "--script", "--dt", "--realtime", "--ad-load-delay",
+                             "--ad-fill", "--ad-seconds", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

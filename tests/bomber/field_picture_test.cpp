@@ -18,23 +18,35 @@ bool flame_colour(SDL_Color c) {
     return c.r > 200 && c.g > 80 && c.r >= c.b + 40;
 }
 
-class FieldPicture : public BomberTest {
-  protected:
-    /// The frame drawn offscreen, also written to the test output folder as `file`.
-    headless::OffscreenRenderer& draw(const std::string& file) {
-        offscreen.render(engine);
-        std::filesystem::create_directories(KABLOOM_SCREENSHOT_DIR);
-        EXPECT_TRUE(offscreen.save_png(std::string(KABLOOM_SCREENSHOT_DIR) + "/" + file));
-        return offscreen;
-    }
-    SDL_Color at_world(float x, float y) {
-        const Vec2 p = engine.world_to_screen({x, y});
-        return offscreen.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
-    }
-    headless::OffscreenRenderer offscreen{960, 540};
+struct Shape {
+    int width, height;
 };
 
-TEST_F(FieldPicture, TheFourTipsJoinTheCentreCrossAndEndInsideTheirCells) {
+/// The round drawn on a landscape window and on a portrait one (its screen letterboxed in the middle).
+class FieldPicture : public BomberTest, public ::testing::WithParamInterface<Shape> {
+  protected:
+    FieldPicture() {
+        const Viewport::Size screen = Viewport::landscape_screen(GetParam().width, GetParam().height);
+        engine.screen().width = screen.width;
+        engine.screen().height = screen.height;
+        engine.set_surface_size(GetParam().width, GetParam().height);
+    }
+    /// The frame drawn offscreen, also written to the test output folder as `what`_WxH.png.
+    void draw(const std::string& what) {
+        offscreen.render(engine);
+        std::filesystem::create_directories(KABLOOM_SCREENSHOT_DIR);
+        EXPECT_TRUE(offscreen.save_png(std::string(KABLOOM_SCREENSHOT_DIR) + "/" + what + "_" +
+                                       std::to_string(GetParam().width) + "x" +
+                                       std::to_string(GetParam().height) + ".png"));
+    }
+    SDL_Color at_world(float x, float y) {
+        const Vec2 p = engine.viewport().to_surface(engine.world_to_screen({x, y}));
+        return offscreen.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    headless::OffscreenRenderer offscreen{1, 1};
+};
+
+TEST_P(FieldPicture, TheFourTipsJoinTheCentreCrossAndEndInsideTheirCells) {
     load_round(1);
     clear_field();
     begin_play();
@@ -45,7 +57,7 @@ TEST_F(FieldPicture, TheFourTipsJoinTheCentreCrossAndEndInsideTheirCells) {
     manager().bomb_count += 1;
     run(3.02f);
     ASSERT_EQ(engine.find_all_with_tag("explo").size(), 5u) << "a middle flame and four tips";
-    draw("bomber_explosion_960x540.png");
+    draw("bomber_explosion");
 
     struct Ray {
         const char* direction;
@@ -68,7 +80,7 @@ TEST_F(FieldPicture, TheFourTipsJoinTheCentreCrossAndEndInsideTheirCells) {
     }
 }
 
-TEST_F(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
+TEST_P(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
     load_round(1);
     clear_field();
     begin_play();
@@ -87,7 +99,7 @@ TEST_F(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
     manager().bomb_count += 1;
     step(2);
     ASSERT_TRUE(tile(7, 5).active_self()) << "the bomb's cell shows its tile";
-    draw("bomber_bomb_on_burnt_brick_960x540.png");
+    draw("bomber_bomb_on_burnt_brick");
 
     const SDL_Color floor = at_world(9.0f, 5.0f);  // open floor two cells on
     for (float dx : {-0.42f, 0.42f}) {
@@ -100,6 +112,12 @@ TEST_F(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FieldPicture, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return "w" + std::to_string(info.param.width) + "h" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace kb::bomber::testing

@@ -325,6 +325,23 @@ TEST_F(DriverTest, LogPrintsEachNewLineOnce) {
     EXPECT_EQ(lines(), (std::vector<Json>{Json{{"log", "Unknown scene: Nowhere"}}}));
 }
 
+TEST_F(DriverTest, LogSaysHowManyLinesTheRingDroppedBeforeTheOnesItKept) {
+    Log& log = world.engine.log();
+    ASSERT_EQ(run("log"), 0);
+    const std::size_t written = log.capacity() + 5;
+    for (std::size_t i = 0; i < written; ++i)
+        log.write("line " + std::to_string(i));
+    ASSERT_EQ(run("log"), 0);
+    auto l = lines();
+    ASSERT_EQ(l.size(), log.capacity() + 1);
+    EXPECT_EQ(l[0], (Json{{"log_dropped", 5}}));
+    EXPECT_EQ(l[1], (Json{{"log", "line 5"}}));
+    EXPECT_EQ(l.back(), (Json{{"log", "line " + std::to_string(written - 1)}}));
+    log.write("after");
+    ASSERT_EQ(run("log"), 0);
+    EXPECT_EQ(lines(), (std::vector<Json>{Json{{"log", "after"}}})) << "no dropped line when none were lost";
+}
+
 TEST_F(DriverTest, AnAdvertInFrontPausesTheGameUntilItEnds) {
     AdNetwork& ads = world.bundle().ads();
     std::shared_ptr<Advert> advert;
@@ -397,13 +414,58 @@ TEST_F(DriverTest, BadLinesStopTheScriptWithStatusTwo) {
                          "ads fill maybe",
                          "ads fill",
                          "ads skip",
-                         "click \"Fire!"};
+                         "click \"Fire!",
+                         "wait-scene Home",
+                         "wait-scene Home soon",
+                         "wait-scene Home -1",
+                         "wait-text Fire! 1 2"};
     for (const char* line : bad) {
         EXPECT_EQ(run(std::string("screen\n# fine so far\n") + line + "\nscreen"),
                   HeadlessDriver::kScriptFailed)
             << line;
         EXPECT_EQ(lines().size(), 1u) << line << ": output before the bad line stays, nothing after";
         EXPECT_NE(err.str().find("kabloom: script line 3: "), std::string::npos) << line << ": " << err.str();
+    }
+}
+
+TEST_F(DriverTest, WaitsRunFramesUntilTheSceneOrTextIsThere) {
+    struct Case {
+        const char* script;
+        int frames;  // frames the wait ran
+    };
+    const Case cases[] = {
+        {"wait-scene Home 1", 0},               // already there
+        {"wait-text Fire! 0", 0},               // a child label of a shown button
+        {"load Other\nwait-scene Other 1", 1},  // built after the next frame
+        {"load other\nwait-scene other 1", 1},  // by the name asked for
+    };
+    for (const Case& c : cases) {
+        world.engine.load_scene_now("Home");
+        ASSERT_EQ(run("screen"), 0);
+        long before = only_line()["frame"];
+        ASSERT_EQ(run(std::string(c.script) + "\nscreen"), 0) << c.script << err.str();
+        EXPECT_EQ(only_line()["frame"].get<long>() - before, c.frames) << c.script;
+    }
+}
+
+TEST_F(DriverTest, AWaitWhoseTimeRunsOutStopsTheScriptWithStatusThree) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"wait-scene Other 0.5", "waited 0.5 s for the scene \"Other\""},
+        {"wait-text Hidden 0.5", "waited 0.5 s for a shown object reading \"Hidden\""},  // not shown
+        {"wait-text Fire 0.5", "waited 0.5 s for a shown object reading \"Fire\""},      // not exactly
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run("screen"), 0);
+        long before = only_line()["frame"];
+        EXPECT_EQ(run(std::string("screen\n") + c.line + "\nscreen"), HeadlessDriver::kWaitTimedOut)
+            << c.line;
+        ASSERT_EQ(lines().size(), 1u) << "output before the wait stays, nothing after";
+        EXPECT_EQ(err.str(), std::string("kabloom: script line 2: ") + c.reason + "\n");
+        ASSERT_EQ(run("screen"), 0);
+        EXPECT_EQ(only_line()["frame"].get<long>() - before, 30) << "half a second of frames ran";
     }
 }
 

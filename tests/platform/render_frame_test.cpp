@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
+#include "platform/render/advert_card.h"
 #include "platform/services/services.h"
 #include "platform/services/simulated_ad_network.h"
 #include "session/session_art.h"
@@ -255,6 +256,34 @@ TEST_F(RenderFrame, AnAdvertInFrontCoversTheGame) {
     ASSERT_NE(ads.showing(), nullptr);
     // The card's light panel fills the middle of the screen.
     expect_colour(draw_and_read(70, 40), 250, 246, 235);
+    engine.set_services(nullptr);
+}
+
+TEST_F(RenderFrame, TheAdvertCountdownBarFillsAsTheTimeRunsOut) {
+    SimulatedAdNetwork ads(AdNetworkSettings{0.0f, 1.0f, 4.0f});
+    Services services;
+    services.ads = &ads;
+    engine.set_services(&services);
+    std::shared_ptr<Advert> advert;
+    ads.load_rewarded("unit", AdRequest{},
+                      [&](std::shared_ptr<Advert> a, std::optional<AdError>) { advert = a; });
+    ads.poll(0.0f);
+    ASSERT_TRUE(advert);
+    advert->show();
+    ads.poll(0.0f);
+    ASSERT_NE(ads.showing(), nullptr);
+    const SDL_FRect bar = advert_bar_rect(engine.screen());
+    auto bar_at = [&](float fraction) {
+        return draw_and_read(static_cast<int>(bar.x + bar.w * fraction), static_cast<int>(bar.y + bar.h / 2));
+    };
+    const SDL_Color track = bar_at(0.5f);
+    ads.poll(3.0f);  // three quarters of the way
+    EXPECT_NEAR(advert_elapsed(ads), 0.75f, 1e-4);
+    const SDL_Color full = bar_at(0.6f);
+    EXPECT_GT(std::abs(full.r - track.r) + std::abs(full.g - track.g) + std::abs(full.b - track.b), 120)
+        << "the run part of the bar stands out from its track";
+    const SDL_Color ahead = bar_at(0.9f);
+    expect_colour(ahead, track.r, track.g, track.b);
     engine.set_services(nullptr);
 }
 

@@ -1,5 +1,6 @@
 // The battle scripts through a real kabloom-server on a loopback port.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -348,6 +349,52 @@ TEST_P(SharedStoreTest, DevicesOnTwoServersOfOneRedisMeet) {
     EXPECT_EQ(script(two, "bomber_read_then_empty.php", {{"filename", prefix + "pl_1_ani.txt"}}, ack).body,
               "#bom")
         << "the lost reply comes again from the other server";
+}
+
+// A server killed in the middle of an exchange and started again: with repeats of the batch and the read
+// whose replies were lost in the crash, every event arrives exactly once and in order.
+TEST_P(SharedStoreTest, AServerKilledMidExchangeLosesAndDoublesNothing) {
+    auto one = std::make_unique<test::ServerProcess>(dir.file("root"), args());
+    test::ServerProcess two(dir.file("root"), args());
+    std::string prefix = new_prefix(*one, 6, "device-a");
+    ASSERT_EQ(script(two, "bomber_read_battle_first.php", {{"filename", "b6.txt"}},
+                     {{"X-Kabloom-Device", "device-b"}})
+                  .body,
+              "join+" + prefix);
+    const std::string events = prefix + "pl_1_ani.txt";
+    std::string received;
+    std::uint64_t ack = 0;
+    auto read = [&](test::ServerProcess& server, bool reply_lost) {
+        RawReply reply = script(server, "bomber_read_then_empty.php", {{"filename", events}},
+                                {{"X-Kabloom-Device", "device-b"}, {"X-Kabloom-Ack", std::to_string(ack)}});
+        ASSERT_EQ(reply.status, 200);
+        if (!reply_lost) {
+            received += reply.body;
+            ack = std::stoull(reply.header("X-Kabloom-Seq"));
+        }
+    };
+    auto append = [&](test::ServerProcess& server, int batch) {
+        return script(server, "bomber_keep_then_insert.php",
+                      {{"filename", events}, {"content", "+" + std::to_string(batch)}},
+                      {{"X-Kabloom-Device", "device-a"}, {"X-Kabloom-Batch", std::to_string(batch)}})
+            .status;
+    };
+    std::string expected;
+    for (int batch = 1; batch <= 40; ++batch) {
+        expected += "+" + std::to_string(batch);
+        test::ServerProcess& writer = batch % 2 ? *one : two;
+        ASSERT_EQ(append(writer, batch), 200);
+        if (batch == 20) {
+            // The crash takes the reply of batch 20 and of a read with it: both are sent again elsewhere.
+            read(*one, true);
+            one->stop_with(SIGKILL);
+            ASSERT_EQ(append(two, batch), 200);
+            one = std::make_unique<test::ServerProcess>(dir.file("root"), args());
+        }
+        read(batch % 3 ? two : *one, batch % 7 == 0);
+    }
+    read(two, false);
+    EXPECT_EQ(received, expected);
 }
 
 // Redis stopped for 3 s: the scripts answer 503 and the server stays up; once Redis is back it serves again.

@@ -228,6 +228,21 @@ TEST_P(StoreTest, ARetriedJoinGetsTheSameRoleAndPrefix) {
     EXPECT_EQ(poll(2, kDeviceA), "join");
 }
 
+// Once a player has begun its match, its next press on the slot is a new one (a quick rematch from the
+// lobby).
+TEST_P(StoreTest, APlayerWhoBeganItsMatchPressesAnew) {
+    press(8, kDeviceA, "P8");
+    poll(8, kDeviceA);
+    press(8, kDeviceB, "unused");
+    ASSERT_EQ(store->slot_settle(8, "other", kDeviceB), StoreStatus::ok);
+    EXPECT_EQ(press(8, kDeviceB, "unused"), "join+P8") << "another battle's files settle nothing";
+    ASSERT_EQ(store->slot_settle(8, "P8", kDeviceB), StoreStatus::ok);
+    EXPECT_EQ(press(8, kDeviceB, "P8b"), "wait+P8b");
+    EXPECT_EQ(press(8, kDeviceA, "unused"), "wait+P8") << "A has not begun yet: still its first answer";
+    ASSERT_EQ(store->slot_settle(8, "P8", kDeviceA), StoreStatus::ok);
+    EXPECT_EQ(press(8, kDeviceA, "unused"), "join+P8b") << "A joins B's new battle";
+}
+
 TEST_P(StoreTest, CancelFreesTheSlotAndALateCancelChangesNothing) {
     press(6, kDeviceA, "P6");
     EXPECT_EQ(poll(6, kDeviceA), "wait");

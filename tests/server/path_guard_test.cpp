@@ -1,5 +1,8 @@
 #include "path_guard.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,7 +53,7 @@ TEST(PathGuardTest, ChecksRequestPathsAsSentOnTheWire) {
     }
 }
 
-TEST(PathGuardTest, ResolvesOnlyRegularFilesInsideTheRoot) {
+TEST(PathGuardTest, ResolvesAndOpensOnlyRegularFilesInsideTheRoot) {
     test::TempDir dir;
     dir.write("root/A_armorix/0_level.txt", "35-20");
     dir.write("root/inner.txt", "inner");
@@ -58,19 +61,46 @@ TEST(PathGuardTest, ResolvesOnlyRegularFilesInsideTheRoot) {
     dir.write("root-sibling/x.txt", "x");
     namespace fs = std::filesystem;
     fs::create_symlink(dir.file("secret.txt"), dir.file("root/out.txt"));
+    fs::create_symlink("../secret.txt", dir.file("root/relative_out.txt"));
     fs::create_symlink(dir.path(), dir.file("root/up"));
     fs::create_symlink(dir.file("root-sibling"), dir.file("root/sibling"));
     fs::create_symlink(dir.file("root/inner.txt"), dir.file("root/alias.txt"));
+    fs::create_symlink("inner.txt", dir.file("root/relative_alias.txt"));
+    fs::create_symlink("/proc/self/root/etc/hostname", dir.file("root/magic.txt"));
 
     auto root = canonical_root_of(dir.file("root"));
     ASSERT_TRUE(root);
-    EXPECT_TRUE(resolve_under_root(*root, "A_armorix/0_level.txt"));
-    EXPECT_TRUE(resolve_under_root(*root, "alias.txt")) << "a link that stays inside is followed";
-    EXPECT_FALSE(resolve_under_root(*root, "out.txt"));
-    EXPECT_FALSE(resolve_under_root(*root, "up/secret.txt"));
-    EXPECT_FALSE(resolve_under_root(*root, "sibling/x.txt")) << "a sibling sharing the root's name prefix";
-    EXPECT_FALSE(resolve_under_root(*root, "A_armorix")) << "a folder is not served";
-    EXPECT_FALSE(resolve_under_root(*root, "missing.txt"));
+    int root_fd = ::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root_fd, 0);
+    struct Case {
+        const char* relative;
+        const char* content;  ///< null: refused
+        const char* why;
+    };
+    const Case cases[] = {
+        {"A_armorix/0_level.txt", "35-20", "a file in a folder"},
+        {"alias.txt", "inner", "an absolute link that stays inside is followed"},
+        {"relative_alias.txt", "inner", "a relative link that stays inside is followed"},
+        {"out.txt", nullptr, "an absolute link out"},
+        {"relative_out.txt", nullptr, "a relative link out"},
+        {"up/secret.txt", nullptr, "a folder link out"},
+        {"sibling/x.txt", nullptr, "a sibling sharing the root's name prefix"},
+        {"magic.txt", nullptr, "a link through /proc"},
+        {"A_armorix", nullptr, "a folder is not served"},
+        {"missing.txt", nullptr, "a missing file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolve_under_root(*root, c.relative).has_value(), c.content != nullptr) << c.why;
+        int fd = open_under_root(root_fd, *root, c.relative);
+        EXPECT_EQ(fd >= 0, c.content != nullptr) << c.why;
+        if (fd >= 0) {
+            char buffer[64] = {};
+            ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+            EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), c.content) << c.why;
+            ::close(fd);
+        }
+    }
+    ::close(root_fd);
     EXPECT_FALSE(canonical_root_of(dir.file("nowhere")));
 }
 

@@ -333,5 +333,111 @@ TEST_F(HttpClientTest, PostedFieldsArriveUnchanged) {
     EXPECT_TRUE(received.fields.count("empty"));
 }
 
+/// Answers one connection on a loopback port with a fixed reply and keeps the request it read.
+class OneShotResponder {
+  public:
+    explicit OneShotResponder(std::string reply) : reply_(std::move(reply)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t size = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
+        port_ = ntohs(addr.sin_port);
+        ::listen(fd_, 4);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~OneShotResponder() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+    }
+    std::string request() {
+        std::lock_guard lock(mutex_);
+        return request_;
+    }
+
+  private:
+    void serve() {
+        int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string got;
+        char buffer[4096];
+        // The head, then as many body bytes as Content-Length says.
+        while (true) {
+            auto end = got.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                auto at = got.find("Content-Length: ");
+                std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+                if (got.size() >= end + 4 + length)
+                    break;
+            }
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            request_ = got;
+        }
+        ::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        ::close(client);
+    }
+
+    std::string reply_;
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::string request_;
+    std::thread thread_;
+};
+
+TEST_F(HttpClientTest, SendsRequestHeadersAndReadsResponseHeaders) {
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nX-Kabloom-Seq:  17 \r\nConnection: close\r\n\r\nbody";
+    for (bool post : {false, true}) {
+        OneShotResponder responder(reply);
+        HttpHeaders headers = {{"X-Kabloom-Device", "0123abcd"}, {"X-Kabloom-Ack", "16"}};
+        HttpResult seen;
+        auto request = post ? http.post_form(owner.token(), responder.url("bomber_file/x.php"),
+                                             {{"filename", "b1.txt"}}, [&](const HttpResult& r) { seen = r; },
+                                             headers)
+                            : http.get(owner.token(), responder.url("bomber_file/b1.txt"),
+                                       [&](const HttpResult& r) { seen = r; }, headers);
+        wait(request);
+        ASSERT_TRUE(seen.ok) << seen.error;
+        EXPECT_EQ(seen.text, "body");
+        EXPECT_EQ(seen.header("X-Kabloom-Seq"), "17");
+        EXPECT_EQ(seen.header("x-kabloom-seq"), "17") << "names match whatever their letter case";
+        EXPECT_EQ(seen.header("X-Kabloom-Batch"), "");
+        std::string sent = responder.request();
+        EXPECT_NE(sent.find("\r\nX-Kabloom-Device: 0123abcd\r\n"), std::string::npos) << sent;
+        EXPECT_NE(sent.find("\r\nX-Kabloom-Ack: 16\r\n"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("Expect:"), std::string::npos) << sent;
+    }
+}
+
+TEST_F(HttpClientTest, AHeaderThatWouldAddLinesIsLeftOut) {
+    OneShotResponder responder("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    HttpHeaders headers = {{"X-Kabloom-Device", "abc\r\nX-Injected: 1"},
+                           {"Bad Name", "1"},
+                           {"X-Bad:Name", "1"},
+                           {"X-Kabloom-Ack", "3"}};
+    auto request = http.get(owner.token(), responder.url("b1.txt"), {}, headers);
+    wait(request);
+    EXPECT_TRUE(request->result().ok) << request->result().error;
+    std::string sent = responder.request();
+    EXPECT_EQ(sent.find("X-Injected"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("Bad"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("X-Kabloom-Device"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nX-Kabloom-Ack: 3\r\n"), std::string::npos) << sent;
+}
+
 }  // namespace
 }  // namespace kb

@@ -62,6 +62,14 @@ const TypingCase kTypingCases[] = {
     {"non-ASCII text", Kind::text, 0, 0, "tr\xc3\xa1i tim", 0, 0.0f, "tr\xc3\xa1i tim", "text"},
 };
 
+/// "k" followed by `i % 500`. Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap for
+/// `"k" + std::to_string(...)` inlined into the kill loop below.
+std::string counter_key(int i) {
+    std::string key = "k";
+    key += std::to_string(i % 500);
+    return key;
+}
+
 void write_case(Preferences& prefs, const std::string& key, const TypingCase& c) {
     switch (c.written) {
         case Kind::none:
@@ -193,7 +201,7 @@ TEST_F(PreferencesTest, EveryReturnedSetSurvivesAKillAtAnyMoment) {
             Preferences prefs(path(), child_log);
             for (int i = round * 1000000;; ++i) {
                 prefs.set_int("counter", i);
-                prefs.set_text("k" + std::to_string(i % 500), std::to_string(i));
+                prefs.set_text(counter_key(i), std::to_string(i));
                 if (::write(pipe_fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i))
                     ::_exit(1);
             }
@@ -222,7 +230,7 @@ TEST_F(PreferencesTest, EveryReturnedSetSurvivesAKillAtAnyMoment) {
         EXPECT_GE(counter, last);
         EXPECT_LE(counter, last + 1);
         for (int i = std::max(round * 1000000, last - 498); i <= last; ++i) {
-            EXPECT_EQ(prefs->get_text("k" + std::to_string(i % 500)), std::to_string(i)) << "round " << round;
+            EXPECT_EQ(prefs->get_text(counter_key(i)), std::to_string(i)) << "round " << round;
         }
     }
 }

@@ -47,7 +47,7 @@ class ShellRange {
         }
     }
     void fire_player_shell() {
-        w.tank().bullet_direction = "U";
+        w.aim('U');
         w.put("Prefabs/bullet", "bullet", {5.0f, 6.0f, 0.0f});
         finish();
     }
@@ -145,7 +145,7 @@ class ShellTest : public ::testing::Test {
     void SetUp() override {
         w.play(test::kEmptyLevel, 1, false);
         w.tank().max_time_bat_tu = 1e6f;
-        w.tank().bullet_direction = "U";
+        w.aim('U');
     }
     void fire(Vec2 at) {
         w.put("Prefabs/bullet", "bullet", {at.x, at.y, 0.0f});
@@ -185,7 +185,7 @@ TEST_F(ShellTest, CastleUnderThePlayersShovelStopsShellsUnlessTheShooterHasTheGu
     ASSERT_EQ(quarter->name(), "stone");
     w.put("Prefabs/bullet_enemy", "2", {12.5f, 8.0f, 0.0f});
     w.run(0.8f);
-    w.tank().bullet_direction = "D";
+    w.aim('D');
     fire({12.5f, 6.0f});
     EXPECT_EQ(w.builder().list_brick_castle[5].get(), quarter) << "stone stops every shell unbroken";
     w.put("Prefabs/bullet_enemy", "2_sung", {12.5f, 8.0f, 0.0f});
@@ -202,7 +202,7 @@ TEST_F(ShellTest, TwoShellsOfEitherKindRemoveACastleQuarter) {
     EXPECT_EQ(top->name(), "disable-brick-castle");
     EXPECT_FALSE(top->active_self());
     GameObject* side = w.builder().list_brick_castle[4].get();  // (11.5, 2.5)
-    w.tank().bullet_direction = "D";
+    w.aim('D');
     for (int i = 0; i < 2; ++i) {
         w.put("Prefabs/bullet", "bullet", {11.5f, 8.0f, 0.0f});
         w.run(0.6f);

@@ -151,7 +151,7 @@ TEST(PlayerTable, BlockingTilesStopTheTankBesideThem) {
         t.put(c.path, c.name, c.at);
         t.tank().a_thuyen = c.boat;
         t.tank_object().set_position(Vec3{2.0f, 9.0f, 0.0f});
-        t.tank().bullet_direction = "R";
+        t.aim('R');
         t.tank().press_Right();
         t.run(1.5f);
         const float x = t.tank_object().position().x;
@@ -178,7 +178,7 @@ TEST_F(PlayerTest, TanksDoNotDriveThroughEachOther) {
     w.tank().a_khoa = true;  // the enemy stands still
     w.tank().max_time_khoa = 100.0f;
     w.tank_object().set_position(Vec3{8.0f, 9.0f, 0.0f});
-    w.tank().bullet_direction = "R";
+    w.aim('R');
     w.tank().press_Right();
     w.run(2.0f);
     EXPECT_LE(pos().x, 12.0f);

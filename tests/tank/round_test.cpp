@@ -228,7 +228,7 @@ TEST_F(LostRound, CancelShowsGameOverWithoutClearing) {
 TEST_F(LostRound, ShellsInFlightAreCountedAgainAfterTheRewardedEagle) {
     enter(true);
     w.tank_object().set_position(Vec3{13.0f, 5.0f, 0.0f});
-    w.tank().bullet_direction = "D";
+    w.aim('D');
     w.engine.destroy(*w.builder().list_brick_castle[5].get());
     w.engine.destroy(*w.builder().list_brick_castle[6].get());
     w.step(1);

@@ -57,6 +57,9 @@ class TankWorld {
     void run(float seconds) { world.run(seconds); }
 
     player& tank() { return *player::instances.get(); }
+    /// Points the player's gun: 'U', 'D', 'L' or 'R'. Assigned as one character because GCC 12 at -O3
+    /// reports a false -Wrestrict overlap for a literal assigned to the field through `tank()`.
+    void aim(char direction) { tank().bullet_direction.assign(1, direction); }
     gen_stone& builder() { return *gen_stone::instances.get(); }
     GameObject& tank_object() { return tank().game_object(); }
 

@@ -19,6 +19,11 @@ struct SpriteRenderer {
     Vec2 size;
     /// Ties in depth are broken by this order, larger drawn later (on top).
     int order = 0;
+    /// Canvas only, for frames: above 0 the picture is drawn in nine slices. `slice` is the border's share
+    /// of the picture's side (up to 0.5), drawn `slice_pixels` thick (times the canvas scale) whatever the
+    /// rect's size: corners unscaled, edges stretched along their side, the middle stretched both ways.
+    float slice = 0.0f;
+    float slice_pixels = 0.0f;
 };
 
 /// An animation chosen by the resource name a game registered; the front end picks the frame from

@@ -1,11 +1,13 @@
 #include "platform/headless/headless_driver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
@@ -125,6 +127,11 @@ int HeadlessDriver::run(std::istream& script) {
             err_ << "kabloom: script line " << number << ": " << e.what() << "\n";
             err_.flush();
             return kScriptFailed;
+        } catch (const ScriptTimeout& e) {
+            out_.flush();
+            err_ << "kabloom: script line " << number << ": " << e.what() << "\n";
+            err_.flush();
+            return kWaitTimedOut;
         }
     }
     out_.flush();
@@ -137,8 +144,35 @@ void HeadlessDriver::print(const Json& line) {
 }
 
 void HeadlessDriver::step(long frames) {
-    for (long i = 0; i < frames; ++i)
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt_));
+    auto due = Clock::now();
+    for (long i = 0; i < frames; ++i) {
         services_.tick(engine_, dt_);
+        if (realtime_) {
+            // Paced against the clock, so a slow frame is made up by the next ones.
+            due += frame;
+            std::this_thread::sleep_until(due);
+        }
+    }
+}
+
+void HeadlessDriver::wait_until(const std::string& seconds_word, const std::string& what,
+                                const std::function<bool()>& done) {
+    double seconds = real_arg(seconds_word, "the time limit");
+    if (seconds < 0)
+        throw ScriptError("the time limit must not be negative");
+    const double limit = std::ceil(seconds / dt_ - 1e-6);
+    if (!(limit < static_cast<double>(std::numeric_limits<long>::max())))
+        throw ScriptError("the time limit " + seconds_word + " is too long to count in frames");
+    const long frames = static_cast<long>(limit);
+    for (long i = 0; i < frames; ++i) {
+        if (done())
+            return;
+        step(1);
+    }
+    if (!done())
+        throw ScriptTimeout("waited " + seconds_word + " s for " + what);
 }
 
 void HeadlessDriver::pointer_event(const std::string& kind, float x, float y, int finger) {
@@ -238,6 +272,8 @@ std::span<const ScriptCommand> HeadlessDriver::commands() {
         {"log", "log", 1, 1, &D::log},
         {"screenshot", "screenshot FILE", 2, 2, &D::screenshot},
         {"ads", "ads fill on|off, ads finish or ads close", 2, 3, &D::ads},
+        {"wait-scene", "wait-scene NAME SECONDS", 3, 3, &D::wait_scene},
+        {"wait-text", "wait-text TEXT SECONDS", 3, 3, &D::wait_text},
     };
     return table;
 }
@@ -421,7 +457,10 @@ void HeadlessDriver::screen(const Words&) {
 }
 
 void HeadlessDriver::log(const Words&) {
-    for (const std::string& line : engine_.log().take())
+    Log::Taken taken = engine_.log().take();
+    if (taken.dropped > 0)
+        print(Json{{"log_dropped", taken.dropped}});
+    for (const std::string& line : taken.lines)
         print(Json{{"log", line}});
 }
 
@@ -449,6 +488,28 @@ void HeadlessDriver::ads(const Words& w) {
     } else {
         throw ScriptError("expected ads fill, ads finish or ads close, not \"" + w[1] + "\"");
     }
+}
+
+void HeadlessDriver::wait_scene(const Words& w) {
+    const std::string& name = w[1];
+    wait_until(w[2], "the scene \"" + name + "\"", [&] {
+        if (engine_.scene_load_pending())
+            return false;
+        return engine_.screen_name() == name || engine_.scene_name() == name;
+    });
+}
+
+void HeadlessDriver::wait_text(const Words& w) {
+    const std::string& text = w[1];
+    wait_until(w[2], "a shown object reading \"" + text + "\"", [&] {
+        for (GameObject* o : engine_.objects()) {
+            if (o->is_destroyed() || !o->active_in_hierarchy())
+                continue;
+            if (const TextLabel* label = o->text(); label && label->text == text)
+                return true;
+        }
+        return false;
+    });
 }
 
 }  // namespace kb::headless

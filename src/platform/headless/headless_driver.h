@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -39,17 +40,24 @@ class HeadlessDriver {
   public:
     /// Exit status after a malformed command or a missing named object.
     static constexpr int kScriptFailed = 2;
+    /// Exit status when a wait command's time runs out.
+    static constexpr int kWaitTimedOut = 3;
 
     /// `dt` is the fixed frame time in seconds of every step.
     HeadlessDriver(Engine& engine, ServiceBundle& services, float dt, std::ostream& out, std::ostream& err);
+
+    /// With `on`, each frame takes its frame time of wall time (the loop sleeps off what is left), so a
+    /// script can wait on another program or a server as a player would.
+    void set_realtime(bool on) { realtime_ = on; }
 
     /// Every command the driver knows, in the order the usage lists them.
     static std::span<const ScriptCommand> commands();
     /// The usage line of every command, one a line, each indented by two blanks.
     static std::string usage();
 
-    /// Runs every line of `script`; 0 when all ran, `kScriptFailed` at the first bad line (after printing
-    /// "kabloom: script line N: reason" on the error stream).
+    /// Runs every line of `script`; 0 when all ran, `kScriptFailed` at the first bad line and
+    /// `kWaitTimedOut` at the first wait whose time ran out (after printing "kabloom: script line N: reason"
+    /// on the error stream).
     int run(std::istream& script);
     /// Runs one command (already split). Throws ScriptError.
     void execute(const std::vector<std::string>& words);
@@ -79,9 +87,15 @@ class HeadlessDriver {
     void log(const Words& w);
     void screenshot(const Words& w);
     void ads(const Words& w);
+    void wait_scene(const Words& w);
+    void wait_text(const Words& w);
 
     void print(const nlohmann::ordered_json& line);
     void step(long frames);
+    /// Runs frames until `done` holds (checked before each frame) or SECONDS of frame time have passed;
+    /// throws ScriptTimeout naming `what` then.
+    void wait_until(const std::string& seconds_word, const std::string& what,
+                    const std::function<bool()>& done);
     void pointer_event(const std::string& kind, float x, float y, int finger);
     GameObject& shown_object(const std::string& name) const;
     GameObject& button_labelled(const std::string& text) const;
@@ -91,6 +105,7 @@ class HeadlessDriver {
     float dt_;
     std::ostream& out_;
     std::ostream& err_;
+    bool realtime_ = false;
 };
 
 }  // namespace kb::headless

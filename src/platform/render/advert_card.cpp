@@ -30,6 +30,19 @@ SDL_FRect advert_close_rect(const Screen& screen) {
     return {static_cast<float>(screen.width) - s * 1.4f, s * 0.4f, s, s};
 }
 
+SDL_FRect advert_bar_rect(const Screen& screen) {
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const float thick = std::max(4.0f, h * 0.035f);
+    return {w * 0.2f, h * 0.8f - thick, w * 0.6f, thick};
+}
+
+float advert_elapsed(const AdNetwork& ads) {
+    const float total = ads.seconds_total();
+    if (!ads.showing() || total <= 0.0f)
+        return 1.0f;
+    return std::clamp(1.0f - ads.seconds_left() / total, 0.0f, 1.0f);
+}
+
 void draw_advert_card(SDL_Renderer* r, TextCache& texts, const Screen& screen, const AdNetwork& ads) {
     const Advert* ad = ads.showing();
     if (!ad)
@@ -37,7 +50,9 @@ void draw_advert_card(SDL_Renderer* r, TextCache& texts, const Screen& screen, c
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 24, 20, 44, 255);
-    SDL_RenderClear(r);
+    // The screen, not the whole target: a letterboxed window keeps its bars.
+    const SDL_FRect whole{0.0f, 0.0f, w, h};
+    SDL_RenderFillRectF(r, &whole);
     // A few diagonal bands so the card reads as a poster, not an empty screen.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < 6; ++i) {
@@ -60,9 +75,12 @@ void draw_advert_card(SDL_Renderer* r, TextCache& texts, const Screen& screen, c
             rewarded ? "Watch to the end to earn the reward" : "The game continues after the advert", small,
             w / 2, h * 0.66f, ink);
 
-    // Countdown bar along the bottom of the panel.
-    SDL_FRect bar{panel.x, panel.y + panel.h - h * 0.02f, panel.w, h * 0.02f};
+    // Countdown bar along the bottom of the panel: its track, filling from the left as the time runs out.
+    SDL_FRect bar = advert_bar_rect(screen);
     SDL_SetRenderDrawColor(r, 220, 214, 200, 255);
+    SDL_RenderFillRectF(r, &bar);
+    bar.w *= advert_elapsed(ads);
+    SDL_SetRenderDrawColor(r, 214, 72, 48, 255);
     SDL_RenderFillRectF(r, &bar);
 
     SDL_FRect close = advert_close_rect(screen);

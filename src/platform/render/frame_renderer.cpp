@@ -134,6 +134,8 @@ void FrameRenderer::draw_canvas_object(const Engine& engine, const GameObject& o
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &box);
+        } else if (sr->slice > 0.0f && resolve(o, src)) {
+            draw_nine_slice(src, box, sr->slice, sr->slice_pixels * canvas_scale(o), sr->color);
         } else if (resolve(o, src)) {
             const SDL_FPoint corners[4] = {{box.x, box.y},
                                            {box.x + box.w, box.y},
@@ -176,6 +178,35 @@ void FrameRenderer::draw_quad(const SpriteSource& src, const SDL_FPoint c[4], Co
         {c[0], tint, {u0, v0}}, {c[1], tint, {u1, v0}}, {c[2], tint, {u1, v1}}, {c[3], tint, {u0, v1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, src.texture, v, 4, indices, 6);
+}
+
+void FrameRenderer::draw_nine_slice(const SpriteSource& src, const SDL_FRect& box, float slice, float border,
+                                    Color colour) {
+    // Source cuts (texture pixels) and screen cuts (whole pixels, so the edges stay crisp) of the three
+    // columns and rows.
+    const float share = std::min(slice, 0.5f);
+    const int sx[4] = {src.source.x, src.source.x + static_cast<int>(std::lround(src.source.w * share)),
+                       src.source.x + src.source.w - static_cast<int>(std::lround(src.source.w * share)),
+                       src.source.x + src.source.w};
+    const int sy[4] = {src.source.y, src.source.y + static_cast<int>(std::lround(src.source.h * share)),
+                       src.source.y + src.source.h - static_cast<int>(std::lround(src.source.h * share)),
+                       src.source.y + src.source.h};
+    const float d = std::max(0.0f, std::min({border, box.w / 2.0f, box.h / 2.0f}));
+    const float x0 = std::round(box.x), y0 = std::round(box.y);
+    const float x3 = std::round(box.x + box.w), y3 = std::round(box.y + box.h);
+    const float dx[4] = {x0, x0 + std::round(d), x3 - std::round(d), x3};
+    const float dy[4] = {y0, y0 + std::round(d), y3 - std::round(d), y3};
+    const SDL_Color tint = to_sdl(colour);
+    SDL_SetTextureColorMod(src.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(src.texture, tint.a);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const SDL_Rect from{sx[c], sy[r], sx[c + 1] - sx[c], sy[r + 1] - sy[r]};
+            const SDL_FRect to{dx[c], dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]};
+            if (from.w > 0 && from.h > 0 && to.w > 0.0f && to.h > 0.0f)
+                SDL_RenderCopyF(renderer_, src.texture, &from, &to);
+        }
+    }
 }
 
 bool FrameRenderer::draw_prescaled(const SpriteSource& src, const SDL_FPoint c[4], SDL_Color tint,

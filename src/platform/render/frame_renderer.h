@@ -48,6 +48,9 @@ class FrameRenderer {
     void draw_canvas_object(const Engine& engine, const GameObject& o);
     void draw_quad(const SpriteSource& src, const SDL_FPoint corners[4], Color colour, bool flip_x,
                    bool flip_y);
+    /// The picture in nine slices over `box`, its border `border` screen pixels thick.
+    void draw_nine_slice(const SpriteSource& src, const SDL_FRect& box, float slice, float border,
+                         Color colour);
     bool draw_prescaled(const SpriteSource& src, const SDL_FPoint corners[4], SDL_Color tint, bool flip_x,
                         bool flip_y);
     void draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box);

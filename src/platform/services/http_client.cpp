@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/numeric.h"
 
 namespace kb {
 
@@ -25,7 +26,47 @@ bool is_unowned(const LifeToken& token) {
     return !token.owner_before(empty) && !empty.owner_before(token);
 }
 
+/// A header name is a token of letters, digits and a few marks; a value holds no line break or NUL.
+bool header_allowed(const std::string& name, const std::string& value) {
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
+        if (!ok)
+            return false;
+    }
+    for (char c : value) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    }
+    return true;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string HttpResult::header(std::string_view name) const {
+    for (const auto& [n, v] : headers) {
+        if (same_name(n, name))
+            return std::string(trim(v));
+    }
+    return {};
+}
 
 struct HttpClient::Impl {
     struct Transfer {
@@ -35,6 +76,7 @@ struct HttpClient::Impl {
         bool unowned = false;
         HttpHandler handler;
         std::string body;
+        HttpHeaders response_headers;
         std::string post_data;
         curl_slist* headers = nullptr;
         bool too_large = false;
@@ -85,8 +127,24 @@ struct HttpClient::Impl {
         return n;
     }
 
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        std::size_t n = size * count;
+        std::string_view line = trim(std::string_view(data, n));
+        // A status line opens a new response (a redirect or an interim answer): only the last one counts.
+        if (line.substr(0, 5) == "HTTP/") {
+            t->response_headers.clear();
+            return n;
+        }
+        auto colon = line.find(':');
+        if (colon != std::string_view::npos && t->response_headers.size() < 200)
+            t->response_headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                             std::string(trim(line.substr(colon + 1))));
+        return n;
+    }
+
     std::shared_ptr<const HttpRequest> start(LifeToken owner, const std::string& url, HttpHandler handler,
-                                             const FormFields* form) {
+                                             const FormFields* form, const HttpHeaders& headers) {
         auto t = std::make_unique<Transfer>();
         t->request = std::make_shared<HttpRequest>();
         t->owner = owner;
@@ -121,6 +179,16 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "kabloom");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_data);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::on_header);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+        for (const auto& [name, value] : headers) {
+            if (!header_allowed(name, value)) {
+                log.write("HTTP: header \"" + std::string(name.substr(0, 40)) + "\" left out: not a plain header");
+                continue;
+            }
+            if (curl_slist* list = curl_slist_append(t->headers, (name + ": " + value).c_str()))
+                t->headers = list;
+        }
 
         bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
         if (ok && form) {
@@ -128,9 +196,11 @@ struct HttpClient::Impl {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->post_data.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->post_data.c_str());
             // No "Expect: 100-continue" on larger forms: a server that ignores it would cost a second's wait.
-            t->headers = curl_slist_append(nullptr, "Expect:");
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+            if (curl_slist* list = curl_slist_append(t->headers, "Expect:"))
+                t->headers = list;
         }
+        if (t->headers)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
         ok = ok && curl_multi_add_handle(multi, easy) == CURLM_OK;
         if (!ok) {
             curl_easy_cleanup(easy);
@@ -171,6 +241,7 @@ struct HttpClient::Impl {
         if (t.easy)
             curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.text = std::move(t.body);
+        r.headers = std::move(t.response_headers);
         if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
             r.ok = false;
             r.error = "response larger than " + std::to_string(settings.max_response_bytes) + " bytes";
@@ -239,13 +310,14 @@ HttpClient::HttpClient(Log& log, HttpSettings settings) : impl_(std::make_unique
 HttpClient::~HttpClient() = default;
 
 std::shared_ptr<const HttpRequest> HttpClient::get(LifeToken owner, const std::string& url,
-                                                   HttpHandler on_done) {
-    return impl_->start(std::move(owner), url, std::move(on_done), nullptr);
+                                                   HttpHandler on_done, const HttpHeaders& headers) {
+    return impl_->start(std::move(owner), url, std::move(on_done), nullptr, headers);
 }
 
 std::shared_ptr<const HttpRequest> HttpClient::post_form(LifeToken owner, const std::string& url,
-                                                         const FormFields& fields, HttpHandler on_done) {
-    return impl_->start(std::move(owner), url, std::move(on_done), &fields);
+                                                         const FormFields& fields, HttpHandler on_done,
+                                                         const HttpHeaders& headers) {
+    return impl_->start(std::move(owner), url, std::move(on_done), &fields, headers);
 }
 
 void HttpClient::poll() {

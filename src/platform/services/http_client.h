@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,13 +14,20 @@ namespace kb {
 
 class Log;
 
+/// Header lines as name and value, in the order sent or received.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
 /// The outcome of one request. A connection error, a time-out and an HTTP error status are failures.
 struct HttpResult {
     bool ok = false;
     long status = 0;    ///< HTTP status, 0 when there was no answer (or for file:// reads)
     std::string text;   ///< the response body (also the raw bytes)
     std::string error;  ///< why it failed, for the log
+    /// The response's header lines (of the last response when redirected), names as the server wrote them.
+    HttpHeaders headers;
     const std::string& bytes() const { return text; }
+    /// The value of the first response header named `name` (letter case ignored), trimmed; empty when absent.
+    std::string header(std::string_view name) const;
 };
 
 /// One request in flight; `done` turns true in the frame it finishes.
@@ -58,10 +66,14 @@ class HttpClient {
 
     /// Starts a GET of `url` for `owner`. (A default-constructed token means no owner: the handler always
     /// runs. A request whose owner goes is dropped at the next poll, and marked done as a failure.)
-    std::shared_ptr<const HttpRequest> get(LifeToken owner, const std::string& url, HttpHandler on_done = {});
-    /// Starts a POST of a URL-encoded form.
+    /// `headers` are sent with the request; a header whose name or value holds a line break or whose name is
+    /// not a plain token is left out (and logged), so outside text cannot add header lines.
+    std::shared_ptr<const HttpRequest> get(LifeToken owner, const std::string& url, HttpHandler on_done = {},
+                                           const HttpHeaders& headers = {});
+    /// Starts a POST of a URL-encoded form, with `headers` as for `get`.
     std::shared_ptr<const HttpRequest> post_form(LifeToken owner, const std::string& url,
-                                                 const FormFields& fields, HttpHandler on_done = {});
+                                                 const FormFields& fields, HttpHandler on_done = {},
+                                                 const HttpHeaders& headers = {});
     /// Finishes what has completed and calls the handlers; the engine calls it once per frame.
     void poll();
     /// Requests in flight.

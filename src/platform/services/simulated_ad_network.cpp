@@ -87,6 +87,10 @@ float SimulatedAdNetwork::seconds_left() const {
     return showing_ ? std::max(0.0f, showing_left_) : 0.0f;
 }
 
+float SimulatedAdNetwork::seconds_total() const {
+    return showing_ ? showing_total_ : 0.0f;
+}
+
 void SimulatedAdNetwork::begin_show(const std::shared_ptr<SimulatedAdvert>& advert,
                                     std::function<void(const AdReward&)> on_reward) {
     if (!advert->can_show() || showing_) {
@@ -103,6 +107,7 @@ void SimulatedAdNetwork::begin_show(const std::shared_ptr<SimulatedAdvert>& adve
     showing_ = advert;
     on_reward_ = std::move(on_reward);
     showing_left_ = std::max(0.0f, settings_.advert_seconds);
+    showing_total_ = showing_left_;
     post([advert] {
         if (!advert->destroyed() && advert->on_full_screen_opened)
             advert->on_full_screen_opened();

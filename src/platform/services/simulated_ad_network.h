@@ -43,6 +43,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     void load_rewarded(const std::string& unit_id, const AdRequest& request, AdLoadCallback done) override;
     Advert* showing() const override;
     float seconds_left() const override;
+    float seconds_total() const override;
     void close() override;
     void finish() override;
     void set_fill(bool fill) override { scripted_fill_ = fill; }
@@ -87,6 +88,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     std::shared_ptr<SimulatedAdvert> showing_;
     std::function<void(const AdReward&)> on_reward_;
     float showing_left_ = 0;
+    float showing_total_ = 0;
     std::uint64_t next_advert_id_ = 1;
     LifeAnchor anchor_;
 };

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/state_fields.h"
+
 namespace kb::screen {
 
 void a_up_to_1000_levels::start() {
@@ -21,9 +23,7 @@ void a_up_to_1000_levels::update() {
 }
 
 void a_up_to_1000_levels::write_state(nlohmann::json& out) const {
-    out["time"] = time;
-    out["max_font"] = max_font;
-    out["font_size"] = font_size;
+    KB_STATE_FIELDS(out, time, max_font, font_size);
 }
 
 }  // namespace kb::screen

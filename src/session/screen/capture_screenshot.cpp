@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/services.h"
 
@@ -37,9 +38,7 @@ Sequence capture_screenshot::save() {
 }
 
 void capture_screenshot::write_state(nlohmann::json& out) const {
-    out["shot"] = shot;
-    out["hei"] = hei;
-    out["wid"] = wid;
+    KB_STATE_FIELDS(out, shot, hei, wid);
 }
 
 }  // namespace kb::screen

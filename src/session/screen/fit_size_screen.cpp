@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::screen {
 
@@ -27,7 +28,7 @@ void Fit_Size_Screen::start() {
 }
 
 void Fit_Size_Screen::write_state(nlohmann::json& out) const {
-    out["new_pos"] = {new_pos.x, new_pos.y, new_pos.z};
+    KB_STATE_FIELDS(out, new_pos);
 }
 
 }  // namespace kb::screen

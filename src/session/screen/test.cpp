@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/state_fields.h"
 #include "platform/render/asset_registry.h"
 
 namespace kb::screen {
@@ -21,7 +22,7 @@ void test::update() {
 }
 
 void test::write_state(nlohmann::json& out) const {
-    out["name"] = name;
+    KB_STATE_FIELDS(out, name);
     out["animator"] = animator ? animator->animation : std::string();
 }
 

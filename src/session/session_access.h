@@ -10,11 +10,19 @@ class Preferences;
 
 namespace kb::session {
 
+class DontDestroy_manager;
+
+/// The one way game code reaches the session object and the stored values.
+
+/// The session object, or null when the first scene has not made it yet (a screen opened on its own, a
+/// test); then one log line per engine and caller, "<who>: no session object (DontDestroy_manager)".
+DontDestroy_manager* session_of(Engine& engine, std::string_view who);
+
 /// The preference store of the engine's services, or null when the engine has none (a test engine).
 Preferences* prefs_of(Engine& engine);
 
-/// Stored values through the engine's services; without a store reads give the fallback and writes are
-/// dropped. Every game reaches its stored values through these.
+/// Stored values through the engine's services, by the keys of "session/stored_keys.h"; without a store
+/// reads give the fallback and writes are dropped (one log line per engine says so).
 int pref_int(Engine& engine, std::string_view key, int fallback = 0);
 float pref_real(Engine& engine, std::string_view key, float fallback = 0.0f);
 std::string pref_text(Engine& engine, std::string_view key, std::string fallback = {});

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "kit/board.h"
+#include "platform/core/math.h"
+
+namespace kb {
+class Engine;
+class GameObject;
+}  // namespace kb
+
+namespace kb::battle {
+
+/// Resources the battle screens are made from: a full-size backdrop with a label, a button with a label,
+/// a label without a picture.
+namespace resources {
+inline constexpr const char* kBackdrop = "Prefab_all/button_bg";
+inline constexpr const char* kButton = "Prefab_all/button";
+inline constexpr const char* kLabel = "Prefab_all/button_no_image";
+}  // namespace resources
+
+/// The scene object every battle screen element is placed in unless it names another parent.
+inline constexpr const char* kDefaultParent = "Default_Parent";
+
+/// A copy of `resource` named `name` under `parent`, `size` pixels large, centred `position` pixels from
+/// the parent's centre, with `text` in `font` when given and `on_click` as its button when given. Null
+/// (logged by the registry) when there is no such resource.
+GameObject* element(Engine& engine, std::string_view resource, std::string name, GameObject* parent,
+                    Vec2 size, Vec2 position, std::string text = {}, int font = 0,
+                    std::function<void()> on_click = {});
+
+/// The battle boards' look: a backdrop panel, plain labels and buttons from the three resources.
+kit::BoardStyle board_style();
+/// Builds `board` in the battle style (its text on the backdrop's label); the panel, or null.
+GameObject* build_board(Engine& engine, GameObject* parent, const kit::Board& board);
+
+/// The head both battle lists share (lobby and level list): a full-screen background "go_finish", the
+/// button container "group_battle", the title "go_lbl" and the "go_home" button, laid out on h = 0.1 H,
+/// w = 3 h, font floor(0.4 h). Returns the sizes the rest of the list uses: h = 0.14 H, w = 2.2 h.
+struct ListScreen {
+    float h_btn = 0.0f;
+    float w_btn = 0.0f;
+    int fontsize = 0;
+    int big_font = 0;  ///< floor(1.5 fontsize)
+    GameObject* group_battle = nullptr;
+};
+ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,
+                             std::function<void()> on_home);
+
+/// Centre of button k (1 to 9) of a list's 3 by 3 block: 1 to 3 on the top row from left to right.
+Vec2 grid_position(int k, float w_btn, float h_btn);
+
+/// Registers the three battle resources unless a screen registered them first.
+void register_widget_templates(Engine& engine);
+
+}  // namespace kb::battle

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/raw_http.h"
+
+namespace kb::test {
+
+/// An HTTP proxy on 127.0.0.1 and an ephemeral port in front of a server on `target_port`, for the network
+/// tests: it forwards each request as it came (one server connection per request) and can
+///
+/// - delay every reply by a fixed time,
+/// - drop the replies of the next N requests that match a filter: the request reaches the server and does
+///   its work, but its reply is thrown away and the client's connection closed (a reply lost on the way),
+/// - pause: hold every reply until `resume`.
+///
+///     kb::test::ServerProcess server(root);
+///     kb::test::LoopbackProxy proxy(server.port());
+///     proxy.drop_replies(1, [](const RawHttpMessage& r) { return r.body.find("pl_1_ani") != npos; });
+///     c.services.battle_server = proxy.base_url() + "bomber_file/";
+class LoopbackProxy {
+  public:
+    using Filter = std::function<bool(const RawHttpMessage& request)>;
+
+    explicit LoopbackProxy(std::uint16_t target_port);
+    ~LoopbackProxy();
+    LoopbackProxy(const LoopbackProxy&) = delete;
+    LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+    std::uint16_t port() const { return listener_.port(); }
+    /// "http://127.0.0.1:PORT/"
+    std::string base_url() const;
+
+    /// Every reply waits this long before it goes back.
+    void set_delay(std::chrono::milliseconds delay);
+    /// The replies of the next `count` requests for which `which` holds (every request when empty) are
+    /// dropped.
+    void drop_replies(int count, Filter which = {});
+    /// Replies are held until `resume`.
+    void pause();
+    void resume();
+
+    /// Requests forwarded so far, and replies dropped so far.
+    int forwarded() const;
+    int dropped() const;
+
+  private:
+    void accept_loop();
+    void serve(int client);
+
+    std::uint16_t target_port_;
+    LoopbackListener listener_;
+    mutable std::mutex mutex_;
+    std::condition_variable resumed_;
+    std::chrono::milliseconds delay_{0};
+    int drops_left_ = 0;
+    Filter drop_filter_;
+    bool paused_ = false;
+    bool stopping_ = false;
+    int forwarded_ = 0;
+    int dropped_ = 0;
+    std::vector<int> open_fds_;
+    std::vector<std::thread> workers_;
+    std::thread acceptor_;
+};
+
+}  // namespace kb::test
