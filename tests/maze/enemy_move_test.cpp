@@ -18,7 +18,8 @@ TEST_F(MazeEnemyTest, TheSpeedIsTheKindsTimesTheLevelsFactorButNeverAboveFiveCel
         int kind;
         float speed;
     };
-    const Case cases[] = {{1, 0, 1.4f}, {100, 0, 2.8f}, {100, 4, 4.4f}, {200, 3, 5.0f}, {500, 0, 5.0f}, {500, 4, 5.0f}};
+    const Case cases[] = {{1, 0, 1.4f},   {100, 0, 2.8f}, {100, 4, 4.4f},
+                          {200, 3, 5.0f}, {500, 0, 5.0f}, {500, 4, 5.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " kind " + std::to_string(c.kind));
         load_classic(c.level, 1);
@@ -74,8 +75,7 @@ TEST_F(MazeEnemyTest, EnemiesWearTheModesSkinAndOnlyTheLastKindPassesBricks) {
     EXPECT_EQ(behaviour(z).man_woman, 2);
     EXPECT_EQ(z->local_scale.x, 3.0f);
     const char letters[4] = {'u', 'r', 'd', 'l'};
-    EXPECT_EQ(z->animator()->animation,
-              std::string("zombies_2_") + letters[behaviour(z).chooser.rand_store]);
+    EXPECT_EQ(z->animator()->animation, std::string("zombies_2_") + letters[behaviour(z).chooser.rand_store]);
     GameObject* z4 = add_enemy(4, 9, 5);
     step(2);
     EXPECT_EQ(z4->animator()->animation, "zombies_4");

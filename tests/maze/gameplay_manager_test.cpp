@@ -99,7 +99,8 @@ TEST_F(ManagerTest, RestartAndNewGameReloadTheModeOfTheGame) {
         {session::screens::kMazeContinue, false, session::screens::kMazeClassic},
     };
     for (const Case& c : cases) {
-        for (void (GamePlay_manager::*action)() : {&GamePlay_manager::_Restart, &GamePlay_manager::_newGame}) {
+        for (void (GamePlay_manager::*action)() :
+             {&GamePlay_manager::_Restart, &GamePlay_manager::_newGame}) {
             SCOPED_TRACE(std::string(c.screen) + (c.session_new_mode ? " after New Mode" : ""));
             session->is_new_mode = c.session_new_mode;
             session->run_inter_status = false;

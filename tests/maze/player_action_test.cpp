@@ -41,7 +41,7 @@ TEST_F(ClassicTest, WithTheCompanionABombAtColumnFiveRowTwoBringsACompanionBombA
     std::vector<GameObject*> team = named("bomb_team");
     ASSERT_EQ(team.size(), 1u);
     EXPECT_EQ(team[0]->position(), (Vec3{5, 8, 1}));
-    EXPECT_EQ(manager().bomb_count, 1);  // the companion's bomb is not counted
+    EXPECT_EQ(manager().bomb_count, 1);      // the companion's bomb is not counted
     EXPECT_FALSE(tile(5, 8).active_self());  // nor does it make its cell solid
 
     // Both explode after 3 s; the companion's rays run through plain bricks and stop at the power-up brick.
@@ -80,8 +80,8 @@ TEST_F(ClassicTest, ThreeSkinPressesComeBackToTheFirstSkinAndTheEnemiesFollow) {
         const char* label;
         float enemy_scale;
     };
-    for (const Expect& e : {Expect{2, 2.0f, "Man", 3.0f}, Expect{0, 6.3f, "Woman", 6.0f},
-                            Expect{1, 3.6f, "Crawlix", 4.0f}}) {
+    for (const Expect& e :
+         {Expect{2, 2.0f, "Man", 3.0f}, Expect{0, 6.3f, "Woman", 6.0f}, Expect{1, 3.6f, "Crawlix", 4.0f}}) {
         manager()._Change_sprite();
         step(2);
         EXPECT_EQ(manager().man_woman, e.skin);
