@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::maze {
 
@@ -17,9 +18,7 @@ void bomb_explotion_new::on_contact_begin(GameObject& other) {
 }
 
 void bomb_explotion_new::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["index"] = index;
+    KB_STATE_FIELDS(out, rows, cols, index);
 }
 
 }  // namespace kb::maze

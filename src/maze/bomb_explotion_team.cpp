@@ -10,6 +10,7 @@
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::maze {
 
@@ -56,15 +57,7 @@ void bomb_explotion_team::on_contact_begin(GameObject& other) {
 }
 
 void bomb_explotion_team::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["index"] = index;
-    out["time_count"] = time_count;
-    out["len_exp"] = len_exp;
-    out["giua_anim"] = giua_anim;
-    out["ngang_anim"] = ngang_anim;
-    out["ngon_anim"] = ngon_anim;
-    out["add_anim"] = add_anim;
+    KB_STATE_FIELDS(out, rows, cols, index, time_count, len_exp, giua_anim, ngang_anim, ngon_anim, add_anim);
 }
 
 }  // namespace kb::maze

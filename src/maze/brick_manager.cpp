@@ -7,6 +7,7 @@
 #include "bomber/tile_names.h"
 #include "maze/gameplay_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::maze {
 
@@ -37,8 +38,7 @@ void brick_manager::on_contact_begin(GameObject& other) {
 }
 
 void brick_manager::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_brick_state(game_object(), out);
 }
 

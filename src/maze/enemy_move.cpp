@@ -10,6 +10,7 @@
 #include "maze/gameplay_manager.h"
 #include "maze/maze_art.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 
 namespace kb::maze {
 
@@ -90,21 +91,9 @@ void enemy_move::on_contact_begin(GameObject& other) {
 }
 
 void enemy_move::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["speed"] = speed;
-    out["root"] = {root.x, root.y, root.z};
-    out["target"] = {target.x, target.y, target.z};
-    out["xx"] = chooser.xx;
-    out["yy"] = chooser.yy;
-    out["rand_store"] = chooser.rand_store;
-    out["times_gen_huong"] = chooser.times_gen_huong;
-    out["xx_store"] = chooser.xx_store;
-    out["yy_tore"] = chooser.yy_tore;
-    out["pass_brick"] = pass_brick;
-    out["die_status"] = die_status;
-    out["man_woman"] = man_woman;
-    out["die_ani"] = die_ani;
+    KB_STATE_FIELDS(out, rows, cols, speed, root, target, chooser.xx, chooser.yy, chooser.rand_store,
+                    chooser.times_gen_huong, chooser.xx_store, chooser.yy_tore, pass_brick, die_status,
+                    man_woman, die_ani);
 }
 
 }  // namespace kb::maze

@@ -9,6 +9,7 @@
 #include "maze/maze_art.h"
 #include "maze/player_action.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/main_menu_manager.h"
 #include "session/session_access.h"
@@ -252,40 +253,36 @@ void GamePlay_manager::show_score(int value) {
     set_text(score, std::to_string(value));
 }
 
+namespace {
+
+nlohmann::json label_text(const Ref<GameObject>& o) {
+    if (GameObject* g = o.get()) {
+        if (const TextLabel* t = g->label_in_self_or_children())
+            return t->text;
+    }
+    return nullptr;
+}
+
+nlohmann::json shown_flag(const Ref<GameObject>& o) {
+    if (const GameObject* g = o.get())
+        return g->active_self();
+    return nullptr;
+}
+
+const char* mode_name(MazeMode mode) {
+    return mode == MazeMode::fresh ? "new" : mode == MazeMode::conti ? "conti" : "classic";
+}
+
+}  // namespace
+
 void GamePlay_manager::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_round_state(out);
-    auto text = [](const Ref<GameObject>& o) -> nlohmann::json {
-        if (GameObject* g = o.get()) {
-            if (const TextLabel* t = g->label_in_self_or_children())
-                return t->text;
-        }
-        return nullptr;
-    };
-    auto shown = [](const Ref<GameObject>& o) -> nlohmann::json {
-        if (const GameObject* g = o.get())
-            return g->active_self();
-        return nullptr;
-    };
-    out["mode"] = mode == MazeMode::fresh ? "new" : mode == MazeMode::conti ? "conti" : "classic";
-    out["score"] = text(score);
-    out["is_new_mode"] = is_new_mode;
-    out["check_full_mode"] = check_full_mode;
-    out["man_woman"] = man_woman;
-    out["change_sprite"] = change_sprite;
-    out["frame_count_change_sprite"] = frame_count_change_sprite;
-    out["man_woman_btn"] = shown(man_woman_btn);
-    out["man_woman_txt"] = text(man_woman_txt);
-    out["hide_border"] = hide_border;
-    out["hide_border_btn"] = shown(hide_border_btn);
-    out["hide_border_txt"] = text(hide_border_txt);
-    out["player_team_status"] = player_team_status;
-    out["player_team"] = shown(player_team);
-    out["header_team"] = session::name_or_null(header_team);
-    out["wid"] = wid;
-    out["hei"] = hei;
-    out["x_root"] = x_root;
+    KB_STATE_FIELDS(out, mode_name(mode), label_text(score), is_new_mode, check_full_mode, man_woman,
+                    change_sprite, frame_count_change_sprite, shown_flag(man_woman_btn),
+                    label_text(man_woman_txt), hide_border, shown_flag(hide_border_btn),
+                    label_text(hide_border_txt), player_team_status, shown_flag(player_team),
+                    session::name_or_null(header_team), wid, hei, x_root);
 }
 
 }  // namespace kb::maze

@@ -9,6 +9,7 @@
 #include "maze/player_action.h"
 #include "maze/player_action_new.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -80,8 +81,7 @@ void gen_stone_new::start() {
 }
 
 void gen_stone_new::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     nlohmann::json tiles = nlohmann::json::array();
     for (const GameObject* t : *tileBank) {
         const SpriteRenderer* s = t->sprite();
@@ -98,16 +98,8 @@ void gen_stone_new::write_state(nlohmann::json& out) const {
             enemies.push_back(nullptr);
     }
     out["EnemyBank"] = std::move(enemies);
-    out["Enemy_spawn"] = Enemy_spawn;
-    out["enemy_speed"] = enemy_speed;
-    out["stone"] = stone;
-    out["brick"] = brick;
-    out["brick_off"] = brick_off;
-    out["allsSprites"] = allsSprites;
-    out["block_stone"] = block_stone;
-    out["block_fruit"] = block_fruit;
-    out["so_luong_enemy"] = so_luong_enemy;
-    out["fruit_start"] = fruit_start;
+    KB_STATE_FIELDS(out, Enemy_spawn, enemy_speed, stone, brick, brick_off, enemy0, enemy1, enemy2, enemy3,
+                    enemy4, allsSprites, block_stone, block_fruit, so_luong_enemy, fruit_start);
 }
 
 }  // namespace kb::maze

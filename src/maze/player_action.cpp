@@ -10,6 +10,7 @@
 #include "maze/maze_art.h"
 #include "maze/maze_progress.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -129,11 +130,9 @@ void player_action::_player_SetDefault() {
 }
 
 void player_action::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_figure_state(game_object(), out);
-    out["player_pos"] = {player_pos.x, player_pos.y, player_pos.z};
-    out["bomb_ani_team"] = bomb_ani_team;
+    KB_STATE_FIELDS(out, player_pos, bomb_ani_team);
 }
 
 }  // namespace kb::maze

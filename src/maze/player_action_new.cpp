@@ -10,6 +10,7 @@
 #include "maze/maze_progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
@@ -205,8 +206,7 @@ void player_action_new::_player_SetDefault() {
 }
 
 void player_action_new::write_state(nlohmann::json& out) const {
-    out["rows"] = rows;
-    out["cols"] = cols;
+    KB_STATE_FIELDS(out, rows, cols);
     write_figure_state(game_object(), out);
     nlohmann::json markers = nlohmann::json::array();
     for (const Ref<GameObject>& m : bomb_Bank) {
@@ -216,11 +216,7 @@ void player_action_new::write_state(nlohmann::json& out) const {
         }
     }
     out["bomb_Bank"] = std::move(markers);
-    out["dat_bom_new"] = dat_bom_new;
-    out["time_dat_bom"] = time_dat_bom;
-    out["i_start"] = i_start;
-    out["block_stone"] = block_stone;
-    out["boom_new_ani"] = boom_new_ani;
+    KB_STATE_FIELDS(out, dat_bom_new, time_dat_bom, i_start, block_stone, boom_new_ani);
 }
 
 }  // namespace kb::maze
