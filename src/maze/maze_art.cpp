@@ -3,6 +3,8 @@
 #include <string>
 
 #include "bomber/bomber_art.h"
+#include "maze/maze_pictures.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb::maze::art {
 
@@ -59,7 +61,46 @@ std::string zombie_animation(char kind, bomber::Dir dir) {
 }
 
 void register_art() {
+    // The maze stands on the bomber's sheets (tiles, flames, power-ups, the skin-0 and skin-1 figures).
     bomber::art::register_art();
+    render::AssetRegistry& r = render::AssetRegistry::get();
+    r.add_sheet({std::string(skin2_sheet), 32, 32, 64.0f, 14, 7, paint::crawler_picture, {}});
+    r.add_sheet({std::string(zombie_sheet), 32, 32, 96.0f, 34, 8, paint::zombie_picture, {}});
+    r.add_sheet({std::string(block_stone),
+                 32,
+                 32,
+                 192.0f,
+                 8,
+                 8,
+                 paint::block_picture,
+                 {"stone", "stone 2", "stone 3", "stone 4", "stone 5", "stone 6", "trail wall", "stone 8"}});
+    r.add_sheet({std::string(block_fruit), 32, 32, 192.0f, fruit_count, 10, paint::fruit_picture, {}});
+
+    bomber::art::add_figure_set(
+        r, std::string(skin2_sheet),
+        {"crawlix_stand", "crawlix_u", "crawlix_d", "crawlix_l", "crawlix_r", nullptr, {}});
+    // Zombies of kinds 0 to 3 walking up, down, left and right; kind 4 has one walk.
+    const char dirs[4] = {'u', 'd', 'l', 'r'};
+    for (int k = 0; k < 4; ++k) {
+        for (int d = 0; d < 4; ++d) {
+            std::string name = "zombies_" + std::to_string(k) + "_" + dirs[d];
+            r.add_animation(
+                {name, std::string(zombie_sheet), {8 * k + 2 * d, 8 * k + 2 * d + 1}, 5.0f, true});
+        }
+    }
+    r.add_animation({"zombies_4", std::string(zombie_sheet), {32, 33}, 5.0f, true});
+    // The skin button's standing pose of skin 1, and the trail's marks, from the bomber's sheets.
+    const std::string chara(bomber::art::chara_sheet), main(bomber::art::main_sheet);
+    r.add_animation({"chara_item_edit_main_25", chara, {30, 31}, 2.0f, true});
+    namespace tiles = bomber::art::tiles;
+    const int blast = tiles::maze_blast_first;
+    r.add_animation(
+        {std::string(loop_blast_animation), main, {blast, blast + 1, blast + 2, blast + 3}, 8.0f, false});
+    r.add_animation({std::string(marker_animation),
+                     main,
+                     {tiles::trail_marker_first, tiles::trail_marker_first + 1},
+                     4.0f,
+                     true});
 }
 
 float enemy_scale(int man_woman) {
