@@ -1,5 +1,7 @@
 #include "maze/gameplay_manager.h"
 
+#include <cmath>
+
 #include "maze/maze_art.h"
 #include "maze_fixture.h"
 
@@ -236,6 +238,54 @@ TEST(FullModeForGood, ADeviceOnceGrantedStartsEveryRunInFullModeAndAsksTheSwitch
     GamePlay_manager& manager = *GamePlay_manager::instances.get();
     EXPECT_FALSE(manager.check_full_mode);
     EXPECT_FALSE(manager.hide_border);
+}
+
+}  // namespace
+}  // namespace kb::maze::testing
+
+namespace kb::maze::testing {
+namespace {
+
+class MazeKeysTest : public MazeTest {
+  protected:
+    /// Holds a key for half a second and lets it go; returns how far the player moved.
+    float walk_with(const std::string& key) {
+        const Vec3 before = player_pos();
+        press_key(key);
+        run(0.5f);
+        release_key(key);
+        run(0.5f);
+        return std::fabs(player_pos().x - before.x) + std::fabs(player_pos().y - before.y);
+    }
+};
+
+TEST_F(MazeKeysTest, KeysWalkAndBombThroughTheControlsAndAreIgnoredUnderABoardOrOnceTheClockRanOut) {
+    load_classic(1, 1);
+    clear_field();
+    place_player(5, 5);
+    run(2.1f);
+    EXPECT_GT(walk_with("D"), 0.9f);
+    EXPECT_TRUE(manager().start_game);          // the key's release started the game
+    EXPECT_FALSE(figure().walker.move_status);  // and stopped the walk at a cell centre
+
+    // Under the settings board (the game frozen) nothing moves and no bomb is put.
+    manager()._Setting();
+    EXPECT_EQ(walk_with("A"), 0.0f);
+    tap_key("Space");
+    EXPECT_EQ(manager().bomb_count, 0);
+    manager()._Resume();
+    tap_key("Space");
+    EXPECT_EQ(manager().bomb_count, 1);
+    run(3.6f);
+
+    // A round lost by time: the game goes on under the board, the player does not.
+    manager().time_remain_int = 0.01f;
+    step(2);
+    EXPECT_TRUE(manager().time_up);
+    EXPECT_TRUE(manager().gameOver->active_self());
+    EXPECT_EQ(walk_with("W"), 0.0f);
+    tap_key("Z");
+    EXPECT_EQ(manager().bomb_count, 0);
 }
 
 }  // namespace
