@@ -142,6 +142,14 @@ void BomberFigure::release_test(std::optional<Vec2> world_point, RoundState* rou
         round->start_game = true;
 }
 
+bool BomberFigure::stand_when_lost(GameObject& self, const RoundState* round, const FigureLook& look) {
+    if (round == nullptr || !round->time_up)
+        return false;
+    if (!die_staus)
+        play(self, look.stand);
+    return true;
+}
+
 void BomberFigure::finish_walk(GameObject& self, std::optional<Dir> dir, const FigureLook& look) {
     if (dir)
         play(self, look.walk(*dir));

@@ -126,6 +126,9 @@ class BomberFigure {
     /// The release test: `world_point` is where the touch ended (none: a control of the pad let go).
     /// Stops the walk at the next centre for a point on the pad's side and starts the round.
     void release_test(std::optional<Vec2> world_point, RoundState* round);
+    /// True once the round was lost by time (the manager's `time_up`): the figure then only stands, in its
+    /// standing animation unless it is dying.
+    bool stand_when_lost(GameObject& self, const RoundState* round, const FigureLook& look);
     /// One frame of walking at `speed`; `may_enter(col, row)` tests the cell ahead. Selects the walking or
     /// standing animation and snaps to the cell centre when idle.
     template <class MayEnter>

@@ -87,11 +87,8 @@ void bomber_play_new::update() {
     gate_step();
     pointer_release_step(engine(), manager());
     // A round lost by time leaves the bomber standing where it is.
-    if (round_lost_by_time()) {
-        if (!die_staus)
-            play(self, kLook.stand);
+    if (stand_when_lost(self, manager(), kLook))
         return;
-    }
     walk_step(self, dt, kLook, [this](int c, int r) { return may_enter(c, r); });
 }
 

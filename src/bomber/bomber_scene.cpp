@@ -53,19 +53,7 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::joystick, &canvas);
     engine.instantiate(path::put_bomb, &canvas);
 
-    // Keys press the very controls the pointer presses.
-    kit::bind_keys(engine, {{"Up", "joystick_up"},
-                            {"W", "joystick_up"},
-                            {"Down", "joystick_down"},
-                            {"S", "joystick_down"},
-                            {"Left", "joystick_left"},
-                            {"A", "joystick_left"},
-                            {"Right", "joystick_right"},
-                            {"D", "joystick_right"},
-                            {"Space", "putBomb"},
-                            {"Z", "putBomb"},
-                            {"Escape", "go_setting"},
-                            {"P", "go_setting"}});
+    pieces::bind_round_keys(engine);
 }
 
 }  // namespace kb::bomber

@@ -1,5 +1,6 @@
 #include "bomber/bomber_templates.h"
 
+#include <cmath>
 #include <string>
 
 #include "bomber/bomb_enemy.h"
@@ -69,6 +70,42 @@ GameObject& direction_pad(Engine& e, const PadHandlers& handlers) {
         button.on_release = handlers.release;
     }
     return pad;
+}
+
+void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items) {
+    const float h = 0.08f * hei;
+    const int font = static_cast<int>(std::floor(0.4f * h));
+    const float y = 0.5f * hei - 0.5f * h;
+    for (const TopBarItem& item : items) {
+        GameObject* o =
+            kit::from_template(e, item.path, item.name, &parent, {item.x, y}, {item.width, h}, "", font);
+        if (o == nullptr)
+            return;
+        if (item.icon >= 0)
+            o->add_sprite(std::string(art::icon_sheet), item.icon);
+        if (item.text)
+            kit::set_text(o, item.text);
+        if (item.pressed && o->button())
+            o->button()->on_click = item.pressed;
+        if (item.field)
+            *item.field = o;
+    }
+}
+
+void bind_round_keys(Engine& e) {
+    // Keys press the very controls the pointer presses.
+    kit::bind_keys(e, {{"Up", "joystick_up"},
+                       {"W", "joystick_up"},
+                       {"Down", "joystick_down"},
+                       {"S", "joystick_down"},
+                       {"Left", "joystick_left"},
+                       {"A", "joystick_left"},
+                       {"Right", "joystick_right"},
+                       {"D", "joystick_right"},
+                       {"Space", "putBomb"},
+                       {"Z", "putBomb"},
+                       {"Escape", "go_setting"},
+                       {"P", "go_setting"}});
 }
 
 GameObject& bomb_button(Engine& e, std::function<void()> pressed) {

@@ -170,47 +170,25 @@ void GamePlay_manager_bomb_new::layout() {
 
 void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
     const float h = 0.08f * hei;
-    const int font = static_cast<int>(std::floor(0.4f * h));
-    const float y = 0.5f * hei - 0.5f * h;
-    struct Item {
-        const char* name;
-        std::string_view path;
-        float width;
-        float x;
-        int icon;  // -1: a label
-        const char* text;
-        Action pressed;
-        Ref<GameObject>* field;
-    };
-    const Item items[] = {
-        {"sound_Btn", path::icon_button, h, 0.5f * wid - 3 * h, 0, nullptr,
-         &GamePlay_manager_bomb_new::_Mute_isON, &sound_Btn},
-        {"go_setting", path::icon_button, h, 0.5f * wid - 1.5f * h, 4, nullptr,
-         &GamePlay_manager_bomb_new::_Setting, nullptr},
-        {"go_big", path::button, h, -0.45f * wid + h, 2, nullptr, &GamePlay_manager_bomb_new::zoom_big,
-         nullptr},
-        {"go_small", path::button, h, -0.45f * wid + 2.4f * h, 3, nullptr,
-         &GamePlay_manager_bomb_new::zoom_small, nullptr},
-        {"level_txt", path::label, 2 * h, -0.45f * wid + 4.1f * h, -1, "level", nullptr, &level_txt},
-        {"score_txt", path::label, 2 * h, -0.45f * wid + 6.3f * h, -1, "score", nullptr, &score_txt},
-        {"time_txt", path::label, 2 * h, -0.45f * wid + 8.5f * h, -1, "0:00", nullptr, &time_txt},
-        {"life_remain_txt", path::label, 2 * h, -0.45f * wid + 10.7f * h, -1, "Left 3", nullptr,
-         &life_remain_txt},
-    };
-    for (const Item& item : items) {
-        GameObject* o = kit::from_template(engine(), item.path, item.name, parent, {item.x, y},
-                                           {item.width, h}, "", font);
-        if (o == nullptr)
-            return;
-        if (item.icon >= 0)
-            o->add_sprite(sound_icon, item.icon);
-        if (item.text)
-            kit::set_text(o, item.text);
-        if (item.pressed && o->button())
-            o->button()->on_click = click_handler(*this, item.pressed);
-        if (item.field)
-            *item.field = o;
-    }
+    using M = GamePlay_manager_bomb_new;
+    auto on = [this](Action action) { return click_handler(*this, action); };
+    pieces::build_top_bar(
+        engine(), *parent, hei,
+        {{"sound_Btn", path::icon_button, h, 0.5f * wid - 3 * h, 0, nullptr, on(&M::_Mute_isON), &sound_Btn},
+         {"go_setting", path::icon_button, h, 0.5f * wid - 1.5f * h, 4, nullptr, on(&M::_Setting), nullptr},
+         {"go_big", path::button, h, -0.45f * wid + h, 2, nullptr, on(&M::zoom_big), nullptr},
+         {"go_small", path::button, h, -0.45f * wid + 2.4f * h, 3, nullptr, on(&M::zoom_small), nullptr},
+         {"level_txt", path::label, 2 * h, -0.45f * wid + 4.1f * h, -1, "level", {}, &level_txt},
+         {"score_txt", path::label, 2 * h, -0.45f * wid + 6.3f * h, -1, "score", {}, &score_txt},
+         {"time_txt", path::label, 2 * h, -0.45f * wid + 8.5f * h, -1, "0:00", {}, &time_txt},
+         {"life_remain_txt",
+          path::label,
+          2 * h,
+          -0.45f * wid + 10.7f * h,
+          -1,
+          "Left 3",
+          {},
+          &life_remain_txt}});
 }
 
 void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {

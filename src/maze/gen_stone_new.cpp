@@ -82,22 +82,7 @@ void gen_stone_new::start() {
 
 void gen_stone_new::write_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, rows, cols);
-    nlohmann::json tiles = nlohmann::json::array();
-    for (const GameObject* t : *tileBank) {
-        const SpriteRenderer* s = t->sprite();
-        tiles.push_back({{"name", t->name()},
-                         {"shown", t->active_self()},
-                         {"sprite", s ? nlohmann::json{s->sheet, s->index} : nlohmann::json(nullptr)}});
-    }
-    out["tileBank"] = std::move(tiles);
-    nlohmann::json enemies = nlohmann::json::array();
-    for (const auto& e : EnemyBank) {
-        if (const GameObject* o = e.get())
-            enemies.push_back(o->name());
-        else
-            enemies.push_back(nullptr);
-    }
-    out["EnemyBank"] = std::move(enemies);
+    FieldBuild::write_state(out, *tileBank, EnemyBank, true);
     KB_STATE_FIELDS(out, Enemy_spawn, enemy_speed, stone, brick, brick_off, enemy0, enemy1, enemy2, enemy3,
                     enemy4, allsSprites, block_stone, block_fruit, so_luong_enemy, fruit_start);
 }

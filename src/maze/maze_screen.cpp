@@ -24,44 +24,25 @@ namespace bpath = bomber::path;
 /// The top bar: sound and settings on the right, pad size, level, score, time and lives from the left.
 void build_top_bar(Engine& engine, GameObject& canvas, GamePlay_manager& manager, float w, float h) {
     const float u = 0.08f * h;
-    const int font = static_cast<int>(std::floor(0.4f * u));
-    const float y = 0.5f * h - 0.5f * u;
-    struct Item {
-        const char* name;
-        std::string_view path;
-        float width;
-        float x;
-        int icon;  // -1: a label
-        const char* text;
-        Action pressed;
-        Ref<GameObject>* field;
-    };
-    const Item items[] = {
-        {"sound_Btn", bpath::icon_button, u, 0.5f * w - 3 * u, 0, nullptr, &M::_Mute_isON,
-         &manager.sound_Btn},
-        {"go_setting", bpath::icon_button, u, 0.5f * w - 1.5f * u, 4, nullptr, &M::_Setting, nullptr},
-        {"go_big", bpath::button, u, -0.45f * w + u, 2, nullptr, &M::zoom_big, nullptr},
-        {"go_small", bpath::button, u, -0.45f * w + 2.4f * u, 3, nullptr, &M::zoom_small, nullptr},
-        {"level_txt", bpath::label, 2 * u, -0.45f * w + 4.1f * u, -1, "level", nullptr, &manager.level_txt},
-        {"score", bpath::label, 2 * u, -0.45f * w + 6.3f * u, -1, "0", nullptr, &manager.score},
-        {"time_txt", bpath::label, 2 * u, -0.45f * w + 8.5f * u, -1, "0:00", nullptr, &manager.time_txt},
-        {"life_remain_txt", bpath::label, 2 * u, -0.45f * w + 10.7f * u, -1, "left 3", nullptr,
-         &manager.life_remain_txt},
-    };
-    for (const Item& item : items) {
-        GameObject* o =
-            kit::from_template(engine, item.path, item.name, &canvas, {item.x, y}, {item.width, u}, "", font);
-        if (o == nullptr)
-            return;
-        if (item.icon >= 0)
-            o->add_sprite(std::string(bomber::art::icon_sheet), item.icon);
-        if (item.text)
-            kit::set_text(o, item.text);
-        if (item.pressed && o->button())
-            o->button()->on_click = kit::click_handler(manager, item.pressed);
-        if (item.field)
-            *item.field = o;
-    }
+    auto on = [&](Action action) { return kit::click_handler(manager, action); };
+    bomber::pieces::build_top_bar(
+        engine, canvas, h,
+        {{"sound_Btn", bpath::icon_button, u, 0.5f * w - 3 * u, 0, nullptr, on(&M::_Mute_isON),
+          &manager.sound_Btn},
+         {"go_setting", bpath::icon_button, u, 0.5f * w - 1.5f * u, 4, nullptr, on(&M::_Setting), nullptr},
+         {"go_big", bpath::button, u, -0.45f * w + u, 2, nullptr, on(&M::zoom_big), nullptr},
+         {"go_small", bpath::button, u, -0.45f * w + 2.4f * u, 3, nullptr, on(&M::zoom_small), nullptr},
+         {"level_txt", bpath::label, 2 * u, -0.45f * w + 4.1f * u, -1, "level", {}, &manager.level_txt},
+         {"score", bpath::label, 2 * u, -0.45f * w + 6.3f * u, -1, "0", {}, &manager.score},
+         {"time_txt", bpath::label, 2 * u, -0.45f * w + 8.5f * u, -1, "0:00", {}, &manager.time_txt},
+         {"life_remain_txt",
+          bpath::label,
+          2 * u,
+          -0.45f * w + 10.7f * u,
+          -1,
+          "left 3",
+          {},
+          &manager.life_remain_txt}});
 }
 
 /// The skin, pillar and companion buttons, down the left edge between the top bar and the direction pad,
@@ -172,19 +153,7 @@ void build_maze_screen(Engine& engine, GamePlay_manager& manager) {
     // The boards come last, so they lie over every other control.
     build_boards(engine, canvas, manager, w, h);
 
-    // Keys press the very controls the pointer presses.
-    kit::bind_keys(engine, {{"Up", "joystick_up"},
-                            {"W", "joystick_up"},
-                            {"Down", "joystick_down"},
-                            {"S", "joystick_down"},
-                            {"Left", "joystick_left"},
-                            {"A", "joystick_left"},
-                            {"Right", "joystick_right"},
-                            {"D", "joystick_right"},
-                            {"Space", "putBomb"},
-                            {"Z", "putBomb"},
-                            {"Escape", "go_setting"},
-                            {"P", "go_setting"}});
+    bomber::pieces::bind_round_keys(engine);
 }
 
 }  // namespace kb::maze

@@ -84,11 +84,8 @@ void player_action_new::update() {
     }
     pointer_release_step(engine(), manager());
     // A round lost by time leaves the player standing where it is.
-    if (GamePlay_manager* m = manager(); m && m->time_up) {
-        if (!die_staus)
-            play(self, look.stand);
+    if (stand_when_lost(self, manager(), look))
         return;
-    }
     walk_step(self, dt, look, [this](int c, int r) { return may_enter(c, r); });
     trail_step(dt);
 }
