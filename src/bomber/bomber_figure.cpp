@@ -127,6 +127,18 @@ void BomberFigure::gate_step() {
     }
 }
 
+void BomberFigure::bomber_steps(Engine& engine, GameObject& self, float dt, const FigureLook& look,
+                                RoundState* round) {
+    bomb_grace_step(dt);
+    death_step(dt, self, look);
+    start_clock_step(dt);
+    sound_step(engine);
+    shield_step(dt);
+    sprite_step(self);
+    gate_step();
+    pointer_release_step(engine, round);
+}
+
 void BomberFigure::pointer_release_step(Engine& engine, RoundState* round) {
     const PointerState& pointer = engine.input().primary();
     if (pointer.released)

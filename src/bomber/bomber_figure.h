@@ -121,6 +121,9 @@ class BomberFigure {
     /// Opens the gate once no enemy is left: the first closed gate below the top row becomes the open
     /// gate. Tried again on later frames while there is none.
     void gate_step();
+    /// The bomber's frame steps before walking, in order: bomb grace, death animation, start clock,
+    /// explosion sound, shield, one-shot sprites, gate, touch release test.
+    void bomber_steps(Engine& engine, GameObject& self, float dt, const FigureLook& look, RoundState* round);
     /// The touch release test for the pointer released this frame, if any.
     void pointer_release_step(Engine& engine, RoundState* round);
     /// The release test: `world_point` is where the touch ended (none: a control of the pad let go).

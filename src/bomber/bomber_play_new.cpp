@@ -78,14 +78,7 @@ void bomber_play_new::release_direction() {
 void bomber_play_new::update() {
     const float dt = delta_time();
     GameObject& self = game_object();
-    bomb_grace_step(dt);
-    death_step(dt, self, kLook);
-    start_clock_step(dt);
-    sound_step(engine());
-    shield_step(dt);
-    sprite_step(self);
-    gate_step();
-    pointer_release_step(engine(), manager());
+    bomber_steps(engine(), self, dt, kLook, manager());
     // A round lost by time leaves the bomber standing where it is.
     if (stand_when_lost(self, manager(), kLook))
         return;

@@ -69,14 +69,7 @@ void player_action::update() {
     if (can_move)
         player_pos = self.position();
     const bomber::FigureLook& look = art::look_of(man_woman);
-    bomb_grace_step(dt);
-    death_step(dt, self, look);
-    start_clock_step(dt);
-    sound_step(engine());
-    shield_step(dt);
-    sprite_step(self);
-    gate_step();
-    pointer_release_step(engine(), manager());
+    bomber_steps(engine(), self, dt, look, manager());
     // A round lost by time leaves the player standing where it is.
     if (stand_when_lost(self, manager(), look))
         return;

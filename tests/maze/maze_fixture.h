@@ -15,6 +15,7 @@
 #include "maze/maze_module.h"
 #include "maze/player_action.h"
 #include "maze/player_action_new.h"
+#include "maze/trail_loop.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 #include "session/scene_names.h"
@@ -23,6 +24,18 @@
 namespace kb::maze::testing {
 
 namespace grid = bomber::grid;
+
+/// The cells of a walk from `start` along `steps` ("u", "d", "l", "r"), the start included.
+inline std::vector<Cell> walk(Cell start, std::string_view steps) {
+    std::vector<Cell> out{start};
+    for (char s : steps) {
+        Cell c = out.back();
+        c.first += s == 'r' ? 1 : s == 'l' ? -1 : 0;
+        c.second += s == 'u' ? 1 : s == 'd' ? -1 : 0;
+        out.push_back(c);
+    }
+    return out;
+}
 
 /// The text of a label object (or its first child's), or "" when there is none.
 inline std::string kit_text(const Ref<GameObject>& o) {

@@ -27,17 +27,6 @@ class TrailTest : public MazeTest {
             step(1);
         }
     }
-    /// The cells of a walk from `start` along `steps` ("u", "d", "l", "r"), the start included.
-    static std::vector<Cell> walk(Cell start, std::string_view steps) {
-        std::vector<Cell> out{start};
-        for (char s : steps) {
-            Cell c = out.back();
-            c.first += s == 'r' ? 1 : s == 'l' ? -1 : 0;
-            c.second += s == 'u' ? 1 : s == 'd' ? -1 : 0;
-            out.push_back(c);
-        }
-        return out;
-    }
     std::set<Cell> blast_cells() {
         std::set<Cell> out;
         for (GameObject* o : named("boom_new"))

@@ -4,24 +4,14 @@
 
 #include <algorithm>
 
-namespace kb::maze {
+#include "maze_fixture.h"
+
+namespace kb::maze::testing {
 namespace {
 
 std::vector<Cell> sorted(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end());
     return cells;
-}
-
-/// The cells of a walk from `start` along `steps` ("u", "d", "l", "r"), the start included.
-std::vector<Cell> walk(Cell start, std::string_view steps) {
-    std::vector<Cell> out{start};
-    for (char s : steps) {
-        Cell c = out.back();
-        c.first += s == 'r' ? 1 : s == 'l' ? -1 : 0;
-        c.second += s == 'u' ? 1 : s == 'd' ? -1 : 0;
-        out.push_back(c);
-    }
-    return out;
 }
 
 TEST(LoopBlast, ASquareLoopExplodesItsRingAndTheCellInside) {
@@ -53,4 +43,4 @@ TEST(LoopBlast, ALoopAgainstTheFieldEdgeStillEnclosesItsInside) {
 }
 
 }  // namespace
-}  // namespace kb::maze
+}  // namespace kb::maze::testing
