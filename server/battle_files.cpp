@@ -15,7 +15,10 @@ std::optional<int> parse_slot_file(std::string_view name) {
 }
 
 std::string slot_file_name(int slot) {
-    return "b" + std::to_string(slot) + ".txt";
+    // Appended, not "b" + ...: GCC 12 at -O3 reports a false -Wrestrict overlap for that.
+    std::string name = "b";
+    name.append(std::to_string(slot)).append(".txt");
+    return name;
 }
 
 std::optional<DataFile> split_data_file(std::string_view name) {

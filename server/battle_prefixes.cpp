@@ -82,7 +82,9 @@ std::string BattlePrefixes::tag_of(std::string_view head) const {
 }
 
 std::string BattlePrefixes::make(int slot) const {
-    std::string head = "b" + std::to_string(slot) + random_hex(8);
+    // Appended, not "b" + ...: GCC 12 at -O3 reports a false -Wrestrict overlap for that.
+    std::string head = "b";
+    head.append(std::to_string(slot)).append(random_hex(8));
     return head + tag_of(head);
 }
 

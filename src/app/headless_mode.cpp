@@ -5,6 +5,7 @@
 
 #include "app/runtime.h"
 #include "app/settings.h"
+#include "platform/core/utf8.h"
 #include "platform/headless/headless_driver.h"
 
 #ifdef KABLOOM_HAVE_RENDER
@@ -19,7 +20,7 @@ int run_headless(const AppSettings& settings) {
     if (!settings.script.empty() && settings.script != "-") {
         file.open(settings.script);
         if (!file) {
-            std::cerr << "kabloom: cannot read the script \"" << settings.script << "\"\n";
+            std::cerr << "kabloom: cannot read the script \"" << valid_utf8(settings.script) << "\"\n";
             return headless::HeadlessDriver::kScriptFailed;
         }
         script = &file;

@@ -14,6 +14,17 @@ std::string with_points(std::string text) {
     return text;
 }
 
+/// "#" tag "+" x "+" y "+" direction "+" speed, then "+die" once dead: the head both players' state
+/// messages share.
+std::string state_head(const char* tag, float x, float y, const std::string& direction, float speed,
+                       bool dead) {
+    std::string out = std::string("#") + tag + '+' + format_short(x) + '+' + format_short(y) + '+' +
+                      direction + '+' + format_short(speed);
+    if (dead)
+        out += "+die";
+    return out;
+}
+
 }  // namespace
 
 std::string number_text(float value) {
@@ -85,11 +96,7 @@ MapText parse_map_text(std::string_view text) {
 // 2. Player 1 state ---------------------------------------------------------------------------------------
 
 std::string build_player1_state(const Player1State& s) {
-    std::string out =
-        "#pl1+" + number_text(s.x) + '+' + number_text(s.y) + '+' + s.direction + '+' + number_text(s.speed);
-    if (s.dead)
-        out += "+die";
-    out += "#ene";
+    std::string out = state_head("pl1", s.x, s.y, s.direction, s.speed, s.dead) + "#ene";
     for (const std::optional<EnemyState>& e : s.enemies) {
         out += '+';
         if (!e)
@@ -205,11 +212,7 @@ std::optional<EnemyDeath> parse_enemy_death(std::string_view item) {
 // 4. Player 2 state ---------------------------------------------------------------------------------------
 
 std::string build_player2_state(const Player2State& s) {
-    std::string out =
-        "#pl2+" + number_text(s.x) + '+' + number_text(s.y) + '+' + s.direction + '+' + number_text(s.speed);
-    if (s.dead)
-        out += "+die";
-    return with_points(std::move(out));
+    return with_points(state_head("pl2", s.x, s.y, s.direction, s.speed, s.dead));
 }
 
 Player2StateReport parse_player2_state(std::string_view text) {

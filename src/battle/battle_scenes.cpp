@@ -53,18 +53,8 @@ GamePlay_multi& build_match(Engine& engine) {
     }
 
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
-    kit::bind_keys(engine, {{"Up", "joystick_up"},
-                            {"W", "joystick_up"},
-                            {"Down", "joystick_down"},
-                            {"S", "joystick_down"},
-                            {"Left", "joystick_left"},
-                            {"A", "joystick_left"},
-                            {"Right", "joystick_right"},
-                            {"D", "joystick_right"},
-                            {"Space", "putBomb"},
-                            {"Z", "putBomb"},
-                            {"Escape", "go_pause"},
-                            {"P", "go_pause"}});
+    // Keys press the very controls the pointer presses.
+    kit::bind_pad_keys(engine, "putBomb", "go_pause");
     return manager;
 }
 

@@ -28,16 +28,22 @@ kit::BoardStyle board_style() {
     return kit::template_style(resources::kBackdrop, resources::kLabel, resources::kButton);
 }
 
-GameObject* build_board(Engine& engine, GameObject* parent, const kit::Board& board) {
-    GameObject* panel = kit::build_board(engine, parent, board_style(), board).panel;
-    // The backdrop carries its text in a child label, which the kit leaves to the game.
-    if (panel && !board.text.empty()) {
-        if (TextLabel* label = kit::label_of(*panel)) {
-            label->text = board.text;
-            label->font_size = board.font_size;
-        }
+BattleBoard build_board(Engine& engine, GameObject* parent, kit::Board board) {
+    // The board's text goes in a label of its own that fills the panel, so it shows whichever backdrop
+    // the resource is (with a label of its own or none).
+    const bool with_text = !board.text.empty();
+    if (with_text) {
+        board.labels.insert(
+            board.labels.begin(),
+            kit::BoardLabel{"board_text", board.text, {0.0f, 0.0f}, board.size, board.font_size});
+        board.text.clear();
     }
-    return panel;
+    kit::BuiltBoard built = kit::build_board(engine, parent, board_style(), board);
+    BattleBoard out;
+    out.panel = built.panel;
+    if (with_text && !built.labels.empty())
+        out.text = built.labels.front();
+    return out;
 }
 
 ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,

@@ -34,8 +34,13 @@ GameObject* element(Engine& engine, std::string_view resource, std::string name,
 
 /// The battle boards' look: a backdrop panel, plain labels and buttons from the three resources.
 kit::BoardStyle board_style();
-/// Builds `board` in the battle style (its text on the backdrop's label); the panel, or null.
-GameObject* build_board(Engine& engine, GameObject* parent, const kit::Board& board);
+/// A built battle board: its panel and the label "board_text" that shows the board's text (null without one).
+struct BattleBoard {
+    GameObject* panel = nullptr;
+    GameObject* text = nullptr;
+};
+/// Builds `board` in the battle style, its text in a label "board_text" filling the panel (the first label).
+BattleBoard build_board(Engine& engine, GameObject* parent, kit::Board board);
 
 /// The head both battle lists share (lobby and level list): a full-screen background "go_finish", the
 /// button container "group_battle", the title "go_lbl" and the "go_home" button, laid out on h = 0.1 H,

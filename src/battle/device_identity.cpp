@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/services/preferences.h"
+#include "session/stored_keys.h"
 
 namespace kb::battle {
 
@@ -17,7 +18,7 @@ bool is_device_id(const std::string& text) {
 }
 
 std::string device_id(Preferences& prefs) {
-    std::string stored = prefs.get_text(kDeviceIdKey);
+    std::string stored = prefs.get_text(session::keys::kBattleDeviceId);
     if (is_device_id(stored))
         return stored;
     std::random_device source;
@@ -31,7 +32,7 @@ std::string device_id(Preferences& prefs) {
             word >>= 8;
         }
     }
-    prefs.set_text(kDeviceIdKey, id);
+    prefs.set_text(session::keys::kBattleDeviceId, id);
     return id;
 }
 

@@ -12,8 +12,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
+#include "session/stored_keys.h"
 
 namespace kb::battle {
 
@@ -60,7 +62,7 @@ void GamePlay_multi::start() {
     const int bar_font = static_cast<int>(std::floor(0.4f * s));
     speaker = element(e, resources::kButton, "speaker", parent, {s, s}, {3.6f * s, H / 2.0f - s / 2.0f}, {},
                       0, kit::click_handler(*this, &GamePlay_multi::f_sound));
-    kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, "sound_off") == 0);
+    kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, session::keys::kSoundOff) == 0);
     btn_level = element(e, resources::kLabel, "btn_level", parent, {3.0f * s, s},
                         {-3.6f * s, H / 2.0f - s / 2.0f}, "Level 1", bar_font);
     btn_time = element(e, resources::kLabel, "btn_time", parent, {3.0f * s, s}, {0.0f, H / 2.0f - s / 2.0f},
@@ -80,7 +82,7 @@ void GamePlay_multi::start() {
 
     // 5. The joystick at its stored size.
     h_joy_ini = kJoystickDesignSize;
-    x_root = session::pref_real(e, "x_root");
+    x_root = session::pref_real(e, session::keys::kXRoot);
     if (x_root < 0.1f * H)
         x_root = std::min(H / 2.0f, W / 2.0f - 7.0f * (H / 2.0f) / e.camera().half_height);
     joystick = e.find("joystick");
@@ -116,18 +118,21 @@ void GamePlay_multi::start() {
                                            {"go_restart",
                                             "Restart",
                                             {0.0f, -0.1f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}});
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}})
+            .panel;
     if (GameObject* board = go_finish.get()) {
         go_win_loose = board->find_child("go_win_loose");
         go_select_level = board->find_child("go_select_level");
     }
-    go_loading = build_board(e, parent,
-                             kit::Board{.name = "go_loading",
-                                        .position = {0.0f, -s},
-                                        .size = {W, H},
-                                        .text = "Waiting Player",
-                                        .font_size = 2 * M,
-                                        .shown = true});
+    BattleBoard loading = build_board(e, parent,
+                                      kit::Board{.name = "go_loading",
+                                                 .position = {0.0f, -s},
+                                                 .size = {W, H},
+                                                 .text = "Waiting Player",
+                                                 .font_size = 2 * M,
+                                                 .shown = true});
+    go_loading = loading.panel;
+    loading_text_ = loading.text;
 
     // 9. Pause button.
     GameObject* pause = element(e, resources::kButton, "go_pause", parent, {s, s},
@@ -140,23 +145,25 @@ void GamePlay_multi::start() {
     }
 
     // 10. Pause board, hidden.
-    go_pause_board = build_board(
-        e, parent,
-        kit::Board{
-            .name = "go_pause_board",
-            .size = {0.6f * W, 0.6f * H},
-            .button_size = {0.25f * H, 0.1f * H},
-            .button_font = M,
-            .buttons = {
-                {"go_restart_p",
-                 "Restart",
-                 {0.0f, 0.2f * H},
-                 kit::click_handler(*this, &GamePlay_multi::f_restart)},
-                {"go_home", "Go Home", {0.0f, 0.0f}, kit::click_handler(*this, &GamePlay_multi::f_go_home)},
-                {"go_cancel",
-                 "Cancel",
-                 {0.0f, -0.2f * H},
-                 kit::click_handler(*this, &GamePlay_multi::f_cancel)}}});
+    go_pause_board =
+        build_board(e, parent,
+                    kit::Board{.name = "go_pause_board",
+                               .size = {0.6f * W, 0.6f * H},
+                               .button_size = {0.25f * H, 0.1f * H},
+                               .button_font = M,
+                               .buttons = {{"go_restart_p",
+                                            "Restart",
+                                            {0.0f, 0.2f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)},
+                                           {"go_home",
+                                            "Go Home",
+                                            {0.0f, 0.0f},
+                                            kit::click_handler(*this, &GamePlay_multi::f_go_home)},
+                                           {"go_cancel",
+                                            "Cancel",
+                                            {0.0f, -0.2f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
+            .panel;
 }
 
 void GamePlay_multi::update() {
@@ -168,7 +175,7 @@ void GamePlay_multi::update() {
         if (!gave_up_shown_) {
             gave_up_shown_ = true;
             kit::show(go_loading, true);
-            kit::set_text(go_loading, "No others in this battle.");
+            kit::set_text(loading_text_, "No others in this battle.");
         }
         time_no_player += dt;
         if (time_no_player > 2.0f)
@@ -251,14 +258,14 @@ kit::PadSize GamePlay_multi::pad_size() const {
 
 void GamePlay_multi::zoom_big() {
     if (pad_size().grow(x_root)) {
-        session::set_pref_real(engine(), "x_root", x_root);
+        session::set_pref_real(engine(), session::keys::kXRoot, x_root);
         place_joystick();
     }
 }
 
 void GamePlay_multi::zoom_small() {
     if (pad_size().shrink(x_root)) {
-        session::set_pref_real(engine(), "x_root", x_root);
+        session::set_pref_real(engine(), session::keys::kXRoot, x_root);
         place_joystick();
     }
 }
@@ -274,33 +281,15 @@ void GamePlay_multi::place_joystick() {
 }
 
 void GamePlay_multi::f_sound() {
-    const bool off = session::flip_pref_switch(engine(), "sound_off");
+    const bool off = session::flip_pref_switch(engine(), session::keys::kSoundOff);
     kit::apply_sound(engine(), speaker.get(), kSoundIcons, !off);
 }
 
 void GamePlay_multi::write_state(nlohmann::json& out) const {
-    out["start_game"] = start_game;
-    out["gen_finish"] = gen_finish;
-    out["game_finish"] = game_finish;
-    out["is_player_2"] = is_player_2;
-    out["no_player_1"] = no_player_1;
-    out["time_no_player"] = time_no_player;
-    out["p1_win_or_loose"] = p1_win_or_loose;
-    out["p2_win_or_loose"] = p2_win_or_loose;
-    out["player_1_bom_max"] = player_1_bom_max;
-    out["player_2_bom_max"] = player_2_bom_max;
-    out["player_1_bom_dai"] = player_1_bom_dai;
-    out["player_2_bom_dai"] = player_2_bom_dai;
-    out["player_1_bomb_count"] = player_1_bomb_count;
-    out["player_2_bomb_count"] = player_2_bomb_count;
-    out["chaos_status"] = chaos_status;
-    out["time_play"] = time_play;
-    out["time_remain_int"] = time_remain_int;
-    out["time_countdown"] = time_countdown;
-    out["x_root"] = x_root;
-    out["h_joy_ini"] = h_joy_ini;
-    out["wid"] = wid;
-    out["hei"] = hei;
+    KB_STATE_FIELDS(out, rows, cols, start_game, gen_finish, game_finish, is_player_2, no_player_1,
+                    time_no_player, p1_win_or_loose, p2_win_or_loose, player_1_bom_max, player_2_bom_max,
+                    player_1_bom_dai, player_2_bom_dai, player_1_bomb_count, player_2_bomb_count,
+                    chaos_status, time_play, time_remain_int, time_countdown, x_root, h_joy_ini, wid, hei);
     shake.write_state(out);
 }
 

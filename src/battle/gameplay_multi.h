@@ -91,6 +91,7 @@ class GamePlay_multi : public Behaviour {
     /// The joystick's size limits: 0.2 H to 0.6 H in steps of 0.01 H.
     kit::PadSize pad_size() const;
     bool gave_up_shown_ = false;
+    Ref<GameObject> loading_text_;  // the waiting board's text
 };
 
 }  // namespace kb::battle

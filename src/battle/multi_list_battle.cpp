@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 
@@ -33,7 +34,7 @@ void multi_list_battle::start() {
     fontsize = list.fontsize;
     group_battle = list.group_battle;
     const int big = list.big_font;
-    group_waiting_pl2 =
+    BattleBoard waiting =
         build_board(e, parent,
                     kit::Board{.name = "group_waiting_pl2",
                                .position = {0.0f, 0.1f * H},
@@ -46,6 +47,8 @@ void multi_list_battle::start() {
                                             "Cancel",
                                             {0.0f, -0.2f * H},
                                             kit::click_handler(*this, &multi_list_battle::f_cancel)}}});
+    group_waiting_pl2 = waiting.panel;
+    waiting_text_ = waiting.text;
 
     // The nine probes go out together; the buttons appear as their replies arrive.
     for (int k = 1; k <= kBattles; ++k)
@@ -104,7 +107,7 @@ void multi_list_battle::join_battle() {
         if (reply->waits()) {
             is_player_1 = true;
             kit::show(group_waiting_pl2, true);
-            kit::set_text(group_waiting_pl2, "Battle " + std::to_string(k) + "\nWaiting Player");
+            kit::set_text(waiting_text_, "Battle " + std::to_string(k) + "\nWaiting Player");
         } else {
             if (s)
                 s->multi_first_run = true;
@@ -142,15 +145,10 @@ void multi_list_battle::f_multi() {
 }
 
 void multi_list_battle::write_state(nlohmann::json& out) const {
-    out["h_btn"] = h_btn;
-    out["w_btn"] = w_btn;
-    out["fontsize"] = fontsize;
-    out["select_stt"] = select_stt;
-    out["is_player_1"] = is_player_1;
-    out["running_wait_friend_status"] = running_wait_friend_status;
-    out["wait_cancel"] = wait_cancel;
-    out["join_in_flight"] = join_.busy();
-    out["buttons_made"] = buttons_made_;
+    const bool join_in_flight = join_.busy();
+    const int buttons_made = buttons_made_;
+    KB_STATE_FIELDS(out, h_btn, w_btn, fontsize, select_stt, is_player_1, running_wait_friend_status,
+                    wait_cancel, join_in_flight, buttons_made);
 }
 
 }  // namespace kb::battle

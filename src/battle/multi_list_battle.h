@@ -73,6 +73,7 @@ class multi_list_battle : public Behaviour {
     BattleChannel wait_;    // R3
     BattleChannel cancel_;  // R4
     int buttons_made_ = 0;
+    Ref<GameObject> waiting_text_;  // the waiting board's text
 };
 
 }  // namespace kb::battle

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
 
@@ -44,9 +45,7 @@ void multi_list_level::f_home() {
 }
 
 void multi_list_level::write_state(nlohmann::json& out) const {
-    out["h_btn"] = h_btn;
-    out["w_btn"] = w_btn;
-    out["fontsize"] = fontsize;
+    KB_STATE_FIELDS(out, h_btn, w_btn, fontsize);
 }
 
 }  // namespace kb::battle

@@ -53,7 +53,8 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::joystick, &canvas);
     engine.instantiate(path::put_bomb, &canvas);
 
-    pieces::bind_round_keys(engine);
+    // Keys press the very controls the pointer presses.
+    kit::bind_pad_keys(engine, "putBomb", "go_setting");
 }
 
 }  // namespace kb::bomber

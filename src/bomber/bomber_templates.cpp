@@ -92,22 +92,6 @@ void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<T
     }
 }
 
-void bind_round_keys(Engine& e) {
-    // Keys press the very controls the pointer presses.
-    kit::bind_keys(e, {{"Up", "joystick_up"},
-                       {"W", "joystick_up"},
-                       {"Down", "joystick_down"},
-                       {"S", "joystick_down"},
-                       {"Left", "joystick_left"},
-                       {"A", "joystick_left"},
-                       {"Right", "joystick_right"},
-                       {"D", "joystick_right"},
-                       {"Space", "putBomb"},
-                       {"Z", "putBomb"},
-                       {"Escape", "go_setting"},
-                       {"P", "go_setting"}});
-}
-
 GameObject& bomb_button(Engine& e, std::function<void()> pressed) {
     GameObject& o = e.create_object("putBomb");
     o.add_ui({}, {100.0f, 100.0f});

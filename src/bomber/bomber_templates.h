@@ -86,10 +86,6 @@ struct TopBarItem {
 /// high, its text in floor(0.4 x 0.08 H). Stops at an item whose template is missing.
 void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items);
 
-/// The keys of a bomber screen: the arrows and W, A, S, D press the pad's controls, Space and Z the bomb
-/// button, Escape and P the settings button "go_setting".
-void bind_round_keys(Engine& e);
-
 }  // namespace pieces
 
 /// Registers every template above (the shared canvas ones only when no one else has).

@@ -44,7 +44,9 @@ void FieldBuild::make_tiles() {
     if (!config_.parent.empty()) {
         parent = engine_.find(config_.parent);
         if (parent == nullptr)
-            engine_.log().write("field build: no scene object " + config_.parent + "; tiles become roots");
+            engine_.log().write(std::string("field build: no scene object ")
+                                    .append(config_.parent)
+                                    .append("; tiles become roots"));
     }
     bank_.clear();
     bank_.reserve(grid::cell_count);

@@ -88,11 +88,11 @@ Sequence Bando_PlayController::title_animation(GameObject* title, bool load_next
 void Bando_PlayController::Restart() {
     if (session::DontDestroy_manager* s = session::session_of(engine(), class_name()))
         s->time_play_bando += 1;
-    leave_round("BanDo_Play");
+    leave_round(session::screens::kEggMap);
 }
 
 void Bando_PlayController::GoBanDoMenu() {
-    leave_round("Bando_Menu");
+    leave_round(session::screens::kLevelSelect);
 }
 
 void Bando_PlayController::Pause() {

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
 
@@ -74,7 +75,7 @@ void EggController::leave_round(const std::string& scene) {
 }
 
 void EggController::GoMainMenu() {
-    leave_round("MainMenu");
+    leave_round(session::screens::kMainMenu);
 }
 
 void EggController::Setting() {

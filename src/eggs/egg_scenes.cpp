@@ -205,6 +205,8 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
                    {"btnsetting_Newbgame", "New Game", {0.0f, 45.0f}, [&c] { c.Restart(); }},
                    {"btnsetting_MainMenu", "Main Menu", {0.0f, -30.0f}, [&c] { c.GoMainMenu(); }}}));
     b.setting = setting.panel;
+    if (b.setting != nullptr)
+        kit::spread_rows(*b.setting, setting.buttons);
     c.btnsetting_Resume = setting.buttons[0];
     c.btnsetting_Newbgame = setting.buttons[1];
     c.btnsetting_MainMenu = setting.buttons[2];
@@ -297,11 +299,14 @@ void build_bando_play(Engine& engine) {
             add_to(engine, *b.gameOver, {},
                    {{"btnSelectLevel", "Select Level", {0.0f, 35.0f}, [&c] { c.GoBanDoMenu(); }}})
                 .buttons[0];
-    if (b.setting != nullptr)
+    if (b.setting != nullptr) {
         c.btnsetting_SelectLevel =
             add_to(engine, *b.setting, {},
                    {{"btnsetting_SelectLevel", "Select Level", {0.0f, -105.0f}, [&c] { c.GoBanDoMenu(); }}})
                 .buttons[0];
+        kit::spread_rows(*b.setting, {c.btnsetting_Resume, c.btnsetting_Newbgame, c.btnsetting_MainMenu,
+                                      c.btnsetting_SelectLevel});
+    }
     bind_pause_keys(engine);
 }
 

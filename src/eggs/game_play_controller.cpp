@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
 
@@ -45,7 +46,7 @@ void GamePlayController::update() {
 }
 
 void GamePlayController::Restart() {
-    leave_round("GamePlay");
+    leave_round(session::screens::kEggEndless);
 }
 
 // Pause and Resume leave the play state at 1: a state of 2 would make the grid restart its descent

@@ -86,6 +86,8 @@ BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& sty
         return {};
     panel->set_name(board.name);
     set_rect(*panel, board.position, board.size);
+    if (UiRect* rect = panel->ui())
+        rect->layer = kBoardLayer;
     if (TextLabel* t = panel->text()) {
         t->text = board.text;
         t->font_size = board.font_size;
@@ -97,10 +99,32 @@ BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& sty
     return built;
 }
 
+void spread_rows(GameObject& panel, const std::vector<GameObject*>& rows) {
+    const UiRect* board = panel.ui();
+    if (board == nullptr || rows.empty())
+        return;
+    const float frame = frame_thickness(panel.engine().screen().height);
+    float total = 0.0f;
+    for (const GameObject* r : rows)
+        total += r && r->ui() ? r->ui()->size.y : 0.0f;
+    const float inside = board->size.y - 2.0f * frame;
+    const float gap = std::max(0.0f, (inside - total) / static_cast<float>(rows.size() + 1));
+    float top = inside / 2.0f;
+    for (GameObject* r : rows) {
+        if (r == nullptr || r->ui() == nullptr)
+            continue;
+        UiRect& rect = *r->ui();
+        top -= gap;
+        rect.anchored_position = {0.0f, top - rect.size.y / 2.0f};
+        top -= rect.size.y;
+    }
+}
+
 GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent) {
     GameObject& o = engine.create_object(std::move(name), &parent);
     UiRect& rect = o.add_ui({}, {0.0f, 0.0f});
     rect.stretch = true;
+    rect.layer = kBoardLayer;
     o.add_sprite(ui_art::kSheet, ui_art::dim);
     o.set_active(false);
     return o;

@@ -67,9 +67,9 @@ struct BuiltBoard {
     std::vector<GameObject*> buttons;
 };
 
-/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, the labels in
-/// order, then the buttons in order; hidden unless `board.shown`. A piece the style could not make is null
-/// (a null panel: nothing built).
+/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, on the board
+/// layer, the labels in order, then the buttons in order; hidden unless `board.shown`. A piece the style
+/// could not make is null (a null panel: nothing built).
 BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
 
 /// Adds more labels and buttons to a built board (the same way `build_board` places its own); the
@@ -78,6 +78,10 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
                         const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
                         const std::vector<BoardButton>& buttons);
 
+/// Places `rows` (buttons or labels of `panel`) one above the other down the middle of the panel, in the
+/// order given, with equal gaps between them and at the top and bottom of the panel inside its frame.
+void spread_rows(GameObject& panel, const std::vector<GameObject*>& rows);
+
 /// Gives a board panel its frame picture (the "ui" sheet's board), unless it already shows one, drawn as a
 /// nine-slice frame: crisp corners and a border of `frame_thickness` whatever the board's size. Boards are
 /// modal: the frame takes every press that misses their buttons.
@@ -85,6 +89,9 @@ void frame_board(GameObject& panel);
 
 /// The drawn thickness in pixels of a board's frame on a screen `screen_height` pixels high.
 float frame_thickness(int screen_height);
+
+/// The canvas layer of boards and their backdrops: above the screen's own controls and counters.
+inline constexpr int kBoardLayer = 1;
 
 /// A full-size dimming backdrop under `parent`, hidden, that takes presses behind a board.
 GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent);

@@ -122,4 +122,19 @@ void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings) {
         engine.bind_key(b.key, b.control);
 }
 
+void bind_pad_keys(Engine& engine, const char* action, const char* pause) {
+    bind_keys(engine, {{"Up", "joystick_up"},
+                       {"W", "joystick_up"},
+                       {"Down", "joystick_down"},
+                       {"S", "joystick_down"},
+                       {"Left", "joystick_left"},
+                       {"A", "joystick_left"},
+                       {"Right", "joystick_right"},
+                       {"D", "joystick_right"},
+                       {"Space", action},
+                       {"Z", action},
+                       {"Escape", pause},
+                       {"P", pause}});
+}
+
 }  // namespace kb::kit

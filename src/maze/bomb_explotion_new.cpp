@@ -14,7 +14,9 @@ void bomb_explotion_new::start() {
 }
 
 void bomb_explotion_new::on_contact_begin(GameObject& other) {
-    engine().log().write("trail marker " + std::to_string(index) + " touched by " + other.name());
+    std::string line = "trail marker ";
+    line.append(std::to_string(index)).append(" touched by ").append(other.name());
+    engine().log().write(line);
 }
 
 void bomb_explotion_new::write_state(nlohmann::json& out) const {

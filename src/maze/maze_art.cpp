@@ -57,7 +57,11 @@ std::string zombie_animation(char kind, bomber::Dir dir) {
     if (kind == '4')
         return "zombies_4";
     constexpr char letters[4] = {'u', 'd', 'l', 'r'};  // in `Dir` order
-    return std::string("zombies_") + kind + "_" + letters[static_cast<int>(dir)];
+    std::string name = "zombies_";
+    name.push_back(kind);
+    name.push_back('_');
+    name.push_back(letters[static_cast<int>(dir)]);
+    return name;
 }
 
 void register_art() {
@@ -83,7 +87,8 @@ void register_art() {
     const char dirs[4] = {'u', 'd', 'l', 'r'};
     for (int k = 0; k < 4; ++k) {
         for (int d = 0; d < 4; ++d) {
-            std::string name = "zombies_" + std::to_string(k) + "_" + dirs[d];
+            std::string name = "zombies_";
+            name.append(std::to_string(k)).append(1, '_').append(1, dirs[d]);
             r.add_animation(
                 {name, std::string(zombie_sheet), {8 * k + 2 * d, 8 * k + 2 * d + 1}, 5.0f, true});
         }

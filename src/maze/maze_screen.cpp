@@ -153,7 +153,8 @@ void build_maze_screen(Engine& engine, GamePlay_manager& manager) {
     // The boards come last, so they lie over every other control.
     build_boards(engine, canvas, manager, w, h);
 
-    bomber::pieces::bind_round_keys(engine);
+    // Keys press the very controls the pointer presses.
+    kit::bind_pad_keys(engine, "putBomb", "go_setting");
 }
 
 }  // namespace kb::maze

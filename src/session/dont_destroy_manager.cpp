@@ -11,6 +11,7 @@
 #include "platform/services/http_client.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
+#include "session/difficulty_formula.h"
 #include "session/stored_keys.h"
 
 namespace kb::session {
@@ -107,12 +108,9 @@ Sequence DontDestroy_manager::download_formula() {
         log("DontDestroy_manager: the formula request timed out");
     const std::string& text = found->text;
 
-    if (!text.empty()) {
-        std::vector<std::string> pieces = split(text, '-');
-        if (pieces.size() >= 2) {
-            a = parse_int(pieces[0]);
-            b = parse_int(pieces[1]);
-        }
+    if (DifficultyFormula formula; read_difficulty_formula(text, formula)) {
+        a = formula.a;
+        b = formula.b;
     }
     finish_all = true;
 }

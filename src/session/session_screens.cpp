@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -34,13 +35,14 @@ GameObject& make_template_button(Engine& e, const char* name, int picture, bool 
     return make_button_template(e, name, {100.0f, 100.0f}, picture, with_label);
 }
 
-/// A small "Home" button in the top left corner, bound to Escape.
+/// A small "Home" button in the top left corner, inside a full-screen board's frame, bound to Escape.
 void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
     const float u = 0.1f * static_cast<float>(e.screen().height);
     const float w = static_cast<float>(e.screen().width);
     const float h = static_cast<float>(e.screen().height);
-    make_button(e, "btn_back", &canvas, {-0.5f * w + 1.1f * u, 0.5f * h - 0.6f * u}, {1.8f * u, 0.8f * u},
-                ui_art::button_orange, "Back", static_cast<int>(std::floor(0.35f * u)),
+    const float frame = kit::frame_thickness(e.screen().height);
+    make_button(e, "btn_back", &canvas, {-0.5f * w + frame + 1.0f * u, 0.5f * h - frame - 0.5f * u},
+                {1.8f * u, 0.8f * u}, ui_art::button_orange, "Back", static_cast<int>(std::floor(0.35f * u)),
                 [&e, target] { e.load_scene(target); });
     e.bind_key("Escape", "btn_back");
 }
@@ -143,7 +145,7 @@ void build_game_select(Engine& e) {
     // The rows are built when the controller starts; keys press them by name.
     bind_keys(e, {{"1", "go_tank"}, {"T", "go_tank"}, {"2", "go_1_player"}, {"3", "go_2_player"}});
     GameObject& front = make_canvas(e, "Front");
-    add_back_button(e, front, "Home");
+    add_back_button(e, front, screens::kHome);
     (void)parent;
 }
 
@@ -196,7 +198,7 @@ void build_main_menu(Engine& e) {
     menu.btn_2_txt = fresh.find_child("Text");
     menu.loading_txt = &loading;
 
-    add_back_button(e, canvas, "Home");
+    add_back_button(e, canvas, screens::kHome);
     bind_keys(e, {{"1", "btn_1_mode"},
                   {"C", "btn_1_mode"},
                   {"2", "btn_2_mode"},
@@ -238,7 +240,7 @@ void build_level_select(Engine& e) {
     Generate_Buttons& grid = controller.add<Generate_Buttons>();
     grid.btn_template = &button_template;
     grid.ParentPanel = &panel;
-    add_back_button(e, front, "Home");
+    add_back_button(e, front, screens::kHome);
 }
 
 // Placeholder

@@ -64,7 +64,7 @@ void player::start() {
     shield_on(5.0f);
     a_khoa = false;
     max_time_khoa = 10.0f;
-    bullet_direction = "U";
+    bullet_direction.assign(1, 'U');  // not = "U": GCC 12 -O3 misreads that as an overlapping copy
     game_object().set_rotation(0.0f);
 
     build_end_boards(e, canvas(), hei, buttons());
@@ -162,7 +162,7 @@ void player::restore_after_reward() {
     engine().time().time_scale = 1.0f;
     shield_on(5.0f);
     game_object().set_position(kRespawn);
-    bullet_direction = "U";
+    bullet_direction.assign(1, 'U');  // not = "U": GCC 12 -O3 misreads that as an overlapping copy
     game_object().set_rotation(0.0f);
     if (!eagle_is_shooted)
         return;
@@ -315,7 +315,7 @@ void player::hit_by_enemy_shell() {
     set_pref_int(e, "sung", 0);
     set_pref_int(e, "so_luong_sao", 0);
     kit::set_text(life_txt, std::to_string(life_int));
-    bullet_direction = "U";
+    bullet_direction.assign(1, 'U');  // not = "U": GCC 12 -O3 misreads that as an overlapping copy
     game_object().set_rotation(0.0f);
     if (life_int == 0) {
         display_reward = true;

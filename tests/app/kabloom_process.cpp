@@ -46,15 +46,19 @@ std::vector<nlohmann::json> KabloomOutcome::shown_buttons() const {
     return out;
 }
 
-KabloomOutcome run_kabloom(const TempDir& dir, const std::string& script, int seed) {
+KabloomOutcome run_kabloom(const TempDir& dir, const std::string& script, int seed,
+                           const std::vector<std::string>& extra_args) {
     const std::string data = dir.file("data");
     std::filesystem::remove_all(data);
     const std::string script_path = dir.write("script.txt", script);
     const std::string out_path = dir.file("out.txt");
     const std::string err_path = dir.file("err.txt");
-    const std::string command = std::string("'") + KABLOOM_BINARY + "' --headless --seed " +
-                                std::to_string(seed) + " --data-dir '" + data + "' --script '" + script_path +
-                                "' > '" + out_path + "' 2> '" + err_path + "'";
+    std::string command = std::string("'") + KABLOOM_BINARY + "' --headless --seed " + std::to_string(seed) +
+                          " --data-dir '" + data + "' --script '" + script_path + "'";
+    // The arguments are the tests' own words; quoted so that none is split or read by the shell.
+    for (const std::string& arg : extra_args)
+        command += " '" + arg + "'";
+    command += " > '" + out_path + "' 2> '" + err_path + "'";
     const int raw = std::system(command.c_str());
     KabloomOutcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -25,9 +25,11 @@ struct KabloomOutcome {
     std::vector<nlohmann::json> shown_buttons() const;
 };
 
-/// Runs `kabloom --headless --seed SEED --data-dir DIR/data --script FILE` with `script`. The data folder
-/// is removed first, so every run starts as a first start.
-KabloomOutcome run_kabloom(const TempDir& dir, const std::string& script, int seed = 1);
+/// Runs `kabloom --headless --seed SEED --data-dir DIR/data --script FILE` with `script` and `extra_args`
+/// after them. The data folder is removed first, so every run starts as a first start. Several may run at
+/// once, each in a folder of its own.
+KabloomOutcome run_kabloom(const TempDir& dir, const std::string& script, int seed = 1,
+                           const std::vector<std::string>& extra_args = {});
 
 /// Log lines that tell of a fault in the program's own wiring: a template or scene that is not registered,
 /// or an object that a screen expected and did not find. Empty when there is none.

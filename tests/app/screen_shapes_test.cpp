@@ -4,6 +4,8 @@
 // empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "app/runtime.h"
 #include "app/settings.h"
+#include "kit/board.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
@@ -80,6 +83,14 @@ class ScreenShapes : public ::testing::TestWithParam<Shape> {
             if (!o->active_in_hierarchy())
                 continue;
             if (auto t = offscreen.frame_renderer()->canvas_text_rect(engine(), *o)) {
+                const Engine::ScreenRect box = engine().screen_rect(*o);
+                EXPECT_TRUE(t->x >= box.centre.x - box.size.x / 2 - 1 &&
+                            t->x + t->w <= box.centre.x + box.size.x / 2 + 1 &&
+                            t->y >= box.centre.y - box.size.y / 2 - 1 &&
+                            t->y + t->h <= box.centre.y + box.size.y / 2 + 1)
+                    << what << ": the text \"" << o->text()->text << "\" (" << o->text()->font_size
+                    << " px) of \"" << o->name() << "\" runs out of its " << box.size.x << " x " << box.size.y
+                    << " box (" << t->w << " x " << t->h << ")";
                 EXPECT_TRUE(inside(t->x, t->y, t->w, t->h))
                     << what << ": the text \"" << o->text()->text << "\" of \"" << o->name()
                     << "\" is drawn outside the " << s.width << "x" << s.height << " screen at " << t->x
@@ -87,7 +98,8 @@ class ScreenShapes : public ::testing::TestWithParam<Shape> {
             }
             // A button's picture; a backdrop as large as the screen may overhang it.
             const Engine::ScreenRect r = engine().screen_rect(*o);
-            const bool picture = o->sprite() && o->sprite()->enabled && !o->sprite()->sheet.empty();
+            const bool picture = o->sprite() && o->sprite()->enabled && !o->sprite()->sheet.empty() &&
+                                 o->sprite()->color.a > 0.0f;  // an invisible touch area may overhang
             if (o->button() && picture && (r.size.x < s.width || r.size.y < s.height)) {
                 EXPECT_TRUE(inside(r.centre.x - r.size.x / 2, r.centre.y - r.size.y / 2, r.size.x, r.size.y))
                     << what << ": the button \"" << o->name() << "\" reaches outside the " << s.width << "x"
@@ -130,6 +142,39 @@ TEST_P(ScreenShapes, TheHomeAndGameSelectScreensShowWhole) {
     run(0.5f);
     ASSERT_EQ(engine().screen_name(), "home_bomb");
     check_screen("game_select");
+
+    // The Back button and the title keep clear of the frame drawn around the screen: its light band ends
+    // this many pixels in from the top and left edges.
+    headless::OffscreenRenderer offscreen(1, 1);
+    offscreen.render(engine());
+    const Viewport v = engine().viewport();
+    auto band_end = [&](int dx, int dy, int x0, int y0) {
+        bool seen = false;
+        for (int i = 0; i < 80; ++i) {
+            const SDL_Color c =
+                offscreen.pixel(static_cast<int>(v.x) + x0 + dx * i, static_cast<int>(v.y) + y0 + dy * i);
+            const bool light = c.r > 200 && c.g > 170 && c.b > 120;
+            if (light)
+                seen = true;
+            else if (seen)
+                return static_cast<float>(i);
+        }
+        return 0.0f;
+    };
+    const float top_edge = band_end(0, 1, engine().screen().width / 2, 0);
+    const float left_edge = band_end(1, 0, 0, engine().screen().height / 2);
+    ASSERT_GT(top_edge, 0.0f) << "the frame shows";
+    auto inside_frame = [&](float x, float y, float, float) { return x >= left_edge && y >= top_edge; };
+    GameObject* back = engine().find("btn_back");
+    ASSERT_NE(back, nullptr);
+    const Engine::ScreenRect b = engine().screen_rect(*back);
+    EXPECT_TRUE(inside_frame(b.centre.x - b.size.x / 2, b.centre.y - b.size.y / 2, b.size.x, b.size.y))
+        << "Back overlaps the frame";
+    GameObject* title = engine().find("go_lbl");
+    ASSERT_NE(title, nullptr);
+    const auto t = offscreen.frame_renderer()->canvas_text_rect(engine(), *title);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_TRUE(inside_frame(t->x, t->y, t->w, t->h)) << "\"Select Game\" overlaps the frame";
 }
 
 TEST_P(ScreenShapes, TheBomberPauseBoardShowsWholeAndAPointerOnTheWindowReachesIt) {
@@ -179,10 +224,92 @@ TEST_P(ScreenShapes, AnAdvertCardFillsItsCountdownBarAsItRuns) {
         120);
 }
 
+/// True when `o` is a board panel or lies on one.
+bool on_board(const GameObject* o) {
+    for (; o != nullptr; o = o->parent()) {
+        if (o->ui() && o->ui()->layer >= kit::kBoardLayer)
+            return true;
+    }
+    return false;
+}
+
+TEST_P(ScreenShapes, EveryBoardShowsWholeAboveTheScreenWithItsTextInside) {
+    struct Case {
+        const char* scene;
+        std::vector<const char*> boards;
+    };
+    const Case cases[] = {
+        {"bomber_Bando_Play", {"setting", "gameOver", "gameWin", "rewardHelp_board"}},
+        {"Bando_Play", {"pause_board", "go_reward", "go_game_over", "go_game_win"}},
+        {"GamePlay", {"setting", "rewardHelp_board", "gameOver"}},
+        {"BanDo_Play", {"setting", "gameOver"}},
+    };
+    for (const Case& c : cases) {
+        engine().load_scene(c.scene);
+        run(2.5f);  // the tank's field arrives and its controls are built
+        ASSERT_EQ(engine().screen_name(), c.scene);
+        for (const char* name : c.boards) {
+            SCOPED_TRACE(std::string(c.scene) + " " + name);
+            GameObject* board = engine().find_any(name);
+            ASSERT_NE(board, nullptr);
+            board->set_active(true);
+            check_screen(std::string(c.scene) + "_" + name);
+
+            // Nothing of the screen draws over the board: whatever follows it in the drawing order and
+            // overlaps it lies on a board.
+            const std::vector<GameObject*> order = engine().canvas_order();
+            const Engine::ScreenRect panel = engine().screen_rect(*board);
+            bool after = false;
+            for (GameObject* o : order) {
+                if (o == board) {
+                    after = true;
+                    continue;
+                }
+                if (!after || !o->active_in_hierarchy() || on_board(o))
+                    continue;
+                const bool drawn = (o->sprite() && o->sprite()->enabled && o->sprite()->color.a > 0.0f) ||
+                                   (o->text() && !o->text()->text.empty());
+                const Engine::ScreenRect r = engine().screen_rect(*o);
+                const bool overlaps = std::abs(r.centre.x - panel.centre.x) < (r.size.x + panel.size.x) / 2 &&
+                                      std::abs(r.centre.y - panel.centre.y) < (r.size.y + panel.size.y) / 2;
+                EXPECT_FALSE(drawn && overlaps) << "\"" << o->name() << "\" draws over the board";
+            }
+            board->set_active(false);
+        }
+    }
+}
+
+TEST_P(ScreenShapes, TheEggPauseBoardSpreadsItsButtonsOverIt) {
+    for (const char* scene : {"GamePlay", "BanDo_Play"}) {
+        SCOPED_TRACE(scene);
+        engine().load_scene(scene);
+        run(0.5f);
+        tap("btnSetting");
+        run(0.2f);
+        GameObject* board = engine().find("setting");
+        ASSERT_NE(board, nullptr) << "the settings board is open";
+        check_screen(std::string("egg_pause_") + scene);
+        const Engine::ScreenRect panel = engine().screen_rect(*board);
+        float first_top = 1e9f, last_bottom = -1e9f;
+        for (GameObject* o : engine().canvas_order()) {
+            if (o->parent() != board || !o->button() || !o->active_in_hierarchy())
+                continue;
+            const Engine::ScreenRect r = engine().screen_rect(*o);
+            first_top = std::min(first_top, r.centre.y - r.size.y / 2);
+            last_bottom = std::max(last_bottom, r.centre.y + r.size.y / 2);
+        }
+        const float above = first_top - (panel.centre.y - panel.size.y / 2);
+        const float below = (panel.centre.y + panel.size.y / 2) - last_bottom;
+        EXPECT_NEAR(above, below, 4.0f) << "as much room above the buttons as below them";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                             return "w" + std::to_string(info.param.width) + "h" +
-                                    std::to_string(info.param.height);
+                             // Appended: GCC 12 at -O3 misreads "w" + ... as an overlapping copy.
+                             std::string name = "w";
+                             name.append(std::to_string(info.param.width)).append("h");
+                             return name.append(std::to_string(info.param.height));
                          });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "battle/event_writer.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
+#include "session/stored_keys.h"
 #include "support/fake_battle_server.h"
 #include "support/test_world.h"
 
@@ -265,12 +266,12 @@ TEST(DeviceIdentityTest, MadeOnceStoredAndDifferentPerDevice) {
     std::string a = device_id(one.prefs());
     EXPECT_TRUE(is_device_id(a)) << a;
     EXPECT_EQ(device_id(one.prefs()), a);
-    EXPECT_EQ(one.prefs().get_text(kDeviceIdKey), a);
+    EXPECT_EQ(one.prefs().get_text(session::keys::kBattleDeviceId), a);
     EXPECT_NE(device_id(two.prefs()), a);
     // Anything else stored under the key is replaced by a proper identity.
     for (const char* stored :
          {"", "short", "ABCDEF0123456789ABCDEF0123456789", "0123456789abcdef0123456789abcdeg"}) {
-        one.prefs().set_text(kDeviceIdKey, stored);
+        one.prefs().set_text(session::keys::kBattleDeviceId, stored);
         std::string made = device_id(one.prefs());
         EXPECT_TRUE(is_device_id(made)) << stored;
         EXPECT_NE(made, stored);

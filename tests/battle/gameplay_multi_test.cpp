@@ -6,11 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "battle/battle_module.h"
+#include "battle/battle_screen_support.h"
 #include "session/session_test_support.h"
 
 namespace kb::battle {
 namespace {
+
+using test::board_text;
 
 using session::test::session;
 using session::test::tap;
@@ -19,8 +21,7 @@ using session::test::text_of;
 class MatchTest : public ::testing::Test {
   protected:
     MatchTest() {
-        session::test::prepare(world);
-        register_module(world.engine);
+        test::prepare_program_world(world);
         world.engine.load_scene_now("Home");
         world.step();
     }
@@ -47,7 +48,7 @@ TEST_F(MatchTest, OpensWaitingForTheMap) {
     EXPECT_FALSE(session().show_inter_status) << "no advert is asked for at the start";
     EXPECT_FALSE(match().is_player_2);
     EXPECT_TRUE(shown("go_loading"));
-    EXPECT_EQ(text_of(world.engine, "go_loading"), "Waiting Player");
+    EXPECT_EQ(board_text(world.engine, "go_loading"), "Waiting Player");
     for (const char* name :
          {"speaker", "btn_level", "btn_time", "putBomb", "joystick", "go_big", "go_small", "go_pause"})
         EXPECT_TRUE(shown(name)) << name;
@@ -178,7 +179,7 @@ TEST_F(MatchTest, Player2GivesUpAndGoesBackToTheLobby) {
     match().no_player_1 = true;
     world.step();
     EXPECT_TRUE(shown("go_loading"));
-    EXPECT_EQ(text_of(world.engine, "go_loading"), "No others in this battle.");
+    EXPECT_EQ(board_text(world.engine, "go_loading"), "No others in this battle.");
     world.run(1.9f);
     EXPECT_EQ(screen(), "play_multi_2");
     world.run(0.3f);

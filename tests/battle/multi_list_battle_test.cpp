@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "battle/battle_module.h"
+#include "battle/battle_screen_support.h"
 #include "battle/multi_list_level.h"
 #include "session/session_test_support.h"
 #include "support/fake_battle_server.h"
@@ -16,6 +16,8 @@
 
 namespace kb::battle {
 namespace {
+
+using test::board_text;
 
 using session::test::session;
 using session::test::step_until;
@@ -31,8 +33,7 @@ class LobbyTest : public ::testing::Test {
               c.services.battle_server = battle_server.empty() ? server.base_url() : battle_server;
               c.http.connect_timeout_ms = 2000;
           }) {
-        session::test::prepare(world);
-        register_module(world.engine);
+        test::prepare_program_world(world);
         world.engine.load_scene_now("Home");
         world.step();
         world.engine.load_scene_now("multi_list_battle");
@@ -49,6 +50,13 @@ class LobbyTest : public ::testing::Test {
         return step_until(world, [&] { return multi_list_battle::instances && lobby().buttons_made() == 9; });
     }
     std::string screen() const { return world.engine.screen_name(); }
+    /// Slot probes the server has seen.
+    std::size_t probes() const {
+        std::size_t n = 0;
+        for (const FakeRequest& r : server.requests())
+            n += r.method == "GET" ? 1 : 0;
+        return n;
+    }
 
     test::FakeBattleServer server;
     test::TestWorld world;
@@ -85,7 +93,7 @@ TEST_F(LobbyTest, TheFirstDeviceWaitsAsPlayer1UntilSomeoneJoins) {
     EXPECT_EQ(lobby().select_stt, 4);
     GameObject* board = world.engine.find("group_waiting_pl2");
     ASSERT_NE(board, nullptr) << "the waiting board is shown";
-    EXPECT_EQ(text_of(world.engine, "group_waiting_pl2"), "Battle 4\nWaiting Player");
+    EXPECT_EQ(board_text(world.engine, "group_waiting_pl2"), "Battle 4\nWaiting Player");
     // R3 runs back to back while waiting.
     ASSERT_TRUE(
         step_until(world, [&] { return server.requests_for("bomber_read_battle_conti.php").size() >= 5; }));
@@ -159,11 +167,9 @@ TEST_F(LobbyTest, CancelGivesTheSlotBackAndReloadsTheLobby) {
     tap(world, "go_6");
     ASSERT_TRUE(step_until(world, [&] { return lobby().is_player_1; }));
     ASSERT_TRUE(step_until(world, [&] { return server.file("b6.txt") == "1"; }));
-    const multi_list_battle* before = &lobby();
     tap(world, "go_waiting_cancel");
-    ASSERT_TRUE(step_until(world, [&] {
-        return multi_list_battle::instances.get() != before && multi_list_battle::instances.get() != nullptr;
-    }));
+    // The reloaded lobby probes the nine slots again.
+    ASSERT_TRUE(step_until(world, [&] { return probes() == 18; }));
     EXPECT_EQ(screen(), "multi_list_battle");
     std::vector<FakeRequest> firsts = server.requests_for("bomber_read_battle_first.php");
     ASSERT_EQ(firsts.size(), 2u) << "the join, then the Cancel";
@@ -185,11 +191,8 @@ TEST_F(LobbyTest, CancelReloadsTheLobbyEvenWhenItFails) {
     });
     tap(world, "go_2");
     ASSERT_TRUE(step_until(world, [&] { return lobby().is_player_1; }));
-    const multi_list_battle* before = &lobby();
     tap(world, "go_waiting_cancel");
-    ASSERT_TRUE(step_until(world, [&] {
-        return multi_list_battle::instances.get() != before && multi_list_battle::instances.get() != nullptr;
-    }));
+    ASSERT_TRUE(step_until(world, [&] { return probes() == 18; })) << "the lobby was loaded again";
     EXPECT_EQ(screen(), "multi_list_battle");
 }
 
@@ -248,8 +251,7 @@ TEST_F(LobbyWithoutServerTest, EveryProbeFailingStillGivesNinePressableButtons) 
 
 TEST(LevelListTest, ALevelButtonSetsTheBattleLevelAndOpensPlayer1sMatch) {
     test::TestWorld world;
-    session::test::prepare(world);
-    register_module(world.engine);
+    test::prepare_program_world(world);
     world.engine.load_scene_now("Home");
     world.step();
     world.engine.load_scene_now("multi_list_level");

@@ -313,6 +313,34 @@ TEST_F(DriverTest, StateWritesTheClassFieldsWithShortFloats) {
     EXPECT_EQ(c["last"], "");
 }
 
+// Script words, stored texts, scene names and server files may hold any bytes; what the driver prints
+// stays UTF-8 (each bad piece one U+FFFD) and the script goes on.
+TEST_F(DriverTest, TextsThatAreNotUtf8PrintWithReplacementsAndNothingStops) {
+    const std::string r = "\xEF\xBF\xBD";
+    auto* c = dynamic_cast<Counter*>(world.engine.find_behaviour_named("Counter"));
+    ASSERT_NE(c, nullptr);
+    c->last = "caf\xE9";  // a Latin-1 byte, as from a level file
+    ASSERT_EQ(run("find go\xFF\n"
+                  "pref set text name \"\xC3\"\n"
+                  "pref get name\n"
+                  "load Ho\xFFme\n"
+                  "step 1\n"
+                  "log\n"
+                  "state Counter\n"),
+              0)
+        << err.str();
+    auto l = lines();  // parsing fails on anything that is not UTF-8
+    ASSERT_EQ(l.size(), 4u) << out.str();
+    EXPECT_EQ(l[0], (Json{{"name", "go" + r}, {"missing", true}}));
+    EXPECT_EQ(l[1]["text"], r);
+    EXPECT_EQ(l[2], (Json{{"log", "Unknown scene: Ho" + r + "me"}}));
+    EXPECT_EQ(l[3]["last"], "caf" + r);
+    EXPECT_EQ(world.bundle().prefs().get_text("name"), "\xC3") << "the stored text itself is kept as given";
+
+    EXPECT_EQ(run("bogus\xFF"), HeadlessDriver::kScriptFailed);
+    EXPECT_EQ(err.str(), "kabloom: script line 1: unknown command \"bogus" + r + "\"\n");
+}
+
 TEST_F(DriverTest, LogPrintsEachNewLineOnce) {
     world.engine.log().write("first line");
     world.engine.log().write("second \"quoted\" line");

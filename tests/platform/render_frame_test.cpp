@@ -228,6 +228,28 @@ TEST_F(RenderFrame, LabelsDrawTheirTextInTheirColour) {
     EXPECT_EQ(yellow_pixels(200, 320), 0);
 }
 
+TEST_F(RenderFrame, ATextTooLargeForItsBoxIsDrawnSmallerToFitAndAFittingOneIsNot) {
+    if (!offscreen.frame_renderer()->texts().has_font())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    GameObject& canvas = engine.create_object("canvas");
+    canvas.add_ui({}, {0.0f, 0.0f}).stretch = true;
+    GameObject& label = engine.create_object("label", &canvas);
+    label.add_ui({}, {120.0f, 40.0f});
+    label.add_text("Watch a short video to keep playing?", 26);
+    GameObject& fits = engine.create_object("fits", &canvas);
+    fits.add_ui({0.0f, 60.0f}, {120.0f, 40.0f});
+    fits.add_text("OK", 26);
+    offscreen.render(engine);
+    const auto t = offscreen.frame_renderer()->canvas_text_rect(engine, label);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_GE(t->x, 100.0f - 1.0f);
+    EXPECT_LE(t->x + t->w, 220.0f + 1.0f) << "inside the 120 px box at x 100 to 220";
+    EXPECT_EQ(label.text()->font_size, 26) << "the label keeps its own size";
+    const auto ok = offscreen.frame_renderer()->canvas_text_rect(engine, fits);
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_GT(ok->h, 26.0f) << "a text that fits is drawn at its size";
+}
+
 TEST_F(RenderFrame, LinesAreDrawnInTheWorld) {
     GameObject& o = engine.create_object("line");
     LineRenderer& l = o.add_line();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,22 @@ TEST_F(ButtonTest, EveryClickByPointerOrKeyAsksForTheClickSoundAndHoldControlsSt
     pointer(PointerEventKind::up, 480, 120);
     frame();
     EXPECT_EQ(clicks(), 0) << "the pad has no click handler";
+}
+
+TEST_F(ButtonTest, AHigherLayerDrawsAboveAndTakesThePointerWhateverTheCreationOrder) {
+    // A board made before the screen's own control over the same spot.
+    GameObject& board = button("board", {300, -150});
+    board.ui()->layer = 1;
+    GameObject& hud = button("hud", {300, -150});
+    const std::vector<GameObject*> order = engine.canvas_order();
+    const auto at = [&](const GameObject* o) {
+        return std::find(order.begin(), order.end(), o) - order.begin();
+    };
+    EXPECT_GT(at(&board), at(&hud));
+    EXPECT_GT(at(&board), at(engine.find("fire"))) << "within a layer the creation order holds";
+    pointer(PointerEventKind::down, 780, 420);
+    pointer(PointerEventKind::up, 780, 420);
+    EXPECT_EQ(frame(), (Events{"board press", "board release", "board click"}));
 }
 
 // Layout ----------------------------------------------------------------------------------------------

@@ -55,7 +55,9 @@ TEST_P(StoreTest, ReadThenEmptyUnderConcurrentAppendersLosesAndRepeatsNothing) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kOperations; ++i) {
-                std::string piece = "+" + std::to_string(t) + "-" + std::to_string(i);
+                // Appended: GCC 12 at -O3 misreads "+" + ... as an overlapping copy.
+                std::string piece = "+";
+                piece.append(std::to_string(t)).append("-").append(std::to_string(i));
                 if (store->append(target, piece, std::nullopt) != StoreStatus::ok)
                     failed = true;
             }
@@ -288,7 +290,9 @@ TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
             ++ready;
             while (ready < 2) {
             }
-            out = press(slot, device + std::to_string(round), "R" + std::to_string(round) + device);
+            std::string hold = "R";  // appended: GCC 12 at -O3 misreads "R" + ... as an overlapping copy
+            hold.append(std::to_string(round)).append(device);
+            out = press(slot, device + std::to_string(round), hold);
         };
         std::thread ta(racer, kDeviceA, std::ref(a));
         std::thread tb(racer, kDeviceB, std::ref(b));

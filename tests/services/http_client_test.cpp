@@ -16,6 +16,7 @@
 #include "platform/core/life_token.h"
 #include "platform/core/log.h"
 #include "platform/services/file_storage.h"
+#include "support/raw_http.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -337,24 +338,14 @@ TEST_F(HttpClientTest, PostedFieldsArriveUnchanged) {
 class OneShotResponder {
   public:
     explicit OneShotResponder(std::string reply) : reply_(std::move(reply)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t size = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
-        port_ = ntohs(addr.sin_port);
-        ::listen(fd_, 4);
         thread_ = std::thread([this] { serve(); });
     }
     ~OneShotResponder() {
-        ::shutdown(fd_, SHUT_RDWR);
+        listener_.close();
         thread_.join();
-        ::close(fd_);
     }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+        return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/" + path;
     }
     std::string request() {
         std::lock_guard lock(mutex_);
@@ -363,36 +354,21 @@ class OneShotResponder {
 
   private:
     void serve() {
-        int client = ::accept(fd_, nullptr, nullptr);
+        int client = listener_.accept_for(10000);
         if (client < 0)
             return;
-        std::string got;
-        char buffer[4096];
-        // The head, then as many body bytes as Content-Length says.
-        while (true) {
-            auto end = got.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                auto at = got.find("Content-Length: ");
-                std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
-                if (got.size() >= end + 4 + length)
-                    break;
-            }
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        {
+        std::string pending;
+        test::RawHttpMessage message;
+        if (test::read_http_message(client, pending, message)) {
             std::lock_guard lock(mutex_);
-            request_ = got;
+            request_ = message.wire();
         }
-        ::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+        test::write_all(client, reply_);
         ::close(client);
     }
 
     std::string reply_;
-    int fd_ = -1;
-    std::uint16_t port_ = 0;
+    test::LoopbackListener listener_;
     std::mutex mutex_;
     std::string request_;
     std::thread thread_;

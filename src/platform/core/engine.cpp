@@ -552,21 +552,41 @@ Engine::ScreenRect Engine::screen_rect(const GameObject& ui_object) const {
     return {info.centre, {std::fabs(size.x), std::fabs(size.y)}};
 }
 
+namespace {
+
+int canvas_layer(const GameObject* o) {
+    return o->ui() ? o->ui()->layer : 0;
+}
+
+/// `objects` in drawing order: by layer, and in their own order within a layer.
+std::vector<GameObject*> by_layer(const std::vector<GameObject*>& objects) {
+    std::vector<GameObject*> sorted = objects;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const GameObject* a, const GameObject* b) {
+        return canvas_layer(a) < canvas_layer(b);
+    });
+    return sorted;
+}
+
+}  // namespace
+
 void Engine::collect_canvas(GameObject* o, std::vector<GameObject*>& out) const {
     if (!o->active_self() || o->destroy_pending_)
         return;
     if (o->ui())
         out.push_back(o);
-    for (GameObject* c : o->children_)
+    for (GameObject* c : by_layer(o->children_))
         collect_canvas(c, out);
 }
 
 std::vector<GameObject*> Engine::canvas_order() const {
-    std::vector<GameObject*> out;
+    std::vector<GameObject*> roots;
     for (GameObject* o : objects_) {
         if (!o->parent_)
-            collect_canvas(o, out);
+            roots.push_back(o);
     }
+    std::vector<GameObject*> out;
+    for (GameObject* o : by_layer(roots))
+        collect_canvas(o, out);
     return out;
 }
 

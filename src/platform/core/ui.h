@@ -20,7 +20,10 @@ struct UiRect {
     Vec2 size{100.0f, 100.0f};
     /// When true the rect takes its parent's size plus `size` (a full-size backdrop has size 0, 0).
     bool stretch = false;
-    /// Order among siblings is the children order; a UI root draws above the world.
+    /// Order among siblings: a higher layer draws above (and takes the pointer before) a lower one, and
+    /// within a layer the children order holds; a UI root draws above the world. Boards use a layer above
+    /// the screen's own controls, so nothing of the screen draws over an open board.
+    int layer = 0;
 };
 
 enum class HAlign { left, center, right };

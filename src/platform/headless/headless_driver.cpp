@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/utf8.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/preferences.h"
 #include "platform/services/service_bundle.h"
@@ -124,7 +125,7 @@ int HeadlessDriver::run(std::istream& script) {
                 execute(words);
         } catch (const ScriptError& e) {
             out_.flush();
-            err_ << "kabloom: script line " << number << ": " << e.what() << "\n";
+            err_ << "kabloom: script line " << number << ": " << valid_utf8(e.what()) << "\n";
             err_.flush();
             return kScriptFailed;
         } catch (const ScriptTimeout& e) {
@@ -139,7 +140,9 @@ int HeadlessDriver::run(std::istream& script) {
 }
 
 void HeadlessDriver::print(const Json& line) {
-    out_ << line.dump() << "\n";
+    // Texts come from scripts, stored preferences and server files: bytes that are not UTF-8 print as
+    // U+FFFD rather than stopping the program.
+    out_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
     out_.flush();
 }
 
@@ -424,7 +427,7 @@ void HeadlessDriver::state(const Words& w) {
     nlohmann::json fields = nlohmann::json::object();
     b->write_state(fields);
     shorten_floats(fields);
-    out_ << fields.dump() << "\n";
+    out_ << fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out_.flush();
 }
 

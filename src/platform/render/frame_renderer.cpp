@@ -274,10 +274,25 @@ bool FrameRenderer::draw_prescaled(const SpriteSource& src, const SDL_FPoint c[4
 
 const TextCache::Text* FrameRenderer::place_text(const TextLabel& label, float pixel_size,
                                                  const SDL_FRect& box, SDL_FRect& where) {
-    const int px = static_cast<int>(std::lround(pixel_size));
+    int px = static_cast<int>(std::lround(pixel_size));
     const TextCache::Text* t = texts_.get(label.text, px, label.halign);
     if (!t)
         return nullptr;
+    // A text too large for its box is drawn smaller until it fits (a world label has no box). The label
+    // keeps its own font size; only the drawing shrinks.
+    constexpr int kSmallest = 6;
+    for (int tries = 0; tries < 4 && box.w > 0.0f && box.h > 0.0f && px > kSmallest; ++tries) {
+        const float fit =
+            std::min(box.w / static_cast<float>(t->width), box.h / static_cast<float>(t->height));
+        if (fit >= 1.0f)
+            break;
+        px =
+            std::max(kSmallest, std::min(px - 1, static_cast<int>(std::floor(static_cast<float>(px) * fit))));
+        const TextCache::Text* smaller = texts_.get(label.text, px, label.halign);
+        if (!smaller)
+            break;
+        t = smaller;
+    }
     float x = label.halign == HAlign::left    ? box.x
               : label.halign == HAlign::right ? box.x + box.w - t->width
                                               : box.x + (box.w - t->width) / 2.0f;
