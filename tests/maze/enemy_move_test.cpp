@@ -95,7 +95,7 @@ TEST_F(MazeEnemyTest, AKillShowsTheNewScoreAsABareNumberAndCountsAgainstTheModes
         EXPECT_EQ(figure().enemy_remain, 1);
         EXPECT_EQ(session->score_int, 300);
         EXPECT_EQ(kit_text(manager().score), "300");
-        EXPECT_TRUE(e->is_destroyed() || named("enemy0_maze").empty());
+        EXPECT_TRUE(named("enemy0_maze").empty());  // removed at the end of the frame
     }
 }
 
