@@ -152,7 +152,8 @@ struct Callbacks {
                               MHD_ConnectionNotificationCode code) {
         auto& guard = *static_cast<HttpServer*>(self)->guard_;
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            const MHD_ConnectionInfo* info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             *socket_context = info ? guard.open(info->connect_fd) : nullptr;
         } else {
             guard.close(static_cast<ConnectionGuard::Watch*>(*socket_context));

@@ -9,6 +9,7 @@
 #include "eggs/eggs_gen_bando.h"
 #include "eggs/game_play_controller.h"
 #include "kit/board.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -158,8 +159,7 @@ void aiming_line(Engine& engine) {
 }
 
 void bind_pause_keys(Engine& engine) {
-    engine.bind_key("Escape", "btnPause");
-    engine.bind_key("P", "btnPause");
+    kit::bind_pause_keys(engine, "btnPause", "btnsetting_Resume");
 }
 
 struct Boards {

@@ -190,6 +190,29 @@ TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
     EXPECT_EQ(sheet_pixels("no_such_sheet"), nullptr);
 }
 
+// A screen paints only the pictures it shows, one at a time: each must come out exactly as its cell of the
+// whole sheet.
+TEST(ArtGenerator, APicturePaintedAloneEqualsItsCellOfTheWholeSheet) {
+    for (const SheetInfo& s : AssetRegistry::get().sheets()) {
+        SCOPED_TRACE(s.name);
+        const ArtCanvas* sheet = sheet_pixels(s.name);
+        ASSERT_NE(sheet, nullptr);
+        const int k = art_resolution(s);
+        const int cw = s.cell_width * k, ch = s.cell_height * k;
+        for (int i = 0; i < s.count; ++i) {
+            const ArtCanvas alone = paint_picture(s, i);
+            ASSERT_EQ(alone.width(), cw);
+            ASSERT_EQ(alone.height(), ch);
+            const int x0 = (i % s.columns) * cw, y0 = (i / s.columns) * ch;
+            int differing = 0;
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x)
+                    differing += alone.pixel(x, y) != sheet->pixel(x0 + x, y0 + y);
+            EXPECT_EQ(differing, 0) << "picture " << i;
+        }
+    }
+}
+
 TEST(ArtGenerator, TankPicturesTellKindsApart) {
     // The player's tank, the three enemy kinds, a brick and a stone differ from each other.
     const SheetInfo& s = *AssetRegistry::get().sheet("tank_sprite_1");

@@ -109,7 +109,8 @@ class Engine {
 
     // Key bindings ----------------------------------------------------------------------------------------
     /// Binds a key (SDL name) to a named control of this scene: key down presses it, key up releases and
-    /// clicks it, as a pointer would. Cleared on every scene load.
+    /// clicks it, as a finger on the control's middle would, so whatever blocks that touch (a board drawn
+    /// over the control, the control not taking touches) blocks the key. Cleared on every scene load.
     void bind_key(const std::string& key, const std::string& control_name);
     const std::multimap<std::string, std::string>& key_bindings() const { return key_bindings_; }
 

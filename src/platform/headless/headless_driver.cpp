@@ -277,6 +277,7 @@ std::span<const ScriptCommand> HeadlessDriver::commands() {
         {"ads", "ads fill on|off, ads finish or ads close", 2, 3, &D::ads},
         {"wait-scene", "wait-scene NAME SECONDS", 3, 3, &D::wait_scene},
         {"wait-text", "wait-text TEXT SECONDS", 3, 3, &D::wait_text},
+        {"wait-state", "wait-state CLASS FIELD VALUE SECONDS", 5, 5, &D::wait_state},
     };
     return table;
 }
@@ -499,6 +500,23 @@ void HeadlessDriver::wait_scene(const Words& w) {
         if (engine_.scene_load_pending())
             return false;
         return engine_.screen_name() == name || engine_.scene_name() == name;
+    });
+}
+
+void HeadlessDriver::wait_state(const Words& w) {
+    const std::string& cls = w[1];
+    const std::string& field = w[2];
+    // VALUE is read as JSON (true, 3, "text"); a word that is not JSON stands for that text.
+    nlohmann::json wanted = nlohmann::json::parse(w[3], nullptr, false);
+    if (wanted.is_discarded())
+        wanted = w[3];
+    wait_until(w[4], "the field " + field + " of " + cls + " to read " + w[3], [&] {
+        Behaviour* b = engine_.find_behaviour_named(cls);
+        if (!b)
+            return false;
+        nlohmann::json fields = nlohmann::json::object();
+        b->write_state(fields);
+        return fields.contains(field) && fields[field] == wanted;
     });
 }
 

@@ -89,6 +89,7 @@ class HeadlessDriver {
     void ads(const Words& w);
     void wait_scene(const Words& w);
     void wait_text(const Words& w);
+    void wait_state(const Words& w);
 
     void print(const nlohmann::ordered_json& line);
     void step(long frames);

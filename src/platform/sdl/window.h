@@ -19,6 +19,8 @@ struct WindowOptions {
     std::string title = "Kabloom";
     /// Stops after this many frames (smoke runs, tests); 0 runs until the window is closed.
     int max_frames = 0;
+    /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
+    std::function<void()> on_first_frame;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
