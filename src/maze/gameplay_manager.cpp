@@ -5,6 +5,7 @@
 
 #include "bomber/bomb_explotion.h"
 #include "bomber/tile_names.h"
+#include "kit/pause_board.h"
 #include "maze/gen_stone_new.h"
 #include "maze/maze_art.h"
 #include "maze/player_action.h"
@@ -168,13 +169,11 @@ void GamePlay_manager::_GoBando() {
 void GamePlay_manager::_Setting() {
     if (!show_setting_status)
         return;
-    engine().time().time_scale = 0.0f;
-    show(setting, true);
+    kit::open_pause(engine(), setting.get());
 }
 
 void GamePlay_manager::_Resume() {
-    engine().time().time_scale = 1.0f;
-    show(setting, false);
+    kit::close_pause(engine(), setting.get());
 }
 
 void GamePlay_manager::_Mute_isON() {

@@ -7,6 +7,7 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "kit/board.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "maze/gameplay_manager.h"
 #include "maze/maze_art.h"
@@ -154,7 +155,9 @@ void build_maze_screen(Engine& engine, GamePlay_manager& manager) {
     build_boards(engine, canvas, manager, w, h);
 
     // Keys press the very controls the pointer presses.
-    kit::bind_pad_keys(engine, "putBomb", "go_setting");
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
+    kit::bind_pause_keys(engine, "go_setting", "go_continue");
 }
 
 }  // namespace kb::maze

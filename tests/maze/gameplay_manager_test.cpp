@@ -268,6 +268,14 @@ TEST_F(MazeKeysTest, KeysWalkAndBombThroughTheControlsAndAreIgnoredUnderABoardOr
     EXPECT_TRUE(manager().start_game);          // the key's release started the game
     EXPECT_FALSE(figure().walker.move_status);  // and stopped the walk at a cell centre
 
+    // Escape opens the settings board and closes it again.
+    tap_key("Escape");
+    EXPECT_TRUE(manager().setting->active_self());
+    EXPECT_EQ(engine.time().time_scale, 0.0f);
+    tap_key("Escape");
+    EXPECT_FALSE(manager().setting->active_self());
+    EXPECT_EQ(engine.time().time_scale, 1.0f);
+
     // Under the settings board (the game frozen) nothing moves and no bomb is put.
     manager()._Setting();
     EXPECT_EQ(walk_with("A"), 0.0f);
