@@ -225,8 +225,24 @@ TEST(InputMapper, AVirtualGameControllerActsAsTheKeys) {
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 32000);
         pump();
         EXPECT_TRUE(engine.input().key_held("Down"));
+
+        // Unplugged while it holds the stick and A, the pad lets go of both; a key held on the keyboard
+        // stays held.
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+        mapper.handle(key_event(SDLK_SPACE, true), engine.input(), 100, 100);
+        mapper.handle(key_event(SDLK_z, true), engine.input(), 100, 100);
+        pump();
+        ASSERT_TRUE(engine.input().key_held("Space"));
+        SDL_JoystickDetachVirtual(device);
+        pump();
+        EXPECT_EQ(mapper.controller_count(), 0u);
+        EXPECT_FALSE(engine.input().key_held("Down"));
+        EXPECT_TRUE(engine.input().key_held("Space")) << "the keyboard's Space is still down";
+        mapper.handle(key_event(SDLK_SPACE, false), engine.input(), 100, 100);
+        pump();
+        EXPECT_FALSE(engine.input().key_held("Space"));
+        EXPECT_TRUE(engine.input().key_held("Z"));
     }
-    SDL_JoystickDetachVirtual(device);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
