@@ -88,6 +88,11 @@ void build_side_controls(Engine& engine, GameObject& canvas, GamePlay_manager& m
                 kit::make_rect(engine, "teamate", o, {-0.5f * bw + 0.5f * bh, 0.0f}, {bh, bh});
             waiting.add_sprite(std::string(bomber::art::chara_sheet), 0);
             waiting.add_animator(std::string(art::look_of(1).stand));
+            if (GameObject* text = o->find_child("Text")) {
+                // The text moves over to leave the picture room.
+                text->ui()->stretch = false;
+                kit::set_rect(*text, {0.5f * bh, 0.0f}, {bw - bh, bh});
+            }
         }
     }
 }
