@@ -1,6 +1,7 @@
 #include "eggs/egg_art.h"
 
 #include "eggs/egg_pictures.h"
+#include "eggs/egg_symbols.h"
 #include "platform/render/asset_registry.h"
 
 namespace kb::eggs::art {
@@ -23,6 +24,24 @@ void register_art() {
                  8,
                  paint::ball_picture,
                  {"red", "orange", "yellow", "green", "cyan", "blue", "purple", "pink"}});
+    r.add_sheet({kEggSymbolsSheet,
+                 64,
+                 64,
+                 32.0f,
+                 8,
+                 8,
+                 paint::egg_symbol_picture,
+                 {"red circle", "orange triangle", "yellow square", "green diamond", "cyan star",
+                  "blue cross", "purple ring", "pink heart"}});
+    r.add_sheet({kBallSymbolsSheet,
+                 64,
+                 64,
+                 32.0f,
+                 8,
+                 8,
+                 paint::ball_symbol_picture,
+                 {"red circle", "orange triangle", "yellow square", "green diamond", "cyan star",
+                  "blue cross", "purple ring", "pink heart"}});
     r.add_sheet({"change_texture", 64, 64, 64.0f, 2, 2, paint::egg_texture_picture, {"eggs", "balls"}});
     r.add_sheet(
         {"egg_pop", 96, 96, 40.0f, 4, 4, paint::egg_pop_picture, {"flash", "burst", "spread", "fade"}});

@@ -102,7 +102,8 @@ TEST_F(SettingsTest, EveryOptionIsReadFromTheCommandLine) {
                                                                     "--timeout-ms",
                                                                     "200",
                                                                     "--max-response-bytes",
-                                                                    "300"});
+                                                                    "300",
+                                                                    "--egg-symbols"});
     ASSERT_FALSE(parsed.exit_code);
     const AppSettings& s = parsed.settings;
     EXPECT_EQ(s.services.level_server, "http://127.0.0.1:9/levels/") << "a missing final / is added";
@@ -128,6 +129,7 @@ TEST_F(SettingsTest, EveryOptionIsReadFromTheCommandLine) {
     EXPECT_EQ(s.http.connect_timeout_ms, 100);
     EXPECT_EQ(s.http.total_timeout_ms, 200);
     EXPECT_EQ(s.http.max_response_bytes, 300u);
+    EXPECT_TRUE(s.egg_symbols);
 
     ServiceBundleConfig config = s.bundle_config();
     EXPECT_EQ(config.private_dir, "/tmp/kb-private");
@@ -199,7 +201,7 @@ TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     for (const char* name : {"--level-server", "--switch-server", "--battle-server", "--interstitial-unit",
                              "--rewarded-unit", "--switch-token", "--data-dir", "--size", "--fullscreen",
                              "--seed", "--headless", "--script", "--dt", "--realtime", "--ad-load-delay",
-                             "--ad-fill", "--ad-seconds", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
+                             "--ad-fill", "--ad-seconds", "--egg-symbols", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -658,4 +658,16 @@ bool Engine::capture_screenshot(const std::string& path) {
     return screenshot_writer_(path);
 }
 
+void Engine::set_drawn_sheet(const std::string& from, const std::string& to) {
+    if (to.empty() || to == from)
+        drawn_sheets_.erase(from);
+    else
+        drawn_sheets_[from] = to;
+}
+
+std::string_view Engine::drawn_sheet(std::string_view sheet) const {
+    auto it = drawn_sheets_.find(sheet);
+    return it == drawn_sheets_.end() ? sheet : std::string_view(it->second);
+}
+
 }  // namespace kb

@@ -118,6 +118,14 @@ class Engine {
     /// none. Controls worked by press and release alone (a direction pad, a fire button) stay silent.
     void set_click_sound(std::string name) { click_sound_ = std::move(name); }
 
+    // Drawing ---------------------------------------------------------------------------------------------
+    /// Draws every picture of sheet `from` from sheet `to` instead (the same index), on every screen until
+    /// it is changed; an empty `to` draws `from` itself again. Sprites keep their own sheet name, so the
+    /// game's state does not change with the look (the egg shooter's colour-blind symbols use it).
+    void set_drawn_sheet(const std::string& from, const std::string& to);
+    /// The sheet a sprite of sheet `sheet` is drawn from.
+    std::string_view drawn_sheet(std::string_view sheet) const;
+
     // Canvas helpers --------------------------------------------------------------------------------------
     /// The screen rectangle (pixels, origin top left, y down) of a canvas element: centre and size.
     struct ScreenRect {
@@ -209,6 +217,7 @@ class Engine {
     std::function<bool(const std::string&)> screenshot_writer_;
     std::function<void()> before_scene_build_;
     std::string click_sound_;
+    std::map<std::string, std::string, std::less<>> drawn_sheets_;
     std::vector<std::function<void()>> pollers_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;

@@ -119,15 +119,18 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     // The screen is laid out once per scene; a resize letterboxes the current one until the next load.
     Measured measured = measure(window.get(), renderer.get());
-    engine.screen() = measured.screen;
+    if (!options.watch_only)
+        engine.screen() = measured.screen;
     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
     std::optional<Screen> pending_screen;
-    engine.set_before_scene_build([&] {
-        if (!pending_screen)
-            return;
-        engine.screen() = *pending_screen;
-        pending_screen.reset();
-    });
+    if (!options.watch_only) {
+        engine.set_before_scene_build([&] {
+            if (!pending_screen)
+                return;
+            engine.screen() = *pending_screen;
+            pending_screen.reset();
+        });
+    }
     headless::install_screenshot_writer(engine);
 
     {
@@ -151,10 +154,12 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                     running = false;
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     measured = measure(window.get(), renderer.get());
-                    pending_screen = measured.screen;
+                    if (!options.watch_only)
+                        pending_screen = measured.screen;
                     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.release_all(engine.input());
+                    if (!options.watch_only)
+                        input.release_all(engine.input());
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -162,6 +167,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                     const std::string path = screenshot_path(engine);
                     if (!path.empty() && engine.capture_screenshot(path))
                         SDL_Log("kabloom: screenshot saved to %s", path.c_str());
+                } else if (options.watch_only) {
+                    // A replay plays: what the player does here reaches nothing.
                 } else if (ads && ads->showing()) {
                     // The advert card is in front: only its close button (or Escape) reaches it.
                     const SDL_FRect close = render::advert_close_rect(engine.screen());
@@ -204,10 +211,13 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             const double wait = 1.0 / target - spent;
             if (wait > 0.001)
                 SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            if (options.keep_running && !options.keep_running())
+                running = false;
         }
     }
 
-    engine.set_before_scene_build({});
+    if (!options.watch_only)
+        engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.
     headless::install_screenshot_writer(engine);
     renderer.reset();
