@@ -8,6 +8,7 @@
 
 #include "bomber/bomber_art.h"
 #include "eggs/egg_art.h"
+#include "maze/maze_art.h"
 #include "platform/render/art_generator.h"
 #include "platform/render/asset_registry.h"
 #include "platform/render/music_synth.h"
@@ -26,6 +27,7 @@ class GameArt : public ::testing::Environment {
         tank::art::register_art();
         bomber::art::register_art();
         eggs::art::register_art();
+        maze::art::register_art();
     }
 };
 const auto* const kGameArt = ::testing::AddGlobalTestEnvironment(new GameArt);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <ctime>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -15,7 +13,7 @@
 #include "platform/render/advert_card.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/sound_player.h"
+#include "platform/sdl/opening_sound.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/services.h"
@@ -71,44 +69,6 @@ std::string screenshot_path(const Engine& engine) {
 bool inside(const SDL_FRect& r, float x, float y) {
     return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
-
-/// The sound player, opened on a thread of its own: without a sound card SDL tries every driver before
-/// the silent one, a tenth of a second the first frames need not wait for. Until it is open, game clips
-/// asked for are held (the latest few) and interface clips, heard now or never, are dropped.
-class OpeningSound {
-  public:
-    OpeningSound()
-        : opening_(std::async(std::launch::async, [] { return std::make_unique<SoundPlayer>(); })) {}
-    ~OpeningSound() {
-        if (opening_.valid())
-            opening_.wait();
-    }
-
-    /// Once per frame, in place of `SoundPlayer::update`.
-    void update(Audio& audio) {
-        if (!player_ && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            player_ = opening_.get();
-            for (const Audio::Request& r : std::exchange(early_, {}))
-                audio.play(r.name, r.volume);
-        }
-        if (player_) {
-            player_->update(audio);
-            return;
-        }
-        for (Audio::Request& r : audio.take_requests()) {
-            if (r.hold_while_paused)
-                early_.push_back(std::move(r));
-        }
-        constexpr std::size_t kMaxEarly = 6;
-        if (early_.size() > kMaxEarly)
-            early_.erase(early_.begin(), early_.end() - kMaxEarly);
-    }
-
-  private:
-    std::future<std::unique_ptr<SoundPlayer>> opening_;
-    std::unique_ptr<SoundPlayer> player_;
-    std::vector<Audio::Request> early_;
-};
 
 }  // namespace
 
