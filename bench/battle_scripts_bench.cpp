@@ -140,6 +140,24 @@ bool pin_to(const std::string& list) {
     return true;
 }
 
+/// CPU seconds (user and system) process `pid` has used so far.
+double cpu_seconds(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char line[1024] = {};
+    std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    // Fields 14 and 15, counted after the command name's closing parenthesis.
+    const char* at = std::strrchr(line, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!at ||
+        std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return 0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +273,13 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < conns.size(); ++i)
         shares[i % shares.size()].push_back(std::move(conns[i]));
     std::vector<kb::bench::LoadResult> results(shares.size());
+    auto server_cpu = [&] {
+        double total = 0;
+        for (auto& p : processes)
+            total += cpu_seconds(p->pid());
+        return total;
+    };
+    double cpu_before = server_cpu();
     auto pace =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(frame_ms));
     auto start = Clock::now();
@@ -266,6 +291,7 @@ int main(int argc, char** argv) {
     for (auto& thread : threads)
         thread.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu_used = server_cpu() - cpu_before;
     for (auto& share : shares) {
         for (auto& c : share)
             ::close(c.fd);
@@ -287,5 +313,8 @@ int main(int argc, char** argv) {
     std::printf("latency p50 %.0f us, p99 %.0f us, max %.0f us\n", kb::bench::quantile(all.latencies_us, 0.5),
                 kb::bench::quantile(all.latencies_us, 0.99),
                 all.latencies_us.empty() ? 0.0 : all.latencies_us.back());
+    double count = static_cast<double>(std::max<std::size_t>(all.latencies_us.size(), 1));
+    std::printf("server CPU %.1f us per request (%.0f%% of a core)\n", cpu_used * 1e6 / count,
+                100 * cpu_used / elapsed);
     return all.errors == 0 ? 0 : 1;
 }

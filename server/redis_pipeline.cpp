@@ -50,14 +50,17 @@ redisReply* RedisPipeline::call(std::string command) {
     // The connection's thread only sleeps on an empty queue; otherwise it takes this call with the rest.
     if (was_idle)
         wake_.notify_one();
-    call.done.wait(false, std::memory_order_acquire);
+    std::unique_lock lock(call.mutex);
+    call.answered.wait(lock, [&] { return call.done; });
     return call.reply;
 }
 
 void RedisPipeline::finish(Call& call, redisReply* reply) {
+    // Notified under the lock: once it is released the caller may return and the call is gone.
+    std::lock_guard lock(call.mutex);
     call.reply = reply;
-    call.done.store(true, std::memory_order_release);
-    call.done.notify_one();
+    call.done = true;
+    call.answered.notify_one();
 }
 
 bool RedisPipeline::connect() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,7 +36,11 @@ class RedisPipeline {
     struct Call {
         std::string command;
         redisReply* reply = nullptr;
-        std::atomic<bool> done{false};
+        // A plain futex wait: the standard atomic wait spins and yields first, which costs more than it
+        // saves when the reply is a Redis round trip away.
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
     };
 
     void run();
