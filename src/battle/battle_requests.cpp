@@ -6,7 +6,11 @@
 namespace kb::battle {
 
 std::string slot_file(int battle) {
-    return "b" + std::to_string(battle) + ".txt";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + string chain.
+    std::string name = "b";
+    name += std::to_string(battle);
+    name += ".txt";
+    return name;
 }
 
 std::vector<std::string> emptied_files(const std::string& prefix) {

@@ -11,6 +11,7 @@
 #include "battle/player_2_event.h"
 #include "battle/player_2_gen_stone.h"
 #include "bomber/bomber_art.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -60,8 +61,9 @@ GamePlay_multi& build_match(Engine& engine) {
     }
 
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
-    // Keys press the very controls the pointer presses.
-    kit::bind_pad_keys(engine, "putBomb", "go_pause");
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
+    kit::bind_pause_keys(engine, "go_pause", "go_cancel");
     return manager;
 }
 

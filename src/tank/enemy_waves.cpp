@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
+#include "session/state_names.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -68,6 +70,19 @@ void EnemyWaves::move_away_from_castle() {
         if (p.y < 5.0f)
             en->set_position(p.x < 13.0f ? Vec3{1.0f, 25.0f, 1.0f} : Vec3{25.0f, 25.0f, 1.0f});
     }
+}
+
+void EnemyWaves::write_waves_state(nlohmann::json& out) const {
+    nlohmann::json enemies = nlohmann::json::array();
+    for (const Ref<GameObject>& r : list_enemy) {
+        if (const GameObject* o = r.get()) {
+            Vec3 q = o->position();
+            enemies.push_back({{"name", o->name()}, {"x", q.x}, {"y", q.y}});
+        }
+    }
+    out["list_enemy"] = enemies;
+    KB_STATE_FIELDS(out, session::name_or_null(group_enemy), so_luong_enemy, total_enemy, stt_gen_enemy,
+                    time_gen_enemy, time_wait_gen_enemy, gen_3_enemy_first, check_finish);
 }
 
 }  // namespace kb::tank

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/life_token.h"
 
 namespace kb {
@@ -54,6 +56,8 @@ class EnemyWaves {
     void blow_up_all(Engine& engine);
     /// Tanks near the castle (below row 5) go back to the top corners, after a revived castle.
     void move_away_from_castle();
+    /// Writes these fields into a state dump under their names.
+    void write_waves_state(nlohmann::json& out) const;
 };
 
 }  // namespace kb::tank

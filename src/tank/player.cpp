@@ -10,8 +10,11 @@
 #include "kit/sound_switch.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
 #include "session/state_names.h"
+#include "session/stored_keys.h"
 #include "tank/gen_stone.h"
 #include "tank/tank_art.h"
 #include "tank/tank_field.h"
@@ -37,12 +40,12 @@ void player::start() {
     start_waves(level);
 
     // Values carried from the last round.
-    life_int = pref_int(e, "life");
+    life_int = pref_int(e, session::keys::kLife);
     if (life_int < 1)
         life_int = 3;
-    a_sung = pref_int(e, "sung") == 1;
-    a_thuyen = pref_int(e, "thuyen") == 1;
-    so_luong_sao = std::clamp(pref_int(e, "so_luong_sao"), 0, 3);
+    a_sung = pref_int(e, session::keys::kSung) == 1;
+    a_thuyen = pref_int(e, session::keys::kThuyen) == 1;
+    so_luong_sao = std::clamp(pref_int(e, session::keys::kSoLuongSao), 0, 3);
     max_bullet = so_luong_sao + 1;
     if (SpriteRenderer* sr = game_object().sprite())
         sr->index = so_luong_sao;
@@ -97,7 +100,7 @@ void player::layout() {
     auto on = [this](void (player::*click)()) { return kit::click_handler(*this, click); };
     // Creation order is drawing order: the zoom buttons lie above the pause board.
     go_sound = corner_button(e, "go_sound", 0, 0, 0, on(&player::sound_on_off));
-    kit::apply_sound(e, go_sound.get(), list_sprite_ele, pref_int(e, "sound") == 1);
+    kit::apply_sound(e, go_sound.get(), list_sprite_ele, pref_int(e, session::keys::kSound) == 1);
     corner_button(e, "go_pause", 1, 0, 4, on(&player::pause_clicked));
     build_pause_board(e, canvas(), hei, wid, buttons());
     corner_button(e, "go_big", 0, 1, 2, on(&player::zoom_big));
@@ -106,6 +109,8 @@ void player::layout() {
 
     place_fire_button(e);
     enemy_txt = counter(e, "enemy_img", art::icon_enemy, "enemy text", 0.4f, so_luong_enemy);
+    // Blank until the level, which sets the count, is built.
+    kit::set_text(enemy_txt, "");
     life_txt = counter(e, "life img", art::icon_life, "life text", 0.2f, life_int);
     level_txt = counter(e, "level img", art::icon_level, " level text", 0.0f, level);
 }
@@ -119,9 +124,13 @@ void player::update() {
     if (!builder || !builder->gen_stone_finish)
         return;
     first_wave(e);
+    // The first press starts a round that has not started yet, and nothing else: not a round that was
+    // lost or won before any press, nor one behind the pause board.
     if (wait_to_start == 1) {
         wait_to_start = 2;
-        e.time().time_scale = 1.0f;
+        const GameObject* paused = pause_board.get();
+        if (may_run() && !(paused && paused->active_self()))
+            e.time().time_scale = 1.0f;
     }
     if (bat_tu_status) {
         if (GameObject* shield = go_bat_tu.get())
@@ -135,7 +144,7 @@ void player::update() {
 
     const float dt = delta_time();
     if (wave_step(e, dt))
-        kit::set_text(enemy_txt, std::to_string(so_luong_enemy));
+        show_enemy_count();
     if (a_khoa) {
         time_khoa += dt;
         if (time_khoa > max_time_khoa)
@@ -154,6 +163,10 @@ void player::update() {
         restore_after_reward();
     if (GameObject* boat = go_thuyen.get())
         boat->set_active(a_thuyen);
+}
+
+void player::show_enemy_count() {
+    kit::set_text(enemy_txt, std::to_string(so_luong_enemy));
 }
 
 void player::restore_after_reward() {
@@ -268,7 +281,7 @@ void player::pick_up(const std::string& name) {
         time_khoa = 0.0f;
     } else if (name == "award_sung") {
         a_sung = true;
-        set_pref_int(e, "sung", 1);
+        set_pref_int(e, session::keys::kSung, 1);
     } else if (name == "award_xeng") {
         a_xeng = true;
     } else if (name == "award_min") {
@@ -276,10 +289,10 @@ void player::pick_up(const std::string& name) {
     } else if (name == "award_mang") {
         ++life_int;
         kit::set_text(life_txt, std::to_string(life_int));
-        set_pref_int(e, "life", life_int);
+        set_pref_int(e, session::keys::kLife, life_int);
     } else if (name == "award_thuyen") {
         a_thuyen = true;
-        set_pref_int(e, "thuyen", 1);
+        set_pref_int(e, session::keys::kThuyen, 1);
         if (GameObject* boat = go_thuyen.get())
             boat->set_active(true);
     } else if (name == "award_sao") {
@@ -288,7 +301,7 @@ void player::pick_up(const std::string& name) {
             max_bullet = so_luong_sao + 1;
             if (SpriteRenderer* sr = game_object().sprite())
                 sr->index = so_luong_sao;
-            set_pref_int(e, "so_luong_sao", so_luong_sao);
+            set_pref_int(e, session::keys::kSoLuongSao, so_luong_sao);
         }
     }
 }
@@ -304,16 +317,16 @@ void player::hit_by_enemy_shell() {
         if (SpriteRenderer* sr = game_object().sprite())
             sr->index = so_luong_sao;
         max_bullet = so_luong_sao + 1;
-        set_pref_int(e, "thuyen", 0);
-        set_pref_int(e, "sung", 0);
-        set_pref_int(e, "so_luong_sao", so_luong_sao);
+        set_pref_int(e, session::keys::kThuyen, 0);
+        set_pref_int(e, session::keys::kSung, 0);
+        set_pref_int(e, session::keys::kSoLuongSao, so_luong_sao);
         return;
     }
     life_int = std::max(life_int - 1, 0);
-    set_pref_int(e, "life", life_int);
-    set_pref_int(e, "thuyen", 0);
-    set_pref_int(e, "sung", 0);
-    set_pref_int(e, "so_luong_sao", 0);
+    set_pref_int(e, session::keys::kLife, life_int);
+    set_pref_int(e, session::keys::kThuyen, 0);
+    set_pref_int(e, session::keys::kSung, 0);
+    set_pref_int(e, session::keys::kSoLuongSao, 0);
     kit::set_text(life_txt, std::to_string(life_int));
     bullet_direction.assign(1, 'U');  // not = "U": GCC 12 -O3 misreads that as an overlapping copy
     game_object().set_rotation(0.0f);
@@ -332,31 +345,41 @@ void player::hit_by_enemy_shell() {
 
 void player::sound_on_off() {
     Engine& e = engine();
-    kit::apply_sound(e, go_sound.get(), list_sprite_ele, session::flip_pref_switch(e, "sound"));
+    kit::apply_sound(e, go_sound.get(), list_sprite_ele, session::flip_pref_switch(e, session::keys::kSound));
+}
+
+bool player::may_run() const {
+    return !round_over() && life_int > 0;
 }
 
 void player::pause_clicked() {
+    // The end boards lie over the pause board's buttons; their own buttons lead on.
+    if (end_board_up())
+        return;
     kit::open_pause(engine(), pause_board.get());
 }
 
 void player::play_continue() {
     kit::close_pause(engine(), pause_board.get());
+    // A round that is over stays still: its board (or a leave button of the pause board) leads on.
+    if (!may_run())
+        engine().time().time_scale = 0.0f;
 }
 
 void player::game_over_replay_Clicked() {
-    engine().load_scene("Bando_Play");
+    engine().load_scene(session::screens::kTank);
 }
 void player::ban_do_Clicked() {
-    engine().load_scene("Bando_Menu");
+    engine().load_scene(session::screens::kLevelSelect);
 }
 void player::f_home() {
-    engine().load_scene("home");
+    engine().load_scene(session::screens::kHomeAlias);
 }
 
 void player::game_win_next_Clicked() {
     if (session::DontDestroy_manager* s = session_of(engine()))
         ++s->level;
-    engine().load_scene("Bando_Play");
+    engine().load_scene(session::screens::kTank);
 }
 
 void player::reward_ok_Clicked() {
@@ -379,7 +402,7 @@ void player::zoom_small() {
 
 void player::resize_joystick() {
     layout_pad(engine());
-    set_pref_real(engine(), "x_root", x_root);
+    set_pref_real(engine(), session::keys::kXRoot, x_root);
 }
 
 // State
@@ -390,80 +413,14 @@ using session::name_or_null;
 void player::write_state(nlohmann::json& out) const {
     const Vec3 p = game_object().position();
     out["position"] = {p.x, p.y, p.z};
-    out["rows"] = rows;
-    out["cols"] = cols;
-    out["speed"] = speed;
-    out["move_kind"] = move_kind;
-    out["move_kind_wait"] = move_kind_wait;
-    out["bullet_direction"] = bullet_direction;
-    out["press_status"] = press_status;
-    out["first_step"] = first_step;
-    out["time_first_step"] = time_first_step;
-    out["shoot_status"] = shoot_status;
-    out["total_bullet"] = total_bullet;
-    out["max_bullet"] = max_bullet;
-    out["time_bullet"] = time_bullet;
-    out["time_wait_next_bullet"] = time_wait_next_bullet;
-    out["audio_shoot"] = audio_shoot;
-    out["so_luong_sao"] = so_luong_sao;
-    out["a_sung"] = a_sung;
-    out["a_thuyen"] = a_thuyen;
-    out["go_thuyen"] = name_or_null(go_thuyen);
-    out["bat_tu_status"] = bat_tu_status;
-    out["time_bat_tu"] = time_bat_tu;
-    out["max_time_bat_tu"] = max_time_bat_tu;
-    out["time_bat_tu_tmp"] = time_bat_tu_tmp;
-    out["bat_tu_sprite"] = bat_tu_sprite;
-    out["go_bat_tu"] = name_or_null(go_bat_tu);
-    out["a_khoa"] = a_khoa;
-    out["time_khoa"] = time_khoa;
-    out["max_time_khoa"] = max_time_khoa;
-    out["a_xeng"] = a_xeng;
-    out["life_int"] = life_int;
-    out["shoot_grass"] = shoot_grass;
-    out["wait_to_start"] = wait_to_start;
-    out["new_award"] = new_award;
-    out["go_award"] = name_or_null(go_award);
-    out["level"] = level;
-    out["hei"] = hei;
-    out["wid"] = wid;
-    out["m_orth"] = m_orth;
-    out["joystick_free"] = joystick_free;
-    out["x_root"] = x_root;
-    out["left"] = name_or_null(left);
-    out["right"] = name_or_null(right);
-    out["up"] = name_or_null(up);
-    out["down"] = name_or_null(down);
-    out["go_sound"] = name_or_null(go_sound);
-    out["pause_board"] = name_or_null(pause_board);
-    out["enemy_txt"] = name_or_null(enemy_txt);
-    out["life_txt"] = name_or_null(life_txt);
-    out["level_txt"] = name_or_null(level_txt);
-    out["go_reward"] = name_or_null(go_reward);
-    out["go_game_over"] = name_or_null(go_game_over);
-    out["go_game_win"] = name_or_null(go_game_win);
-    out["list_sprite_ele"] = list_sprite_ele;
-    nlohmann::json enemies = nlohmann::json::array();
-    for (const Ref<GameObject>& r : list_enemy) {
-        if (const GameObject* o = r.get()) {
-            Vec3 q = o->position();
-            enemies.push_back({{"name", o->name()}, {"x", q.x}, {"y", q.y}});
-        }
-    }
-    out["list_enemy"] = enemies;
-    out["group_enemy"] = name_or_null(group_enemy);
-    out["so_luong_enemy"] = so_luong_enemy;
-    out["total_enemy"] = total_enemy;
-    out["stt_gen_enemy"] = stt_gen_enemy;
-    out["time_gen_enemy"] = time_gen_enemy;
-    out["time_wait_gen_enemy"] = time_wait_gen_enemy;
-    out["gen_3_enemy_first"] = gen_3_enemy_first;
-    out["check_finish"] = check_finish;
-    out["finish_status"] = finish_status;
-    out["time_win"] = time_win;
-    out["display_reward"] = display_reward;
-    out["game_over"] = game_over;
-    out["eagle_is_shooted"] = eagle_is_shooted;
+    KB_STATE_FIELDS(out, rows, cols, so_luong_sao, a_sung, a_thuyen, name_or_null(go_thuyen), bat_tu_status,
+                    time_bat_tu, max_time_bat_tu, time_bat_tu_tmp, bat_tu_sprite, name_or_null(go_bat_tu),
+                    a_khoa, time_khoa, max_time_khoa, a_xeng, life_int, shoot_grass, new_award,
+                    name_or_null(go_award));
+    write_motion_state(out);
+    write_waves_state(out);
+    write_screen_state(out);
+    write_round_state(out);
 }
 
 }  // namespace kb::tank

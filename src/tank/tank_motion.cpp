@@ -1,6 +1,7 @@
 #include "tank/tank_motion.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "tank/tank_field.h"
 
 namespace kb::tank {
@@ -134,6 +135,12 @@ void TankMotion::stop_at(GameObject& tank, const GameObject& wall, float gap) {
     move_kind_wait = "no";
     if (queued)
         face_move(tank);
+}
+
+void TankMotion::write_motion_state(nlohmann::json& out) const {
+    KB_STATE_FIELDS(out, speed, move_kind, move_kind_wait, bullet_direction, press_status, first_step,
+                    time_first_step, shoot_status, total_bullet, max_bullet, time_bullet,
+                    time_wait_next_bullet, audio_shoot, wait_to_start);
 }
 
 }  // namespace kb::tank

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/life_token.h"
 
 namespace kb {
@@ -65,6 +67,8 @@ class TankMotion {
     void fire(Engine& engine, const GameObject& tank, float dt);
     /// Ran into a solid tile at `wall`: back off to `gap` units from its centre and take the queued turn.
     void stop_at(GameObject& tank, const GameObject& wall, float gap);
+    /// Writes these fields into a state dump under their names.
+    void write_motion_state(nlohmann::json& out) const;
 };
 
 }  // namespace kb::tank

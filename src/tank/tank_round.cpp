@@ -6,8 +6,10 @@
 #include "kit/reward_offer.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
+#include "session/state_names.h"
 #include "session/stored_keys.h"
 #include "tank/tank_field.h"
 
@@ -74,6 +76,18 @@ void TankRound::build_end_boards(Engine& e, GameObject* canvas, float height, co
                         {"win replay", "Next Level", on.next}, {"select level", "Select level", on.levels});
 }
 
+bool TankRound::end_board_up() const {
+    for (const Ref<GameObject>* board : {&go_reward, &go_game_over, &go_game_win}) {
+        if (const GameObject* b = board->get(); b && b->active_self())
+            return true;
+    }
+    return false;
+}
+
+bool TankRound::round_over() const {
+    return end_board_up() || display_reward || game_over || eagle_is_shooted;
+}
+
 void TankRound::win_step(Engine& e, float dt) {
     if (!finish_status)
         return;
@@ -119,6 +133,13 @@ void TankRound::reward_accepted(session::DontDestroy_manager* s) {
 void TankRound::reward_declined() {
     kit::RewardOffer{go_reward.get()}.close();
     kit::show(go_game_over, true);
+}
+
+void TankRound::write_round_state(nlohmann::json& out) const {
+    using session::name_or_null;
+    KB_STATE_FIELDS(out, level, name_or_null(pause_board), name_or_null(go_reward),
+                    name_or_null(go_game_over), name_or_null(go_game_win), finish_status, time_win,
+                    display_reward, game_over, eagle_is_shooted);
 }
 
 }  // namespace kb::tank

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/life_token.h"
 
 namespace kb {
@@ -40,6 +42,12 @@ class TankRound {
         std::function<void()> resume, replay, levels, home, next, reward_ok, reward_cancel;
     };
 
+    /// An end board (rewarded life, game over, win) is up.
+    bool end_board_up() const;
+    /// The round is over: an end board is up or a loss is pending (also after a rewarded advert closed
+    /// before its reward). Neither the first press nor the pause board's Continue sets it going again.
+    bool round_over() const;
+
   protected:
     TankRound() = default;
     ~TankRound() = default;
@@ -58,6 +66,8 @@ class TankRound {
     /// The offer's buttons: ask the session for the advert, or decline and show the game-over board.
     void reward_accepted(session::DontDestroy_manager* session);
     void reward_declined();
+    /// Writes these fields into a state dump under their names.
+    void write_round_state(nlohmann::json& out) const;
 };
 
 }  // namespace kb::tank

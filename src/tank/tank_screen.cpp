@@ -7,7 +7,9 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
 #include "session/session_access.h"
+#include "session/state_names.h"
 #include "session/stored_keys.h"
 #include "tank/tank_field.h"
 
@@ -129,6 +131,13 @@ void TankScreen::layout_pad(Engine& e) {
     }
     e.log().write("hei = " + format_short(H) + " wid = " + format_short(W) +
                   " w_unit = " + format_short(r / 1.4f));
+}
+
+void TankScreen::write_screen_state(nlohmann::json& out) const {
+    using session::name_or_null;
+    KB_STATE_FIELDS(out, hei, wid, m_orth, joystick_free, x_root, name_or_null(left), name_or_null(right),
+                    name_or_null(up), name_or_null(down), name_or_null(go_sound), name_or_null(enemy_txt),
+                    name_or_null(life_txt), name_or_null(level_txt), list_sprite_ele);
 }
 
 kit::PadSize TankScreen::pad_size() const {

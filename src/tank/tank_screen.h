@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
 #include "kit/pad_size.h"
+
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
 
@@ -58,6 +60,8 @@ class TankScreen {
     /// The pad-size limits: from a fifth of the screen height (or half the free corner, if smaller) to
     /// two fifths (or half the free corner, if larger), in steps of a hundredth of the height.
     kit::PadSize pad_size() const;
+    /// Writes these fields into a state dump under their names.
+    void write_screen_state(nlohmann::json& out) const;
 
     GameObject* canvas() const { return canvas_.get(); }
 

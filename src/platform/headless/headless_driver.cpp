@@ -304,6 +304,8 @@ void HeadlessDriver::execute(const std::vector<std::string>& w) {
 }
 
 void HeadlessDriver::load(const Words& w) {
+    if (action_listener_)
+        action_listener_(w);
     engine_.load_scene(w[1]);
 }
 
@@ -386,6 +388,8 @@ void HeadlessDriver::pref(const Words& w) {
         } else {
             throw ScriptError("expected int, real or text, not \"" + type + "\"");
         }
+        if (action_listener_)
+            action_listener_(w);
     } else if (w[1] == "get") {
         expect_words(w, 3, 3, "pref get KEY");
         const std::string& key = w[2];
@@ -433,15 +437,19 @@ void HeadlessDriver::state(const Words& w) {
 }
 
 void HeadlessDriver::screen(const Words&) {
-    const Camera& cam = engine_.camera();
+    print(screen_line(engine_, services_));
+}
+
+Json HeadlessDriver::screen_line(const Engine& engine, ServiceBundle& services) {
+    const Camera& cam = engine.camera();
     Json j;
-    j["scene"] = engine_.scene_name();
-    j["screen"] = engine_.screen_name();
-    j["timescale"] = number(engine_.time().time_scale);
-    j["frame"] = engine_.time().frame_count;
-    j["w"] = engine_.screen().width;
-    j["h"] = engine_.screen().height;
-    const Viewport view = engine_.viewport();
+    j["scene"] = engine.scene_name();
+    j["screen"] = engine.screen_name();
+    j["timescale"] = number(engine.time().time_scale);
+    j["frame"] = engine.time().frame_count;
+    j["w"] = engine.screen().width;
+    j["h"] = engine.screen().height;
+    const Viewport view = engine.viewport();
     j["surface"] = Json{{"w", view.surface_width},
                         {"h", view.surface_height},
                         {"x", number(view.x)},
@@ -451,13 +459,13 @@ void HeadlessDriver::screen(const Words&) {
                        {"y", number(cam.position.y)},
                        {"half_height", number(cam.half_height)},
                        {"rot", number(cam.rotation)}};
-    if (Advert* ad = services_.ads().showing()) {
+    if (Advert* ad = services.ads().showing()) {
         j["advert"] =
-            Json{{"kind", advert_kind(ad->kind())}, {"seconds_left", number(services_.ads().seconds_left())}};
+            Json{{"kind", advert_kind(ad->kind())}, {"seconds_left", number(services.ads().seconds_left())}};
     } else {
         j["advert"] = nullptr;
     }
-    print(j);
+    return j;
 }
 
 void HeadlessDriver::log(const Words&) {
