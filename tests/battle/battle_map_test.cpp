@@ -412,5 +412,31 @@ TEST_F(BattleMapTest, WithTheServerGoneBothSidesPlayOnAndThePauseBoardLeadsHome)
     EXPECT_EQ(world.engine.screen_name(), "multi_list_battle");
 }
 
+TEST_F(BattleMapTest, KeysSteerBothPlayersThroughThePadControls) {
+    const std::string text = player1(1).content;
+    player_1_action& p1 = *player_1_action::instances.get();
+    world.engine.input().queue(KeyEvent{"Up", true});
+    world.step();
+    EXPECT_TRUE(p1.walker.move_up);
+    world.engine.input().queue(KeyEvent{"Up", false});
+    world.engine.input().queue(KeyEvent{"Space", true});
+    world.step();
+    world.engine.input().queue(KeyEvent{"Space", false});
+    world.step();
+    EXPECT_EQ(p1.bombs_placed, 1) << "Space is the bomb button";
+
+    player2(text);
+    player_2_event& p2 = *player_2_event::instances.get();
+    world.engine.input().queue(KeyEvent{"Left", true});
+    world.step();
+    EXPECT_TRUE(p2.walker.move_left);
+    world.engine.input().queue(KeyEvent{"Left", false});
+    world.engine.input().queue(KeyEvent{"Z", true});
+    world.step();
+    world.engine.input().queue(KeyEvent{"Z", false});
+    world.step();
+    EXPECT_EQ(p2.bombs_placed, 1);
+}
+
 }  // namespace
 }  // namespace kb::battle
