@@ -11,9 +11,10 @@ namespace kb::app {
 
 namespace {
 
-/// The behaviour classes that hold a round's figures (lives, score, level, enemies), one per game.
-constexpr const char* kRoundClasses[] = {"GamePlay_manager_bomb_new", "player", "GamePlayController",
-                                         "Bando_PlayController"};
+/// The behaviour classes that hold a round's figures (lives, score, level, enemies): bomber, maze, tank, egg
+/// games.
+constexpr const char* kRoundClasses[] = {"GamePlay_manager_bomb_new", "GamePlay_manager", "player",
+                                         "GamePlayController", "Bando_PlayController"};
 
 /// FNV-1a, 64 bits: a stable hash of the objects' lines.
 struct Fnv {

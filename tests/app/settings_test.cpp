@@ -192,6 +192,23 @@ TEST_F(SettingsTest, BadValuesAreRefusedWithAnExitCode) {
     }
 }
 
+TEST_F(SettingsTest, AReplayIsRecordedOrPlayedNotBoth) {
+    ParsedSettings record = parse_settings(std::vector<std::string>{"--record", "run.replay"});
+    ASSERT_FALSE(record.exit_code);
+    EXPECT_EQ(record.settings.record, "run.replay");
+    ParsedSettings replay = parse_settings(std::vector<std::string>{"--headless", "--replay", "run.replay"});
+    ASSERT_FALSE(replay.exit_code);
+    EXPECT_EQ(replay.settings.replay, "run.replay");
+    EXPECT_TRUE(replay.settings.headless);
+    testing::internal::CaptureStderr();
+    for (const char* other : {"--record", "--script"}) {
+        ParsedSettings both = parse_settings(std::vector<std::string>{"--replay", "a", other, "b"});
+        ASSERT_TRUE(both.exit_code) << other;
+        EXPECT_NE(*both.exit_code, 0) << other;
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     testing::internal::CaptureStdout();
     ParsedSettings parsed = parse_settings(std::vector<std::string>{"--help"});
@@ -201,7 +218,7 @@ TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     for (const char* name : {"--level-server", "--switch-server", "--battle-server", "--interstitial-unit",
                              "--rewarded-unit", "--switch-token", "--data-dir", "--size", "--fullscreen",
                              "--seed", "--headless", "--script", "--dt", "--realtime", "--ad-load-delay",
-                             "--ad-fill", "--ad-seconds", "--egg-symbols", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
+                             "--ad-fill", "--ad-seconds", "--egg-symbols", "--record", "--replay", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }
