@@ -5,10 +5,19 @@
 //
 //   battle_scripts_bench [--devices 200] [--seconds 5] [--servers 1] [--server-threads 4]
 //                        [--client-threads 4] [--redis yes|ADDRESS] [--server-arg ARG]...
+//                        [--server-cpus LIST] [--redis-cpus LIST] [--client-cpus LIST] [--frame-ms 0]
 //
+// By default every connection sends its next request as soon as a reply is in (a closed loop: the figures are
+// the servers' saturation, and latency is the 800 requests in flight over the throughput). `--frame-ms 16.7`
+// paces each connection as the game does, one request per channel per frame at most, and measures the
+// latency of that load.
+// The CPU lists ("0-3", "4,6") pin the servers, the private redis-server and the load's own threads, so that
+// on one machine the client does not take the cores the servers are measured on.
 // `--redis yes` starts a private redis-server on a Unix socket for the run; `--redis ADDRESS` uses that one.
 // With several servers (which needs Redis) the devices are spread over them, the two of a pair on different
 // servers.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -108,16 +117,59 @@ std::string once(std::uint16_t port, const std::string& request) {
     return body == std::string::npos ? std::string() : in.substr(body + 4);
 }
 
+/// Pins this process's next threads and children to the CPUs of `list` ("0-3,6"); empty leaves them be.
+bool pin_to(const std::string& list) {
+    if (list.empty())
+        return true;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t at = 0; at < list.size();) {
+        std::size_t comma = list.find(',', at);
+        std::string part = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        at = comma == std::string::npos ? list.size() : comma + 1;
+        int first = std::atoi(part.c_str());
+        std::size_t dash = part.find('-');
+        int last = dash == std::string::npos ? first : std::atoi(part.c_str() + dash + 1);
+        for (int cpu = first; cpu <= last; ++cpu)
+            CPU_SET(cpu, &set);
+    }
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        std::perror("sched_setaffinity");
+        return false;
+    }
+    return true;
+}
+
+/// CPU seconds (user and system) process `pid` has used so far.
+double cpu_seconds(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char line[1024] = {};
+    std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    // Fields 14 and 15, counted after the command name's closing parenthesis.
+    const char* at = std::strrchr(line, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!at ||
+        std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return 0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int devices = 200;
     double seconds = 5;
+    double frame_ms = 0;
     int servers = 1;
     int client_threads = 4;
     std::string server_threads = "4";
     std::vector<std::string> server_args;
     std::string redis_address;
+    std::string server_cpus, redis_cpus, client_cpus;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--devices")
@@ -134,6 +186,14 @@ int main(int argc, char** argv) {
             server_args.push_back(argv[i + 1]);
         else if (a == "--redis")
             redis_address = argv[i + 1];
+        else if (a == "--frame-ms")
+            frame_ms = std::atof(argv[i + 1]);
+        else if (a == "--server-cpus")
+            server_cpus = argv[i + 1];
+        else if (a == "--redis-cpus")
+            redis_cpus = argv[i + 1];
+        else if (a == "--client-cpus")
+            client_cpus = argv[i + 1];
     }
     devices += devices % 2;
 
@@ -149,7 +209,11 @@ int main(int argc, char** argv) {
                                      std::to_string(4 * devices + 16)};
     args.insert(args.end(), server_args.begin(), server_args.end());
     std::unique_ptr<kb::test::RedisProcess> redis;
+    cpu_set_t inherited;
+    sched_getaffinity(0, sizeof inherited, &inherited);
     if (redis_address == "yes") {
+        if (!pin_to(redis_cpus))
+            return 2;
         redis = std::make_unique<kb::test::RedisProcess>();
         redis_address = redis->address();
     }
@@ -160,9 +224,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "several servers need a shared store: add --redis yes\n");
         return 2;
     }
+    // Children inherit the affinity they are started with.
+    sched_setaffinity(0, sizeof inherited, &inherited);
+    if (!pin_to(server_cpus))
+        return 2;
     std::vector<std::unique_ptr<kb::test::ServerProcess>> processes;
     for (int s = 0; s < servers; ++s)
         processes.push_back(std::make_unique<kb::test::ServerProcess>(dir.file("root"), args));
+    sched_setaffinity(0, sizeof inherited, &inherited);
+    if (!pin_to(client_cpus))
+        return 2;
     auto port_of = [&](int device) { return processes[static_cast<std::size_t>(device % servers)]->port(); };
 
     // Pairs meet through the slot scripts, so every battle has a prefix the servers made.
@@ -202,15 +273,25 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < conns.size(); ++i)
         shares[i % shares.size()].push_back(std::move(conns[i]));
     std::vector<kb::bench::LoadResult> results(shares.size());
+    auto server_cpu = [&] {
+        double total = 0;
+        for (auto& p : processes)
+            total += cpu_seconds(p->pid());
+        return total;
+    };
+    double cpu_before = server_cpu();
+    auto pace =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(frame_ms));
     auto start = Clock::now();
     auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < shares.size(); ++t)
         threads.emplace_back(
-            [&, t] { kb::bench::keep_in_flight(shares[t], end, request_of, note_seq, results[t]); });
+            [&, t] { kb::bench::keep_in_flight(shares[t], end, request_of, note_seq, results[t], pace); });
     for (auto& thread : threads)
         thread.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu_used = server_cpu() - cpu_before;
     for (auto& share : shares) {
         for (auto& c : share)
             ::close(c.fd);
@@ -224,12 +305,16 @@ int main(int argc, char** argv) {
     }
     std::sort(all.latencies_us.begin(), all.latencies_us.end());
     std::printf(
-        "%s store, devices %d (4 requests in flight each), servers %d x %s threads, %.1f s: %zu requests, "
+        "%s store, devices %d (4 requests in flight each%s), servers %d x %s threads, %.1f s: %zu requests, "
         "%.0f requests/s, errors %zu\n",
-        redis_address.empty() ? "memory" : "redis", devices, servers, server_threads.c_str(), elapsed,
-        all.latencies_us.size(), static_cast<double>(all.latencies_us.size()) / elapsed, all.errors);
+        redis_address.empty() ? "memory" : "redis", devices, frame_ms > 0 ? ", paced" : "", servers,
+        server_threads.c_str(), elapsed, all.latencies_us.size(),
+        static_cast<double>(all.latencies_us.size()) / elapsed, all.errors);
     std::printf("latency p50 %.0f us, p99 %.0f us, max %.0f us\n", kb::bench::quantile(all.latencies_us, 0.5),
                 kb::bench::quantile(all.latencies_us, 0.99),
                 all.latencies_us.empty() ? 0.0 : all.latencies_us.back());
+    double count = static_cast<double>(std::max<std::size_t>(all.latencies_us.size(), 1));
+    std::printf("server CPU %.1f us per request (%.0f%% of a core)\n", cpu_used * 1e6 / count,
+                100 * cpu_used / elapsed);
     return all.errors == 0 ? 0 : 1;
 }

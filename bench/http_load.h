@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +45,11 @@ inline std::size_t complete_response(const std::string& in) {
 /// Keeps one request in flight on every connection until `end`: `next(connection)` gives the next request,
 /// `on_reply(connection, reply)` sees each complete reply first. A request still unanswered at the end counts
 /// with the time it has waited, so a starved connection shows in the tail instead of vanishing from it.
+/// With a `pace`, a connection sends its next request no sooner than `pace` after its previous one (as a game
+/// starts each request at most once per frame); latency counts from the actual send.
 template <class Connection, class Next, class OnReply>
 void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next next, OnReply on_reply,
-                    LoadResult& result) {
+                    LoadResult& result, Clock::duration pace = {}) {
     int ep = epoll_create1(0);
     for (std::size_t i = 0; i < conns.size(); ++i) {
         epoll_event ev{};
@@ -63,9 +66,19 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
     for (auto& c : conns)
         send(c);
     std::vector<epoll_event> events(conns.size());
+    std::vector<std::size_t> resting;  ///< answered connections waiting for their next turn
     char buffer[16384];
     while (Clock::now() < end) {
-        int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 100);
+        if (!resting.empty()) {
+            auto now = Clock::now();
+            std::erase_if(resting, [&](std::size_t i) {
+                if (now < conns[i].sent + pace)
+                    return false;
+                send(conns[i]);
+                return true;
+            });
+        }
+        int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), resting.empty() ? 100 : 1);
         for (int e = 0; e < n; ++e) {
             Connection& c = conns[events[e].data.u64];
             ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
@@ -83,13 +96,22 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
                 result.latencies_us.push_back(
                     std::chrono::duration<double, std::micro>(now - c.sent).count());
                 c.in.erase(0, used);
+                if (pace > Clock::duration{} && now < c.sent + pace) {
+                    resting.push_back(events[e].data.u64);
+                    break;
+                }
                 send(c);
             }
         }
     }
     auto now = Clock::now();
-    for (auto& c : conns)
+    std::sort(resting.begin(), resting.end());
+    for (std::size_t i = 0; i < conns.size(); ++i) {
+        if (std::binary_search(resting.begin(), resting.end(), i))
+            continue;
+        const auto& c = conns[i];
         result.latencies_us.push_back(std::chrono::duration<double, std::micro>(now - c.sent).count());
+    }
     ::close(ep);
 }
 

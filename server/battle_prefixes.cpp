@@ -9,11 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -49,7 +53,21 @@ std::string random_hex(std::size_t bytes) {
 
 }  // namespace
 
-BattlePrefixes::BattlePrefixes(const std::string& secret) {
+namespace {
+
+std::atomic<std::uint64_t> next_generation{1};
+
+/// Prefixes a thread has found valid lately, by hash: a running battle's requests come back to the same few,
+/// and each check would otherwise cost an HMAC.
+struct RecentPrefixes {
+    static constexpr std::size_t kSlots = 512;
+    std::uint64_t generation = 0;
+    std::array<std::array<char, BattlePrefixes::kLength>, kSlots> seen{};
+};
+
+}  // namespace
+
+BattlePrefixes::BattlePrefixes(const std::string& secret) : generation_(next_generation.fetch_add(1)) {
     if (secret.empty())
         throw std::invalid_argument("an empty battle secret");
     EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
@@ -92,8 +110,19 @@ bool BattlePrefixes::valid(std::string_view prefix) const {
     if (prefix.size() != kLength || prefix[0] != 'b' || prefix[1] < '1' || prefix[1] > '9' ||
         !lower_hex(prefix.substr(2)))
         return false;
+    thread_local RecentPrefixes recent;
+    if (recent.generation != generation_) {
+        recent.seen = {};
+        recent.generation = generation_;
+    }
+    auto& slot = recent.seen[std::hash<std::string_view>{}(prefix) % RecentPrefixes::kSlots];
+    if (CRYPTO_memcmp(slot.data(), prefix.data(), kLength) == 0)
+        return true;
     std::string expected = tag_of(prefix.substr(0, 18));
-    return CRYPTO_memcmp(expected.data(), prefix.data() + 18, expected.size()) == 0;
+    if (CRYPTO_memcmp(expected.data(), prefix.data() + 18, expected.size()) != 0)
+        return false;
+    std::copy(prefix.begin(), prefix.end(), slot.begin());
+    return true;
 }
 
 std::optional<std::string> load_battle_secret(const std::string& path, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ class BattlePrefixes {
 
     /// HMAC-SHA256 keyed with the secret once; each tag starts from a copy of it.
     evp_mac_ctx_st* keyed_ = nullptr;
+    /// Tells this object's remembered prefixes from those of an earlier one at the same address.
+    const std::uint64_t generation_;
 };
 
 /// Reads the secret from `path`, making the file (owner-only, 64 random hex digits) when it does not exist.

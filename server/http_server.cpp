@@ -13,9 +13,11 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "connection_guard.h"
+#include "handler_pool.h"
 #include "path_guard.h"
 
 namespace kb::server {
@@ -130,6 +132,8 @@ struct HttpServer::Context {
     bool started = false;
     bool too_large = false;
     ConnectionGuard::Watch* watch = nullptr;
+    /// A handler's answer made on a handler thread, sent when the connection is resumed.
+    std::optional<Response> response;
 };
 
 struct Callbacks {
@@ -185,6 +189,11 @@ struct Callbacks {
                                                                                                     : MHD_NO;
             }
             return MHD_YES;
+        }
+        if (context->response) {
+            Response response = std::move(*context->response);
+            context->response.reset();
+            return server.send(connection, *context, response) ? MHD_YES : MHD_NO;
         }
         if (*upload_data_size > 0) {
             if (context->body.size() + *upload_data_size > server.options_.max_body_bytes) {
@@ -275,6 +284,10 @@ bool HttpServer::start() {
         items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_cert_pem.c_str())});
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key_pem.c_str())});
     }
+    if (options_.handler_threads > 0) {
+        flags |= MHD_ALLOW_SUSPEND_RESUME;
+        pool_ = std::make_unique<HandlerPool>(options_.handler_threads);
+    }
     if (options_.threads > 1) {
         items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(options_.threads), nullptr});
     }
@@ -282,6 +295,7 @@ bool HttpServer::start() {
     daemon_ = MHD_start_daemon(flags, options_.port, nullptr, nullptr, &Callbacks::on_request, this,
                                MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
     if (!daemon_) {
+        pool_.reset();
         guard_.reset();
         error_ = "cannot listen on " + options_.bind + ":" + std::to_string(options_.port);
         return false;
@@ -292,9 +306,13 @@ bool HttpServer::start() {
 }
 
 void HttpServer::stop() {
+    // Every connection a handler thread holds is resumed before the library may stop.
+    if (pool_)
+        pool_->stop();
     if (daemon_)
         MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    pool_.reset();
     guard_.reset();
     if (root_fd_ >= 0)
         ::close(root_fd_);
@@ -341,7 +359,20 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
         }
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_header, &request.headers);
         request.body = std::move(context.body);
-        return send(connection, context, (*handler)(request));
+        if (!pool_)
+            return send(connection, context, (*handler)(request));
+        // The connection rests while a handler thread makes its answer; the library calls back once it is
+        // resumed, and the answer goes out from there. No request deadline applies meanwhile.
+        if (context.watch)
+            context.watch->answering();
+        MHD_suspend_connection(connection);
+        std::function<void()> job = [&context, connection, handler, request = std::move(request)] {
+            context.response = (*handler)(request);
+            MHD_resume_connection(connection);
+        };
+        if (!pool_->submit(job))
+            job();
+        return true;
     }
 
     if (context.method != "GET" && context.method != "HEAD") {

@@ -17,6 +17,7 @@ struct MHD_Connection;
 namespace kb::server {
 
 class ConnectionGuard;
+class HandlerPool;
 
 /// One request as a route handler sees it.
 struct Request {
@@ -44,8 +45,9 @@ struct Response {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-/// Answers one request. Handlers run on the server's polling threads, several at once: they must be
-/// thread-safe and must not block for long.
+/// Answers one request. Handlers run several at once, on the server's polling threads or, with
+/// `ServerOptions::handler_threads`, on threads of their own: they must be thread-safe, and on the polling
+/// threads they must not block for long.
 using Handler = std::function<Response(const Request&)>;
 
 struct ServerOptions {
@@ -53,6 +55,9 @@ struct ServerOptions {
     std::uint16_t port = 8765;  ///< 0: an ephemeral port, see `HttpServer::port`
     std::string root;           ///< the folder whose files are served by plain GETs
     unsigned threads = 2;       ///< polling threads, each serving many connections through epoll
+    /// Threads that run the route handlers while the polling threads serve other connections, for handlers
+    /// that wait (on a store across the network); 0 runs the handlers on the polling threads.
+    unsigned handler_threads = 0;
     std::size_t max_body_bytes = 64 * 1024;
     unsigned connection_limit = 4000;
     /// Connections one client address may hold open at once; later ones are refused until some close.
@@ -117,6 +122,7 @@ class HttpServer {
     std::map<std::string, Handler, std::less<>> routes_;
     std::map<std::string, Handler, std::less<>> folder_routes_;
     std::unique_ptr<ConnectionGuard> guard_;
+    std::unique_ptr<HandlerPool> pool_;
     MHD_Daemon* daemon_ = nullptr;
     std::uint16_t port_ = 0;
     std::string error_;

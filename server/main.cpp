@@ -56,6 +56,13 @@ int main(int argc, char** argv) {
         ->envname("KABLOOM_SERVER_THREADS")
         ->check(CLI::Range(1u, 64u))
         ->capture_default_str();
+    int handler_threads = -1;
+    app.add_option("--handler-threads", handler_threads,
+                   "threads that run the scripts while they wait on the battle store, so the polling threads "
+                   "go on serving; 0 runs them on the polling threads (default: 0 with the in-memory store, "
+                   "32 with Redis)")
+        ->envname("KABLOOM_SERVER_HANDLER_THREADS")
+        ->check(CLI::Range(0, 1024));
     app.add_option("--max-body", options.max_body_bytes, "largest request body accepted, in bytes")
         ->envname("KABLOOM_SERVER_MAX_BODY")
         ->capture_default_str();
@@ -160,6 +167,10 @@ int main(int argc, char** argv) {
     }
     kb::server::BattlePrefixes prefixes(*secret);
     std::unique_ptr<kb::server::BattleStore> store;
+    // A Redis store makes a script wait for a round trip: handler threads keep many of them in flight.
+    options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads)
+                              : redis.empty()      ? 0
+                                                   : 32;
     if (redis.empty()) {
         store = std::make_unique<kb::server::MemoryStore>();
     } else {
@@ -170,7 +181,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto redis_store = std::make_unique<kb::server::RedisStore>(*address, kb::server::BattleLimits{},
-                                                                    kb::server::wall_millis, options.threads);
+                                                                    kb::server::wall_millis);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())
             std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());

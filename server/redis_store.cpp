@@ -3,24 +3,12 @@
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
 
-#include <charconv>
-#include <chrono>
-
+#include "redis_pipeline.h"
 #include "redis_scripts.h"
 
 namespace kb::server {
 
 namespace {
-
-constexpr timeval kConnectTimeout{0, 500'000};
-constexpr timeval kCommandTimeout{1, 0};
-constexpr Millis kRetryPause = 100;
-
-Millis steady_millis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string sha1_hex(std::string_view text) {
     unsigned char digest[SHA_DIGEST_LENGTH];
@@ -68,33 +56,13 @@ bool read_reply(const redisReply& reply, void* out) {
 
 }  // namespace
 
-std::optional<RedisAddress> RedisAddress::parse(std::string_view text) {
-    RedisAddress address;
-    if (text.rfind("unix:", 0) == 0) {
-        address.unix_socket = true;
-        address.host = std::string(text.substr(5));
-        if (address.host.empty())
-            return std::nullopt;
-        return address;
-    }
-    std::size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return std::nullopt;
-    std::string_view port = text.substr(colon + 1);
-    auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), address.port);
-    if (ec != std::errc{} || end != port.data() + port.size() || address.port < 1 || address.port > 65535)
-        return std::nullopt;
-    address.host = std::string(text.substr(0, colon));
-    if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']')
-        address.host = address.host.substr(1, address.host.size() - 2);
-    return address;
-}
-
 RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections)
     : address_(std::move(address)),
       limits_(limits),
       clock_(std::move(clock)),
-      connections_(std::max<std::size_t>(connections, 1)) {
+      pipelines_(std::max<std::size_t>(connections, 1)) {
+    for (auto& pipeline : pipelines_)
+        pipeline = std::make_unique<RedisPipeline>(address_);
     auto script = [](std::string_view prelude, std::string_view body) {
         std::string source = std::string(prelude) + std::string(body);
         return Script{source, sha1_hex(source)};
@@ -111,114 +79,55 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
 }
 
-RedisStore::~RedisStore() {
-    for (Connection& c : connections_) {
-        if (c.context)
-            redisFree(c.context);
-    }
-}
+RedisStore::~RedisStore() = default;
 
-bool RedisStore::connect(Connection& c) {
-    if (c.context)
-        return true;
-    Millis now = steady_millis();
-    if (now < c.retry_at)
-        return false;
-    redisContext* context =
-        address_.unix_socket ? redisConnectUnixWithTimeout(address_.host.c_str(), kConnectTimeout)
-                             : redisConnectWithTimeout(address_.host.c_str(), address_.port, kConnectTimeout);
-    if (!context || context->err || redisSetTimeout(context, kCommandTimeout) != REDIS_OK) {
-        if (context)
-            redisFree(context);
-        c.retry_at = now + kRetryPause;
-        return false;
+redisReply* RedisStore::call(const std::vector<std::string_view>& command) {
+    // The request as Redis reads it off the wire: an array of bulk strings.
+    std::size_t size = 16;
+    for (std::string_view part : command)
+        size += part.size() + 16;
+    std::string out;
+    out.reserve(size);
+    auto line = [&](char kind, std::size_t n) {
+        out.push_back(kind);
+        out.append(std::to_string(n)).append("\r\n");
+    };
+    line('*', command.size());
+    for (std::string_view part : command) {
+        line('$', part.size());
+        out.append(part).append("\r\n");
     }
-    c.context = context;
-    return true;
-}
-
-RedisStore::Connection& RedisStore::acquire() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        for (Connection& c : connections_) {
-            if (!c.busy) {
-                c.busy = true;
-                return c;
-            }
-        }
-        freed_.wait(lock);
-    }
-}
-
-void RedisStore::release(Connection& c) {
-    {
-        std::lock_guard lock(mutex_);
-        c.busy = false;
-    }
-    freed_.notify_one();
+    std::size_t at = next_pipeline_.fetch_add(1, std::memory_order_relaxed) % pipelines_.size();
+    return pipelines_[at]->call(std::move(out));
 }
 
 bool RedisStore::reachable() {
-    Connection& c = acquire();
-    bool ok = false;
-    if (connect(c)) {
-        auto* reply = static_cast<redisReply*>(redisCommand(c.context, "PING"));
-        ok = reply && reply->type == REDIS_REPLY_STATUS;
-        if (reply)
-            freeReplyObject(reply);
-        if (!reply) {
-            redisFree(c.context);
-            c.context = nullptr;
-        }
-    }
-    release(c);
+    auto* reply = call({"PING"});
+    bool ok = reply && reply->type == REDIS_REPLY_STATUS;
+    if (reply)
+        freeReplyObject(reply);
     return ok;
 }
 
 StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>& keys,
                             const std::vector<std::string>& args, ReplyHandler handle, void* out) {
-    Connection& c = acquire();
-    StoreStatus status = StoreStatus::unavailable;
-    if (connect(c)) {
-        std::string key_count = std::to_string(keys.size());
-        std::vector<const char*> argv;
-        std::vector<std::size_t> lengths;
-        auto add = [&](std::string_view part) {
-            argv.push_back(part.data());
-            lengths.push_back(part.size());
-        };
-        add("EVALSHA");
-        add(script.sha);
-        add(key_count);
-        for (const std::string& k : keys)
-            add(k);
-        for (const std::string& a : args)
-            add(a);
-        auto* reply = static_cast<redisReply*>(
-            redisCommandArgv(c.context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
-        if (reply && reply->type == REDIS_REPLY_ERROR &&
-            std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
-            // A Redis that has not seen the script yet (or has restarted): send it whole once.
-            freeReplyObject(reply);
-            argv[0] = "EVAL";
-            lengths[0] = 4;
-            argv[1] = script.source.data();
-            lengths[1] = script.source.size();
-            reply = static_cast<redisReply*>(
-                redisCommandArgv(c.context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
-        }
-        if (!reply) {
-            // The connection broke (Redis stopped or timed out): start afresh on a later call.
-            redisFree(c.context);
-            c.context = nullptr;
-            c.retry_at = steady_millis() + kRetryPause;
-        } else {
-            if (handle(*reply, out))
-                status = StoreStatus::ok;
-            freeReplyObject(reply);
-        }
+    std::string key_count = std::to_string(keys.size());
+    std::vector<std::string_view> command = {"EVALSHA", script.sha, key_count};
+    command.insert(command.end(), keys.begin(), keys.end());
+    command.insert(command.end(), args.begin(), args.end());
+    redisReply* reply = call(command);
+    if (reply && reply->type == REDIS_REPLY_ERROR &&
+        std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
+        // A Redis that has not seen the script yet (or has restarted): send it whole once.
+        freeReplyObject(reply);
+        command[0] = "EVAL";
+        command[1] = script.source;
+        reply = call(command);
     }
-    release(c);
+    if (!reply)
+        return StoreStatus::unavailable;
+    StoreStatus status = handle(*reply, out) ? StoreStatus::ok : StoreStatus::unavailable;
+    freeReplyObject(reply);
     return status;
 }
 

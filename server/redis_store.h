@@ -1,36 +1,30 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "battle_store.h"
+#include "redis_address.h"
 
-struct redisContext;
 struct redisReply;
 
 namespace kb::server {
 
-/// Where a Redis server listens: "HOST:PORT" or "unix:PATH".
-struct RedisAddress {
-    std::string host;  ///< or the socket path when `unix_socket`
-    int port = 6379;
-    bool unix_socket = false;
-
-    /// Nothing when `text` is neither form.
-    static std::optional<RedisAddress> parse(std::string_view text);
-};
+class RedisPipeline;
 
 /// The battle files in Redis, shared by every server pointed at it. Each operation is one Lua script, so
 /// it is atomic across servers; battles are forgotten with PEXPIRE. When Redis cannot be reached an operation
 /// answers `unavailable` at once and the connection is tried again on a later call.
+///
+/// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`);
+/// one is enough for a server, since a pipeline carries every command that waits while a batch is out.
 class RedisStore final : public BattleStore {
   public:
-    /// `connections`: the most operations in progress at once (one per server polling thread is enough).
     RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = wall_millis,
-               std::size_t connections = 4);
+               std::size_t connections = 1);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
@@ -56,19 +50,13 @@ class RedisStore final : public BattleStore {
         std::string source;
         std::string sha;  ///< of `source`, for EVALSHA
     };
-    struct Connection {
-        redisContext* context = nullptr;
-        Millis retry_at = 0;  ///< after a failure, no new attempt before this (steady ms)
-        bool busy = false;
-    };
     using ReplyHandler = bool (*)(const redisReply& reply, void* out);
 
     /// Runs `script` with `keys` and `args`; `handle` reads the reply into `out` (false: not understood).
     StoreStatus run(const Script& script, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args, ReplyHandler handle, void* out);
-    Connection& acquire();
-    void release(Connection& connection);
-    bool connect(Connection& connection);
+    /// Sends one command and waits for its reply (null when Redis could not be reached).
+    redisReply* call(const std::vector<std::string_view>& command);
     std::vector<std::string> battle_args(const DataFile& file) const;
     std::vector<std::string> slot_args(std::string_view device, std::string_view new_prefix) const;
 
@@ -77,9 +65,8 @@ class RedisStore final : public BattleStore {
     StoreClock clock_;
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
         slot_settle_;
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    std::vector<Connection> connections_;
+    std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
+    std::atomic<std::size_t> next_pipeline_{0};
 };
 
 }  // namespace kb::server
