@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "app/replay_player.h"
@@ -52,6 +53,63 @@ TEST(ReplayFileWords, AHeaderWithoutItsVersionOrSeedIsNoReplay) {
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->kind, ReplayError::Kind::not_a_replay);
     EXPECT_EQ(r.error->line, 3);
+}
+
+/// A window resized during a run: the new picture size at once, the new screen for the next scene built (as
+/// the window lays a screen out). The replay gives the same screens at the same frames.
+TEST(ReplayResize, AResizeMidRunReplaysToTheSameScreens) {
+    test::TempDir dir;
+    const std::string file = dir.file("resize.replay");
+    ParsedSettings parsed = parse_settings(
+        std::vector<std::string>{"--seed", "6", "--data-dir", dir.file("data"), "--size", "960x540"});
+    ASSERT_FALSE(parsed.exit_code);
+    std::vector<std::string> recorded;
+    auto seen = [](Engine& e) {
+        return std::to_string(e.screen().width) + "x" + std::to_string(e.screen().height) + " on " +
+               std::to_string(e.viewport().surface_width) + "x" +
+               std::to_string(e.viewport().surface_height) + " " + e.screen_name();
+    };
+    {
+        Runtime runtime(RuntimeConfig::from(parsed.settings));
+        std::string error;
+        auto recorder = ReplayRecorder::open(file, parsed.settings, runtime, error);
+        ASSERT_NE(recorder, nullptr) << error;
+        Engine& engine = runtime.engine();
+        std::optional<Screen> pending;
+        engine.set_before_scene_build([&] {
+            if (pending)
+                engine.screen() = *pending;
+            pending.reset();
+        });
+        runtime.start(1.0f / 60.0f);
+        for (int i = 0; i < 30; ++i) {
+            if (i == 10) {
+                engine.set_surface_size(1280, 720);
+                pending = Screen{1280, 720, 96.0f};
+            }
+            if (i == 20) {
+                recorder->note_command({"load", "home_bomb"});
+                engine.load_scene("home_bomb");
+            }
+            runtime.tick(1.0f / 60.0f);
+            recorded.push_back(seen(engine));
+        }
+        engine.set_before_scene_build({});
+    }
+    ReadReplay r = read_replay_file(file);
+    ASSERT_TRUE(r.file) << r.error->message();
+    test::TempDir scratch;
+    Runtime runtime(
+        RuntimeConfig::from(ReplayPlayer::settings_for(*r.file, parsed.settings, scratch.path())));
+    ReplayPlayer player(*r.file, runtime);
+    ASSERT_TRUE(player.play_frame());
+    std::vector<std::string> played;
+    while (player.play_frame())
+        played.push_back(seen(runtime.engine()));
+    EXPECT_EQ(played, recorded);
+    EXPECT_EQ(recorded[5], "960x540 on 960x540 Home");
+    EXPECT_EQ(recorded[15], "960x540 on 1280x720 Home") << "the screen waits for the next scene";
+    EXPECT_EQ(recorded.back(), "1280x720 on 1280x720 home_bomb");
 }
 
 /// Damaged copies of a real recording: each is refused with a line, or played to its end; none crashes.
