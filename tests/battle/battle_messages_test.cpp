@@ -207,7 +207,7 @@ TEST(BattleMessagesTest, EventItemsWithTooFewFieldsAreSkipped) {
     EXPECT_FALSE(parse_bomb_item(""));
     EXPECT_TRUE(parse_bomb_item(" enable -3-5"));
     EXPECT_FALSE(parse_enemy_death("ene_ani-1-2"));
-    EXPECT_FALSE(parse_enemy_death("ene_ani-1-2-x")) << "an unreadable number skips the item, not enemy 0";
+    EXPECT_FALSE(parse_enemy_death("ene_ani-1-2-x")) << "an unreadable number skips its item";
     EXPECT_FALSE(parse_enemy_death("ene_ani-x-2-1"));
     EXPECT_FALSE(parse_bomb_item("ngon_ani-3-5-up")) << "an unreadable angle";
     EXPECT_FALSE(parse_bomb_item("enable-a-5"));
