@@ -4,6 +4,7 @@
 
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
+#include "battle/bomb_placing.h"
 #include "battle/event_writer.h"
 #include "battle/gameplay_multi.h"
 #include "bomber/bomber_art.h"
@@ -146,29 +147,16 @@ void player_1_action::release_direction() {
 
 void player_1_action::DatBomb() {
     // Nothing before the map is built or after player 1's death.
-    if (!playing() || die_staus || !tileBank)
+    if (!playing() || die_staus)
         return;
     GamePlay_multi* match = GamePlay_multi::instances.get();
-    const Vec3 p = game_object().position();
-    const int c = round_half_even(p.x);
-    const int r = round_half_even(p.y);
-    GameObject* cell = bomber::tile_at(*tileBank, c, r);
-    if (cell == nullptr || cell->active_self())
+    const PlacedBomb placed =
+        place_bomb(*this, game_object(), match->player_1_bomb_count, match->player_1_bom_max, "bom_player_1");
+    if (placed.bomb == nullptr)
         return;
-    if (match->player_1_bomb_count >= match->player_1_bom_max)
-        return;
-    GameObject* bomb =
-        engine().instantiate(bomb_ani, Vec3{static_cast<float>(c), static_cast<float>(r), 1.0f}, 0.0f);
-    if (bomb == nullptr)
-        return;
-    bomb->set_name("bom_player_1");
-    match->player_1_bomb_count += 1;
-    engine().audio().play(dat_bom_sound);
-    di_xuyen = 1;
-    dat_bom_status = true;
-    list_bomb1.emplace_back(bomb);
+    list_bomb1.emplace_back(placed.bomb);
     ++bombs_placed;
-    events.add_bomb("+enable-" + std::to_string(c) + "-" + std::to_string(r));
+    events.add_bomb("+enable-" + std::to_string(placed.c) + "-" + std::to_string(placed.r));
 }
 
 void player_1_action::on_contact_begin(GameObject& other) {

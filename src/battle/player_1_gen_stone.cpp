@@ -7,6 +7,7 @@
 #include "battle/battle_link.h"
 #include "battle/battle_paths.h"
 #include "battle/gameplay_multi.h"
+#include "battle/map_cells.h"
 #include "battle/player_1_2_action.h"
 #include "battle/player_1_action.h"
 #include "battle/player_1_brick.h"
@@ -108,7 +109,7 @@ void player_1_gen_stone::make_cells(Random& random) {
         for (int c = 0; c <= cols; ++c) {
             std::string_view path, name;
             bool brick = false;
-            if (r == 0 || r == rows || c == 0 || c == cols || (r % 2 == 0 && c % 2 == 0)) {
+            if (stone_cell(c, r)) {
                 path = path::stone;
                 name = tile::stone;
             } else if ((c <= 3 && r <= 3 && c + r < 6) ||
@@ -125,12 +126,7 @@ void player_1_gen_stone::make_cells(Random& random) {
                 path = path::floor;
                 name = tile::empty;
             }
-            GameObject* t = e.instantiate(path, group_brick.get());
-            if (t == nullptr)
-                t = &e.create_object(std::string(name), group_brick.get());
-            t->set_name(std::string(name));
-            t->set_position(grid::getPos(grid::index(c, r)));
-            t->set_active(name == tile::stone || brick);
+            GameObject* t = &make_cell(e, path, name, c, r, name == tile::stone || brick, group_brick.get());
             // Every cell that can change reacts to flames and to the figures.
             if (name != tile::stone && t->get<player_1_brick>() == nullptr)
                 t->add<player_1_brick>();

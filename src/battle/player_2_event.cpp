@@ -4,6 +4,7 @@
 
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
+#include "battle/bomb_placing.h"
 #include "battle/event_writer.h"
 #include "battle/gameplay_multi.h"
 #include "battle/player_2_bomb.h"
@@ -292,31 +293,18 @@ void player_2_event::release_direction() {
 
 void player_2_event::DatBomb() {
     // Nothing before the map is built or after player 2's death.
-    if (!playing() || !tileBank)
+    if (!playing())
         return;
     GamePlay_multi* match = GamePlay_multi::instances.get();
-    const Vec3 p = game_object().position();
-    const int c = round_half_even(p.x);
-    const int r = round_half_even(p.y);
-    GameObject* cell = bomber::tile_at(*tileBank, c, r);
-    if (cell == nullptr || cell->active_self())
+    const PlacedBomb placed =
+        place_bomb(*this, game_object(), match->player_2_bomb_count, match->player_2_bom_max, "bom_player_2");
+    if (placed.bomb == nullptr)
         return;
-    if (match->player_2_bomb_count >= match->player_2_bom_max)
-        return;
-    GameObject* figure =
-        engine().instantiate(bomb_ani, Vec3{static_cast<float>(c), static_cast<float>(r), 1.0f}, 0.0f);
-    if (figure == nullptr)
-        return;
-    figure->set_name("bom_player_2");
-    if (player_2_bomb* b = figure->get<player_2_bomb>())
+    if (player_2_bomb* b = placed.bomb->get<player_2_bomb>())
         b->own = true;
-    match->player_2_bomb_count += 1;
-    engine().audio().play(dat_bom_sound);
-    di_xuyen = 1;
-    dat_bom_status = true;
-    list_bom.emplace_back(figure);
+    list_bom.emplace_back(placed.bomb);
     ++bombs_placed;
-    events.add(player2_bomb_item(c, r));
+    events.add(player2_bomb_item(placed.c, placed.r));
 }
 
 void player_2_event::write_state(nlohmann::json& out) const {

@@ -7,6 +7,7 @@
 #include "battle/battle_link.h"
 #include "battle/battle_paths.h"
 #include "battle/gameplay_multi.h"
+#include "battle/map_cells.h"
 #include "battle/player_2_enemy_move.h"
 #include "battle/player_2_event.h"
 #include "battle/sprite_smoother.h"
@@ -29,10 +30,6 @@ namespace {
 bool on_map(float x, float y) {
     return x >= 0.0f && x <= static_cast<float>(grid::cols) && y >= 0.0f &&
            y <= static_cast<float>(grid::rows);
-}
-
-bool stone_cell(int c, int r) {
-    return r == 0 || r == grid::rows || c == 0 || c == grid::cols || (r % 2 == 0 && c % 2 == 0);
 }
 
 }  // namespace
@@ -125,13 +122,7 @@ void player_2_gen_stone::build(std::string_view text) {
                 path = path::brick_player_2;
                 name = tile::brick;
             }
-            GameObject* t = e.instantiate(path, group_brick.get());
-            if (t == nullptr)
-                t = &e.create_object(std::string(name), group_brick.get());
-            t->set_name(std::string(name));
-            t->set_position(grid::getPos(i));
-            t->set_active(name != tile::empty);
-            bank.push_back(t);
+            bank.push_back(&make_cell(e, path, name, c, r, name != tile::empty, group_brick.get()));
         }
     }
     for (const EnemySpawn& spawn : map.enemies) {
