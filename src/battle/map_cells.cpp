@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "bomber/grid.h"
 #include "platform/core/engine.h"
 
@@ -22,6 +24,13 @@ GameObject& make_cell(Engine& engine, std::string_view path, std::string_view na
     t->set_position(grid::getPos(grid::index(c, r)));
     t->set_active(shown);
     return *t;
+}
+
+nlohmann::json cells_state(const bomber::TileBank& bank) {
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const GameObject* t : bank)
+        tiles.push_back({{"name", t->name()}, {"shown", t->active_self()}});
+    return tiles;
 }
 
 }  // namespace kb::battle

@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "bomber/grid.h"
+
 namespace kb {
 class Engine;
 class GameObject;
@@ -17,5 +21,8 @@ bool stone_cell(int c, int r);
 /// `name`, at column `c`, row `r`, shown or not, under `parent`.
 GameObject& make_cell(Engine& engine, std::string_view path, std::string_view name, int c, int r, bool shown,
                       GameObject* parent);
+
+/// A map's cells for a `state` dump: name and shown flag of each, in index order.
+nlohmann::json cells_state(const bomber::TileBank& bank);
 
 }  // namespace kb::battle

@@ -258,10 +258,7 @@ void player_2_gen_stone::apply_enemy_death(std::string_view item) {
 }
 
 void player_2_gen_stone::write_state(nlohmann::json& out) const {
-    nlohmann::json tiles = nlohmann::json::array();
-    for (const GameObject* t : *tileBank)
-        tiles.push_back({{"name", t->name()}, {"shown", t->active_self()}});
-    out["tileBank"] = std::move(tiles);
+    out["tileBank"] = cells_state(*tileBank);
     nlohmann::json enemies = nlohmann::json::array();
     for (const auto& ref : list_Enemy) {
         if (const GameObject* o = ref.get(); o && !o->is_destroyed())
