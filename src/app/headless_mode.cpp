@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 
+#include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "app/settings.h"
 #include "platform/core/utf8.h"
@@ -30,10 +32,25 @@ int run_headless(const AppSettings& settings) {
     // `screenshot FILE` draws the frame offscreen, with the same drawing code as the window.
     headless::install_screenshot_writer(runtime.engine());
 #endif
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!settings.record.empty()) {
+        std::string error;
+        recorder = ReplayRecorder::open(settings.record, settings, runtime, error);
+        if (!recorder) {
+            std::cerr << "kabloom: " << valid_utf8(error) << "\n";
+            return headless::HeadlessDriver::kScriptFailed;
+        }
+    }
     runtime.start(settings.dt);
     headless::HeadlessDriver driver(runtime.engine(), runtime.services(), settings.dt, std::cout, std::cerr);
     driver.set_realtime(settings.realtime);
-    return driver.run(*script);
+    if (recorder)
+        driver.set_action_listener(
+            [&recorder](const std::vector<std::string>& w) { recorder->note_command(w); });
+    const int status = driver.run(*script);
+    if (recorder)
+        recorder->finish();
+    return status;
 }
 
 }  // namespace kb::app

@@ -5,6 +5,7 @@
 #include "battle/battle_module.h"
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
+#include "maze/maze_module.h"
 #include "platform/core/engine.h"
 #include "session/screen/screen_module.h"
 #include "session/session_module.h"
@@ -18,6 +19,8 @@ void register_all(Engine& engine) {
     bomber::register_module(engine);
     battle::register_module(engine);
     eggs::register_module(engine);
+    // Before the session module, whose placeholders fill the screens no module has built.
+    maze::register_module(engine);
     session::register_module(engine);
     register_scene_music(engine);
 }

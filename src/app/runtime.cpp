@@ -2,6 +2,7 @@
 
 #include "app/register_all.h"
 #include "app/settings.h"
+#include "session/stored_keys.h"
 
 namespace kb::app {
 
@@ -12,6 +13,7 @@ RuntimeConfig RuntimeConfig::from(const AppSettings& settings) {
     config.height = settings.height;
     config.services = settings.bundle_config();
     config.register_scenes = register_all;
+    config.egg_symbols = settings.egg_symbols;
     return config;
 }
 
@@ -23,6 +25,8 @@ Runtime::Runtime(RuntimeConfig config) : engine_(std::make_unique<Engine>(config
     engine_->set_surface_size(config.width, config.height);
     bundle_ = std::make_unique<ServiceBundle>(std::move(config.services), engine_->log());
     bundle_->attach(*engine_);
+    if (config.egg_symbols)
+        bundle_->prefs().set_int(session::keys::kEggSymbols, 1);
     if (config.register_scenes)
         config.register_scenes(*engine_);
     else

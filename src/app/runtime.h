@@ -20,6 +20,7 @@ struct RuntimeConfig {
     int height = 540;
     ServiceBundleConfig services;
     std::function<void(Engine&)> register_scenes;
+    bool egg_symbols = false;  ///< stores the egg shooter's symbols setting as on before the first screen
 
     /// The configuration the program runs with.
     static RuntimeConfig from(const AppSettings& settings);

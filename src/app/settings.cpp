@@ -144,6 +144,11 @@ ParsedSettings parse(int argc, const char* const* argv) {
     app.add_option("--seed", seed, "random seed (default: drawn at start-up)")
         ->envname("KABLOOM_SEED")
         ->group(group);
+    app.add_flag(
+           "--egg-symbols", s.egg_symbols,
+           "draw a symbol on each egg colour (colour-blind help; stored, as the settings board's toggle)")
+        ->envname("KABLOOM_EGG_SYMBOLS")
+        ->group(group);
 
     group = "Headless driver";
     app.add_flag("--headless", s.headless, "run without a window, driven by a script of commands")
@@ -158,6 +163,15 @@ ParsedSettings parse(int argc, const char* const* argv) {
                  "headless: each frame takes its frame time of wall time (for devices that talk to a server)")
         ->envname("KABLOOM_REALTIME")
         ->group(group);
+    group = "Replays";
+    option("--record", s.record, "record the run into a replay file (window and headless)", "KABLOOM_RECORD")
+        ->group(group);
+    option("--replay", s.replay,
+           "play a replay file: in a window at its recorded pace, with --headless as fast as it can",
+           "KABLOOM_REPLAY")
+        ->group(group)
+        ->excludes("--record")
+        ->excludes("--script");
     app.footer("Headless script commands, one a line (see the README, \"Headless script\"):\n" +
                headless::HeadlessDriver::usage());
 

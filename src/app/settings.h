@@ -27,11 +27,16 @@ struct AppSettings {
     bool fullscreen = false;
     std::uint64_t seed = 1;  ///< the random seed: given, or drawn at start-up
     bool seed_given = false;
+    bool egg_symbols =
+        false;  ///< turns the egg shooter's colour-blind symbols on (stored, as the toggle does)
 
     bool headless = false;
     std::string script;       ///< headless command file; empty reads standard input
     float dt = 1.0f / 60.0f;  ///< headless frame time in seconds
     bool realtime = false;    ///< headless: each frame takes its frame time of wall time
+
+    std::string record;  ///< replay file to record the run into; empty: none
+    std::string replay;  ///< replay file to play; empty: none
 
     /// The services built from these settings.
     ServiceBundleConfig bundle_config() const;

@@ -14,6 +14,21 @@ std::string with_points(std::string text) {
     return text;
 }
 
+/// A number that reads whole, or nothing: an item with a number that does not parse is skipped, it does
+/// not become 0.
+std::optional<int> strict_int(std::string_view text) {
+    const int a = parse_int(text, 1);
+    if (a != parse_int(text, 2))
+        return std::nullopt;
+    return a;
+}
+std::optional<float> strict_real(std::string_view text) {
+    const double a = parse_real(text, 1.0);
+    if (a != parse_real(text, 2.0))
+        return std::nullopt;
+    return static_cast<float>(a);
+}
+
 /// "#" tag "+" x "+" y "+" direction "+" speed, then "+die" once dead: the head both players' state
 /// messages share.
 std::string state_head(const char* tag, float x, float y, const std::string& direction, float speed,
@@ -83,9 +98,13 @@ MapText parse_map_text(std::string_view text) {
             for (const std::string& item : section.items) {
                 std::vector<std::string> f = split(item, '-');
                 EnemySpawn e;
-                e.kind = parse_int(f[0]);
-                e.x = f.size() > 1 ? parse_int(f[1]) : 0;
-                e.y = f.size() > 2 ? parse_int(f[2]) : 0;
+                std::optional<int> kind = strict_int(f[0]);
+                std::optional<int> x = f.size() > 1 ? strict_int(f[1]) : std::nullopt;
+                std::optional<int> y = f.size() > 2 ? strict_int(f[2]) : std::nullopt;
+                e.valid = kind && x && y;
+                e.kind = kind.value_or(0);
+                e.x = x.value_or(0);
+                e.y = y.value_or(0);
                 map.enemies.push_back(e);
             }
         }
@@ -112,25 +131,31 @@ Player1StateReport parse_player1_state(std::string_view text) {
         // The section's items counted with its first word, as the rules count them.
         std::size_t count = section.items.size() + 1;
         if (section.word == "pl1" && count >= 4) {
-            report.has_position = true;
-            report.x = static_cast<float>(parse_real(section.items[0]));
-            report.y = static_cast<float>(parse_real(section.items[1]));
+            std::optional<float> x = strict_real(section.items[0]);
+            std::optional<float> y = strict_real(section.items[1]);
+            report.has_position = x && y;
+            report.x = x.value_or(0.0f);
+            report.y = y.value_or(0.0f);
             report.direction = std::string(trim(section.items[2]));
             if (count >= 5)
-                report.speed = static_cast<float>(parse_real(section.items[3]));
+                report.speed = strict_real(section.items[3]);
             report.dead = count >= 6 && trim(section.items[4]) == "die";
         } else if (section.word == "ene") {
             report.has_enemies = true;
             report.enemies.clear();
+            report.enemies_gone.clear();
             for (const std::string& item : section.items) {
                 std::vector<std::string> f = split(item, '-');
-                if (f.size() < 2) {
+                report.enemies_gone.push_back(trim(item).empty());
+                std::optional<float> x = f.size() >= 2 ? strict_real(f[0]) : std::nullopt;
+                std::optional<float> y = f.size() >= 2 ? strict_real(f[1]) : std::nullopt;
+                if (!x || !y) {
                     report.enemies.emplace_back();
                     continue;
                 }
                 EnemyState e;
-                e.x = static_cast<float>(parse_real(f[0]));
-                e.y = static_cast<float>(parse_real(f[1]));
+                e.x = *x;
+                e.y = *y;
                 if (f.size() > 2)
                     e.direction = f[2];
                 report.enemies.emplace_back(std::move(e));
@@ -161,13 +186,20 @@ std::optional<BombEvent> parse_bomb_item(std::string_view item) {
     if (word == "enable" && f.size() >= 3) {
         e.placed = true;
     } else if (f.size() >= 4) {
+        std::optional<int> angle = strict_int(f[3]);
+        if (!angle)
+            return std::nullopt;
         e.piece = std::string(word);
-        e.angle = parse_int(f[3]);
+        e.angle = *angle;
     } else {
         return std::nullopt;
     }
-    e.x = static_cast<float>(parse_real(f[1]));
-    e.y = static_cast<float>(parse_real(f[2]));
+    std::optional<float> x = strict_real(f[1]);
+    std::optional<float> y = strict_real(f[2]);
+    if (!x || !y)
+        return std::nullopt;
+    e.x = *x;
+    e.y = *y;
     return e;
 }
 
@@ -179,22 +211,32 @@ std::optional<BrickEvent> parse_brick_item(std::string_view item) {
         if (f.size() < 2)
             return std::nullopt;
         if (e.word == "speed") {
+            std::optional<float> v = strict_real(f[1]);
+            if (!v)
+                return std::nullopt;
             e.kind = BrickEvent::Kind::Speed;
-            e.value = static_cast<float>(parse_real(f[1]));
+            e.value = *v;
         } else if (e.word == "di_xuyen") {
             e.kind = BrickEvent::Kind::WalkThrough;
             e.value = 1.0f;
         } else {
+            std::optional<int> n = strict_int(f[1]);
+            if (!n)
+                return std::nullopt;
             e.kind = e.word == "bom_max" ? BrickEvent::Kind::BombMax : BrickEvent::Kind::BombLength;
-            e.value = static_cast<float>(parse_int(f[1]));
+            e.value = static_cast<float>(*n);
         }
         return e;
     }
     if (f.size() < 3)
         return std::nullopt;
+    std::optional<int> x = strict_int(f[1]);
+    std::optional<int> y = strict_int(f[2]);
+    if (!x || !y)
+        return std::nullopt;
     e.kind = BrickEvent::Kind::Cell;
-    e.x = parse_int(f[1]);
-    e.y = parse_int(f[2]);
+    e.x = *x;
+    e.y = *y;
     return e;
 }
 
@@ -202,10 +244,15 @@ std::optional<EnemyDeath> parse_enemy_death(std::string_view item) {
     std::vector<std::string> f = split(item, '-');
     if (f.size() < 4)
         return std::nullopt;
+    std::optional<float> x = strict_real(f[1]);
+    std::optional<float> y = strict_real(f[2]);
+    std::optional<int> number = strict_int(f[3]);
+    if (!x || !y || !number)
+        return std::nullopt;
     EnemyDeath d;
-    d.x = static_cast<float>(parse_real(f[1]));
-    d.y = static_cast<float>(parse_real(f[2]));
-    d.number = parse_int(f[3]);
+    d.x = *x;
+    d.y = *y;
+    d.number = *number;
     return d;
 }
 
@@ -219,14 +266,16 @@ Player2StateReport parse_player2_state(std::string_view text) {
     Player2StateReport report;
     std::vector<std::string> items = split(trim(text), '+');
     if (items.size() >= 3) {
-        report.has_position = true;
-        report.x = static_cast<float>(parse_real(items[1]));
-        report.y = static_cast<float>(parse_real(items[2]));
+        std::optional<float> x = strict_real(items[1]);
+        std::optional<float> y = strict_real(items[2]);
+        report.has_position = x && y;
+        report.x = x.value_or(0.0f);
+        report.y = y.value_or(0.0f);
     }
     if (items.size() >= 4)
         report.direction = std::string(trim(items[3]));
     if (items.size() >= 5)
-        report.speed = static_cast<float>(parse_real(items[4]));
+        report.speed = strict_real(items[4]);
     report.dead = items.size() >= 6 && trim(items[5]) == "die";
     return report;
 }
@@ -244,8 +293,12 @@ std::vector<Player2Event> parse_player2_events(std::string_view text) {
         std::vector<std::string> f = split(items[i], '-');
         Player2Event e;
         if (f.size() >= 2) {
-            e.x = parse_int(f[0]);
-            e.y = parse_int(f[1]);
+            std::optional<int> x = strict_int(f[0]);
+            std::optional<int> y = strict_int(f[1]);
+            if (!x || !y)
+                continue;
+            e.x = *x;
+            e.y = *y;
         } else if (trim(items[i]) == "chaos") {
             e.death = true;
         } else {

@@ -33,6 +33,7 @@ struct EnemySpawn {
     int kind = 0;
     int x = 0;
     int y = 0;
+    bool valid = true;  ///< false when a number of the item did not parse (the item keeps its place)
 };
 
 struct MapText {
@@ -72,15 +73,18 @@ std::string build_player1_state(const Player1State& state);
 
 /// What a player 1 state message told, field by field, as far as it went.
 struct Player1StateReport {
-    bool has_position = false;  ///< a "pl1" section with at least four items: x, y and direction
+    bool has_position = false;  ///< a "pl1" section with at least four items: x, y (both readable), direction
     float x = 0.0f;
     float y = 0.0f;
     std::string direction;       ///< trimmed
     std::optional<float> speed;  ///< with at least five items
     bool dead = false;           ///< with at least six items, the sixth "die"
     bool has_enemies = false;    ///< an "ene" section was present
-    /// One entry per item of the "ene" section; empty where the item has fewer than two fields.
+    /// One entry per item of the "ene" section; empty where the item has fewer than two fields or a
+    /// number that does not parse.
     std::vector<std::optional<EnemyState>> enemies;
+    /// One entry per item of the "ene" section: true where the item is empty (the enemy is gone).
+    std::vector<bool> enemies_gone;
 };
 Player1StateReport parse_player1_state(std::string_view text);
 
@@ -136,7 +140,7 @@ struct Player2State {
 std::string build_player2_state(const Player2State& state);
 
 struct Player2StateReport {
-    bool has_position = false;  ///< at least three items
+    bool has_position = false;  ///< at least three items, x and y readable
     float x = 0.0f;
     float y = 0.0f;
     std::optional<std::string> direction;  ///< at least four items; trimmed

@@ -1,7 +1,9 @@
 #include "battle/battle_module.h"
 
 #include "battle/battle_scenes.h"
+#include "battle/battle_templates.h"
 #include "battle/battle_widgets.h"
+#include "bomber/bomber_art.h"
 #include "platform/core/engine.h"
 #include "session/scene_names.h"
 
@@ -9,6 +11,8 @@ namespace kb::battle {
 
 void register_module(Engine& engine) {
     register_widget_templates(engine);
+    bomber::art::register_art();
+    register_match_templates(engine);
     SceneRegistry& scenes = engine.scenes();
     scenes.add_part(session::screens::kBattleLobby, build_lobby_scene);
     scenes.add_part(session::screens::kBattleLevels, build_level_list_scene);

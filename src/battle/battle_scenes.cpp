@@ -1,9 +1,17 @@
 #include "battle/battle_scenes.h"
 
+#include "battle/arrow_above.h"
 #include "battle/battle_widgets.h"
 #include "battle/gameplay_multi.h"
+#include "battle/player_1_2_action.h"
+#include "battle/player_1_action.h"
+#include "battle/player_1_gen_stone.h"
+#include "battle/player_2_event.h"
+#include "battle/player_2_gen_stone.h"
+#include "bomber/bomber_art.h"
 #include "battle/multi_list_battle.h"
 #include "battle/multi_list_level.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -53,9 +61,54 @@ GamePlay_multi& build_match(Engine& engine) {
     }
 
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
-    // Keys press the very controls the pointer presses.
-    kit::bind_pad_keys(engine, "putBomb", "go_pause");
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
+    kit::bind_pause_keys(engine, "go_pause", "go_cancel");
     return manager;
+}
+
+/// The pad and the bomb button steer the scene's player: `T` is player 1's or player 2's controller. Keys
+/// and gamepad buttons press these same controls.
+template <class T>
+void bind_pad(Engine& engine) {
+    struct Control {
+        const char* name;
+        void (T::*press)();
+    };
+    for (const Control& c : {Control{"joystick_up", &T::press_UP}, Control{"joystick_down", &T::press_Down},
+                             Control{"joystick_left", &T::press_Left}, Control{"joystick_right", &T::press_Right}}) {
+        if (GameObject* o = engine.find_any(c.name); o && o->button()) {
+            o->button()->on_press = kit::instance_handler(c.press);
+            o->button()->on_release = kit::instance_handler(&T::release_direction);
+        }
+    }
+    if (GameObject* bomb = engine.find_any("putBomb"); bomb && bomb->button())
+        bomb->button()->on_press = kit::instance_handler(&T::DatBomb);
+}
+
+/// A figure of this device: its picture, animator, contact body and the tag "player".
+GameObject& own_figure(Engine& engine, std::string name, Vec3 at, std::string_view sheet, float scale,
+                       std::string animation) {
+    GameObject& o = engine.create_object(std::move(name));
+    o.set_tag("player");
+    o.local_position = at;
+    o.local_scale = {scale, scale, 1.0f};
+    SpriteRenderer& look = o.add_sprite(std::string(sheet), 0);
+    look.size = {0.9f / scale, 0.9f / scale};
+    look.order = bomber::art::order_bomber;
+    o.add_animator(std::move(animation));
+    o.add_body(BodyType::kinematic);
+    o.add_box_collider({0.6f / scale, 0.6f / scale});
+    return o;
+}
+
+/// The pointer that marks this device's player for the first seconds.
+GameObject& pointer(Engine& engine) {
+    GameObject& o = engine.create_object("arrow_above");
+    SpriteRenderer& look = o.add_sprite(std::string(bomber::art::pad_sheet), 2);
+    look.size = {0.8f, 0.8f};
+    look.order = bomber::art::order_bomber + 1;
+    return o;
 }
 
 }  // namespace
@@ -74,10 +127,33 @@ void build_level_list_scene(Engine& engine) {
 
 void build_player1_match_scene(Engine& engine) {
     build_match(engine);
+    engine.create_object("player_1_gen_stone").add<player_1_gen_stone>();
+    own_figure(engine, "player_1", {1.0f, 1.0f, 0.0f}, "MainGame", 6.3f, "MainGame_95 (1)")
+        .add<player_1_action>();
+    // Player 2's figure as this device shows it: its picture glides between reports.
+    GameObject& other = engine.create_object("player_2");
+    other.set_tag("player");
+    other.local_position = {15.0f, 9.0f, 1.0f};
+    GameObject& look = engine.create_object("look", &other);
+    SpriteRenderer& picture = look.add_sprite(std::string(bomber::art::chara_sheet), 0);
+    picture.size = {0.9f / 3.6f, 0.9f / 3.6f};
+    picture.order = bomber::art::order_bomber;
+    look.add_animator(std::string(bomber::art::anim_stand));
+    other.add_body(BodyType::kinematic);
+    other.add_box_collider({0.6f / 3.6f, 0.6f / 3.6f});
+    other.add<player_1_2_action>();
+    pointer(engine).add<arrow_above>();
+    bind_pad<player_1_action>(engine);
 }
 
 void build_player2_match_scene(Engine& engine) {
     build_match(engine).is_player_2 = true;
+    engine.create_object("player_2_gen_stone").add<player_2_gen_stone>();
+    own_figure(engine, "player_2", {15.0f, 9.0f, 0.0f}, bomber::art::chara_sheet, 3.6f,
+               std::string(bomber::art::anim_stand))
+        .add<player_2_event>();
+    pointer(engine).add<arrow_above_2>();
+    bind_pad<player_2_event>(engine);
 }
 
 }  // namespace kb::battle

@@ -55,7 +55,7 @@ void bomb_explotion::explode() {
     const bool keep_stone = !(round && round->pillars_hidden());
     if (t != nullptr && t->name() != tile::gate_open && !(t->name() == tile::stone && keep_stone))
         t->set_active(false);
-    engine().instantiate(giua_anim, game_object().position(), 0.0f);
+    middle(engine(), game_object().position());
     genExp_up();
     genExp_down();
     genExp_right();
@@ -71,12 +71,7 @@ void bomb_explotion::ray(Dir dir) {
     const Vec3 p = game_object().position();
     const int c = truncate_to_int(p.x);
     const int r = truncate_to_int(p.y);
-    BlastRays::ray(*tileBank, c, r, dir, len_exp, [&](int col, int row, FlameKind kind, float rot) {
-        const std::string& path = kind == FlameKind::effect ? add_anim
-                                  : kind == FlameKind::tip  ? ngon_anim
-                                                            : ngang_anim;
-        engine().instantiate(path, Vec3{static_cast<float>(col), static_cast<float>(row), 0.0f}, rot);
-    });
+    FlameTemplates::ray(engine(), *tileBank, c, r, dir, len_exp, BlastRays::stops_at_every_shown_tile);
 }
 
 void bomb_explotion::genExp_up() {

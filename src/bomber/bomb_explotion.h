@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bomber/direction.h"
+#include "bomber/flame_burst.h"
 #include "bomber/grid.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
@@ -10,8 +11,9 @@
 namespace kb::bomber {
 
 /// A live bomb: occupies its cell as a solid tile, explodes after 3 s (0.2 s after a flame touches it)
-/// into a middle flame and four rays as long as the blast length in force.
-class bomb_explotion : public Behaviour {
+/// into a middle flame and four rays as long as the blast length in force. Its flame templates (giua_anim ..
+/// add_anim, resource paths) come from `FlameTemplates`.
+class bomb_explotion : public Behaviour, public FlameTemplates {
   public:
     /// The first bomb made while none was registered; nothing reads it.
     static inline Instances<bomb_explotion> instances;
@@ -35,8 +37,6 @@ class bomb_explotion : public Behaviour {
     int len_exp = 0;
     /// The bomb has made its cell solid (it did so on its first frame).
     bool occupied = false;
-    /// Flame templates (resource paths), set by the template.
-    std::string giua_anim, ngang_anim, ngon_anim, add_anim;
 
     void _MakeInstance() { instances.make(this); }
     /// True when a live bomb has made the cell with index `index` its own (until it explodes).

@@ -25,17 +25,7 @@ std::vector<int> stride(int first) {
     return {first, first + 1, first + 2, first + 1};
 }
 
-/// The layout shared by the three figure sheets: standing 0-1, up 2-4, down 5-7, left 8-10, right 11-13,
-/// dying 14-17, then two frames per enemy kind from 18.
-struct FigureNames {
-    const char* stand;
-    const char* up;
-    const char* down;
-    const char* left;
-    const char* right;
-    const char* dying;       // may be null
-    const char* enemies[5];  // may be null
-};
+}  // namespace
 
 void add_figure_set(render::AssetRegistry& r, const std::string& sheet, const FigureNames& n) {
     r.add_animation({n.stand, sheet, {0, 1}, 2.0f, true});
@@ -51,8 +41,6 @@ void add_figure_set(render::AssetRegistry& r, const std::string& sheet, const Fi
     }
 }
 
-}  // namespace
-
 void register_art() {
     // The pad and panel sheets are copies of the shared canvas pictures.
     session::art::register_art();
@@ -66,17 +54,6 @@ void register_art() {
     item_labels[17] = "walk through";
     r.add_sheet({std::string(item_sheet), 32, 32, 192.0f, 20, 10, paint::bomber_item_picture, item_labels});
     r.add_sheet({"MainGame", 32, 32, 201.6f, 28, 8, paint::robot_picture, {}});
-    r.add_sheet({"crawlix", 32, 32, 64.0f, 14, 7, paint::crawler_picture, {}});
-    r.add_sheet({"zombies", 32, 32, 96.0f, 34, 8, paint::zombie_picture, {}});
-    r.add_sheet({"block_stone",
-                 32,
-                 32,
-                 192.0f,
-                 8,
-                 8,
-                 paint::block_picture,
-                 {"stone", "stone 2", "stone 3", "stone 4", "stone 5", "stone 6", "trail wall", "stone 8"}});
-    r.add_sheet({"block_fruit", 32, 32, 192.0f, 20, 10, paint::fruit_picture, {}});
 
     // Sheets of the round's templates, made of pictures drawn for the sheets above.
     r.add_copy(
@@ -102,7 +79,6 @@ void register_art() {
                     "chara_item_edit_23",
                     {"chara_item_edit_4", "chara_item_edit_7", "chara_item_edit_10", "chara_item_edit_13",
                      "chara_item_edit_16"}});
-    r.add_animation({"chara_item_edit_main_25", chara, {30, 31}, 2.0f, true});
     add_figure_set(r, "MainGame",
                    {"MainGame_95 (1)",
                     "MainGame_85",
@@ -111,20 +87,10 @@ void register_art() {
                     "MainGame_78",
                     "MainGame_48",
                     {"MainGame_7", "MainGame_20", "MainGame_28", "MainGame_11", "MainGame_35"}});
-    add_figure_set(r, "crawlix",
-                   {"crawlix_stand", "crawlix_u", "crawlix_d", "crawlix_l", "crawlix_r", nullptr, {}});
-    const char dirs[4] = {'u', 'd', 'l', 'r'};
-    for (int k = 0; k < 4; ++k) {
-        for (int d = 0; d < 4; ++d) {
-            std::string name = "zombies_" + std::to_string(k) + "_" + dirs[d];
-            r.add_animation({name, "zombies", {8 * k + 2 * d, 8 * k + 2 * d + 1}, 5.0f, true});
-        }
-    }
-    r.add_animation({"zombies_4", "zombies", {32, 33}, 5.0f, true});
     for (int k = 0; k < 5; ++k)
         r.add_animation({"bomber_enemy_" + std::to_string(k), chara, {18 + 2 * k, 19 + 2 * k}, 5.0f, true});
 
-    // Effects the templates use: bombs, flames, crumbling bricks, deaths, the maze's marks.
+    // Effects the templates use: bombs, flames, crumbling bricks, deaths.
     r.add_animation({"bomb_fuse", main, range(tiles::bomb_first, 4), 6.0f, true});
     r.add_animation({"flame_centre", main, range(tiles::flame_centre_first, 4), 8.0f, false});
     r.add_animation({"flame_ray", main, range(tiles::flame_ray_first, 4), 8.0f, false});
@@ -132,10 +98,6 @@ void register_art() {
     r.add_animation({"flame_blocked", main, range(tiles::flame_blocked_first, 4), 8.0f, false});
     r.add_animation({"brick_crumble", main, range(tiles::crumble_first, 4), 11.0f, false});
     r.add_animation({"enemy_die", main, range(tiles::enemy_death_first, 4), 5.4f, false});
-    r.add_animation({"maze_blast", main, range(tiles::maze_blast_first, 4), 8.0f, false});
-    r.add_animation(
-        {"trail_marker", main, {tiles::trail_marker_first, tiles::trail_marker_first + 1}, 4.0f, true});
-    // The same effects under the names of the round's flame and bomb objects.
     r.add_animation({"bomb", main, range(tiles::bomb_first, 4), 6.0f, true});
     r.add_animation({"explo_giua", main, range(tiles::flame_centre_first, 4), 8.0f, false});
     r.add_animation({"explo_ngang", main, range(tiles::flame_ray_first, 4), 8.0f, false});

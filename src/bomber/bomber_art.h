@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include <string>
+
 #include "bomber/direction.h"
+
+namespace kb::render {
+class AssetRegistry;
+}
 
 /// Resource names of the bomber round's art, sounds and templates. The sheets are indexed as noted; this
 /// game paints and registers them (`register_art`), and the battle and maze games reuse them.
@@ -80,6 +86,20 @@ inline constexpr std::string_view panel_sheet = "ui_panel";
 
 inline constexpr std::string_view sound_put_bomb = "Sounds/put-bomb";
 inline constexpr std::string_view sound_boom = "Sounds/boom";
+
+/// The animation names of a figure sheet (standing 0-1, up 2-4, down 5-7, left 8-10, right 11-13, dying
+/// 14-17, then two frames for each enemy kind from 18); null names are skipped.
+struct FigureNames {
+    const char* stand;
+    const char* up;
+    const char* down;
+    const char* left;
+    const char* right;
+    const char* dying;
+    const char* enemies[5];
+};
+/// Registers the animations of the figure sheet `sheet`.
+void add_figure_set(render::AssetRegistry& registry, const std::string& sheet, const FigureNames& names);
 
 /// Registers the bomber games' sheets, animations and copies with the asset registry (again is harmless).
 void register_art();

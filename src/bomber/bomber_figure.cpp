@@ -7,6 +7,7 @@
 #include "bomber/round_state.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
@@ -126,6 +127,18 @@ void BomberFigure::gate_step() {
     }
 }
 
+void BomberFigure::bomber_steps(Engine& engine, GameObject& self, float dt, const FigureLook& look,
+                                RoundState* round) {
+    bomb_grace_step(dt);
+    death_step(dt, self, look);
+    start_clock_step(dt);
+    sound_step(engine);
+    shield_step(dt);
+    sprite_step(self);
+    gate_step();
+    pointer_release_step(engine, round);
+}
+
 void BomberFigure::pointer_release_step(Engine& engine, RoundState* round) {
     const PointerState& pointer = engine.input().primary();
     if (pointer.released)
@@ -141,6 +154,14 @@ void BomberFigure::release_test(std::optional<Vec2> world_point, RoundState* rou
         round->start_game = true;
 }
 
+bool BomberFigure::stand_when_lost(GameObject& self, const RoundState* round, const FigureLook& look) {
+    if (round == nullptr || !round->time_up)
+        return false;
+    if (!die_staus)
+        play(self, look.stand);
+    return true;
+}
+
 void BomberFigure::finish_walk(GameObject& self, std::optional<Dir> dir, const FigureLook& look) {
     if (dir)
         play(self, look.walk(*dir));
@@ -153,6 +174,31 @@ bool BomberFigure::may_enter(int c, int r) const {
     if (!tileBank)
         return false;
     return tile::bomber_may_enter(tile_at(*tileBank, c, r), di_xuyen == 1);
+}
+
+std::optional<std::pair<int, int>> BomberFigure::put_bomb(Engine& engine, const GameObject& self,
+                                                          RoundState* round) {
+    if (!tileBank)
+        return std::nullopt;
+    const Vec3 p = self.position();
+    const int c = round_half_even(p.x);
+    const int r = round_half_even(p.y);
+    GameObject* t = tile_at(*tileBank, c, r);
+    if (t == nullptr || t->active_self())
+        return std::nullopt;
+    if (round == nullptr) {
+        engine.log().write("bomber figure: no round manager; no bomb");
+        return std::nullopt;
+    }
+    bomb_max = round->bom_max;
+    if (round->bomb_count >= bomb_max)
+        return std::nullopt;
+    engine.instantiate(bomb_ani, Vec3{static_cast<float>(c), static_cast<float>(r), 1.0f}, 0.0f);
+    round->bomb_count += 1;
+    engine.audio().play(dat_bom_sound);
+    di_xuyen = 1;
+    dat_bom_status = true;
+    return std::pair{c, r};
 }
 
 void BomberFigure::reset_power_ups(Engine& engine, RoundState* round) {

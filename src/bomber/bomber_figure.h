@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -120,11 +121,17 @@ class BomberFigure {
     /// Opens the gate once no enemy is left: the first closed gate below the top row becomes the open
     /// gate. Tried again on later frames while there is none.
     void gate_step();
+    /// The bomber's frame steps before walking, in order: bomb grace, death animation, start clock,
+    /// explosion sound, shield, one-shot sprites, gate, touch release test.
+    void bomber_steps(Engine& engine, GameObject& self, float dt, const FigureLook& look, RoundState* round);
     /// The touch release test for the pointer released this frame, if any.
     void pointer_release_step(Engine& engine, RoundState* round);
     /// The release test: `world_point` is where the touch ended (none: a control of the pad let go).
     /// Stops the walk at the next centre for a point on the pad's side and starts the round.
     void release_test(std::optional<Vec2> world_point, RoundState* round);
+    /// True once the round was lost by time (the manager's `time_up`): the figure then only stands, in its
+    /// standing animation unless it is dying.
+    bool stand_when_lost(GameObject& self, const RoundState* round, const FigureLook& look);
     /// One frame of walking at `speed`; `may_enter(col, row)` tests the cell ahead. Selects the walking or
     /// standing animation and snaps to the cell centre when idle.
     template <class MayEnter>
@@ -141,6 +148,11 @@ class BomberFigure {
     /// May the figure enter the cell: hidden floor, a tile that does not stop walkers, or with
     /// walk-through a brick-like tile.
     bool may_enter(int c, int r) const;
+
+    /// Puts a bomb (`bomb_ani`) on the figure's cell (its position rounded, halves to even) when that
+    /// cell's tile is hidden and the manager's capacity allows: the manager counts it, the placing sound
+    /// plays and for 0.3 s the figure may walk back off it. Returns the cell (column, row), or none.
+    std::optional<std::pair<int, int>> put_bomb(Engine& engine, const GameObject& self, RoundState* round);
 
     /// Stores the reset power-ups ("speed" 3, "di_xuyen" 0, "bom_max" 2, "bom_dai" 1), takes the level's
     /// speed 0.03 x level + 3 and gives the manager capacity 2 and length 1; walk-through is lost.

@@ -64,18 +64,7 @@ int bomber_gen_stone::gen_enemy(int level_bomb) {
 
 void bomber_gen_stone::write_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, rows, cols);
-    nlohmann::json tiles = nlohmann::json::array();
-    for (const GameObject* t : *tileBank)
-        tiles.push_back({{"name", t->name()}, {"shown", t->active_self()}});
-    out["tileBank"] = std::move(tiles);
-    nlohmann::json enemies = nlohmann::json::array();
-    for (const auto& e : EnemyBank) {
-        if (const GameObject* o = e.get())
-            enemies.push_back(o->name());
-        else
-            enemies.push_back(nullptr);
-    }
-    out["EnemyBank"] = std::move(enemies);
+    FieldBuild::write_state(out, *tileBank, EnemyBank, false);
     KB_STATE_FIELDS(out, Enemy_spawn, stone, brick_off, enemy0, enemy1, enemy2, enemy3, enemy4, enemy_speed);
 }
 

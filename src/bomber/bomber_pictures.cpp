@@ -1,4 +1,4 @@
-// Pictures of the bomber games: field tiles, bombs and flames, power-ups, maze blocks and fruit bricks.
+// Pictures of the bomber games: field tiles, bombs and flames, power-ups.
 #include <cmath>
 
 #include "bomber/bomber_art.h"
@@ -239,86 +239,6 @@ void bomber_item_picture(ArtCanvas& c, int index) {
             c.line(0.65f, 0.4f, 0.5f, 0.55f, 0.1f, ink);
             c.circle(0.5f, 0.74f, 0.06f, ink);
             return;
-    }
-}
-
-void block_picture(ArtCanvas& c, int index) {
-    if (index == 6) {
-        // The new mode's trail wall: a glowing hedge.
-        c.rect(0, 0, 1, 1, hex(0x1b5e20));
-        for (int i = 0; i < 9; ++i)
-            c.circle(0.17f + (i % 3) * 0.33f, 0.17f + (i / 3) * 0.33f, 0.2f,
-                     mix(hex(0x43a047), hex(0xc6ff00), (i % 2) * 0.4f));
-        c.fill(sdf::outline(sdf::rect(0.03f, 0.03f, 0.97f, 0.97f), 0.03f), hex(0xc6ff00, 200));
-        return;
-    }
-    const Rgba tops[8] = {hex(0xb0bec5), hex(0x9ccc65), hex(0xe6c98f), hex(0x78909c),
-                          hex(0xc17f6a), hex(0xb3e5fc), hex(0x000000), hex(0x616161)};
-    Rgba top = tops[index];
-    c.rect(0, 0, 1, 1, shade(top, 0.55f));
-    for (int i = 0; i < 4; ++i) {
-        float x = (i % 2) * 0.5f, y = (i / 2) * 0.5f;
-        c.round_rect(x + 0.04f, y + 0.04f, x + 0.46f, y + 0.46f, 0.08f, shade(top, 0.8f + 0.1f * (i % 3)));
-        c.round_rect(x + 0.07f, y + 0.06f, x + 0.43f, y + 0.3f, 0.06f, top);
-    }
-}
-
-void fruit_picture(ArtCanvas& c, int index) {
-    Rgba wood = index < 10 ? hex(0xc58b4b) : hex(0x8d6e63);
-    c.rect(0, 0, 1, 1, shade(wood, 0.6f));
-    c.round_rect(0.05f, 0.05f, 0.95f, 0.95f, 0.06f, wood);
-    c.rect(0.05f, 0.3f, 0.95f, 0.34f, shade(wood, 0.75f));
-    c.rect(0.05f, 0.64f, 0.95f, 0.68f, shade(wood, 0.75f));
-    const Rgba leaf = hex(0x43a047);
-    switch (index % 10) {
-        case 0:  // apple
-            c.circle(0.5f, 0.55f, 0.26f, hex(0xe53935));
-            c.line(0.5f, 0.3f, 0.54f, 0.18f, 0.05f, hex(0x5d4037));
-            c.fill(sdf::ellipse(0.62f, 0.24f, 0.09f, 0.05f), leaf);
-            break;
-        case 1:  // orange
-            c.circle(0.5f, 0.55f, 0.27f, hex(0xfb8c00));
-            c.circle(0.5f, 0.3f, 0.04f, leaf);
-            break;
-        case 2:  // lemon
-            c.fill(sdf::ellipse(0.5f, 0.55f, 0.32f, 0.22f), hex(0xfdd835));
-            break;
-        case 3:  // grapes
-            for (int i = 0; i < 6; ++i) {
-                const float gx[6] = {0.38f, 0.5f, 0.62f, 0.44f, 0.56f, 0.5f},
-                            gy[6] = {0.4f, 0.4f, 0.4f, 0.55f, 0.55f, 0.7f};
-                c.circle(gx[i], gy[i], 0.09f, hex(0x7b1fa2));
-            }
-            break;
-        case 4:  // cherries
-            c.line(0.4f, 0.6f, 0.55f, 0.22f, 0.04f, hex(0x558b2f));
-            c.line(0.64f, 0.62f, 0.55f, 0.22f, 0.04f, hex(0x558b2f));
-            c.circle(0.38f, 0.64f, 0.13f, hex(0xc62828));
-            c.circle(0.65f, 0.66f, 0.13f, hex(0xc62828));
-            break;
-        case 5:  // watermelon slice
-            c.fill(sdf::intersect(sdf::circle(0.5f, 0.35f, 0.4f), sdf::rect(0, 0.35f, 1, 1)), hex(0x2e7d32));
-            c.fill(sdf::intersect(sdf::circle(0.5f, 0.35f, 0.33f), sdf::rect(0, 0.35f, 1, 1)), hex(0xef5350));
-            c.circle(0.42f, 0.47f, 0.025f, hex(0x212121));
-            c.circle(0.58f, 0.47f, 0.025f, hex(0x212121));
-            break;
-        case 6:  // strawberry
-            c.fill(sdf::polygon({0.25f, 0.38f, 0.75f, 0.38f, 0.5f, 0.82f}), hex(0xe91e63));
-            c.circle(0.5f, 0.42f, 0.24f, hex(0xe91e63));
-            c.fill(sdf::polygon({0.35f, 0.28f, 0.65f, 0.28f, 0.5f, 0.4f}), leaf);
-            break;
-        case 7:  // banana
-            c.fill(sdf::subtract(sdf::circle(0.5f, 0.4f, 0.34f), sdf::circle(0.42f, 0.3f, 0.32f)),
-                   hex(0xffee58));
-            break;
-        case 8:  // pear
-            c.circle(0.5f, 0.62f, 0.22f, hex(0xc0ca33));
-            c.circle(0.5f, 0.4f, 0.14f, hex(0xc0ca33));
-            break;
-        default:  // blueberries
-            c.circle(0.4f, 0.5f, 0.14f, hex(0x3949ab));
-            c.circle(0.6f, 0.58f, 0.14f, hex(0x283593));
-            break;
     }
 }
 

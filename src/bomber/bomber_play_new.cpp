@@ -78,45 +78,16 @@ void bomber_play_new::release_direction() {
 void bomber_play_new::update() {
     const float dt = delta_time();
     GameObject& self = game_object();
-    bomb_grace_step(dt);
-    death_step(dt, self, kLook);
-    start_clock_step(dt);
-    sound_step(engine());
-    shield_step(dt);
-    sprite_step(self);
-    gate_step();
-    pointer_release_step(engine(), manager());
+    bomber_steps(engine(), self, dt, kLook, manager());
     // A round lost by time leaves the bomber standing where it is.
-    if (round_lost_by_time()) {
-        if (!die_staus)
-            play(self, kLook.stand);
+    if (stand_when_lost(self, manager(), kLook))
         return;
-    }
     walk_step(self, dt, kLook, [this](int c, int r) { return may_enter(c, r); });
 }
 
 void bomber_play_new::DatBomb() {
-    if (!tileBank || round_lost_by_time())
-        return;
-    const Vec3 p = game_object().position();
-    const int c = round_half_even(p.x);
-    const int r = round_half_even(p.y);
-    GameObject* t = tile_at(*tileBank, c, r);
-    if (t == nullptr || t->active_self())
-        return;
-    GamePlay_manager_bomb_new* m = manager();
-    if (m == nullptr) {
-        engine().log().write("bomber_play_new: no GamePlay_manager_bomb_new; no bomb");
-        return;
-    }
-    bomb_max = m->bom_max;
-    if (m->bomb_count >= bomb_max)
-        return;
-    engine().instantiate(bomb_ani, Vec3{static_cast<float>(c), static_cast<float>(r), 1.0f}, 0.0f);
-    m->bomb_count += 1;
-    engine().audio().play(dat_bom_sound);
-    di_xuyen = 1;
-    dat_bom_status = true;
+    if (!round_lost_by_time())
+        put_bomb(engine(), game_object(), manager());
 }
 
 void bomber_play_new::on_contact_begin(GameObject& other) {

@@ -5,6 +5,7 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 
@@ -54,7 +55,9 @@ void build_bomber_scene(Engine& engine) {
     engine.instantiate(path::put_bomb, &canvas);
 
     // Keys press the very controls the pointer presses.
-    kit::bind_pad_keys(engine, "putBomb", "go_setting");
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
+    kit::bind_pause_keys(engine, "go_setting", "go_continue");
 }
 
 }  // namespace kb::bomber

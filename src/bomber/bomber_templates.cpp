@@ -1,5 +1,6 @@
 #include "bomber/bomber_templates.h"
 
+#include <cmath>
 #include <string>
 
 #include "bomber/bomb_enemy.h"
@@ -15,9 +16,8 @@
 
 namespace kb::bomber {
 
-namespace {
+namespace pieces {
 
-/// A world picture of `cells` by `cells` world units on an object of scale `scale`.
 void picture(GameObject& o, std::string_view sheet, int index, float scale, float cells, int order) {
     SpriteRenderer& s = o.add_sprite(std::string(sheet), index);
     s.size = {cells / scale, cells / scale};
@@ -34,15 +34,81 @@ GameObject& tile_object(Engine& e, std::string_view name, std::string_view sheet
     return o;
 }
 
-GameObject& flame(Engine& e, std::string_view name, int index) {
+GameObject& flame(Engine& e, std::string_view name, std::string_view sheet, int index,
+                  std::string_view animation) {
     GameObject& o = e.create_object(std::string(name));
     o.set_tag("explo");
-    picture(o, art::flame_sheet, index, 1.0f, 1.0f, art::order_flame);
-    o.add_animator(std::string(name));
+    picture(o, sheet, index, 1.0f, 1.0f, art::order_flame);
+    o.add_animator(std::string(animation));
     o.add_body(BodyType::kinematic);
     o.add_box_collider({0.9f, 0.9f});
     e.destroy(o, 0.5f);
     return o;
+}
+
+GameObject& direction_pad(Engine& e, const PadHandlers& handlers) {
+    GameObject& pad = e.create_object("joystick");
+    pad.add_ui({}, {212.0f, 212.0f});
+    pad.add_sprite(std::string(art::pad_sheet), 4);
+    struct Control {
+        const char* name;
+        Vec2 position;
+        int icon;
+        const std::function<void()>* press;
+    };
+    const Control controls[] = {{"joystick_up", {0.0f, 70.0f}, 0, &handlers.up},
+                                {"joystick_right", {70.0f, 0.0f}, 1, &handlers.right},
+                                {"joystick_down", {0.0f, -70.0f}, 2, &handlers.down},
+                                {"joystick_left", {-70.0f, 0.0f}, 3, &handlers.left}};
+    for (const Control& c : controls) {
+        // Its press walks; its release is the pad's release test.
+        GameObject& b = e.create_object(c.name, &pad);
+        b.add_ui(c.position, {72.0f, 72.0f});
+        b.add_sprite(std::string(art::pad_sheet), c.icon);
+        Button& button = b.add_button();
+        button.on_press = *c.press;
+        button.on_release = handlers.release;
+    }
+    return pad;
+}
+
+void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items) {
+    const float h = 0.08f * hei;
+    const int font = static_cast<int>(std::floor(0.4f * h));
+    const float y = 0.5f * hei - 0.5f * h;
+    for (const TopBarItem& item : items) {
+        GameObject* o =
+            kit::from_template(e, item.path, item.name, &parent, {item.x, y}, {item.width, h}, "", font);
+        if (o == nullptr)
+            return;
+        if (item.icon >= 0)
+            o->add_sprite(std::string(art::icon_sheet), item.icon);
+        if (item.text)
+            kit::set_text(o, item.text);
+        if (item.pressed && o->button())
+            o->button()->on_click = item.pressed;
+        if (item.field)
+            *item.field = o;
+    }
+}
+
+GameObject& bomb_button(Engine& e, std::function<void()> pressed) {
+    GameObject& o = e.create_object("putBomb");
+    o.add_ui({}, {100.0f, 100.0f});
+    o.add_sprite(std::string(art::pad_sheet), 5);
+    o.add_button().on_press = std::move(pressed);
+    return o;
+}
+
+}  // namespace pieces
+
+namespace {
+
+using pieces::picture;
+using pieces::tile_object;
+
+GameObject& flame(Engine& e, std::string_view name, int index) {
+    return pieces::flame(e, name, art::flame_sheet, index, name);
 }
 
 GameObject& effect(Engine& e, std::string_view name, int index) {
@@ -50,18 +116,6 @@ GameObject& effect(Engine& e, std::string_view name, int index) {
     picture(o, art::flame_sheet, index, 1.0f, 1.0f, art::order_flame);
     o.add_animator(std::string(name));
     return o;
-}
-
-/// One direction control of the pad: its press walks, its release is the pad's release test.
-GameObject& pad_button(Engine& e, GameObject& pad, std::string name, Vec2 position, int icon,
-                       void (bomber_play_new::*press)()) {
-    GameObject& b = e.create_object(std::move(name), &pad);
-    b.add_ui(position, {72.0f, 72.0f});
-    b.add_sprite(std::string(art::pad_sheet), icon);
-    Button& button = b.add_button();
-    button.on_press = kit::instance_handler(press);
-    button.on_release = kit::instance_handler(&bomber_play_new::release_direction);
-    return b;
 }
 
 void add_shared_canvas_templates(Engine& engine) {
@@ -153,21 +207,14 @@ void register_templates(Engine& engine) {
     });
 
     t.add(std::string(path::put_bomb), [](Engine& e) -> GameObject& {
-        GameObject& o = e.create_object("putBomb");
-        o.add_ui({}, {100.0f, 100.0f});
-        o.add_sprite(std::string(art::pad_sheet), 5);
-        o.add_button().on_press = kit::instance_handler(&bomber_play_new::DatBomb);
-        return o;
+        return pieces::bomb_button(e, kit::instance_handler(&bomber_play_new::DatBomb));
     });
     t.add(std::string(path::joystick), [](Engine& e) -> GameObject& {
-        GameObject& pad = e.create_object("joystick");
-        pad.add_ui({}, {212.0f, 212.0f});
-        pad.add_sprite(std::string(art::pad_sheet), 4);
-        pad_button(e, pad, "joystick_up", {0.0f, 70.0f}, 0, &bomber_play_new::press_UP);
-        pad_button(e, pad, "joystick_right", {70.0f, 0.0f}, 1, &bomber_play_new::press_Right);
-        pad_button(e, pad, "joystick_down", {0.0f, -70.0f}, 2, &bomber_play_new::press_Down);
-        pad_button(e, pad, "joystick_left", {-70.0f, 0.0f}, 3, &bomber_play_new::press_Left);
-        return pad;
+        using P = bomber_play_new;
+        return pieces::direction_pad(
+            e, {kit::instance_handler(&P::press_UP), kit::instance_handler(&P::press_Right),
+                kit::instance_handler(&P::press_Down), kit::instance_handler(&P::press_Left),
+                kit::instance_handler(&P::release_direction)});
     });
 
     add_shared_canvas_templates(engine);

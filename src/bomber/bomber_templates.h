@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
+
+#include "platform/core/life_token.h"
 
 namespace kb {
 class Engine;
-}
+class GameObject;
+}  // namespace kb
 
 namespace kb::bomber {
 
@@ -41,6 +46,47 @@ namespace object_name {
 inline constexpr std::string_view enemy[5] = {"enemy0_walker", "enemy1_runner", "enemy2_hunter",
                                               "enemy3_dasher", "enemy4_ghost4"};
 }
+
+/// Pieces of the bomber games' templates.
+namespace pieces {
+/// A world picture of `cells` by `cells` world units on an object of scale `scale`, drawn in `order`.
+void picture(GameObject& o, std::string_view sheet, int index, float scale, float cells, int order);
+/// A field tile of scale `scale` named `name`, with picture `index` of `sheet` filling its cell (none for an
+/// empty sheet) and a collider of one cell.
+GameObject& tile_object(Engine& e, std::string_view name, std::string_view sheet, int index, float scale);
+/// A flame of one cell tagged "explo" that removes itself after 0.5 s, showing picture `index` of `sheet`
+/// and playing `animation`.
+GameObject& flame(Engine& e, std::string_view name, std::string_view sheet, int index,
+                  std::string_view animation);
+
+/// What the controls of a direction pad call: a press of each direction, and the release of any of them.
+struct PadHandlers {
+    std::function<void()> up, right, down, left, release;
+};
+/// The direction pad "joystick" (212 px square) with its four controls "joystick_up", "joystick_right",
+/// "joystick_down" and "joystick_left".
+GameObject& direction_pad(Engine& e, const PadHandlers& handlers);
+/// The bomb button "putBomb"; a press calls `pressed`.
+GameObject& bomb_button(Engine& e, std::function<void()> pressed);
+
+/// An element of a bomber screen's top bar: a copy of the template at `path` named `name`, `width` wide
+/// and centred at `x` pixels from the screen's centre; an icon of "sound_icon" (-1: none), a text (null:
+/// none), what a press does (may be empty) and the field that keeps it (may be null).
+struct TopBarItem {
+    const char* name;
+    std::string_view path;
+    float width;
+    float x;
+    int icon;
+    const char* text;
+    std::function<void()> pressed;
+    Ref<GameObject>* field;
+};
+/// Builds the top bar under `parent`: every item 0.08 H high along the top edge of a screen `hei` pixels
+/// high, its text in floor(0.4 x 0.08 H). Stops at an item whose template is missing.
+void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items);
+
+}  // namespace pieces
 
 /// Registers every template above (the shared canvas ones only when no one else has).
 void register_templates(Engine& engine);

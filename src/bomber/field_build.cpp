@@ -1,6 +1,7 @@
 #include "bomber/field_build.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -43,7 +44,9 @@ void FieldBuild::make_tiles() {
     if (!config_.parent.empty()) {
         parent = engine_.find(config_.parent);
         if (parent == nullptr)
-            engine_.log().write("field build: no scene object " + config_.parent + "; tiles become roots");
+            engine_.log().write(std::string("field build: no scene object ")
+                                    .append(config_.parent)
+                                    .append("; tiles become roots"));
     }
     bank_.clear();
     bank_.reserve(grid::cell_count);
@@ -155,6 +158,28 @@ int FieldBuild::gen_enemy(int level, std::vector<Ref<GameObject>>& enemy_bank) {
         }
     }
     return created;
+}
+
+void FieldBuild::write_state(nlohmann::json& out, const TileBank& bank,
+                             const std::vector<Ref<GameObject>>& enemy_bank, bool pictures) {
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const GameObject* t : bank) {
+        nlohmann::json entry = {{"name", t->name()}, {"shown", t->active_self()}};
+        if (pictures) {
+            const SpriteRenderer* s = t->sprite();
+            entry["sprite"] = s ? nlohmann::json{s->sheet, s->index} : nlohmann::json(nullptr);
+        }
+        tiles.push_back(std::move(entry));
+    }
+    out["tileBank"] = std::move(tiles);
+    nlohmann::json enemies = nlohmann::json::array();
+    for (const auto& e : enemy_bank) {
+        if (const GameObject* o = e.get())
+            enemies.push_back(o->name());
+        else
+            enemies.push_back(nullptr);
+    }
+    out["EnemyBank"] = std::move(enemies);
 }
 
 }  // namespace kb::bomber

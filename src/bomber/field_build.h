@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "bomber/grid.h"
 #include "platform/core/life_token.h"
 
@@ -70,6 +72,11 @@ class FieldBuild {
     void gen_gate();
     /// Places the level's enemies on empty floor; returns how many were created.
     int gen_enemy(int level, std::vector<Ref<GameObject>>& enemy_bank);
+
+    /// Writes the field (each tile's name and shown flag, with `pictures` its sheet and picture too) under
+    /// "tileBank" and the enemies' names (null for one gone) under "EnemyBank".
+    static void write_state(nlohmann::json& out, const TileBank& bank,
+                            const std::vector<Ref<GameObject>>& enemy_bank, bool pictures);
 
   private:
     GameObject* make_tile(const std::string& path, std::string_view name, bool shown, int index,

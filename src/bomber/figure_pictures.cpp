@@ -10,14 +10,6 @@ namespace kb::bomber::paint {
 using namespace render;
 using namespace session::paint;
 
-namespace {
-
-struct Pose {
-    int direction = 1;  // 0 up, 1 down, 2 left, 3 right
-    int phase = 1;      // 0 to 2, feet apart and together
-    int dying = -1;     // 0 to 3 while dying
-};
-
 Pose pose_of(int index) {
     if (index <= 1)
         return {1, 1, -1};
@@ -32,6 +24,8 @@ void dying_frame(ArtCanvas& c, int f) {
     if (f >= 2)
         c.set_turn(f == 2 ? 1 : 2);
 }
+
+namespace {
 
 void blob(ArtCanvas& c, Rgba body, int frame, int kind) {
     float squash = frame == 0 ? 1.0f : 0.9f;
@@ -127,49 +121,6 @@ void robot_picture(ArtCanvas& c, int index) {
     } else {
         c.rect(0.34f, 0.26f, 0.66f, 0.3f, hex(0xb0bec5));
     }
-}
-
-void crawler_picture(ArtCanvas& c, int index) {
-    Pose p = pose_of(index);
-    float step = step_offset(p.phase);
-    const Rgba shell = hex(0x43a047);
-    c.set_turn(p.direction == 0 ? 0 : (p.direction == 1 ? 2 : (p.direction == 2 ? 3 : 1)));
-    // Seen from above, facing up: six legs, a round shell, a head with antennae.
-    for (int i = 0; i < 3; ++i) {
-        float y = 0.42f + i * 0.16f, s = (i % 2 ? step : -step);
-        c.line(0.3f, y, 0.12f, y - 0.06f + s, 0.04f, figure_ink());
-        c.line(0.7f, y, 0.88f, y - 0.06f - s, 0.04f, figure_ink());
-    }
-    c.fill(sdf::ellipse(0.5f, 0.58f, 0.24f, 0.3f),
-           [shell](float x, float) { return mix(shade(shell, 1.3f), shade(shell, 0.8f), x); });
-    c.line(0.5f, 0.3f, 0.5f, 0.86f, 0.025f, shade(shell, 0.5f));
-    c.circle(0.42f, 0.55f, 0.05f, hex(0xc6ff00));
-    c.circle(0.6f, 0.68f, 0.04f, hex(0xc6ff00));
-    c.circle(0.5f, 0.24f, 0.14f, hex(0x2e7d32));
-    c.line(0.45f, 0.14f, 0.36f, 0.02f + step, 0.025f, figure_ink());
-    c.line(0.55f, 0.14f, 0.64f, 0.02f - step, 0.025f, figure_ink());
-    c.circle(0.44f, 0.2f, 0.035f, hex(0xffffff));
-    c.circle(0.56f, 0.2f, 0.035f, hex(0xffffff));
-}
-
-void zombie_picture(ArtCanvas& c, int index) {
-    const Rgba caps[5] = {hex(0xe53935), hex(0x1e88e5), hex(0xfdd835), hex(0x8e24aa), hex(0x6d4c41)};
-    int kind = index / 8, direction = (index % 8) / 2, frame = index % 2;
-    if (index >= 32) {
-        kind = 4;
-        direction = 1;
-        frame = index - 32;
-    }
-    float bob = frame * 0.03f;
-    c.shadow(sdf::ellipse(0.5f, 0.9f, 0.24f, 0.05f), 0, 0, 0.04f, hex(0x000000, 80));
-    c.fill(sdf::ellipse(0.5f, 0.7f + bob, 0.2f, 0.18f), hex(0x5d4037));
-    c.line(0.32f, 0.62f, 0.16f - frame * 0.04f, 0.52f, 0.07f, hex(0x9ccc65));
-    c.line(0.68f, 0.62f, 0.84f + frame * 0.04f, 0.52f, 0.07f, hex(0x9ccc65));
-    c.circle(0.5f, 0.38f + bob, 0.22f, hex(0x9ccc65));
-    c.fill(sdf::intersect(sdf::circle(0.5f, 0.36f + bob, 0.23f), sdf::rect(0, 0, 1, 0.3f + bob)), caps[kind]);
-    eyes(c, direction, 0.5f, 0.42f + bob, 0.08f, 0.045f, false, hex(0xd50000));
-    if (direction != 0)
-        c.line(0.42f, 0.52f + bob, 0.58f, 0.5f + bob, 0.03f, hex(0x33691e));
 }
 
 }  // namespace kb::bomber::paint

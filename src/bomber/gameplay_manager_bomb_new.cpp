@@ -35,10 +35,6 @@ kit::BoardStyle board_style() {
 
 }  // namespace
 
-float GamePlay_manager_bomb_new::camera_size(float w, float h) {
-    return std::max(10.0f * h / w, 6.0f);
-}
-
 void GamePlay_manager_bomb_new::awake() {
     round_created(engine());
     _MakeInstance();
@@ -137,33 +133,12 @@ void GamePlay_manager_bomb_new::_player_SetDefault() {
     reset_power_ups(engine());
 }
 
-kit::PadSize GamePlay_manager_bomb_new::pad_size() const {
-    return {0.2f * hei, 0.6f * hei, 0.01f * hei};
-}
-
 void GamePlay_manager_bomb_new::zoom_big() {
-    if (pad_size().grow(x_root))
-        resize_joystick();
+    grow_pad(engine());
 }
 
 void GamePlay_manager_bomb_new::zoom_small() {
-    if (pad_size().shrink(x_root))
-        resize_joystick();
-}
-
-void GamePlay_manager_bomb_new::resize_joystick() {
-    session::set_pref_real(engine(), session::keys::kXRoot, x_root);
-    apply_joystick();
-}
-
-void GamePlay_manager_bomb_new::apply_joystick() {
-    GameObject* pad = go_joystick.get();
-    if (pad == nullptr)
-        return;
-    const float s = x_root / h_joy_ini;
-    pad->local_scale = {s, s, 1.0f};
-    UiRect& ui = pad->ui() ? *pad->ui() : pad->add_ui({}, {h_joy_ini, h_joy_ini});
-    ui.anchored_position = {0.5f * x_root - 0.5f * wid, 0.5f * x_root - 0.5f * hei};
+    shrink_pad(engine());
 }
 
 void GamePlay_manager_bomb_new::show_lives(int lives) {
@@ -189,80 +164,31 @@ void GamePlay_manager_bomb_new::layout() {
         return;
     }
     build_top_bar(parent);
-    build_controls(mainCamera->half_height);
+    place_controls(engine(), mainCamera->half_height);
     build_boards(parent);
 }
 
 void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
     const float h = 0.08f * hei;
-    const int font = static_cast<int>(std::floor(0.4f * h));
-    const float y = 0.5f * hei - 0.5f * h;
-    struct Item {
-        const char* name;
-        std::string_view path;
-        float width;
-        float x;
-        int icon;  // -1: a label
-        const char* text;
-        Action pressed;
-        Ref<GameObject>* field;
-    };
-    const Item items[] = {
-        {"sound_Btn", path::icon_button, h, 0.5f * wid - 3 * h, 0, nullptr,
-         &GamePlay_manager_bomb_new::_Mute_isON, &sound_Btn},
-        {"go_setting", path::icon_button, h, 0.5f * wid - 1.5f * h, 4, nullptr,
-         &GamePlay_manager_bomb_new::_Setting, nullptr},
-        {"go_big", path::button, h, -0.45f * wid + h, 2, nullptr, &GamePlay_manager_bomb_new::zoom_big,
-         nullptr},
-        {"go_small", path::button, h, -0.45f * wid + 2.4f * h, 3, nullptr,
-         &GamePlay_manager_bomb_new::zoom_small, nullptr},
-        {"level_txt", path::label, 2 * h, -0.45f * wid + 4.1f * h, -1, "level", nullptr, &level_txt},
-        {"score_txt", path::label, 2 * h, -0.45f * wid + 6.3f * h, -1, "score", nullptr, &score_txt},
-        {"time_txt", path::label, 2 * h, -0.45f * wid + 8.5f * h, -1, "0:00", nullptr, &time_txt},
-        {"life_remain_txt", path::label, 2 * h, -0.45f * wid + 10.7f * h, -1, "Left 3", nullptr,
-         &life_remain_txt},
-    };
-    for (const Item& item : items) {
-        GameObject* o = kit::from_template(engine(), item.path, item.name, parent, {item.x, y},
-                                           {item.width, h}, "", font);
-        if (o == nullptr)
-            return;
-        if (item.icon >= 0)
-            o->add_sprite(sound_icon, item.icon);
-        if (item.text)
-            kit::set_text(o, item.text);
-        if (item.pressed && o->button())
-            o->button()->on_click = click_handler(*this, item.pressed);
-        if (item.field)
-            *item.field = o;
-    }
-}
-
-void GamePlay_manager_bomb_new::build_controls(float camera_half_height) {
-    if (GameObject* bomb = engine().find("putBomb")) {
-        go_putBomb = bomb;
-        set_rect(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
-        // A larger, invisible copy widens the area that takes the press.
-        // Copied beside it first, then moved under it, so the copy does not copy itself.
-        GameObject& copy = engine().clone(*bomb, bomb->parent());
-        copy.set_parent(bomb, false);
-        copy.set_name("putBomb(Clone)");
-        set_rect(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
-        if (copy.sprite())
-            copy.sprite()->enabled = false;
-    } else {
-        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"putBomb\"");
-    }
-
-    go_joystick = engine().find("joystick");
-    if (!go_joystick)
-        engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"joystick\"");
-    x_root = session::pref_real(engine(), session::keys::kXRoot);
-    if (x_root < 0.1f * hei) {
-        const float pixels_per_cell = 0.5f * hei / camera_half_height;
-        x_root = std::min(0.5f * hei, 0.5f * wid - 7.0f * pixels_per_cell);
-    }
-    apply_joystick();
+    using M = GamePlay_manager_bomb_new;
+    auto on = [this](Action action) { return click_handler(*this, action); };
+    pieces::build_top_bar(
+        engine(), *parent, hei,
+        {{"sound_Btn", path::icon_button, h, 0.5f * wid - 3 * h, 0, nullptr, on(&M::_Mute_isON), &sound_Btn},
+         {"go_setting", path::icon_button, h, 0.5f * wid - 1.5f * h, 4, nullptr, on(&M::_Setting), nullptr},
+         {"go_big", path::button, h, -0.45f * wid + h, 2, nullptr, on(&M::zoom_big), nullptr},
+         {"go_small", path::button, h, -0.45f * wid + 2.4f * h, 3, nullptr, on(&M::zoom_small), nullptr},
+         {"level_txt", path::label, 2 * h, -0.45f * wid + 4.1f * h, -1, "level", {}, &level_txt},
+         {"score_txt", path::label, 2 * h, -0.45f * wid + 6.3f * h, -1, "score", {}, &score_txt},
+         {"time_txt", path::label, 2 * h, -0.45f * wid + 8.5f * h, -1, "0:00", {}, &time_txt},
+         {"life_remain_txt",
+          path::label,
+          2 * h,
+          -0.45f * wid + 10.7f * h,
+          -1,
+          "Left 3",
+          {},
+          &life_remain_txt}});
 }
 
 void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bomber/grid.h"
+#include "bomber/pad_layout.h"
 #include "bomber/round_state.h"
-#include "kit/pad_size.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -14,14 +14,14 @@ namespace kb::bomber {
 /// The round manager of the single-player bomber: holds the bomb capacity, blast length and live bombs,
 /// runs the 300 s clock, watches the lives, offers the rewarded life, shows the win, game-over and
 /// settings boards, toggles sound, shakes the camera when an enemy is hit, and lays out the screen. The
-/// shared round fields and rules (bom_max .. sound_icon) come from `RoundState`.
-class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
+/// shared round fields and rules (bom_max .. sound_icon) come from `RoundState`, the pad and bomb button
+/// (wid .. go_putBomb) from `PadLayout`.
+class GamePlay_manager_bomb_new : public Behaviour, public RoundState, public PadLayout {
   public:
     /// The round manager of the current round.
     static inline Instances<GamePlay_manager_bomb_new> instances;
     static constexpr int rows = grid::rows;
     static constexpr int cols = grid::cols;
-    static constexpr float h_joy_ini = 212.0f;
 
     std::string_view class_name() const override { return "GamePlay_manager_bomb_new"; }
     /// Time scale 1, registers the instance, sets the clock to 300 s.
@@ -34,15 +34,6 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     // Fields beyond the shared round state.
     /// The score label: "score " and the session's score.
     Ref<GameObject> score_txt;
-    // Layout.
-    /// Screen width in pixels.
-    float wid = 0.0f;
-    /// Screen height in pixels.
-    float hei = 0.0f;
-    /// The direction pad's size in pixels (stored under "x_root").
-    float x_root = 0.0f;
-    /// The direction pad and the bomb button.
-    Ref<GameObject> go_joystick, go_putBomb;
 
     // Button operations.
     void f_restart();
@@ -65,24 +56,17 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState {
     void _player_SetDefault();
     void _MakeInstance() { instances.make(this); }
     /// Stores `x_root` and applies it to the direction pad.
-    void resize_joystick();
+    void resize_joystick() { store_pad(engine()); }
 
     /// The lives label: "Left " and the count.
     void show_lives(int lives) override;
     /// The score label: "score " and the score.
     void show_score(int score) override;
 
-    /// Camera size (half the visible height, in cells) for a screen of `w` by `h` pixels.
-    static float camera_size(float w, float h);
-
   private:
     void layout();
     void build_top_bar(GameObject* parent);
-    void build_controls(float camera_half_height);
     void build_boards(GameObject* parent);
-    void apply_joystick();
-    /// The pad-size limits: a fifth to three fifths of the screen height, in steps of a hundredth.
-    kit::PadSize pad_size() const;
 };
 
 }  // namespace kb::bomber

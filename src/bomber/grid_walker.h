@@ -79,6 +79,18 @@ class GridWalker {
     bool& flag(Dir d);
     bool& wait_flag(Dir d);
     bool any_direction() const { return move_up || move_down || move_left || move_right; }
+    /// The direction being walked (the first flag set, in the order up, down, left, right), if any.
+    std::optional<Dir> walking() const {
+        if (move_up)
+            return Dir::up;
+        if (move_down)
+            return Dir::down;
+        if (move_left)
+            return Dir::left;
+        if (move_right)
+            return Dir::right;
+        return std::nullopt;
+    }
 
   private:
     Vec3 advance(Dir d, Vec3 p, float max_step);

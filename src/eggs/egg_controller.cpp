@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "eggs/egg_support.h"
+#include "eggs/egg_symbols.h"
 #include "kit/pause_board.h"
 #include "kit/reward_offer.h"
 #include "kit/sound_switch.h"
@@ -22,6 +23,7 @@ void EggController::awake_common() {
     allSprite = "sound_icon";
     image_change_Sprite = "change_texture";
     ballsSprites = "eggs_resource";
+    apply_egg_symbols(engine());
     kit::apply_sound(engine(), sound_Btn, allSprite,
                      session::pref_int(engine(), session::keys::kSoundOff) == 0);
 }
@@ -103,6 +105,10 @@ bool EggController::holds_time_stopped() const {
 void EggController::Mute_isON() {
     kit::apply_sound(engine(), sound_Btn, allSprite,
                      !session::flip_pref_switch(engine(), session::keys::kSoundOff));
+}
+
+void EggController::Symbols_toggle() {
+    set_text(btnsetting_Symbols, egg_symbols_label(toggle_egg_symbols(engine())));
 }
 
 void EggController::ask_game_over_interstitial() {

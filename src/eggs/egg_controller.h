@@ -54,6 +54,8 @@ class EggController : public Behaviour {
     GameObject* btnsetting_Newbgame = nullptr;
     /// The settings board's main-menu button.
     GameObject* btnsetting_MainMenu = nullptr;
+    /// The settings board's colour-blind symbols toggle.
+    GameObject* btnsetting_Symbols = nullptr;
     /// The offer's decline button.
     GameObject* btnCancel = nullptr;
     /// The offer's accept button.
@@ -67,6 +69,8 @@ class EggController : public Behaviour {
     void Mute_isON();
     void Reward_Help();
     void Reward_Help_NO();
+    /// The symbols toggle: a symbol on each egg colour, or none (stored).
+    void Symbols_toggle();
 
     /// True while the settings board holds the game stopped (the grid's time rule leaves the time alone).
     bool holds_time_stopped() const;

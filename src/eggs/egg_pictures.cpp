@@ -12,6 +12,7 @@ using namespace session::paint;
 
 namespace {
 
+/// The shape that stands for a colour: circle, triangle, square, diamond, star, cross, ring and heart.
 Sdf colour_mark(int colour, float cx, float cy, float s) {
     switch (colour) {
         case 0:
@@ -36,6 +37,15 @@ Sdf colour_mark(int colour, float cx, float cy, float s) {
     }
 }
 
+/// A colour's symbol for colour-blind players: the mark in white on a near-black edge, so it stands out on
+/// light and dark colours alike.
+void colour_symbol(ArtCanvas& c, int colour, float cx, float cy, float s) {
+    const Sdf mark = colour_mark(colour, cx, cy, s);
+    const float edge = s * 0.3f;
+    c.fill([mark, edge](float x, float y) { return mark(x, y) - edge; }, hex(0x101418, 240));
+    c.fill(mark, hex(0xffffff));
+}
+
 }  // namespace
 
 void egg_picture(ArtCanvas& c, int index) {
@@ -51,6 +61,16 @@ void ball_picture(ArtCanvas& c, int index) {
     });
     c.fill(colour_mark(index, 0.5f, 0.54f, 0.14f), hex(0xffffff, 210));
     c.fill(sdf::ellipse(0.35f, 0.28f, 0.12f, 0.07f), hex(0xffffff, 200));
+}
+
+void egg_symbol_picture(ArtCanvas& c, int index) {
+    egg_picture(c, index);
+    colour_symbol(c, index, 0.5f, 0.56f, 0.22f);
+}
+
+void ball_symbol_picture(ArtCanvas& c, int index) {
+    ball_picture(c, index);
+    colour_symbol(c, index, 0.5f, 0.54f, 0.22f);
 }
 
 void egg_pop_picture(ArtCanvas& c, int index) {

@@ -9,6 +9,10 @@ namespace kb::eggs::paint {
 void egg_picture(render::ArtCanvas& c, int index);
 /// "balls_resource": glossy balls in eight colours, each with a mark of its own.
 void ball_picture(render::ArtCanvas& c, int index);
+/// "eggs_resource_symbols", "balls_resource_symbols": the same eggs and balls, each with the bold symbol
+/// of its colour (white edged in near-black, legible on every colour at the size an egg is drawn).
+void egg_symbol_picture(render::ArtCanvas& c, int index);
+void ball_symbol_picture(render::ArtCanvas& c, int index);
 /// "egg_pop": the four frames of a popping egg, drawn over the egg's cell and past it: a bright flash the
 /// egg's size, then shell pieces and a ring flying out and fading.
 void egg_pop_picture(render::ArtCanvas& c, int index);

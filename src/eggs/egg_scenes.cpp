@@ -5,10 +5,12 @@
 #include "eggs/control_touches.h"
 #include "eggs/draw_line.h"
 #include "eggs/egg_support.h"
+#include "eggs/egg_symbols.h"
 #include "eggs/eggs_gen.h"
 #include "eggs/eggs_gen_bando.h"
 #include "eggs/game_play_controller.h"
 #include "kit/board.h"
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -158,8 +160,7 @@ void aiming_line(Engine& engine) {
 }
 
 void bind_pause_keys(Engine& engine) {
-    engine.bind_key("Escape", "btnPause");
-    engine.bind_key("P", "btnPause");
+    kit::bind_pause_keys(engine, "btnPause", "btnsetting_Resume");
 }
 
 struct Boards {
@@ -200,16 +201,20 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 
     kit::BuiltBoard setting = kit::build_board(
         engine, &canvas, style,
-        egg_board("setting", {420.0f, 380.0f}, {},
+        egg_board("setting", {420.0f, 440.0f}, {},
                   {{"btnsetting_Resume", "Resume", {0.0f, 120.0f}, [&c] { c.Resume(); }},
                    {"btnsetting_Newbgame", "New Game", {0.0f, 45.0f}, [&c] { c.Restart(); }},
-                   {"btnsetting_MainMenu", "Main Menu", {0.0f, -30.0f}, [&c] { c.GoMainMenu(); }}}));
+                   {"btnsetting_MainMenu", "Main Menu", {0.0f, -30.0f}, [&c] { c.GoMainMenu(); }},
+                   {"btnsetting_Symbols", egg_symbols_label(egg_symbols_on(engine)), {0.0f, -105.0f}, [&c] {
+                        c.Symbols_toggle();
+                    }}}));
     b.setting = setting.panel;
     if (b.setting != nullptr)
         kit::spread_rows(*b.setting, setting.buttons);
     c.btnsetting_Resume = setting.buttons[0];
     c.btnsetting_Newbgame = setting.buttons[1];
     c.btnsetting_MainMenu = setting.buttons[2];
+    c.btnsetting_Symbols = setting.buttons[3];
 
     c.blackGround = b.blackGround;
     c.gameOver = b.gameOver;
@@ -305,7 +310,7 @@ void build_bando_play(Engine& engine) {
                    {{"btnsetting_SelectLevel", "Select Level", {0.0f, -105.0f}, [&c] { c.GoBanDoMenu(); }}})
                 .buttons[0];
         kit::spread_rows(*b.setting, {c.btnsetting_Resume, c.btnsetting_Newbgame, c.btnsetting_MainMenu,
-                                      c.btnsetting_SelectLevel});
+                                      c.btnsetting_SelectLevel, c.btnsetting_Symbols});
     }
     bind_pause_keys(engine);
 }
@@ -326,6 +331,17 @@ void build_bando_menu_buttons(Engine& engine, Bando_Menu_manager& m) {
            [&m] { m.BanDo(); });
     button(engine, "btnQuayLai", canvas_root, kTopRight, {-1.6f * u, -3.2f * u}, size, "Main Menu",
            [&m] { m.QuayLai(); });
+    // The eight egg colours under the buttons, two rows of four, with their symbols while those are on.
+    apply_egg_symbols(engine);
+    const float egg = 0.62f * u;
+    for (int colour = 0; colour < 8; ++colour) {
+        const Vec2 at{-1.6f * u + (static_cast<float>(colour % 4) - 1.5f) * 0.68f * u,
+                      -4.1f * u - static_cast<float>(colour / 4) * 0.68f * u};
+        GameObject& picture =
+            kit::make_rect(engine, "EggMenuEgg" + std::to_string(colour), &canvas_root, at, {egg, egg});
+        picture.add_sprite("eggs_resource", colour);
+        kit::anchored(picture, kTopRight);
+    }
 }
 
 }  // namespace kb::eggs

@@ -15,4 +15,10 @@ void close_pause(Engine& engine, GameObject* board) {
     show(board, false);
 }
 
+void bind_pause_keys(Engine& engine, const char* open_control, const char* close_control) {
+    bind_keys(
+        engine,
+        {{"Escape", open_control}, {"P", open_control}, {"Escape", close_control}, {"P", close_control}});
+}
+
 }  // namespace kb::kit

@@ -122,19 +122,17 @@ void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings) {
         engine.bind_key(b.key, b.control);
 }
 
-void bind_pad_keys(Engine& engine, const char* action, const char* pause) {
-    bind_keys(engine, {{"Up", "joystick_up"},
-                       {"W", "joystick_up"},
-                       {"Down", "joystick_down"},
-                       {"S", "joystick_down"},
-                       {"Left", "joystick_left"},
-                       {"A", "joystick_left"},
-                       {"Right", "joystick_right"},
-                       {"D", "joystick_right"},
-                       {"Space", action},
-                       {"Z", action},
-                       {"Escape", pause},
-                       {"P", pause}});
+void bind_pad_keys(Engine& engine, const PadControls& pad) {
+    bind_keys(engine, {{"Up", pad.up},
+                       {"W", pad.up},
+                       {"Down", pad.down},
+                       {"S", pad.down},
+                       {"Left", pad.left},
+                       {"A", pad.left},
+                       {"Right", pad.right},
+                       {"D", pad.right},
+                       {"Space", pad.action},
+                       {"Z", pad.action}});
 }
 
 }  // namespace kb::kit

@@ -102,9 +102,16 @@ struct KeyBinding {
 };
 /// Binds each key to its control (as `Engine::bind_key` does).
 void bind_keys(Engine& engine, std::initializer_list<KeyBinding> bindings);
-/// The keys of a screen with the direction pad "joystick_up", "joystick_down", "joystick_left" and
-/// "joystick_right": the arrows and WASD on the pad, Space and Z on `action`, Escape and P on `pause`.
-void bind_pad_keys(Engine& engine, const char* action, const char* pause);
+/// The controls of a game's direction pad and its action button (fire or bomb).
+struct PadControls {
+    const char* up;
+    const char* down;
+    const char* left;
+    const char* right;
+    const char* action;
+};
+/// The keys every game plays with: the arrows and W, A, S, D press the pad, Space and Z the action button.
+void bind_pad_keys(Engine& engine, const PadControls& pad);
 
 /// A click handler that calls `action` on `behaviour` while the behaviour lives; empty for a null action.
 template <class T>

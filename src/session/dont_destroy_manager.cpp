@@ -57,6 +57,8 @@ void DontDestroy_manager::awake() {
     level_bomb = services->prefs->get_int(keys::kMaxLevelBomb);
     if (level_bomb == 0)
         level_bomb = 1;
+    // Full mode is for good: a device the remote switch once granted keeps it on every later run.
+    full_mode = services->prefs->get_int(keys::kFullMode);
 }
 
 void DontDestroy_manager::_MakeSingleInstance() {

@@ -27,6 +27,7 @@ inline constexpr const char* kPageNum = "page_num";          ///< page of the eg
 inline constexpr const char* kPlayTime = "play_time";        ///< set to 0 when an egg-map level is passed
 inline constexpr const char* kHighscore = "highscore";       ///< best egg-shooter score
 inline constexpr const char* kImage = "image";               ///< egg look: "eggs" or "balls"
+inline constexpr const char* kEggSymbols = "egg_symbols";  ///< 1: a symbol on each egg colour (colour-blind)
 inline constexpr const char* kBattleDeviceId =
     "battle_device_id";  ///< this device's battle identity: 32 hex digits made once at random
 

@@ -1,5 +1,6 @@
 #include "tank/bando_play_scene.h"
 
+#include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/session_art.h"
@@ -67,18 +68,8 @@ void build_bando_play(Engine& e) {
     fire_button.on_press = kit::instance_handler(&player::press_shooting);
     fire_button.on_release = kit::instance_handler(&player::release_shooting);
 
-    kit::bind_keys(e, {{"Left", "press_Left"},
-                       {"A", "press_Left"},
-                       {"Right", "press_Right"},
-                       {"D", "press_Right"},
-                       {"Up", "press_Up"},
-                       {"W", "press_Up"},
-                       {"Down", "press_Down"},
-                       {"S", "press_Down"},
-                       {"Space", "shoot"},
-                       {"Z", "shoot"},
-                       {"Escape", "go_pause"},
-                       {"P", "go_pause"}});
+    kit::bind_pad_keys(e, {"press_Up", "press_Down", "press_Left", "press_Right", "shoot"});
+    kit::bind_pause_keys(e, "go_pause", "go_conti_play");
 }
 
 }  // namespace kb::tank

@@ -138,6 +138,7 @@ void gen_stone::gen_all() {
             p->so_luong_enemy = count;
             p->total_enemy = count;
         }
+        p->show_enemy_count();
     }
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         std::vector<std::string> parts = split(pieces[i], '+');

@@ -109,6 +109,8 @@ void player::layout() {
 
     place_fire_button(e);
     enemy_txt = counter(e, "enemy_img", art::icon_enemy, "enemy text", 0.4f, so_luong_enemy);
+    // Blank until the level, which sets the count, is built.
+    kit::set_text(enemy_txt, "");
     life_txt = counter(e, "life img", art::icon_life, "life text", 0.2f, life_int);
     level_txt = counter(e, "level img", art::icon_level, " level text", 0.0f, level);
 }
@@ -122,9 +124,13 @@ void player::update() {
     if (!builder || !builder->gen_stone_finish)
         return;
     first_wave(e);
+    // The first press starts a round that has not started yet, and nothing else: not a round that was
+    // lost or won before any press, nor one behind the pause board.
     if (wait_to_start == 1) {
         wait_to_start = 2;
-        e.time().time_scale = 1.0f;
+        const GameObject* paused = pause_board.get();
+        if (may_run() && !(paused && paused->active_self()))
+            e.time().time_scale = 1.0f;
     }
     if (bat_tu_status) {
         if (GameObject* shield = go_bat_tu.get())
@@ -138,7 +144,7 @@ void player::update() {
 
     const float dt = delta_time();
     if (wave_step(e, dt))
-        kit::set_text(enemy_txt, std::to_string(so_luong_enemy));
+        show_enemy_count();
     if (a_khoa) {
         time_khoa += dt;
         if (time_khoa > max_time_khoa)
@@ -157,6 +163,10 @@ void player::update() {
         restore_after_reward();
     if (GameObject* boat = go_thuyen.get())
         boat->set_active(a_thuyen);
+}
+
+void player::show_enemy_count() {
+    kit::set_text(enemy_txt, std::to_string(so_luong_enemy));
 }
 
 void player::restore_after_reward() {
@@ -338,12 +348,22 @@ void player::sound_on_off() {
     kit::apply_sound(e, go_sound.get(), list_sprite_ele, session::flip_pref_switch(e, session::keys::kSound));
 }
 
+bool player::may_run() const {
+    return !round_over() && life_int > 0;
+}
+
 void player::pause_clicked() {
+    // The end boards lie over the pause board's buttons; their own buttons lead on.
+    if (end_board_up())
+        return;
     kit::open_pause(engine(), pause_board.get());
 }
 
 void player::play_continue() {
     kit::close_pause(engine(), pause_board.get());
+    // A round that is over stays still: its board (or a leave button of the pause board) leads on.
+    if (!may_run())
+        engine().time().time_scale = 0.0f;
 }
 
 void player::game_over_replay_Clicked() {

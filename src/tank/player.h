@@ -106,8 +106,13 @@ class player : public Behaviour, public TankMotion, public EnemyWaves, public Ta
     void reward_cancel_Clicked();
     /// Creates one enemy at the next of the three spawn points.
     void f_gen_enemy();
+    /// Shows `so_luong_enemy` on the enemy counter; the map builder calls it once the level's count is set
+    /// (the counter is blank before), the waves at every arrival.
+    void show_enemy_count();
 
   private:
+    /// The round may run: it is not over and a life is left.
+    bool may_run() const;
     void pick_up(const std::string& name);
     void hit_by_enemy_shell();
     void shield_on(float seconds);

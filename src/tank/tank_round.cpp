@@ -76,6 +76,18 @@ void TankRound::build_end_boards(Engine& e, GameObject* canvas, float height, co
                         {"win replay", "Next Level", on.next}, {"select level", "Select level", on.levels});
 }
 
+bool TankRound::end_board_up() const {
+    for (const Ref<GameObject>* board : {&go_reward, &go_game_over, &go_game_win}) {
+        if (const GameObject* b = board->get(); b && b->active_self())
+            return true;
+    }
+    return false;
+}
+
+bool TankRound::round_over() const {
+    return end_board_up() || display_reward || game_over || eagle_is_shooted;
+}
+
 void TankRound::win_step(Engine& e, float dt) {
     if (!finish_status)
         return;

@@ -42,6 +42,12 @@ class TankRound {
         std::function<void()> resume, replay, levels, home, next, reward_ok, reward_cancel;
     };
 
+    /// An end board (rewarded life, game over, win) is up.
+    bool end_board_up() const;
+    /// The round is over: an end board is up or a loss is pending (also after a rewarded advert closed
+    /// before its reward). Neither the first press nor the pause board's Continue sets it going again.
+    bool round_over() const;
+
   protected:
     TankRound() = default;
     ~TankRound() = default;

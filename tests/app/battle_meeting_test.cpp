@@ -52,6 +52,7 @@ TEST(BattleMeetingTest, TwoDevicesMeetInTheLobbyAndOpenTheirMatches) {
                                       "wait-text \"Battle 3\\n1 online\" 5\n"
                                       "tap go_3\n"
                                       "wait-scene play_multi_2 10\n"
+                                      "wait-state player_2_gen_stone gen_status true 10\n"
                                       "run 0.5\n"
                                       "screen\nstate DontDestroy_manager\nstate GamePlay_multi\n";
 
@@ -85,7 +86,7 @@ TEST(BattleMeetingTest, TwoDevicesMeetInTheLobbyAndOpenTheirMatches) {
     EXPECT_EQ(prefix.rfind("b3", 0), 0u) << prefix;
     EXPECT_EQ(two_session.value("filename_multi", ""), prefix) << "both hold the same battle prefix";
     EXPECT_FALSE(one_session.value("multi_first_run", true));
-    EXPECT_TRUE(two_session.value("multi_first_run", false));
+    EXPECT_FALSE(two_session.value("multi_first_run", true)) << "cleared when the first map arrived";
     EXPECT_FALSE(last_with(one, "is_player_2").value("is_player_2", true));
     EXPECT_TRUE(last_with(second, "is_player_2").value("is_player_2", false));
     EXPECT_TRUE(trimmed(kb::test::raw_get(server.port(), "/bomber_file/b3.txt").body).empty())

@@ -8,6 +8,7 @@
 
 #include "bomber/bomber_art.h"
 #include "eggs/egg_art.h"
+#include "maze/maze_art.h"
 #include "platform/render/art_generator.h"
 #include "platform/render/asset_registry.h"
 #include "platform/render/music_synth.h"
@@ -26,6 +27,7 @@ class GameArt : public ::testing::Environment {
         tank::art::register_art();
         bomber::art::register_art();
         eggs::art::register_art();
+        maze::art::register_art();
     }
 };
 const auto* const kGameArt = ::testing::AddGlobalTestEnvironment(new GameArt);
@@ -186,6 +188,29 @@ TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
         }
     }
     EXPECT_EQ(sheet_pixels("no_such_sheet"), nullptr);
+}
+
+// A screen paints only the pictures it shows, one at a time: each must come out exactly as its cell of the
+// whole sheet.
+TEST(ArtGenerator, APicturePaintedAloneEqualsItsCellOfTheWholeSheet) {
+    for (const SheetInfo& s : AssetRegistry::get().sheets()) {
+        SCOPED_TRACE(s.name);
+        const ArtCanvas* sheet = sheet_pixels(s.name);
+        ASSERT_NE(sheet, nullptr);
+        const int k = art_resolution(s);
+        const int cw = s.cell_width * k, ch = s.cell_height * k;
+        for (int i = 0; i < s.count; ++i) {
+            const ArtCanvas alone = paint_picture(s, i);
+            ASSERT_EQ(alone.width(), cw);
+            ASSERT_EQ(alone.height(), ch);
+            const int x0 = (i % s.columns) * cw, y0 = (i / s.columns) * ch;
+            int differing = 0;
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x)
+                    differing += alone.pixel(x, y) != sheet->pixel(x0 + x, y0 + y);
+            EXPECT_EQ(differing, 0) << "picture " << i;
+        }
+    }
 }
 
 TEST(ArtGenerator, TankPicturesTellKindsApart) {

@@ -51,12 +51,19 @@ KabloomOutcome run_kabloom(const TempDir& dir, const std::string& script, int se
     const std::string data = dir.file("data");
     std::filesystem::remove_all(data);
     const std::string script_path = dir.write("script.txt", script);
+    std::vector<std::string> args = {"--headless", "--seed",   std::to_string(seed), "--data-dir",
+                                     data,         "--script", script_path};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    return run_kabloom_with(dir, args);
+}
+
+KabloomOutcome run_kabloom_with(const TempDir& dir, const std::vector<std::string>& args,
+                                const std::string& environment) {
     const std::string out_path = dir.file("out.txt");
     const std::string err_path = dir.file("err.txt");
-    std::string command = std::string("'") + KABLOOM_BINARY + "' --headless --seed " + std::to_string(seed) +
-                          " --data-dir '" + data + "' --script '" + script_path + "'";
+    std::string command = environment + " '" + std::string(KABLOOM_BINARY) + "'";
     // The arguments are the tests' own words; quoted so that none is split or read by the shell.
-    for (const std::string& arg : extra_args)
+    for (const std::string& arg : args)
         command += " '" + arg + "'";
     command += " > '" + out_path + "' 2> '" + err_path + "'";
     const int raw = std::system(command.c_str());

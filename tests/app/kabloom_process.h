@@ -31,6 +31,11 @@ struct KabloomOutcome {
 KabloomOutcome run_kabloom(const TempDir& dir, const std::string& script, int seed = 1,
                            const std::vector<std::string>& extra_args = {});
 
+/// Runs `kabloom` with exactly `args` (no data folder of its own), after `environment` (shell words such
+/// as "SDL_VIDEODRIVER=dummy", or empty).
+KabloomOutcome run_kabloom_with(const TempDir& dir, const std::vector<std::string>& args,
+                                const std::string& environment = {});
+
 /// Log lines that tell of a fault in the program's own wiring: a template or scene that is not registered,
 /// or an object that a screen expected and did not find. Empty when there is none.
 std::vector<std::string> wiring_faults(const KabloomOutcome& outcome);

@@ -27,6 +27,9 @@ const std::string kBomberSetting = kBomber + "tap go_setting\nrun 0.5\n";
 const std::string kBattle = kGameSelect + "tap go_2_player\nrun 1\n";
 // The main menu shows its buttons once its loading text has run out.
 const std::string kMainMenu = "click Wheelzo\nrun 5\n";
+const std::string kMazeNew = kMainMenu + "click \"New Mode\"\nrun 1\n";
+const std::string kMazeContinue = kMainMenu + "click Continue\nrun 1\n";
+const std::string kMazeSetting = kMazeContinue + "tap go_setting\nrun 0.5\n";
 const std::string kLevelSelect = kMainMenu + "click \"Select Level\"\nrun 1\n";
 const std::string kEggEndless = kLevelSelect + "click Challenge\nrun 1\n";
 const std::string kEggEndlessPause = kEggEndless + "tap btnPause\nrun 0.5\n";
@@ -93,8 +96,18 @@ std::vector<Walk> walks() {
         {"MainMenuLoading", "click Wheelzo\nrun 1\n", "MainMenu", {"loading_txt"},
          {"btn_new_mode_1", "btn_choose_level"}},
         {"MainMenuBack", kMainMenu + "click Back\nrun 0.5\n", "Home", {"Kabloom"}, {}},
-        {"MazeNew", kMainMenu + "click \"New Mode\"\nrun 1\n", "Bando_Play_new", {"btn_home"}, {}},
-        {"MazeContinue", kMainMenu + "click Continue\nrun 1\n", "Bando_Play_conti", {"btn_home"}, {}},
+        {"MazeNew", kMazeNew, "Bando_Play_new", {"putBomb", "joystick_up", "go_setting", "score", "level_txt"},
+         {"setting", "gameOver", "gameWin", "man_woman_btn", "hide_border_btn"}},
+        {"MazeContinue", kMazeContinue, "Bando_Play_conti",
+         {"putBomb", "joystick_up", "player_team_btn", "teamate", "time_txt", "life_remain_txt"},
+         {"setting", "rewardHelp_board"}},
+        {"MazeSetting", kMazeSetting, "Bando_Play_conti",
+         {"setting", "go_continue", "go_restart_p", "go_reset", "go_level", "go_main_menu"}, {}, 0.0},
+        {"MazeSettingContinue", kMazeSetting + "tap go_continue\nrun 0.5\n", "Bando_Play_conti", {"putBomb"},
+         {"setting"}, 1.0},
+        {"MazeSettingRestart", kMazeSetting + "tap go_restart_p\nrun 1\n", "maze_Bando_Play", {"putBomb"},
+         {"setting"}},
+        {"MazeSettingMainMenu", kMazeSetting + "tap go_main_menu\nrun 1\n", "MainMenu", {"btn_choose_level"}, {}},
         {"LevelSelect", kLevelSelect, "Bando_Menu",
          {"btn_level_1", "btnThuThach", "btnBanDo", "btnQuayLai", "btn_back"}, {}},
         {"LevelOne", kLevelSelect + "tap btn_level_1\nrun 1\n", "bomber_Bando_Play", {"putBomb", "level_txt"},
@@ -189,6 +202,9 @@ std::vector<Screen> screens_with_buttons() {
         {"BomberSetting", kBomberSetting, "bomber_Bando_Play"},
         {"Battle", kBattle, "multi_list_battle"},
         {"MainMenu", kMainMenu, "MainMenu"},
+        {"MazeNew", kMazeNew, "Bando_Play_new"},
+        {"MazeContinue", kMazeContinue, "Bando_Play_conti"},
+        {"MazeSetting", kMazeSetting, "Bando_Play_conti"},
         {"LevelSelect", kLevelSelect, "Bando_Menu"},
         {"EggEndless", kEggEndless, "GamePlay"},
         {"EggEndlessPause", kEggEndlessPause, "GamePlay"},

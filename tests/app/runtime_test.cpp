@@ -55,6 +55,15 @@ TEST_F(RuntimeTest, StartsOnHomeWithOneFrameRun) {
     EXPECT_EQ(StartCounter::starts, 1) << "the first frame started the screen's objects";
 }
 
+TEST_F(RuntimeTest, TheEggSymbolsOptionStoresTheSettingOn) {
+    for (bool on : {false, true}) {
+        RuntimeConfig c = config();
+        c.egg_symbols = on;
+        Runtime runtime(std::move(c));
+        EXPECT_EQ(runtime.services().prefs().get_int("egg_symbols"), on ? 1 : 0);
+    }
+}
+
 TEST_F(RuntimeTest, NoFrameRunsWhileAnAdvertIsInFront) {
     Runtime runtime(config());
     runtime.start(kDt);

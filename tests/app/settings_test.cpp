@@ -102,7 +102,8 @@ TEST_F(SettingsTest, EveryOptionIsReadFromTheCommandLine) {
                                                                     "--timeout-ms",
                                                                     "200",
                                                                     "--max-response-bytes",
-                                                                    "300"});
+                                                                    "300",
+                                                                    "--egg-symbols"});
     ASSERT_FALSE(parsed.exit_code);
     const AppSettings& s = parsed.settings;
     EXPECT_EQ(s.services.level_server, "http://127.0.0.1:9/levels/") << "a missing final / is added";
@@ -128,6 +129,7 @@ TEST_F(SettingsTest, EveryOptionIsReadFromTheCommandLine) {
     EXPECT_EQ(s.http.connect_timeout_ms, 100);
     EXPECT_EQ(s.http.total_timeout_ms, 200);
     EXPECT_EQ(s.http.max_response_bytes, 300u);
+    EXPECT_TRUE(s.egg_symbols);
 
     ServiceBundleConfig config = s.bundle_config();
     EXPECT_EQ(config.private_dir, "/tmp/kb-private");
@@ -190,6 +192,23 @@ TEST_F(SettingsTest, BadValuesAreRefusedWithAnExitCode) {
     }
 }
 
+TEST_F(SettingsTest, AReplayIsRecordedOrPlayedNotBoth) {
+    ParsedSettings record = parse_settings(std::vector<std::string>{"--record", "run.replay"});
+    ASSERT_FALSE(record.exit_code);
+    EXPECT_EQ(record.settings.record, "run.replay");
+    ParsedSettings replay = parse_settings(std::vector<std::string>{"--headless", "--replay", "run.replay"});
+    ASSERT_FALSE(replay.exit_code);
+    EXPECT_EQ(replay.settings.replay, "run.replay");
+    EXPECT_TRUE(replay.settings.headless);
+    testing::internal::CaptureStderr();
+    for (const char* other : {"--record", "--script"}) {
+        ParsedSettings both = parse_settings(std::vector<std::string>{"--replay", "a", other, "b"});
+        ASSERT_TRUE(both.exit_code) << other;
+        EXPECT_NE(*both.exit_code, 0) << other;
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     testing::internal::CaptureStdout();
     ParsedSettings parsed = parse_settings(std::vector<std::string>{"--help"});
@@ -199,7 +218,7 @@ TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     for (const char* name : {"--level-server", "--switch-server", "--battle-server", "--interstitial-unit",
                              "--rewarded-unit", "--switch-token", "--data-dir", "--size", "--fullscreen",
                              "--seed", "--headless", "--script", "--dt", "--realtime", "--ad-load-delay",
-                             "--ad-fill", "--ad-seconds", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
+                             "--ad-fill", "--ad-seconds", "--egg-symbols", "--record", "--replay", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

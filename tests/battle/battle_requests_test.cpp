@@ -148,7 +148,7 @@ TEST(BattleRequestsTest, EveryRequestAsksForItsScriptOrFile) {
          p + "pl_1_ani.txt"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("R" + std::to_string(c.number));
+        SCOPED_TRACE(std::string("R").append(std::to_string(c.number)));
         EXPECT_EQ(c.request.number, c.number);
         EXPECT_EQ(c.request.post, c.post);
         EXPECT_EQ(c.request.path, c.path);

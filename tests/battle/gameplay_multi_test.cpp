@@ -158,6 +158,19 @@ TEST_F(MatchTest, PauseBoardCoversThePlayThatGoesOn) {
     EXPECT_EQ(screen(), "Home");
 }
 
+TEST_F(MatchTest, EscapeAndPOpenAndCloseThePauseBoard) {
+    open("play_multi");
+    for (const char* key : {"Escape", "P"}) {
+        SCOPED_TRACE(key);
+        for (bool up : {true, false}) {
+            world.engine.input().queue(KeyEvent{key, true});
+            world.engine.input().queue(KeyEvent{key, false});
+            world.step();
+            EXPECT_EQ(shown("go_pause_board"), up);
+        }
+    }
+}
+
 TEST_F(MatchTest, TheTimeLabelCountsFromTheOpeningWaitingIncluded) {
     const struct {
         float seconds;

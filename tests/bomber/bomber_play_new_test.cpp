@@ -348,6 +348,13 @@ TEST_F(PlayerTest, KeysPressAndReleaseTheDirectionAndBombControls) {
         step(1);
         EXPECT_TRUE(manager().setting->active_self());
         EXPECT_EQ(engine.time().time_scale, 0.0f);
+        // The same key closes the board.
+        press_key(key);
+        step(1);
+        release_key(key);
+        step(1);
+        EXPECT_FALSE(manager().setting->active_self());
+        EXPECT_EQ(engine.time().time_scale, 1.0f);
     }
 }
 

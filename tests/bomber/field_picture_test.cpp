@@ -115,8 +115,11 @@ TEST_P(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldPicture, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                             return "w" + std::to_string(info.param.width) + "h" +
-                                    std::to_string(info.param.height);
+                             std::string name = "w";
+                             name += std::to_string(info.param.width);
+                             name += "h";
+                             name += std::to_string(info.param.height);
+                             return name;
                          });
 
 }  // namespace

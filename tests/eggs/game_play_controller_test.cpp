@@ -239,6 +239,10 @@ TEST_F(EndlessController, PauseKeyAndButtonOpenTheSameBoard) {
         }
         EXPECT_TRUE(w.object_shown("setting"));
         EXPECT_EQ(w.engine.time().time_scale, 0.0f);
+        // Escape and P close it again.
+        w.key(std::string(how) == "button" ? "P" : how);
+        EXPECT_FALSE(w.object_shown("setting"));
+        EXPECT_EQ(w.engine.time().time_scale, 1.0f);
     }
 }
 

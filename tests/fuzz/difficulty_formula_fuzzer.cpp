@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (l < 1)
             continue;  // levels start at 1
         kb::tank::LevelFile file = kb::tank::choose_level_file(l, formula.a, formula.b);
-        require(file.number >= 1 && file.number <= l, "the file chosen is a level at or below the one played");
+        require(file.number >= 1 && file.number <= l,
+                "the file chosen is a level at or below the one played");
         require(file.difference >= 0, "the difference is never negative");
     }
     return 0;

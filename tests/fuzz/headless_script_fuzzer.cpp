@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (skipped(script))
         return 0;
     std::filesystem::remove_all(data_folder() + "/private");
-    kb::app::ParsedSettings parsed = kb::app::parse_settings(
-        Words{"--headless", "--seed", "3", "--data-dir", data_folder() + "/private"});
+    kb::app::ParsedSettings parsed =
+        kb::app::parse_settings(Words{"--headless", "--seed", "3", "--data-dir", data_folder() + "/private"});
     constexpr float kDt = 1.0f / 60.0f;
     kb::app::Runtime runtime(kb::app::RuntimeConfig::from(parsed.settings));
     runtime.start(kDt);

@@ -131,6 +131,26 @@ TEST_F(InputScene, TheMouseIsPointerZeroAndItsTouchCopiesAreIgnored) {
     EXPECT_EQ(left.press, 0);
 }
 
+TEST_F(InputScene, OnALetterboxedWindowTouchesAndTheMouseAreMappedIntoTheScreen) {
+    // The 400 x 200 screen in the middle of a 400 x 600 window (bars 200 pixels high), drawn at twice the
+    // window's coordinates (a high-density display: the mouse reports 200 x 300).
+    const Viewport view = Viewport::fit(400, 200, 400, 600);
+    SDL_Event finger = finger_event(SDL_FINGERDOWN, 7, 0.75f, 0.5f);  // over "putBomb"
+    mapper.handle(finger, engine.input(), view);
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 50;   // 100 drawable pixels: over "press_Left"
+    mouse.button.y = 150;  // 300: the middle of the band
+    mapper.handle(mouse, engine.input(), view, 2.0f);
+    SDL_Event in_bar = finger_event(SDL_FINGERDOWN, 8, 0.25f, 0.1f);  // the bar above: nothing
+    mapper.handle(in_bar, engine.input(), view);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(bomb.press, 1);
+    EXPECT_EQ(left.press, 1);
+    EXPECT_NEAR(engine.input().pointer(0).position.y, 100.0f, 1e-3);
+}
+
 TEST(InputMapper, AKeyHeldFromTwoSourcesIsReleasedByTheLast) {
     Engine engine;
     InputMapper mapper;
@@ -205,8 +225,24 @@ TEST(InputMapper, AVirtualGameControllerActsAsTheKeys) {
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 32000);
         pump();
         EXPECT_TRUE(engine.input().key_held("Down"));
+
+        // Unplugged while it holds the stick and A, the pad lets go of both; a key held on the keyboard
+        // stays held.
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+        mapper.handle(key_event(SDLK_SPACE, true), engine.input(), 100, 100);
+        mapper.handle(key_event(SDLK_z, true), engine.input(), 100, 100);
+        pump();
+        ASSERT_TRUE(engine.input().key_held("Space"));
+        SDL_JoystickDetachVirtual(device);
+        pump();
+        EXPECT_EQ(mapper.controller_count(), 0u);
+        EXPECT_FALSE(engine.input().key_held("Down"));
+        EXPECT_TRUE(engine.input().key_held("Space")) << "the keyboard's Space is still down";
+        mapper.handle(key_event(SDLK_SPACE, false), engine.input(), 100, 100);
+        pump();
+        EXPECT_FALSE(engine.input().key_held("Space"));
+        EXPECT_TRUE(engine.input().key_held("Z"));
     }
-    SDL_JoystickDetachVirtual(device);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 

@@ -1,6 +1,7 @@
 // Sound: silence instead of failure without a device, and the global pause holding back new clips.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "eggs/egg_art.h"
 #include "platform/core/audio.h"
+#include "platform/sdl/opening_sound.h"
 #include "platform/sdl/sound_player.h"
 #include "session/session_art.h"
 
@@ -39,6 +41,33 @@ TEST(SoundPlayer, AFailingDeviceFallsBackToTheDummyDriver) {
         EXPECT_EQ(player.started(), std::vector<std::string>{"Sounds/boom"});
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The window's first frames do not wait for the sound device: game clips asked for meanwhile play once it
+// is open (the latest few), interface clips are heard now or never.
+TEST(OpeningSound, ClipsAskedForWhileTheDeviceOpensPlayOnceItIsOpen) {
+    OpeningSound sound;
+    Audio audio;
+    for (int i = 0; i < 8; ++i)
+        audio.play(i % 2 ? "Sounds/boom" : "Sounds/put-bomb");
+    audio.play_ui("Sounds/click");
+    sound.update(audio);
+    // Bounded: the dummy driver opens in far less than the 10 s this allows.
+    for (int i = 0; i < 1000 && !sound.player(); ++i) {
+        ::usleep(10 * 1000);
+        sound.update(audio);
+    }
+    ASSERT_NE(sound.player(), nullptr);
+    const std::vector<std::string>& started = sound.player()->started();
+    EXPECT_LE(started.size(), 9u);
+    EXPECT_GE(started.size(), 6u) << "the held game clips play";
+    if (started.size() == 6u) {
+        // Held while the device opened (it may also have opened at once, and then all nine played).
+        EXPECT_EQ(std::count(started.begin(), started.end(), "Sounds/click"), 0);
+    }
+    audio.play("Sounds/win");
+    sound.update(audio);
+    EXPECT_EQ(sound.player()->started().back(), "Sounds/win");
 }
 
 TEST(SoundPlayer, ClipsAskedForDuringThePauseWaitForTheResume) {

@@ -144,6 +144,46 @@ TEST_F(ButtonTest, BoundKeysPressReleaseAndClickTheirControl) {
     EXPECT_FALSE(engine.input().key_held("Space"));
 }
 
+TEST_F(ButtonTest, AKeyReachesItsControlOnlyWhereATouchWould) {
+    engine.bind_key("Left", "left");
+    engine.bind_key("Space", "fire");
+    // A board drawn over the left button takes every touch there, and so every key bound to that button.
+    GameObject& board = engine.create_object("board");
+    board.add_ui({-300, -150}, {300, 300});
+    board.add_sprite("ui", 0);
+    pointer(PointerEventKind::down, 180, 420, 0);
+    pointer(PointerEventKind::up, 180, 420, 0);
+    EXPECT_EQ(frame(), Events{}) << "the touch is blocked";
+    engine.input().queue(KeyEvent{"Left", true});
+    EXPECT_EQ(frame(), Events{}) << "so is the key";
+    engine.input().queue(KeyEvent{"Left", false});
+    EXPECT_EQ(frame(), Events{});
+    // The fire button beside the board still takes its key.
+    engine.input().queue(KeyEvent{"Space", true});
+    engine.input().queue(KeyEvent{"Space", false});
+    EXPECT_EQ(frame(), (Events{"fire press", "fire release", "fire click"}));
+
+    // A button that does not take touches does not take its key either.
+    engine.find("fire")->button()->interactable = false;
+    engine.input().queue(KeyEvent{"Space", true});
+    engine.input().queue(KeyEvent{"Space", false});
+    EXPECT_EQ(frame(), Events{});
+    engine.find("fire")->button()->interactable = true;
+
+    // Held when the board comes up, the key is let go as a finger would be: released, but no click.
+    board.set_active(false);
+    engine.input().queue(KeyEvent{"Left", true});
+    EXPECT_EQ(frame(), (Events{"left press"}));
+    board.set_active(true);
+    engine.input().queue(KeyEvent{"Left", false});
+    EXPECT_EQ(frame(), (Events{"left release"}));
+    // Gone again, the button takes its key as before.
+    board.set_active(false);
+    engine.input().queue(KeyEvent{"Left", true});
+    engine.input().queue(KeyEvent{"Left", false});
+    EXPECT_EQ(frame(), (Events{"left press", "left release", "left click"}));
+}
+
 TEST_F(ButtonTest, EveryClickByPointerOrKeyAsksForTheClickSoundAndHoldControlsStaySilent) {
     engine.set_click_sound("Sounds/click");
     GameObject& pad = engine.create_object("pad");

@@ -17,7 +17,8 @@ TEST(Utf8Test, ValidTextStaysAndEachBadPieceBecomesOneReplacement) {
     const Case cases[] = {
         {"", "", "empty"},
         {"plain ascii\n", "plain ascii\n", "ASCII"},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xA3", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xA3", "two, three, four bytes"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xA3", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x92\xA3",
+         "two, three, four bytes"},
         {"go\xFF", "go" + r, "a byte that never starts a character"},
         {"caf\xE9!", "caf" + r + "!", "a Latin-1 letter"},
         {"\xC3", r, "a lead byte at the end"},

@@ -381,7 +381,8 @@ TEST_P(SharedStoreTest, AServerKilledMidExchangeLosesAndDoublesNothing) {
     };
     std::string expected;
     for (int batch = 1; batch <= 40; ++batch) {
-        expected += "+" + std::to_string(batch);
+        expected += '+';
+        expected += std::to_string(batch);
         test::ServerProcess& writer = batch % 2 ? *one : two;
         ASSERT_EQ(append(writer, batch), 200);
         if (batch == 20) {

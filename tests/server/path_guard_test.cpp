@@ -96,7 +96,8 @@ TEST(PathGuardTest, ResolvesAndOpensOnlyRegularFilesInsideTheRoot) {
         if (fd >= 0) {
             char buffer[64] = {};
             ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-            EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), c.content) << c.why;
+            EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), c.content)
+                << c.why;
             ::close(fd);
         }
     }

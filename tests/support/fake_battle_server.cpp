@@ -129,9 +129,12 @@ FakeReply FakeBattleServer::script(const FakeRequest& r) {
         Slot& slot = slots_[name];
         if (slot.prefix.empty() || slot.joined) {
             slot = Slot{};
-            slot.prefix = "p" + std::to_string(++prefixes_made_);
+            std::string prefix = "p";
+            prefix += std::to_string(++prefixes_made_);
+            slot.prefix = std::move(prefix);
             slot.waiting_device = device;
-            files_[name] = "1";
+            // A whole string, not a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on assigning one here.
+            files_[name] = std::string(1, '1');
             return {200, "wait+" + slot.prefix, {}};
         }
         if (device == slot.waiting_device) {  // a Cancel

@@ -485,8 +485,20 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
             // Keys act as a pointer of their own, so a held key and a held finger do not release each other.
             const int key_pointer = -1 - static_cast<int>(std::hash<std::string>{}(e.key) & 0xffff);
             Button* b = control->button();
+            // A key is a finger on the middle of its control: whatever would take that touch from the
+            // control and its own parts (a board drawn over it, the control not taking touches) takes the
+            // key too.
+            auto reachable = [&] {
+                if (!control->active_in_hierarchy())
+                    return false;
+                for (GameObject* p = button_at(screen_rect(*control).centre); p != nullptr; p = p->parent_) {
+                    if (p == control)
+                        return true;
+                }
+                return false;
+            };
             if (e.down) {
-                if (!b->interactable)
+                if (!reachable())
                     continue;
                 b->held_by.insert(key_pointer);
                 if (b->on_press)
@@ -496,9 +508,8 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
                     continue;
                 if (b->on_release)
                     b->on_release();
-                if (control->button() && control->active_in_hierarchy() && control->button()->on_click) {
+                if (control->button() && reachable() && control->button()->on_click)
                     click(*control->button());
-                }
             }
         }
     }
@@ -645,6 +656,18 @@ bool Engine::capture_screenshot(const std::string& path) {
         return false;
     }
     return screenshot_writer_(path);
+}
+
+void Engine::set_drawn_sheet(const std::string& from, const std::string& to) {
+    if (to.empty() || to == from)
+        drawn_sheets_.erase(from);
+    else
+        drawn_sheets_[from] = to;
+}
+
+std::string_view Engine::drawn_sheet(std::string_view sheet) const {
+    auto it = drawn_sheets_.find(sheet);
+    return it == drawn_sheets_.end() ? sheet : std::string_view(it->second);
 }
 
 }  // namespace kb

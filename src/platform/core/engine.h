@@ -109,13 +109,22 @@ class Engine {
 
     // Key bindings ----------------------------------------------------------------------------------------
     /// Binds a key (SDL name) to a named control of this scene: key down presses it, key up releases and
-    /// clicks it, as a pointer would. Cleared on every scene load.
+    /// clicks it, as a finger on the control's middle would, so whatever blocks that touch (a board drawn
+    /// over the control, the control not taking touches) blocks the key. Cleared on every scene load.
     void bind_key(const std::string& key, const std::string& control_name);
     const std::multimap<std::string, std::string>& key_bindings() const { return key_bindings_; }
 
     /// The interface clip played whenever a button's click handler runs (by pointer or key), empty for
     /// none. Controls worked by press and release alone (a direction pad, a fire button) stay silent.
     void set_click_sound(std::string name) { click_sound_ = std::move(name); }
+
+    // Drawing ---------------------------------------------------------------------------------------------
+    /// Draws every picture of sheet `from` from sheet `to` instead (the same index), on every screen until
+    /// it is changed; an empty `to` draws `from` itself again. Sprites keep their own sheet name, so the
+    /// game's state does not change with the look (the egg shooter's colour-blind symbols use it).
+    void set_drawn_sheet(const std::string& from, const std::string& to);
+    /// The sheet a sprite of sheet `sheet` is drawn from.
+    std::string_view drawn_sheet(std::string_view sheet) const;
 
     // Canvas helpers --------------------------------------------------------------------------------------
     /// The screen rectangle (pixels, origin top left, y down) of a canvas element: centre and size.
@@ -208,6 +217,7 @@ class Engine {
     std::function<bool(const std::string&)> screenshot_writer_;
     std::function<void()> before_scene_build_;
     std::string click_sound_;
+    std::map<std::string, std::string, std::less<>> drawn_sheets_;
     std::vector<std::function<void()>> pollers_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;

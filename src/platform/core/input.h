@@ -45,6 +45,10 @@ class Input {
     void queue(KeyEvent e) { pending_keys_.push_back(std::move(e)); }
     /// Queues a mouse wheel step for the next frame.
     void queue(WheelEvent e) { pending_wheel_ += e.dy; }
+    /// The events queued for the next frame, in the order queued (a replay records them).
+    const std::vector<PointerEvent>& pending_pointer() const { return pending_pointer_; }
+    const std::vector<KeyEvent>& pending_keys() const { return pending_keys_; }
+    float pending_wheel() const { return pending_wheel_; }
 
     /// The primary pointer (the lowest id that is down, else pointer 0).
     const PointerState& primary() const;

@@ -277,6 +277,7 @@ std::span<const ScriptCommand> HeadlessDriver::commands() {
         {"ads", "ads fill on|off, ads finish or ads close", 2, 3, &D::ads},
         {"wait-scene", "wait-scene NAME SECONDS", 3, 3, &D::wait_scene},
         {"wait-text", "wait-text TEXT SECONDS", 3, 3, &D::wait_text},
+        {"wait-state", "wait-state CLASS FIELD VALUE SECONDS", 5, 5, &D::wait_state},
     };
     return table;
 }
@@ -303,6 +304,8 @@ void HeadlessDriver::execute(const std::vector<std::string>& w) {
 }
 
 void HeadlessDriver::load(const Words& w) {
+    if (action_listener_)
+        action_listener_(w);
     engine_.load_scene(w[1]);
 }
 
@@ -385,6 +388,8 @@ void HeadlessDriver::pref(const Words& w) {
         } else {
             throw ScriptError("expected int, real or text, not \"" + type + "\"");
         }
+        if (action_listener_)
+            action_listener_(w);
     } else if (w[1] == "get") {
         expect_words(w, 3, 3, "pref get KEY");
         const std::string& key = w[2];
@@ -432,15 +437,19 @@ void HeadlessDriver::state(const Words& w) {
 }
 
 void HeadlessDriver::screen(const Words&) {
-    const Camera& cam = engine_.camera();
+    print(screen_line(engine_, services_));
+}
+
+Json HeadlessDriver::screen_line(const Engine& engine, ServiceBundle& services) {
+    const Camera& cam = engine.camera();
     Json j;
-    j["scene"] = engine_.scene_name();
-    j["screen"] = engine_.screen_name();
-    j["timescale"] = number(engine_.time().time_scale);
-    j["frame"] = engine_.time().frame_count;
-    j["w"] = engine_.screen().width;
-    j["h"] = engine_.screen().height;
-    const Viewport view = engine_.viewport();
+    j["scene"] = engine.scene_name();
+    j["screen"] = engine.screen_name();
+    j["timescale"] = number(engine.time().time_scale);
+    j["frame"] = engine.time().frame_count;
+    j["w"] = engine.screen().width;
+    j["h"] = engine.screen().height;
+    const Viewport view = engine.viewport();
     j["surface"] = Json{{"w", view.surface_width},
                         {"h", view.surface_height},
                         {"x", number(view.x)},
@@ -450,13 +459,13 @@ void HeadlessDriver::screen(const Words&) {
                        {"y", number(cam.position.y)},
                        {"half_height", number(cam.half_height)},
                        {"rot", number(cam.rotation)}};
-    if (Advert* ad = services_.ads().showing()) {
+    if (Advert* ad = services.ads().showing()) {
         j["advert"] =
-            Json{{"kind", advert_kind(ad->kind())}, {"seconds_left", number(services_.ads().seconds_left())}};
+            Json{{"kind", advert_kind(ad->kind())}, {"seconds_left", number(services.ads().seconds_left())}};
     } else {
         j["advert"] = nullptr;
     }
-    print(j);
+    return j;
 }
 
 void HeadlessDriver::log(const Words&) {
@@ -499,6 +508,23 @@ void HeadlessDriver::wait_scene(const Words& w) {
         if (engine_.scene_load_pending())
             return false;
         return engine_.screen_name() == name || engine_.scene_name() == name;
+    });
+}
+
+void HeadlessDriver::wait_state(const Words& w) {
+    const std::string& cls = w[1];
+    const std::string& field = w[2];
+    // VALUE is read as JSON (true, 3, "text"); a word that is not JSON stands for that text.
+    nlohmann::json wanted = nlohmann::json::parse(w[3], nullptr, false);
+    if (wanted.is_discarded())
+        wanted = w[3];
+    wait_until(w[4], "the field " + field + " of " + cls + " to read " + w[3], [&] {
+        Behaviour* b = engine_.find_behaviour_named(cls);
+        if (!b)
+            return false;
+        nlohmann::json fields = nlohmann::json::object();
+        b->write_state(fields);
+        return fields.contains(field) && fields[field] == wanted;
     });
 }
 

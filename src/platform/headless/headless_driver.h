@@ -50,6 +50,12 @@ class HeadlessDriver {
     /// script can wait on another program or a server as a player would.
     void set_realtime(bool on) { realtime_ = on; }
 
+    /// Hears the commands that change the game other than through its input (`load`, `pref set`), with
+    /// their words, as each runs (a replay records them as events).
+    void set_action_listener(std::function<void(const std::vector<std::string>&)> listener) {
+        action_listener_ = std::move(listener);
+    }
+
     /// Every command the driver knows, in the order the usage lists them.
     static std::span<const ScriptCommand> commands();
     /// The usage line of every command, one a line, each indented by two blanks.
@@ -61,6 +67,9 @@ class HeadlessDriver {
     int run(std::istream& script);
     /// Runs one command (already split). Throws ScriptError.
     void execute(const std::vector<std::string>& words);
+
+    /// The JSON line that `screen` prints.
+    static nlohmann::ordered_json screen_line(const Engine& engine, ServiceBundle& services);
 
     /// The JSON line that `dump` and `find` print for an object.
     static nlohmann::ordered_json describe(const Engine& engine, const GameObject& object);
@@ -89,6 +98,7 @@ class HeadlessDriver {
     void ads(const Words& w);
     void wait_scene(const Words& w);
     void wait_text(const Words& w);
+    void wait_state(const Words& w);
 
     void print(const nlohmann::ordered_json& line);
     void step(long frames);
@@ -106,6 +116,7 @@ class HeadlessDriver {
     std::ostream& out_;
     std::ostream& err_;
     bool realtime_ = false;
+    std::function<void(const std::vector<std::string>&)> action_listener_;
 };
 
 }  // namespace kb::headless

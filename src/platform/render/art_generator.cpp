@@ -36,6 +36,25 @@ ArtCanvas paint_sheet(const SheetInfo& sheet) {
     return canvas;
 }
 
+ArtCanvas paint_picture(const SheetInfo& sheet, int index) {
+    const int k = art_resolution(sheet);
+    const int cw = sheet.cell_width * k, ch = sheet.cell_height * k;
+    if (index < 0 || index >= sheet.count)
+        return ArtCanvas(cw, ch);
+    if (!sheet.copy_of.empty()) {
+        const SheetInfo* from = AssetRegistry::get().sheet(sheet.copy_of);
+        if (!from || static_cast<std::size_t>(index) >= sheet.copied.size())
+            return ArtCanvas(cw, ch);
+        return paint_picture(*from, sheet.copied[static_cast<std::size_t>(index)]);
+    }
+    ArtCanvas canvas(cw, ch);
+    if (sheet.painter) {
+        canvas.begin_cell(0, 0, cw, ch);
+        sheet.painter(canvas, index);
+    }
+    return canvas;
+}
+
 const ArtCanvas* sheet_pixels(std::string_view name) {
     static std::recursive_mutex mutex;
     static std::map<std::string, std::unique_ptr<ArtCanvas>, std::less<>> painted;

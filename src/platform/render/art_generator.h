@@ -16,5 +16,9 @@ int art_resolution(const SheetInfo& sheet);
 
 /// Paints the sheet now (used by `sheet_pixels`; also by tests that want a fresh copy).
 ArtCanvas paint_sheet(const SheetInfo& sheet);
+/// Paints picture `index` of the sheet alone, on a canvas of one cell (at `art_resolution`): the same
+/// pixels as that cell of `paint_sheet`, without painting the rest. A copy sheet paints the picture of
+/// the sheet it copies. An empty cell for an index outside the sheet.
+ArtCanvas paint_picture(const SheetInfo& sheet, int index);
 
 }  // namespace kb::render

@@ -86,6 +86,7 @@ bool FrameRenderer::resolve(const GameObject& o, SpriteSource& out) {
     }
     if (sheet.empty())
         return false;
+    sheet = o.engine().drawn_sheet(sheet);
     if (sheets_.find(sheet, index, out))
         return true;
     missing_.insert("sheet:" + std::string(sheet) + "#" + std::to_string(index));

@@ -27,7 +27,10 @@ class FrameRenderer {
 
     /// Draws pictures from copies resampled to their exact screen size (for the software renderer, where
     /// unscaled copies are several times faster than scaled ones and the resampling is smoother).
-    void set_prescale(bool prescale) { prescale_ = prescale; }
+    void set_prescale(bool prescale) {
+        prescale_ = prescale;
+        sheets_.set_keep_pixels(prescale);
+    }
 
     /// Where the text of a canvas element is drawn, in screen pixels (origin top left); nothing when it
     /// draws no text.

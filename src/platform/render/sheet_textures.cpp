@@ -14,21 +14,15 @@ constexpr int kPad = 2;
 // Resampled pictures kept at most (pixels, 4 bytes each): the pictures of a few screens' worth.
 constexpr std::size_t kScaledPixelBudget = 3u * 1024u * 1024u;
 
-std::vector<std::uint32_t> pad_cells(const ArtCanvas& pixels, const SheetInfo& info, int cw, int ch) {
-    const int cols = info.columns, rows = (info.count + cols - 1) / cols;
+/// One picture with a border of `kPad` pixels repeating its edge pixels.
+std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
+    const int cw = picture.width(), ch = picture.height();
     const int pw = cw + 2 * kPad, ph = ch + 2 * kPad;
-    const int w = cols * pw;
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * rows * ph, 0u);
-    for (int i = 0; i < info.count; ++i) {
-        const int sx = (i % cols) * cw, sy = (i / cols) * ch;
-        const int dx = (i % cols) * pw, dy = (i / cols) * ph;
-        for (int y = 0; y < ph; ++y) {
-            const int yy = std::clamp(y - kPad, 0, ch - 1);
-            for (int x = 0; x < pw; ++x) {
-                const int xx = std::clamp(x - kPad, 0, cw - 1);
-                out[static_cast<std::size_t>((dy + y) * w + dx + x)] = pixels.pixel(sx + xx, sy + yy);
-            }
-        }
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pw) * ph, 0u);
+    for (int y = 0; y < ph; ++y) {
+        const int yy = std::clamp(y - kPad, 0, ch - 1);
+        for (int x = 0; x < pw; ++x)
+            out[static_cast<std::size_t>(y * pw + x)] = picture.pixel(std::clamp(x - kPad, 0, cw - 1), yy);
     }
     return out;
 }
@@ -55,35 +49,54 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
         return it->second.info ? &it->second : nullptr;
     Entry e;
     e.info = AssetRegistry::get().sheet(sheet);
-    if (const ArtCanvas* pixels = e.info ? sheet_pixels(sheet) : nullptr) {
+    if (e.info && e.info->count > 0 && e.info->columns > 0) {
         const int k = art_resolution(*e.info);
         e.cell_w = e.info->cell_width * k;
         e.cell_h = e.info->cell_height * k;
-        std::vector<std::uint32_t> padded = pad_cells(*pixels, *e.info, e.cell_w, e.cell_h);
         const int cols = e.info->columns, rows = (e.info->count + cols - 1) / cols;
         const int w = cols * (e.cell_w + 2 * kPad), h = rows * (e.cell_h + 2 * kPad);
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(padded.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (surface) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-            SDL_FreeSurface(surface);
-        }
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (e.texture) {
             SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            e.painted.assign(static_cast<std::size_t>(e.info->count), false);
         } else {
             SDL_Log("kabloom: no texture for sheet %s: %s", e.info->name.c_str(), SDL_GetError());
             e.info = nullptr;
         }
+    } else {
+        e.info = nullptr;
     }
-    auto [it, inserted] = entries_.emplace(std::string(sheet), e);
+    auto [it, inserted] = entries_.emplace(std::string(sheet), std::move(e));
     return it->second.info ? &it->second : nullptr;
+}
+
+const ArtCanvas& SheetTextures::picture_pixels(const SheetInfo& info, int index) {
+    const auto key = std::make_pair(&info, index);
+    if (auto it = pictures_.find(key); it != pictures_.end())
+        return it->second;
+    if (!keep_pixels_) {
+        scratch_ = paint_picture(info, index);
+        return scratch_;
+    }
+    return pictures_.emplace(key, paint_picture(info, index)).first->second;
+}
+
+void SheetTextures::paint_into(Entry& e, int index) {
+    const std::vector<std::uint32_t> padded = pad_picture(picture_pixels(*e.info, index));
+    const int pw = e.cell_w + 2 * kPad, ph = e.cell_h + 2 * kPad;
+    const SDL_Rect where{(index % e.info->columns) * pw, (index / e.info->columns) * ph, pw, ph};
+    if (SDL_UpdateTexture(e.texture, &where, padded.data(), pw * 4) != 0)
+        SDL_Log("kabloom: cannot paint %s %d: %s", e.info->name.c_str(), index, SDL_GetError());
+    e.painted[static_cast<std::size_t>(index)] = true;
 }
 
 bool SheetTextures::find(std::string_view sheet, int index, SpriteSource& out) {
     Entry* e = entry(sheet);
     if (!e || index < 0 || index >= e->info->count)
         return false;
+    if (!e->painted[static_cast<std::size_t>(index)])
+        paint_into(*e, index);
     out.texture = e->texture;
     out.source = {(index % e->info->columns) * (e->cell_w + 2 * kPad) + kPad,
                   (index / e->info->columns) * (e->cell_h + 2 * kPad) + kPad, e->cell_w, e->cell_h};
@@ -99,15 +112,12 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
     const ScaledKey key{src.sheet, src.index, width, height, o};
     if (auto it = scaled_.find(key); it != scaled_.end())
         return it->second;
-    const ArtCanvas* pixels = sheet_pixels(src.sheet->name);
-    if (!pixels)
-        return nullptr;
+    const ArtCanvas* pixels = &picture_pixels(*src.sheet, src.index);
     if (scaled_pixels_ + static_cast<std::size_t>(width) * height > kScaledPixelBudget)
         clear_scaled();
 
-    const int k = art_resolution(*src.sheet);
-    const int cw = src.sheet->cell_width * k, ch = src.sheet->cell_height * k;
-    const int x0 = (src.index % src.sheet->columns) * cw, y0 = (src.index / src.sheet->columns) * ch;
+    const int cw = pixels->width(), ch = pixels->height();
+    const int x0 = 0, y0 = 0;
     // Each screen pixel averages a few samples across the source area it covers, in premultiplied
     // alpha so transparent edges do not darken.
     const int pic_w = o.swap_axes ? height : width, pic_h = o.swap_axes ? width : height;

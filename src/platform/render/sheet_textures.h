@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/core/math.h"
+#include "platform/render/art_canvas.h"
 #include "platform/render/asset_registry.h"
 
 namespace kb::render {
@@ -30,7 +33,9 @@ struct Orientation {
     auto operator<=>(const Orientation&) const = default;
 };
 
-/// The generated sheets as textures of one SDL renderer, made on first use.
+/// The generated sheets as textures of one SDL renderer. A sheet's texture is made when the sheet is first
+/// used, and each picture is painted into it when it is first drawn, so a screen waits only for the
+/// pictures it shows; the painted pixels are not kept once uploaded (unless `set_keep_pixels`).
 class SheetTextures {
   public:
     explicit SheetTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -46,13 +51,22 @@ class SheetTextures {
     /// first use and kept while the cache stays within its pixel budget; null when it cannot be made.
     SDL_Texture* scaled(const SpriteSource& src, int width, int height, Orientation orientation);
 
+    /// Keeps the painted pixels of each picture drawn, for `scaled` (set with prescaling, which resamples
+    /// them again for every new size).
+    void set_keep_pixels(bool keep) { keep_pixels_ = keep; }
+
   private:
     struct Entry {
         const SheetInfo* info = nullptr;
         SDL_Texture* texture = nullptr;
         int cell_w = 0, cell_h = 0;
+        std::vector<bool> painted;  ///< per picture: in the texture already
     };
     Entry* entry(std::string_view sheet);
+    /// Paints picture `index` into the entry's texture.
+    void paint_into(Entry& e, int index);
+    /// The painted pixels of a picture, painted now unless kept.
+    const ArtCanvas& picture_pixels(const SheetInfo& info, int index);
 
     void clear_scaled();
 
@@ -61,6 +75,9 @@ class SheetTextures {
     using ScaledKey = std::tuple<const SheetInfo*, int, int, int, Orientation>;
     std::map<ScaledKey, SDL_Texture*> scaled_;
     std::size_t scaled_pixels_ = 0;
+    bool keep_pixels_ = false;
+    std::map<std::pair<const SheetInfo*, int>, ArtCanvas> pictures_;
+    ArtCanvas scratch_{1, 1};
 };
 
 }  // namespace kb::render

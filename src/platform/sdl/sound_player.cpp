@@ -91,6 +91,9 @@ Mix_Chunk* SoundPlayer::make_chunk(const std::vector<std::int16_t>& mono, Clip& 
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
         return nullptr;
     const Uint32 out_len = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : in_bytes);
+    // The conversion needed room to work in; the clip keeps only its samples.
+    clip.bytes.resize(out_len);
+    clip.bytes.shrink_to_fit();
     clip.chunk = Mix_QuickLoad_RAW(clip.bytes.data(), out_len);
     return clip.chunk;
 }
@@ -116,6 +119,12 @@ void SoundPlayer::follow_music(const std::string& name) {
     if (!open_)
         return;
     Mix_HaltChannel(kMusicChannel);
+    // Only the loop playing is kept (a loop is a few megabytes): one heard again is made again.
+    for (auto& [loop_name, clip] : loops_) {
+        if (clip.chunk)
+            Mix_FreeChunk(clip.chunk);
+    }
+    loops_.clear();
     if (name.empty())
         return;
     auto [it, inserted] = loops_.try_emplace(name);

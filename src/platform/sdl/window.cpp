@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
 
@@ -12,7 +13,7 @@
 #include "platform/render/advert_card.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/sound_player.h"
+#include "platform/sdl/opening_sound.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/services.h"
@@ -118,15 +119,18 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     // The screen is laid out once per scene; a resize letterboxes the current one until the next load.
     Measured measured = measure(window.get(), renderer.get());
-    engine.screen() = measured.screen;
+    if (!options.watch_only)
+        engine.screen() = measured.screen;
     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
     std::optional<Screen> pending_screen;
-    engine.set_before_scene_build([&] {
-        if (!pending_screen)
-            return;
-        engine.screen() = *pending_screen;
-        pending_screen.reset();
-    });
+    if (!options.watch_only) {
+        engine.set_before_scene_build([&] {
+            if (!pending_screen)
+                return;
+            engine.screen() = *pending_screen;
+            pending_screen.reset();
+        });
+    }
     headless::install_screenshot_writer(engine);
 
     {
@@ -134,7 +138,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
             frame.set_prescale(true);
-        SoundPlayer sound;
+        OpeningSound sound;
         InputMapper input;
         input.open_controllers();
         std::size_t missing_reported = 0;
@@ -150,10 +154,12 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                     running = false;
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     measured = measure(window.get(), renderer.get());
-                    pending_screen = measured.screen;
+                    if (!options.watch_only)
+                        pending_screen = measured.screen;
                     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.release_all(engine.input());
+                    if (!options.watch_only)
+                        input.release_all(engine.input());
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -161,6 +167,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                     const std::string path = screenshot_path(engine);
                     if (!path.empty() && engine.capture_screenshot(path))
                         SDL_Log("kabloom: screenshot saved to %s", path.c_str());
+                } else if (options.watch_only) {
+                    // A replay plays: what the player does here reaches nothing.
                 } else if (ads && ads->showing()) {
                     // The advert card is in front: only its close button (or Escape) reaches it.
                     const SDL_FRect close = render::advert_close_rect(engine.screen());
@@ -189,6 +197,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             sound.update(engine.audio());
             frame.draw(engine);
             SDL_RenderPresent(renderer.get());
+            if (frames == 0 && options.on_first_frame)
+                options.on_first_frame();
             if (frame.missing().size() != missing_reported) {
                 for (const std::string& name : frame.missing())
                     SDL_Log("kabloom: missing art %s", name.c_str());
@@ -201,10 +211,13 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             const double wait = 1.0 / target - spent;
             if (wait > 0.001)
                 SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            if (options.keep_running && !options.keep_running())
+                running = false;
         }
     }
 
-    engine.set_before_scene_build({});
+    if (!options.watch_only)
+        engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.
     headless::install_screenshot_writer(engine);
     renderer.reset();

@@ -19,6 +19,13 @@ struct WindowOptions {
     std::string title = "Kabloom";
     /// Stops after this many frames (smoke runs, tests); 0 runs until the window is closed.
     int max_frames = 0;
+    /// The player watches (a replay plays): no input reaches the game or an advert, and the engine's screen
+    /// stays as the game set it (the window only letterboxes it).
+    bool watch_only = false;
+    /// Asked after each frame; the loop ends when it answers false. Empty: runs on.
+    std::function<bool()> keep_running;
+    /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
+    std::function<void()> on_first_frame;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
@@ -30,8 +37,8 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text);
 /// `tick` runs `engine.frame`), then the requested sounds play and the frame is drawn. The engine's screen
 /// is the landscape screen that fits the window's drawable (high-DPI aware; see `Viewport`), drawn
 /// letterboxed in it, with pointer positions mapped through the same placement; after a resize the
-/// current screen is scaled to fit the window and the next one is laid out for the new size. Returns 0 after a normal close, 1 when no
-/// window could be opened.
+/// current screen is scaled to fit the window and the next one is laid out for the new size. Returns 0 after
+/// a normal close, 1 when no window could be opened.
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick);
 
 }  // namespace kb::sdl

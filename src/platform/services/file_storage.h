@@ -8,7 +8,7 @@ namespace kb {
 
 /// The application's private data folder and its data folder, with the few file operations the games use.
 class FileStorage {
-public:
+  public:
     /// Creates both folders when missing.
     FileStorage(std::string private_folder, std::string data_folder);
 
@@ -25,7 +25,7 @@ public:
     /// The file:// address of a path.
     static std::string file_url(const std::string& path);
 
-private:
+  private:
     std::string private_folder_;
     std::string data_folder_;
 };

@@ -225,4 +225,20 @@ std::string Preferences::type_of(std::string_view key) {
     }
 }
 
+std::vector<std::string> Preferences::keys() {
+    std::vector<std::string> out;
+    if (!impl_->db)
+        return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(impl_->db, "SELECT key FROM prefs ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK)
+        return out;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        const int size = sqlite3_column_bytes(stmt, 0);
+        out.emplace_back(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
 }  // namespace kb

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kb {
 
@@ -12,7 +13,7 @@ class Log;
 /// never written, or last written with another type, reads as the default the caller names (0, 0.0 or
 /// empty text unless given). Every set is durable when it returns.
 class Preferences {
-public:
+  public:
     /// Opens (or creates) the store at `path`. A file that cannot be opened is logged and replaced by a
     /// working store (a fresh file, or memory when the folder is unwritable).
     Preferences(std::string path, Log& log);
@@ -31,8 +32,10 @@ public:
 
     /// The stored type of a key: "int", "real", "text", or "" when absent.
     std::string type_of(std::string_view key);
+    /// Every stored key, in byte order.
+    std::vector<std::string> keys();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

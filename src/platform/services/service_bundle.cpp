@@ -26,11 +26,15 @@ void ServiceBundle::attach(Engine& engine) {
 }
 
 bool ServiceBundle::tick(Engine& engine, float real_delta) {
+    if (before_tick_)
+        before_tick_(engine, real_delta);
     ads_->poll(real_delta);
-    if (ads_->showing())
-        return false;
-    engine.frame(real_delta);
-    return true;
+    const bool ran = !ads_->showing();
+    if (ran)
+        engine.frame(real_delta);
+    if (after_tick_)
+        after_tick_(engine);
+    return ran;
 }
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,12 @@ class ServiceBundle {
     /// One tick of the program's loop: polls the ad network, then runs an engine frame unless an advert is
     /// in front. True when a frame ran.
     bool tick(Engine& engine, float real_delta);
+    /// Called around every tick (a replay recorder): `before` with the tick's real frame time before
+    /// anything of the tick runs, `after` once it is over. Empty functions: nothing is called.
+    void set_tick_observer(std::function<void(Engine&, float)> before, std::function<void(Engine&)> after) {
+        before_tick_ = std::move(before);
+        after_tick_ = std::move(after);
+    }
 
     Services& services() { return services_; }
     Preferences& prefs() { return *prefs_; }
@@ -70,6 +77,8 @@ class ServiceBundle {
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SimulatedAdNetwork> ads_;
     Services services_;
+    std::function<void(Engine&, float)> before_tick_;
+    std::function<void(Engine&)> after_tick_;
 };
 
 }  // namespace kb

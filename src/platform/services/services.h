@@ -11,8 +11,8 @@ class AdNetwork;
 
 /// Addresses and identifiers the games use; filled from the command line and the environment.
 struct ServiceSettings {
-    std::string level_server;    ///< base address, ends in "/"
-    std::string switch_server;   ///< base address, ends in "/"
+    std::string level_server;   ///< base address, ends in "/"
+    std::string switch_server;  ///< base address, ends in "/"
     std::string battle_server = "http://127.0.0.1:8765/bomber_file/";
     std::string interstitial_unit = "kabloom-interstitial";
     std::string rewarded_unit = "kabloom-rewarded";

@@ -142,17 +142,29 @@ void SimulatedAdNetwork::end_show(bool earned, bool notify) {
     });
 }
 
+void SimulatedAdNetwork::set_fill(bool fill) {
+    if (action_listener_)
+        action_listener_(fill ? "fill on" : "fill off");
+    scripted_fill_ = fill;
+}
+
 void SimulatedAdNetwork::close() {
+    if (action_listener_)
+        action_listener_("close");
     if (showing_)
         end_show(showing_left_ <= 0.0f, true);
 }
 
 void SimulatedAdNetwork::finish() {
+    if (action_listener_)
+        action_listener_("finish");
     if (showing_)
         end_show(true, true);
 }
 
 void SimulatedAdNetwork::click() {
+    if (action_listener_)
+        action_listener_("click");
     if (!showing_)
         return;
     std::shared_ptr<SimulatedAdvert> advert = showing_;

@@ -46,8 +46,14 @@ class SimulatedAdNetwork final : public AdNetwork {
     float seconds_total() const override;
     void close() override;
     void finish() override;
-    void set_fill(bool fill) override { scripted_fill_ = fill; }
+    void set_fill(bool fill) override;
     void poll(float real_delta) override;
+
+    /// Hears what the player (or a script) does to the network from outside the game: "close", "finish",
+    /// "click", "fill on", "fill off", as each happens (a replay records them as events).
+    void set_action_listener(std::function<void(const std::string&)> listener) {
+        action_listener_ = std::move(listener);
+    }
 
     /// Forgets a scripted fill: loads fill at the settings' rate again.
     void clear_scripted_fill() { scripted_fill_.reset(); }
@@ -90,6 +96,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     float showing_left_ = 0;
     float showing_total_ = 0;
     std::uint64_t next_advert_id_ = 1;
+    std::function<void(const std::string&)> action_listener_;
     LifeAnchor anchor_;
 };
 

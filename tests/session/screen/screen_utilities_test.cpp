@@ -212,10 +212,10 @@ TEST(AnimationSwitch, PlaysTheNamedAnimationOrNone) {
     o.add_sprite("chara_item_edit");
     Animator& animator = o.add_animator("chara_item_edit_25");
     test& t = o.add<test>();
-    t.name = "crawlix_u";
+    t.name = "chara_item_edit_32";
     engine.frame(kDt);
     EXPECT_EQ(t.animator, &animator);
-    EXPECT_EQ(animator.animation, "crawlix_u");
+    EXPECT_EQ(animator.animation, "chara_item_edit_32");
     animator.time = 0.3f;
     engine.frame(kDt);
     EXPECT_GT(animator.time, 0.0f) << "the same animation again keeps playing";

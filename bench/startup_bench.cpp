@@ -1,0 +1,198 @@
+// Start-up of the windowed program: from starting the process to its first frame on screen, and where the
+// time goes. Each run is a fresh process (the art painted on first use is then not painted yet), spawned
+// by this program with --once; the figures are medians over the runs.
+//
+//   startup_bench [--runs N] [--size WxH]      # needs a display (DISPLAY, e.g. under Xvfb) or
+//                                              # SDL_VIDEODRIVER=offscreen
+//   startup_bench --memory [--size WxH]        # memory after a tour of every screen
+//
+// --memory opens the window, shows each screen for half a second of frames, and prints the process's
+// peak and final resident size and the heap in use (malloc's count, which holds the game's own data and,
+// with SDL's software renderer, its textures). With SDL_RENDER_DRIVER=software no GL driver is loaded,
+// so the figures are the game's own share.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/runtime.h"
+#include "app/settings.h"
+#include "platform/sdl/window.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+/// The program as it starts, on an empty data folder of its own that goes with it.
+struct Program {
+    explicit Program(const std::string& size)
+        : dir(make_dir()),
+          parsed(kb::app::parse_settings(
+              std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size})),
+          runtime(kb::app::RuntimeConfig::from(parsed.settings)) {
+        runtime.start(1.0f / 60.0f);
+        options.width = parsed.settings.width;
+        options.height = parsed.settings.height;
+    }
+    ~Program() { std::filesystem::remove_all(dir); }
+    static std::string make_dir() {
+        std::string d = (std::filesystem::temp_directory_path() / "kabloom-startup-XXXXXX").string();
+        if (!::mkdtemp(d.data()))
+            std::abort();
+        return d;
+    }
+
+    std::string dir;
+    kb::app::ParsedSettings parsed;
+    kb::app::Runtime runtime;
+    kb::sdl::WindowOptions options;
+};
+
+/// One start in this process: prints "runtime_ms first_frame_ms" (from main) when the first frame is up.
+int run_once(const std::string& size) {
+    const Clock::time_point start = Clock::now();
+    Program program(size);
+    kb::app::Runtime& runtime = program.runtime;
+    const double runtime_ms = ms_since(start);
+    kb::sdl::WindowOptions& options = program.options;
+    options.max_frames = 1;
+    options.on_first_frame = [&] {
+        std::printf("%.2f %.2f\n", runtime_ms, ms_since(start));
+        std::fflush(stdout);
+    };
+    return kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.tick(dt); });
+}
+
+/// A field of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double status_mib(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string name;
+    double kib = 0;
+    while (in >> name) {
+        if (name == field + ":") {
+            in >> kib;
+            return kib / 1024.0;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+/// Shows every screen for 30 frames, then prints the memory figures.
+int memory_tour(const std::string& size) {
+    Program program(size);
+    kb::app::Runtime& runtime = program.runtime;
+    const std::vector<std::string> screens = {
+        "home_bomb",  "Bando_Play", "bomber_Bando_Play", "MainMenu",          "Bando_Play_new",
+        "Bando_Menu", "GamePlay",   "BanDo_Play",        "multi_list_battle", "Home"};
+    kb::sdl::WindowOptions& options = program.options;
+    constexpr int kFramesEach = 30;
+    options.max_frames = kFramesEach * static_cast<int>(screens.size() + 1);
+    int frame = 0;
+    std::size_t peak_heap = 0;
+    const int rc = kb::sdl::run_window(runtime.engine(), options, [&](float dt) {
+        // Sampled before each frame's work, so the previous frame's drawing is in it.
+        const struct mallinfo2 heap = mallinfo2();
+        peak_heap = std::max(peak_heap, heap.uordblks + heap.hblkhd);
+        if (frame % kFramesEach == 0 && frame / kFramesEach < static_cast<int>(screens.size()))
+            runtime.engine().load_scene(screens[static_cast<std::size_t>(frame / kFramesEach)]);
+        ++frame;
+        runtime.tick(dt);
+    });
+    std::printf("a tour of %zu screens: peak RSS %.1f MiB, peak heap in use %.1f MiB\n", screens.size(),
+                status_mib("VmHWM"), static_cast<double>(peak_heap) / (1024.0 * 1024.0));
+    return rc;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 10;
+    std::string size = "1280x720";
+    bool once = false;
+    bool memory = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--once")
+            once = true;
+        else if (a == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--size" && i + 1 < argc)
+            size = argv[++i];
+        else if (a == "--memory")
+            memory = true;
+    }
+    if (memory)
+        return memory_tour(size);
+    if (once)
+        return run_once(size);
+
+    std::vector<double> to_frame, runtime, in_main;
+    for (int r = 0; r < runs; ++r) {
+        int out[2];
+        if (::pipe(out) != 0)
+            return 1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string self = "/proc/self/exe", flag = "--once", size_flag = "--size";
+        char* child_argv[] = {self.data(), flag.data(), size_flag.data(), size.data(), nullptr};
+        pid_t pid = 0;
+        const Clock::time_point spawned = Clock::now();
+        const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, child_argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (rc != 0)
+            return 1;
+        char line[128] = {};
+        std::size_t got = 0;
+        while (got < sizeof line - 1) {
+            const ssize_t n = ::read(out[0], line + got, 1);
+            if (n <= 0 || line[got] == '\n')
+                break;
+            ++got;
+        }
+        const double frame_ms = ms_since(spawned);
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        double rt = 0, main_ms = 0;
+        if (std::sscanf(line, "%lf %lf", &rt, &main_ms) != 2 || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "startup_bench: run %d failed (no window?)\n", r);
+            return 1;
+        }
+        to_frame.push_back(frame_ms);
+        runtime.push_back(rt);
+        in_main.push_back(main_ms);
+    }
+    std::printf("start to first frame (process start to frame on screen), median of %d runs: %.1f ms\n", runs,
+                median(to_frame));
+    std::printf("  in main: engine, services and Home built %.1f ms; first frame on screen %.1f ms\n",
+                median(runtime), median(in_main));
+    std::printf("  best run %.1f ms, worst %.1f ms\n", *std::min_element(to_frame.begin(), to_frame.end()),
+                *std::max_element(to_frame.begin(), to_frame.end()));
+    return 0;
+}

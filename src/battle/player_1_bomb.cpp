@@ -1,0 +1,102 @@
+#include "battle/player_1_bomb.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/battle_paths.h"
+#include "battle/gameplay_multi.h"
+#include "battle/player_1_action.h"
+#include "bomber/blast_rays.h"
+#include "bomber/tile_names.h"
+#include "platform/core/engine.h"
+#include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
+
+namespace kb::battle {
+
+namespace tile = bomber::tile;
+
+int player_1_bomb::published_angle(float degrees) {
+    const int d = static_cast<int>(std::lround(degrees)) % 360;
+    return d < 0 ? d + 360 : d;
+}
+
+void player_1_bomb::start() {
+    const Vec3 p = game_object().position();
+    index_ = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * bomber::grid::stride;
+    is_bom_player_2 = game_object().name() == kPlayer2Name;
+    if (player_1_action* p1 = player_1_action::instances.get())
+        tileBank = p1->tileBank;
+}
+
+void player_1_bomb::update() {
+    GamePlay_multi* match = GamePlay_multi::instances.get();
+    if (match && match->game_finish)
+        return;
+    GameObject* cell = tileBank ? bomber::tile_at_index(*tileBank, index_) : nullptr;
+    if (!occupied && cell != nullptr) {
+        occupied = true;
+        if (cell->name() != tile::stone)
+            cell->set_name(std::string(tile::brick));
+        cell->set_active(true);
+        game_object().set_name(std::string(tile::brick));
+    }
+    time_count += delta_time();
+    if (time_count > 3.0f)
+        explode();
+}
+
+void player_1_bomb::piece(const std::string& path, std::string_view name, int c, int r, float degrees) {
+    engine().instantiate(path, Vec3{static_cast<float>(c), static_cast<float>(r), 0.0f}, degrees);
+    if (player_1_action* p1 = player_1_action::instances.get()) {
+        ++p1->pieces_published;
+        p1->events.add_bomb("+" + std::string(name) + "-" + std::to_string(c) + "-" + std::to_string(r) + "-" +
+                            std::to_string(published_angle(degrees)));
+    }
+}
+
+void player_1_bomb::explode() {
+    GamePlay_multi* match = GamePlay_multi::instances.get();
+    player_1_action* p1 = player_1_action::instances.get();
+    if (p1)
+        p1->boom_sound_status = true;
+    len_exp = match ? (is_bom_player_2 ? match->player_2_bom_dai : match->player_1_bom_dai) : 1;
+    if (match && !is_bom_player_2 && match->player_1_bomb_count > 0)
+        match->player_1_bomb_count -= 1;
+    GameObject* cell = tileBank ? bomber::tile_at_index(*tileBank, index_) : nullptr;
+    if (cell != nullptr && cell->name() != tile::stone)
+        cell->set_active(false);
+    const int c = index_ % bomber::grid::stride;
+    const int r = index_ / bomber::grid::stride;
+    piece(giua_anim, piece::centre, c, r, 0.0f);
+    if (tileBank) {
+        bomber::BlastRays::cross(*tileBank, c, r, len_exp,
+                                 [&](int col, int row, bomber::FlameKind kind, float degrees) {
+                                     switch (kind) {
+                                         case bomber::FlameKind::effect:
+                                             piece(add_anim, piece::stopped, col, row, 0.0f);
+                                             break;
+                                         case bomber::FlameKind::segment:
+                                             piece(ngang_anim, piece::middle, col, row, degrees);
+                                             break;
+                                         case bomber::FlameKind::tip:
+                                             piece(ngon_anim, piece::tip, col, row, degrees);
+                                             break;
+                                     }
+                                 });
+    }
+    engine().destroy(game_object());
+}
+
+void player_1_bomb::on_contact_begin(GameObject& other) {
+    if (other.tag() == "explo")
+        time_count = 2.8f;
+}
+
+void player_1_bomb::write_state(nlohmann::json& out) const {
+    KB_STATE_FIELDS(out, rows, cols, index_, time_count, len_exp, occupied, is_bom_player_2, giua_anim,
+                    ngang_anim, ngon_anim, add_anim);
+}
+
+}  // namespace kb::battle

@@ -1,0 +1,36 @@
+#include "battle/player_2_bomb.h"
+
+#include <nlohmann/json.hpp>
+
+#include "battle/gameplay_multi.h"
+#include "platform/core/engine.h"
+#include "platform/core/state_fields.h"
+
+namespace kb::battle {
+
+void player_2_bomb::update() {
+    time_count += delta_time();
+    if (time_count > 3.5f)
+        vanish();
+}
+
+void player_2_bomb::on_contact_begin(GameObject& other) {
+    if (other.tag() == "explo")
+        vanish();
+}
+
+void player_2_bomb::vanish() {
+    if (!bomb_destroy) {
+        bomb_destroy = true;
+        GamePlay_multi* match = GamePlay_multi::instances.get();
+        if (own && match && match->player_2_bomb_count > 0)
+            match->player_2_bomb_count -= 1;
+    }
+    engine().destroy(game_object());
+}
+
+void player_2_bomb::write_state(nlohmann::json& out) const {
+    KB_STATE_FIELDS(out, time_count, bomb_destroy, own);
+}
+
+}  // namespace kb::battle

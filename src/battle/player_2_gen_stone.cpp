@@ -1,0 +1,279 @@
+#include "battle/player_2_gen_stone.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/battle_link.h"
+#include "battle/battle_paths.h"
+#include "battle/gameplay_multi.h"
+#include "battle/player_2_enemy_move.h"
+#include "battle/player_2_event.h"
+#include "battle/sprite_smoother.h"
+#include "bomber/bomber_art.h"
+#include "bomber/tile_names.h"
+#include "platform/core/engine.h"
+#include "platform/core/numeric.h"
+#include "platform/core/state_fields.h"
+#include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+
+namespace kb::battle {
+
+namespace tile = bomber::tile;
+namespace grid = bomber::grid;
+namespace art = bomber::art;
+
+namespace {
+
+bool on_map(float x, float y) {
+    return x >= 0.0f && x <= static_cast<float>(grid::cols) && y >= 0.0f && y <= static_cast<float>(grid::rows);
+}
+
+bool stone_cell(int c, int r) {
+    return r == 0 || r == grid::rows || c == 0 || c == grid::cols || (r % 2 == 0 && c % 2 == 0);
+}
+
+}  // namespace
+
+void player_2_gen_stone::awake() {
+    instances.make(this);
+}
+
+void player_2_gen_stone::start() {
+    Engine& e = engine();
+    if (GamePlay_multi* match = GamePlay_multi::instances.get())
+        match->is_player_2 = true;
+    if (session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone"))
+        prefix_ = session->filename_multi;
+    BattleLink::of(e).use_prefix(prefix_);
+    group_brick = e.instantiate(path::container);
+    if (GameObject* g = group_brick.get())
+        g->set_name("group_brick_2");
+    group_enemy = e.instantiate(path::container);
+    if (GameObject* g = group_enemy.get())
+        g->set_name("group_enemy_2");
+}
+
+void player_2_gen_stone::update() {
+    Engine& e = engine();
+    GamePlay_multi* match = GamePlay_multi::instances.get();
+    // "ok" is written again until the map is here: player 1 empties the flag when its scene opens, so a
+    // single write could be lost to a player 1 that opens later.
+    if (!gen_brick_finish && !gave_up && ready_.ready(e)) {
+        running_send_ready = ready_.start(*this, requests::r5_ready(prefix_), [this](const HttpResult& r) {
+            running_send_ready = false;
+            if (r.ok)
+                ready_2_player = true;
+        });
+    }
+    if (!gen_brick_finish && !gave_up) {
+        time_wait_gen_brick += delta_time();
+        session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone");
+        if (time_wait_gen_brick > 5.0f && session && session->multi_first_run) {
+            gave_up = true;
+            if (match)
+                match->no_player_1 = true;
+            return;
+        }
+        if (read_map_.ready(e))
+            running_gen_brick = read_map_.start(*this, requests::r9_read_map(prefix_), [this](const HttpResult& r) {
+                running_gen_brick = false;
+                if (!r.ok || trim(r.text).empty() || gen_brick_finish || gave_up)
+                    return;
+                gen_brick_finish = true;
+                if (session::DontDestroy_manager* s = session::session_of(engine(), "player_2_gen_stone"))
+                    s->multi_first_run = false;
+                build(r.text);
+            });
+    }
+    if (gen_status && !empty_file_2_status && clear_ready_.ready(e))
+        running_empty_file_2 =
+            clear_ready_.start(*this, requests::r10_clear_ready(prefix_), [this](const HttpResult& r) {
+                running_empty_file_2 = false;
+                if (r.ok)
+                    empty_file_2_status = true;
+            });
+}
+
+void player_2_gen_stone::build(std::string_view text) {
+    if (gen_status)
+        return;
+    Engine& e = engine();
+    MapText map = parse_map_text(text);
+    level = map.level;
+    // The battle keeps its level to itself; the tank's level is not touched.
+    if (session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone"))
+        session->level_multi = level;
+    player_2_event* p2 = player_2_event::instances.get();
+    if (p2) {
+        p2->level = level;
+        p2->speed = std::min(3.0f + 0.2f * static_cast<float>(level), 6.0f);
+    }
+    bomber::TileBank& bank = *tileBank;
+    bank.clear();
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= cols; ++c) {
+            const int i = grid::index(c, r);
+            std::string_view path = path::floor, name = tile::empty;
+            if (stone_cell(c, r)) {
+                path = path::stone;
+                name = tile::stone;
+            } else if (map.cells[static_cast<std::size_t>(i)] == tile::brick) {
+                path = path::brick_player_2;
+                name = tile::brick;
+            }
+            GameObject* t = e.instantiate(path, group_brick.get());
+            if (t == nullptr)
+                t = &e.create_object(std::string(name), group_brick.get());
+            t->set_name(std::string(name));
+            t->set_position(grid::getPos(i));
+            t->set_active(name != tile::empty);
+            bank.push_back(t);
+        }
+    }
+    for (const EnemySpawn& spawn : map.enemies) {
+        // An unreadable item or one off the map keeps its place in the list, so later enemies keep their
+        // numbers.
+        if (!spawn.valid || !on_map(static_cast<float>(spawn.x), static_cast<float>(spawn.y))) {
+            list_Enemy.emplace_back();
+            continue;
+        }
+        const int kind = spawn.kind >= 0 && spawn.kind <= 3 ? spawn.kind : 4;
+        GameObject* copy = e.instantiate(
+            path::enemy_copy, Vec3{static_cast<float>(spawn.x), static_cast<float>(spawn.y), 1.0f}, 0.0f);
+        if (copy == nullptr) {
+            list_Enemy.emplace_back();
+            continue;
+        }
+        copy->set_name("Enee_" + std::to_string(kind));
+        play_animation(*copy, kEnemyKinds[kind].animation);
+        list_Enemy.emplace_back(copy);
+    }
+    gen_status = true;
+    if (p2) {
+        p2->tileBank = tileBank;
+        p2->list_enemy = list_Enemy;
+        p2->gen_brick_status = true;
+    }
+    if (GamePlay_multi* match = GamePlay_multi::instances.get())
+        match->gen_finish = true;
+}
+
+void player_2_gen_stone::apply_brick_item(std::string_view item) {
+    std::optional<BrickEvent> ev = parse_brick_item(item);
+    if (!ev)
+        return;
+    player_2_event* p2 = player_2_event::instances.get();
+    GamePlay_multi* match = GamePlay_multi::instances.get();
+    switch (ev->kind) {
+        case BrickEvent::Kind::Speed:
+            if (p2)
+                p2->speed = ev->value;
+            return;
+        case BrickEvent::Kind::WalkThrough:
+            if (p2)
+                p2->di_xuyen = p2->di_xuyen_store = 1;
+            return;
+        case BrickEvent::Kind::BombMax:
+            if (match)
+                match->player_2_bom_max = static_cast<int>(ev->value);
+            return;
+        case BrickEvent::Kind::BombLength:
+            if (match)
+                match->player_2_bom_dai = static_cast<int>(ev->value);
+            return;
+        case BrickEvent::Kind::Cell:
+            break;
+    }
+    // Only the cells that can change: off the map and the stones are left alone.
+    if (!grid::on_field(ev->x, ev->y) || stone_cell(ev->x, ev->y))
+        return;
+    GameObject* cell = bomber::tile_at(*tileBank, ev->x, ev->y);
+    if (cell == nullptr)
+        return;
+    Engine& e = engine();
+    if (GameObject* fx = e.instantiate(
+            path::brick_anim, Vec3{static_cast<float>(ev->x), static_cast<float>(ev->y), 1.0f}, 0.0f))
+        e.destroy(*fx, 0.36f);
+    struct Uncover {
+        std::string_view event, name;
+        int sprite;
+    };
+    static constexpr Uncover kUncovers[] = {{"anim_dinhanh", "canmoveB_di_nhanh", 2},
+                                            {"anim_dixuyen", "canmoveB_di_xuyen", 17},
+                                            {"anim_thembomb", "canmoveB_them_bom", 1},
+                                            {"anim_bomdai", "canmoveB_bom_dai", 0}};
+    bool known = false;
+    for (const Uncover& u : kUncovers) {
+        if (ev->word == u.event) {
+            cell->set_name(std::string(u.name));
+            cell->add_sprite(std::string(art::item_sheet), u.sprite);
+            cell->set_active(true);
+            known = true;
+        }
+    }
+    if (ev->word == "disable") {
+        cell->add_sprite(std::string(art::main_sheet), art::floor_sprite);
+        cell->set_active(false);
+        known = true;
+    }
+    cell->local_scale = {6.0f, 6.0f, 1.0f};
+    if (known)
+        ++cells_changed;
+}
+
+void player_2_gen_stone::apply_enemy_positions(const Player1StateReport& report) {
+    const std::size_t n = std::min(report.enemies.size(), list_Enemy.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* copy = list_Enemy[i].get();
+        if (copy == nullptr || copy->is_destroyed())
+            continue;
+        // An empty item: the enemy is gone on player 1 (it left the field); its copy goes too.
+        if (i < report.enemies_gone.size() && report.enemies_gone[i]) {
+            engine().destroy(*copy);
+            continue;
+        }
+        const std::optional<EnemyState>& s = report.enemies[i];
+        if (!s || !on_map(s->x, s->y))
+            continue;
+        if (player_2_enemy_move* move = copy->get<player_2_enemy_move>())
+            move->report(s->x, s->y, s->direction);
+    }
+}
+
+void player_2_gen_stone::apply_enemy_death(std::string_view item) {
+    std::optional<EnemyDeath> death = parse_enemy_death(item);
+    if (!death || death->number < 0 || death->number >= static_cast<int>(list_Enemy.size()))
+        return;
+    Engine& e = engine();
+    if (on_map(death->x, death->y)) {
+        if (GameObject* fx = e.instantiate(path::enemy_die, Vec3{death->x, death->y, 1.0f}, 0.0f))
+            e.destroy(*fx, 0.9f);
+    }
+    GameObject* copy = list_Enemy[static_cast<std::size_t>(death->number)].get();
+    if (copy != nullptr && !copy->is_destroyed()) {
+        e.destroy(*copy);
+        ++enemies_died;
+    }
+}
+
+void player_2_gen_stone::write_state(nlohmann::json& out) const {
+    nlohmann::json tiles = nlohmann::json::array();
+    for (const GameObject* t : *tileBank)
+        tiles.push_back({{"name", t->name()}, {"shown", t->active_self()}});
+    out["tileBank"] = std::move(tiles);
+    nlohmann::json enemies = nlohmann::json::array();
+    for (const auto& ref : list_Enemy) {
+        if (const GameObject* o = ref.get(); o && !o->is_destroyed())
+            enemies.push_back({o->position().x, o->position().y});
+        else
+            enemies.push_back(nullptr);
+    }
+    out["list_Enemy"] = std::move(enemies);
+    KB_STATE_FIELDS(out, rows, cols, level, time_wait_gen_brick, ready_2_player, running_send_ready,
+                    gen_brick_finish, running_gen_brick, gen_status, empty_file_2_status,
+                    running_empty_file_2, gave_up, cells_changed, enemies_died);
+}
+
+}  // namespace kb::battle

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/battle_channel.h"
+#include "battle/battle_messages.h"
+#include "bomber/grid.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/instances.h"
+#include "platform/core/life_token.h"
+
+namespace kb::battle {
+
+/// Player 2's map builder ("play_multi_2"): reports "ok" until player 1's map arrives, rebuilds the map
+/// from its text, then keeps the cells and the enemy copies in step with player 1's brick and enemy
+/// reports. Gives up after 5 s without a map on the first match after joining.
+class player_2_gen_stone : public Behaviour {
+  public:
+    static inline Instances<player_2_gen_stone> instances;
+    static constexpr int rows = bomber::grid::rows;
+    static constexpr int cols = bomber::grid::cols;
+
+    std::string_view class_name() const override { return "player_2_gen_stone"; }
+    void awake() override;
+    void start() override;
+    void update() override;
+    void write_state(nlohmann::json& out) const override;
+
+    /// Builds the map from a map text (once).
+    void build(std::string_view text);
+    /// Applies one brick item of player 1's events (the text between two "+").
+    void apply_brick_item(std::string_view item);
+    /// Places the enemy copies from a player 1 state report: an empty item removes its copy.
+    void apply_enemy_positions(const Player1StateReport& report);
+    /// Applies one enemy death item of player 1's events.
+    void apply_enemy_death(std::string_view item);
+
+    bomber::TileBankRef tileBank = std::make_shared<bomber::TileBank>();
+    /// Enemy copies in map-text order (empty where an item was unreadable or the copy is gone).
+    std::vector<Ref<GameObject>> list_Enemy;
+    Ref<GameObject> group_brick, group_enemy;
+    int level = 1;
+    float time_wait_gen_brick = 0.0f;   ///< seconds spent waiting for the map
+    bool ready_2_player = false;        ///< an "ok" write succeeded
+    bool running_send_ready = false;    ///< R5 in flight
+    bool gen_brick_finish = false;      ///< map text received
+    bool running_gen_brick = false;     ///< R9 in flight
+    bool gen_status = false;            ///< map built
+    bool empty_file_2_status = false;   ///< R10 succeeded
+    bool running_empty_file_2 = false;  ///< R10 in flight
+    bool gave_up = false;               ///< no map came in time: no more polling
+    int cells_changed = 0;              ///< brick items applied to cells (for checks)
+    int enemies_died = 0;               ///< enemy copies removed by death items
+
+  private:
+    std::string prefix_;
+    BattleChannel ready_, read_map_, clear_ready_;
+};
+
+}  // namespace kb::battle

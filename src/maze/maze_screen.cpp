@@ -1,0 +1,168 @@
+#include "maze/maze_screen.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bomber/bomber_art.h"
+#include "bomber/bomber_templates.h"
+#include "kit/board.h"
+#include "kit/pause_board.h"
+#include "kit/widgets.h"
+#include "maze/gameplay_manager.h"
+#include "maze/maze_art.h"
+#include "maze/maze_templates.h"
+#include "platform/core/engine.h"
+
+namespace kb::maze {
+
+namespace {
+
+using M = GamePlay_manager;
+using Action = void (GamePlay_manager::*)();
+namespace bpath = bomber::path;
+
+/// The top bar: sound and settings on the right, pad size, level, score, time and lives from the left.
+void build_top_bar(Engine& engine, GameObject& canvas, GamePlay_manager& manager, float w, float h) {
+    const float u = 0.08f * h;
+    auto on = [&](Action action) { return kit::click_handler(manager, action); };
+    bomber::pieces::build_top_bar(
+        engine, canvas, h,
+        {{"sound_Btn", bpath::icon_button, u, 0.5f * w - 3 * u, 0, nullptr, on(&M::_Mute_isON),
+          &manager.sound_Btn},
+         {"go_setting", bpath::icon_button, u, 0.5f * w - 1.5f * u, 4, nullptr, on(&M::_Setting), nullptr},
+         {"go_big", bpath::button, u, -0.45f * w + u, 2, nullptr, on(&M::zoom_big), nullptr},
+         {"go_small", bpath::button, u, -0.45f * w + 2.4f * u, 3, nullptr, on(&M::zoom_small), nullptr},
+         {"level_txt", bpath::label, 2 * u, -0.45f * w + 4.1f * u, -1, "level", {}, &manager.level_txt},
+         {"score", bpath::label, 2 * u, -0.45f * w + 6.3f * u, -1, "0", {}, &manager.score},
+         {"time_txt", bpath::label, 2 * u, -0.45f * w + 8.5f * u, -1, "0:00", {}, &manager.time_txt},
+         {"life_remain_txt",
+          bpath::label,
+          2 * u,
+          -0.45f * w + 10.7f * u,
+          -1,
+          "left 3",
+          {},
+          &manager.life_remain_txt}});
+}
+
+/// The skin, pillar and companion buttons, down the left edge between the top bar and the direction pad,
+/// clear of the field. Each button's text is its label.
+void build_side_controls(Engine& engine, GameObject& canvas, GamePlay_manager& manager, float w, float h) {
+    const float bw = 0.3f * h;
+    const float bh = 0.09f * h;
+    const int font = static_cast<int>(std::floor(0.035f * h));
+    const float x = -0.5f * w + 0.5f * bw + 0.02f * h;
+    struct Item {
+        const char* name;
+        const char* text;
+        float y;
+        Action pressed;
+        Ref<GameObject>* button;
+        Ref<GameObject>* label;
+    };
+    const Item items[] = {
+        {"man_woman_btn", "Crawlix", 0.3f * h, &M::_Change_sprite, &manager.man_woman_btn,
+         &manager.man_woman_txt},
+        {"hide_border_btn", "Hide border", 0.19f * h, &M::_Hide_show_border, &manager.hide_border_btn,
+         &manager.hide_border_txt},
+        {"player_team_btn", "Team mate", 0.08f * h, &M::player_team_click, nullptr, nullptr},
+    };
+    for (const Item& item : items) {
+        // The companion follows the classic player only.
+        if (item.button == nullptr && manager.mode == MazeMode::fresh)
+            continue;
+        GameObject* o = kit::from_template(engine, bpath::button, item.name, &canvas, {x, item.y}, {bw, bh},
+                                           item.text, font);
+        if (o == nullptr)
+            return;
+        if (o->button())
+            o->button()->on_click = kit::click_handler(manager, item.pressed);
+        if (item.button)
+            *item.button = o;
+        if (item.label)
+            *item.label = o;
+        if (item.button == nullptr) {
+            // The companion waiting to be called: its picture on the button, gone once it has joined.
+            GameObject& waiting =
+                kit::make_rect(engine, "teamate", o, {-0.5f * bw + 0.5f * bh, 0.0f}, {bh, bh});
+            waiting.add_sprite(std::string(bomber::art::chara_sheet), 0);
+            waiting.add_animator(std::string(art::look_of(1).stand));
+            if (GameObject* text = o->find_child("Text")) {
+                // The text moves over to leave the picture room.
+                text->ui()->stretch = false;
+                kit::set_rect(*text, {0.5f * bh, 0.0f}, {bw - bh, bh});
+            }
+        }
+    }
+}
+
+void build_boards(Engine& engine, GameObject& canvas, GamePlay_manager& manager, float w, float h) {
+    const int b = static_cast<int>(std::floor(0.04f * h));
+    const int title_font = static_cast<int>(std::floor(1.4f * static_cast<float>(b)));
+    auto on = [&](Action action) { return kit::click_handler(manager, action); };
+    auto board = [&](const char* name, std::vector<kit::BoardLabel> labels,
+                     std::vector<kit::BoardButton> rows) {
+        return kit::Board{.name = name,
+                          .position = {0, 0},
+                          .size = {0.6f * w, 0.8f * h},
+                          .labels = std::move(labels),
+                          .button_size = {0.34f * h, 0.1f * h},
+                          .button_font = b,
+                          .buttons = std::move(rows)};
+    };
+    auto title = [&](const char* text, Vec2 position, int font) {
+        return kit::BoardLabel{"win go_lbl", text, position, {0.5f * h, 0.2f * h}, font};
+    };
+    const struct {
+        Ref<GameObject>* field;
+        kit::Board board;
+    } boards[] = {
+        {&manager.gameOver, board("gameOver", {title("YOU LOOSE!", {0, 0.26f * h}, title_font)},
+                                  {{"go_restart", "Restart", {0, 0.08f * h}, on(&M::_Restart)},
+                                   {"go_level", "Select Level", {0, -0.08f * h}, on(&M::_GoBando)},
+                                   {"go_main_menu", "Main Menu", {0, -0.24f * h}, on(&M::_GoMainMenu)}})},
+        {&manager.rewardHelp_board,
+         board("rewardHelp_board", {title("Watch video to get 1 life", {0, 0.1f * h}, b)},
+               {{"reward Cancel", "Cancel", {-0.2f * h, -0.1f * h}, on(&M::_Reward_Help_NO)},
+                {"reward OK", "OK", {0.2f * h, -0.1f * h}, on(&M::_Reward_Help)}})},
+        {&manager.gameWin, board("gameWin", {title("YOU WIN!", {0, 0.26f * h}, title_font)},
+                                 {{"go_next", "Next Level", {0, 0.08f * h}, on(&M::_newGame)},
+                                  {"go_level", "Select Level", {0, -0.08f * h}, on(&M::_GoBando)},
+                                  {"go_main_menu", "Main Menu", {0, -0.24f * h}, on(&M::_GoMainMenu)}})},
+        {&manager.setting, board("setting", {},
+                                 {{"go_continue", "Continue", {0, 0.3f * h}, on(&M::_Resume)},
+                                  {"go_restart_p", "Restart", {0, 0.18f * h}, on(&M::_Restart)},
+                                  {"go_reset", "Reset power-ups", {0, 0.06f * h}, on(&M::_player_SetDefault)},
+                                  {"go_level", "Select Level", {0, -0.06f * h}, on(&M::_GoBando)},
+                                  {"go_main_menu", "Main Menu", {0, -0.18f * h}, on(&M::_GoMainMenu)}})},
+    };
+    const kit::BoardStyle style =
+        kit::template_style(std::string(bpath::board), std::string(bpath::label), std::string(bpath::button));
+    for (const auto& [field, shape] : boards) {
+        if (GameObject* built = kit::build_board(engine, &canvas, style, shape).panel)
+            *field = built;
+    }
+}
+
+}  // namespace
+
+void build_maze_screen(Engine& engine, GamePlay_manager& manager) {
+    const float w = static_cast<float>(engine.screen().width);
+    const float h = static_cast<float>(engine.screen().height);
+    GameObject& canvas = kit::make_canvas(engine, "Default_Parent");
+    manager.sound_icon = std::string(bomber::art::icon_sheet);
+    engine.instantiate(path::joystick, &canvas);
+    engine.instantiate(path::put_bomb, &canvas);
+    build_top_bar(engine, canvas, manager, w, h);
+    build_side_controls(engine, canvas, manager, w, h);
+    // The boards come last, so they lie over every other control.
+    build_boards(engine, canvas, manager, w, h);
+
+    // Keys press the very controls the pointer presses.
+    kit::bind_pad_keys(engine,
+                       {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
+    kit::bind_pause_keys(engine, "go_setting", "go_continue");
+}
+
+}  // namespace kb::maze

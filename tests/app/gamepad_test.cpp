@@ -1,0 +1,247 @@
+// A gamepad plays the games through the window's own input path: SDL's virtual joystick (no device
+// needed) is plugged in while a game runs, and its d-pad, left stick, A and Start work the game's
+// direction, fire or bomb and pause controls, as the arrow keys, Space and Escape do.
+#include <functional>
+#include <map>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/register_all.h"
+#include "bomber/bomber_play_new.h"
+#include "bomber/gameplay_manager_bomb_new.h"
+#include "eggs/game_play_controller.h"
+#include "platform/sdl/window.h"
+#include "session/dont_destroy_manager.h"
+#include "support/test_world.h"
+#include "tank/gen_stone.h"
+#include "tank/player.h"
+
+namespace kb {
+namespace {
+
+/// A virtual game controller, attached and detached inside the window's loop.
+class VirtualPad {
+  public:
+    ~VirtualPad() { unplug(); }
+
+    /// Plugs the pad in; the window hears of it on its next event poll.
+    bool plug_in() {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0)
+            return false;
+        index_ = index;
+        joystick_ = SDL_JoystickOpen(index);
+        return joystick_ != nullptr;
+    }
+    void unplug() {
+        if (joystick_ != nullptr)
+            SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        if (index_ >= 0)
+            SDL_JoystickDetachVirtual(index_);
+        index_ = -1;
+    }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+    }
+    void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, a, value); }
+
+  private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+/// Runs the real window loop on SDL's offscreen driver with the whole program's screens, one fixed 1/60 s
+/// game frame per window frame. `at[n]` runs before frame n (a scene load, a pad action or a check).
+class PadPlay {
+  public:
+    using Step = std::function<void()>;
+
+    PadPlay() {
+        app::register_all(world.engine);
+        // The offscreen window never has the input focus, and SDL holds back pad events from a window
+        // without it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    }
+
+    void run(const std::map<int, Step>& at) {
+        int last = at.empty() ? 0 : at.rbegin()->first;
+        sdl::WindowOptions options;
+        options.width = 960;
+        options.height = 540;
+        options.max_frames = last + 1;
+        int frame = 0;
+        const int rc = sdl::run_window(world.engine, options, [&](float) {
+            if (auto it = at.find(frame); it != at.end())
+                it->second();
+            world.step(1);
+            ++frame;
+        });
+        pad.unplug();
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(frame, last + 1);
+    }
+
+    kb::test::TestWorld world;
+    VirtualPad pad;
+};
+
+void plug(PadPlay& p) {
+    ASSERT_TRUE(p.pad.plug_in()) << SDL_GetError();
+}
+
+bool shown(Engine& e, const char* name) {
+    GameObject* o = e.find_any(name);
+    return o != nullptr && o->active_in_hierarchy();
+}
+
+TEST(Gamepad, DrivesTheTankPluggedInDuringTheRound) {
+    PadPlay p;
+    Engine& e = p.world.engine;
+    float y_before = 0.0f;
+    p.run({
+        {0, [&] { e.load_scene("Home"); }},
+        {5, [&] { e.load_scene("Bando_Play"); }},
+        {30,
+         [&] {
+             ASSERT_NE(tank::player::instances.get(), nullptr);
+             ASSERT_TRUE(tank::gen_stone::instances->gen_stone_finish);
+             plug(p);
+         }},
+        // The d-pad drives the tank up.
+        {35,
+         [&] {
+             y_before = tank::player::instances->game_object().position().y;
+             p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+         }},
+        {60, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false); }},
+        {80,
+         [&] {
+             EXPECT_GT(tank::player::instances->game_object().position().y, y_before + 1.0f);
+             EXPECT_EQ(tank::player::instances->move_kind, "no") << "let go, the tank stops";
+             // A fires.
+             p.pad.button(SDL_CONTROLLER_BUTTON_A, true);
+         }},
+        {84,
+         [&] {
+             EXPECT_TRUE(tank::player::instances->shoot_status);
+             EXPECT_GE(tank::player::instances->total_bullet, 1);
+             p.pad.button(SDL_CONTROLLER_BUTTON_A, false);
+         }},
+        // The left stick turns it to the left.
+        {88,
+         [&] {
+             EXPECT_FALSE(tank::player::instances->shoot_status);
+             p.pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+         }},
+        {92, [&] { p.pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }},
+        // Start opens the pause board.
+        {96,
+         [&] {
+             EXPECT_EQ(tank::player::instances->bullet_direction, "L");
+             p.pad.button(SDL_CONTROLLER_BUTTON_START, true);
+         }},
+        {98, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, false); }},
+        {102,
+         [&] {
+             EXPECT_TRUE(shown(e, "pause_board"));
+             EXPECT_EQ(e.time().time_scale, 0.0f);
+             // Behind the board the d-pad does nothing.
+             p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+         }},
+        {106, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); }},
+        // Start again closes the board and play goes on.
+        {108,
+         [&] {
+             EXPECT_EQ(tank::player::instances->move_kind, "no");
+             EXPECT_EQ(e.time().time_scale, 0.0f);
+             p.pad.button(SDL_CONTROLLER_BUTTON_START, true);
+         }},
+        {110, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, false); }},
+        {114,
+         [&] {
+             EXPECT_FALSE(shown(e, "pause_board"));
+             EXPECT_EQ(e.time().time_scale, 1.0f);
+         }},
+    });
+}
+
+TEST(Gamepad, DrivesTheBomber) {
+    PadPlay p;
+    Engine& e = p.world.engine;
+    Vec3 start{};
+    p.run({
+        {0, [&] { e.load_scene("Home"); }},
+        {5, [&] { e.load_scene("bomber_Bando_Play"); }},
+        {20, [&] { plug(p); }},
+        // A release stops the walk at the next cell once the round is 2 s old.
+        {150,
+         [&] {
+             ASSERT_NE(bomber::bomber_play_new::instances.get(), nullptr);
+             start = bomber::bomber_play_new::instances->game_object().position();
+             p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+         }},
+        {152, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); }},
+        {220,
+         [&] {
+             const Vec3 now = bomber::bomber_play_new::instances->game_object().position();
+             EXPECT_EQ(now.x, start.x + 1.0f) << "one cell to the right";
+             // The stick walks back.
+             p.pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+         }},
+        {222, [&] { p.pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }},
+        {260,
+         [&] {
+             EXPECT_EQ(bomber::bomber_play_new::instances->game_object().position(), start) << "back";
+             // Pushed up (its y grows downward) it walks up a cell.
+             p.pad.axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+         }},
+        {262, [&] { p.pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0); }},
+        {290,
+         [&] {
+             const Vec3 now = bomber::bomber_play_new::instances->game_object().position();
+             EXPECT_EQ(now, (Vec3{start.x, start.y + 1.0f, start.z})) << "one cell up";
+             p.pad.button(SDL_CONTROLLER_BUTTON_A, true);
+         }},
+        {292,
+         [&] {
+             p.pad.button(SDL_CONTROLLER_BUTTON_A, false);
+             EXPECT_EQ(bomber::GamePlay_manager_bomb_new::instances->bomb_count, 1) << "A puts a bomb";
+         }},
+        {295, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, true); }},
+        {297, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, false); }},
+        {300,
+         [&] {
+             EXPECT_TRUE(shown(e, "setting"));
+             EXPECT_EQ(e.time().time_scale, 0.0f);
+         }},
+    });
+}
+
+TEST(Gamepad, PausesTheEggShooter) {
+    PadPlay p;
+    Engine& e = p.world.engine;
+    p.run({
+        {0, [&] { e.load_scene("Home"); }},
+        {5, [&] { e.load_scene("GamePlay"); }},
+        {20, [&] { plug(p); }},
+        {25,
+         [&] {
+             ASSERT_NE(eggs::GamePlayController::instances.get(), nullptr);
+             EXPECT_FALSE(shown(e, "setting"));
+             p.pad.button(SDL_CONTROLLER_BUTTON_START, true);
+         }},
+        {27, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, false); }},
+        {30,
+         [&] {
+             EXPECT_TRUE(shown(e, "setting"));
+             EXPECT_EQ(e.time().time_scale, 0.0f);
+         }},
+    });
+}
+
+}  // namespace
+}  // namespace kb
