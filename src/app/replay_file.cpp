@@ -55,6 +55,13 @@ float real_word(const std::string& text, const char* what) {
     return *v;
 }
 
+float dpi_word(const std::string& text) {
+    const float dpi = real_word(text, "DPI");
+    if (!(dpi > 0.0f && dpi <= 10000.0f))
+        throw Damaged{"DPI must be above 0 and at most 10000, not " + text};
+    return dpi;
+}
+
 void expect(const Words& w, std::size_t count, const char* usage) {
     if (w.size() != count)
         throw Damaged{std::string("expected \"") + usage + "\""};
@@ -100,7 +107,7 @@ void check_event(const Words& w) {
         expect(w, 4, "screen|layout W H DPI");
         size_word(w[1], "W");
         size_word(w[2], "H");
-        real_word(w[3], "DPI");
+        dpi_word(w[3]);
     } else {
         throw Damaged{"unknown event \"" + verb + "\""};
     }
@@ -231,7 +238,7 @@ ReadReplay read_replay(std::istream& in) {
                     expect(w, 4, "screen W H DPI");
                     file.screen_width = size_word(w[1], "W");
                     file.screen_height = size_word(w[2], "H");
-                    file.screen_dpi = real_word(w[3], "DPI");
+                    file.screen_dpi = dpi_word(w[3]);
                 } else if (key == "surface") {
                     expect(w, 3, "surface W H");
                     file.surface_width = size_word(w[1], "W");

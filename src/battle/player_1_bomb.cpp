@@ -51,8 +51,11 @@ void player_1_bomb::piece(const std::string& path, std::string_view name, int c,
     engine().instantiate(path, Vec3{static_cast<float>(c), static_cast<float>(r), 0.0f}, degrees);
     if (player_1_action* p1 = player_1_action::instances.get()) {
         ++p1->pieces_published;
-        p1->events.add_bomb("+" + std::string(name) + "-" + std::to_string(c) + "-" + std::to_string(r) + "-" +
-                            std::to_string(published_angle(degrees)));
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + string chain.
+        std::string item = "+";
+        item.append(name).append("-").append(std::to_string(c)).append("-").append(std::to_string(r));
+        item.append("-").append(std::to_string(published_angle(degrees)));
+        p1->events.add_bomb(item);
     }
 }
 

@@ -73,7 +73,7 @@ void player_1_brick::hit_by_flame() {
                 self.set_name(std::string(tile::revealed_prefix) + std::string(u.item));
                 self.add_sprite(new_Sprites, u.sprite);
                 if (q)
-                    q->add_brick("+" + std::string(u.event) + "-" + cell_text(self));
+                    q->add_brick(std::string("+").append(u.event).append("-").append(cell_text(self)));
                 uncovered = true;
                 break;
             }

@@ -31,11 +31,7 @@ void build_bomber_scene(Engine& engine) {
     bomber_gen_stone& gen = gen_object.add<bomber_gen_stone>();
     gen.stone = std::string(path::stone);
     gen.brick_off = std::string(path::brick_off);
-    gen.enemy0 = std::string(path::enemy[0]);
-    gen.enemy1 = std::string(path::enemy[1]);
-    gen.enemy2 = std::string(path::enemy[2]);
-    gen.enemy3 = std::string(path::enemy[3]);
-    gen.enemy4 = std::string(path::enemy[4]);
+    set_enemy_templates(gen, path::enemy);
 
     GameObject& bomber = engine.create_object("player");
     bomber.set_tag("player");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,17 @@ struct TopBarItem {
 void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items);
 
 }  // namespace pieces
+
+/// Gives a field generator (the bomber's or a maze mode's) the enemy templates `paths` of kinds 0 to 4: its
+/// fields `enemy0` to `enemy4`.
+template <class Generator>
+void set_enemy_templates(Generator& gen, const std::string_view (&paths)[5]) {
+    gen.enemy0 = std::string(paths[0]);
+    gen.enemy1 = std::string(paths[1]);
+    gen.enemy2 = std::string(paths[2]);
+    gen.enemy3 = std::string(paths[3]);
+    gen.enemy4 = std::string(paths[4]);
+}
 
 /// Registers every template above (the shared canvas ones only when no one else has).
 void register_templates(Engine& engine);

@@ -51,11 +51,7 @@ void build_maze_scene(Engine& engine, MazeMode mode) {
     gen.stone = std::string(path::stone);
     gen.brick = std::string(path::brick);
     gen.brick_off = std::string(path::brick_off);
-    gen.enemy0 = std::string(path::enemy[0]);
-    gen.enemy1 = std::string(path::enemy[1]);
-    gen.enemy2 = std::string(path::enemy[2]);
-    gen.enemy3 = std::string(path::enemy[3]);
-    gen.enemy4 = std::string(path::enemy[4]);
+    bomber::set_enemy_templates(gen, path::enemy);
 
     const Vec3 start{1.0f, 1.0f, 0.0f};
     if (mode == MazeMode::fresh) {

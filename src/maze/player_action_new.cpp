@@ -19,6 +19,16 @@ namespace kb::maze {
 
 using bomber::Dir;
 
+namespace {
+
+/// The cell of an object: its position rounded, halves to even.
+Cell cell_of(const GameObject& o) {
+    const Vec3 p = o.position();
+    return {round_half_even(p.x), round_half_even(p.y)};
+}
+
+}  // namespace
+
 GamePlay_manager* player_action_new::manager() const {
     return GamePlay_manager::instances.get();
 }
@@ -63,8 +73,7 @@ bool player_action_new::may_enter(int c, int r) const {
 }
 
 Cell player_action_new::cell() const {
-    const Vec3 p = game_object().position();
-    return {round_half_even(p.x), round_half_even(p.y)};
+    return cell_of(game_object());
 }
 
 void player_action_new::update() {
@@ -114,15 +123,6 @@ void player_action_new::lay_marker(Cell at) {
     }
 }
 
-namespace {
-
-Cell cell_of(const GameObject& marker) {
-    const Vec3 p = marker.position();
-    return {round_half_even(p.x), round_half_even(p.y)};
-}
-
-}  // namespace
-
 void player_action_new::trail_step(float dt) {
     if (!dat_bom_new)
         return;
@@ -167,6 +167,10 @@ void player_action_new::explode_loop() {
     }
     for (const Cell& c : blast.inside)
         effect(c);
+    remove_markers();
+}
+
+void player_action_new::remove_markers() {
     for (const Ref<GameObject>& m : bomb_Bank) {
         if (GameObject* o = m.get())
             engine().destroy(*o);
@@ -177,11 +181,7 @@ void player_action_new::explode_loop() {
 void player_action_new::end_trail() {
     time_dat_bom = 0.0f;
     dat_bom_new = false;
-    for (const Ref<GameObject>& m : bomb_Bank) {
-        if (GameObject* o = m.get())
-            engine().destroy(*o);
-    }
-    bomb_Bank.clear();
+    remove_markers();
 }
 
 void player_action_new::on_contact_begin(GameObject& other) {

@@ -64,6 +64,8 @@ class player_action_new : public Behaviour, public bomber::BomberFigure {
     void lay_marker(Cell at);
     void explode_loop();
     void end_trail();
+    /// Removes every trail marker and empties `bomb_Bank`.
+    void remove_markers();
     GamePlay_manager* manager() const;
 };
 

@@ -4,10 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 
+#include "app/replay_player.h"
+#include "app/replay_recorder.h"
+#include "app/runtime.h"
+#include "app/settings.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/headless/script_line.h"
+#include "support/temp_dir.h"
 
 namespace kb::app {
 namespace {
@@ -43,6 +53,154 @@ TEST(ReplayFileWords, AHeaderWithoutItsVersionOrSeedIsNoReplay) {
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->kind, ReplayError::Kind::not_a_replay);
     EXPECT_EQ(r.error->line, 3);
+}
+
+/// A window resized during a run: the new picture size at once, the new screen for the next scene built (as
+/// the window lays a screen out). The replay gives the same screens at the same frames.
+TEST(ReplayResize, AResizeMidRunReplaysToTheSameScreens) {
+    test::TempDir dir;
+    const std::string file = dir.file("resize.replay");
+    ParsedSettings parsed = parse_settings(
+        std::vector<std::string>{"--seed", "6", "--data-dir", dir.file("data"), "--size", "960x540"});
+    ASSERT_FALSE(parsed.exit_code);
+    std::vector<std::string> recorded;
+    auto seen = [](Engine& e) {
+        return std::to_string(e.screen().width) + "x" + std::to_string(e.screen().height) + " on " +
+               std::to_string(e.viewport().surface_width) + "x" +
+               std::to_string(e.viewport().surface_height) + " " + e.screen_name();
+    };
+    {
+        Runtime runtime(RuntimeConfig::from(parsed.settings));
+        std::string error;
+        auto recorder = ReplayRecorder::open(file, parsed.settings, runtime, error);
+        ASSERT_NE(recorder, nullptr) << error;
+        Engine& engine = runtime.engine();
+        std::optional<Screen> pending;
+        engine.set_before_scene_build([&] {
+            if (pending)
+                engine.screen() = *pending;
+            pending.reset();
+        });
+        runtime.start(1.0f / 60.0f);
+        for (int i = 0; i < 30; ++i) {
+            if (i == 10) {
+                engine.set_surface_size(1280, 720);
+                pending = Screen{1280, 720, 96.0f};
+            }
+            if (i == 20) {
+                recorder->note_command({"load", "home_bomb"});
+                engine.load_scene("home_bomb");
+            }
+            runtime.tick(1.0f / 60.0f);
+            recorded.push_back(seen(engine));
+        }
+        engine.set_before_scene_build({});
+    }
+    ReadReplay r = read_replay_file(file);
+    ASSERT_TRUE(r.file) << r.error->message();
+    test::TempDir scratch;
+    Runtime runtime(
+        RuntimeConfig::from(ReplayPlayer::settings_for(*r.file, parsed.settings, scratch.path())));
+    ReplayPlayer player(*r.file, runtime);
+    ASSERT_TRUE(player.play_frame());
+    std::vector<std::string> played;
+    while (player.play_frame())
+        played.push_back(seen(runtime.engine()));
+    EXPECT_EQ(played, recorded);
+    EXPECT_EQ(recorded[5], "960x540 on 960x540 Home");
+    EXPECT_EQ(recorded[15], "960x540 on 1280x720 Home") << "the screen waits for the next scene";
+    EXPECT_EQ(recorded.back(), "1280x720 on 1280x720 home_bomb");
+}
+
+/// Damaged copies of a real recording: each is refused with a line, or played to its end; none crashes.
+TEST(ReplayFileDamage, MangledRecordingsAreRefusedOrPlayedNeverCrash) {
+    test::TempDir dir;
+    const std::string file = dir.file("run.replay");
+    ParsedSettings parsed =
+        parse_settings(std::vector<std::string>{"--seed", "4", "--data-dir", dir.file("data")});
+    ASSERT_FALSE(parsed.exit_code);
+    {
+        Runtime runtime(RuntimeConfig::from(parsed.settings));
+        std::string error;
+        auto recorder = ReplayRecorder::open(file, parsed.settings, runtime, error);
+        ASSERT_NE(recorder, nullptr) << error;
+        runtime.start(1.0f / 60.0f);
+        runtime.services().prefs().set_text("name", "a \"quoted\" word");
+        recorder->note_command({"load", "bomber_Bando_Play"});
+        runtime.engine().load_scene("bomber_Bando_Play");
+        for (int i = 0; i < 40; ++i) {
+            if (i == 20)
+                runtime.engine().input().queue(KeyEvent{"Right", true});
+            runtime.tick(1.0f / 60.0f);
+        }
+    }
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 40u);
+
+    Random random(17);
+    const std::string junk[] = {"",
+                                "frame",
+                                "frame 0 0",
+                                "down 1 nan 3",
+                                "key down",
+                                "screen 0 0 0",
+                                "layout 10 10 -1",
+                                "pref set int k 1e9",
+                                "\"",
+                                "end",
+                                "digest {}",
+                                "ads fill maybe",
+                                "surface 20000 1",
+                                "wheel inf",
+                                "load"};
+    int refused = 0, played = 0;
+    for (int round = 0; round < 120; ++round) {
+        std::vector<std::string> mangled = lines;
+        const int edits = random.range(1, 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at =
+                static_cast<std::size_t>(random.range(0, static_cast<int>(mangled.size())));
+            switch (random.range(0, 4)) {
+                case 0:
+                    mangled[at] = junk[random.range(0, static_cast<int>(std::size(junk)))];
+                    break;
+                case 1:
+                    mangled.erase(mangled.begin() + static_cast<long>(at));
+                    break;
+                case 2:
+                    if (!mangled[at].empty())
+                        mangled[at].resize(
+                            static_cast<std::size_t>(random.range(0, static_cast<int>(mangled[at].size()))));
+                    break;
+                default:
+                    mangled.insert(mangled.begin() + static_cast<long>(at), mangled[at]);
+                    break;
+            }
+        }
+        std::string text;
+        for (const std::string& l : mangled)
+            text += l + "\n";
+        std::istringstream mangled_in(text);
+        ReadReplay r = read_replay(mangled_in);
+        ASSERT_NE(r.file.has_value(), r.error.has_value());
+        if (r.error) {
+            ++refused;
+            continue;
+        }
+        ++played;
+        test::TempDir scratch;
+        Runtime runtime(
+            RuntimeConfig::from(ReplayPlayer::settings_for(*r.file, parsed.settings, scratch.path())));
+        ReplayPlayer player(*r.file, runtime);
+        while (player.play_frame()) {
+        }
+        EXPECT_EQ(player.frames_played(), r.file->frames.size());
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(played, 0) << "some mangled files still hold a playable run";
 }
 
 }  // namespace

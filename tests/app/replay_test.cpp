@@ -154,18 +154,34 @@ TEST(Replay, TheRecordedPreferencesPlayAgainAndThePlayersOwnAreLeftAlone) {
     EXPECT_EQ(check.lines[0]["int"], 9);
 }
 
-TEST(Replay, AdvertActionsAndScriptLoadsAreEventsOfTheFile) {
+TEST(Replay, AdvertsReplayAsTheyHappened) {
     TempDir dir;
     const std::string file = dir.file("ads.replay");
-    KabloomOutcome run = run_kabloom(dir, "ads fill off\nstep 2\nads close\nload home_bomb\nrun 1\nscreen\n",
-                                     2, {"--record", file});
+    // After a minute on the home screen the bomber's start brings an interstitial up; the player closes it.
+    KabloomOutcome run = run_kabloom(dir,
+                                     "ads fill off\nstep 2\nads fill on\nrun 61\nload bomber_Bando_Play\nrun "
+                                     "1\nscreen\nads close\nrun 1\nscreen\n",
+                                     2, {"--record", file, "--ad-load-delay", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.screens().size(), 2u);
+    ASSERT_TRUE(run.screens()[0]["advert"].is_object()) << "an advert was in front";
+    ASSERT_TRUE(run.screens()[1]["advert"].is_null());
     const std::string text = read_text(file);
-    for (const char* line : {"\nads fill off\n", "\nads close\n", "\nload home_bomb\n"})
+    for (const char* line :
+         {"\nads fill off\n", "\nads fill on\n", "\nads close\n", "\nload bomber_Bando_Play\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(text.find("\nsetting ad-load-delay 0\n"), std::string::npos);
     KabloomOutcome replay = play(dir, file);
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.lines[0], run.screens().back());
+
+    // Without the player's close the advert would still be up: the outcome is the file's.
+    std::string kept_open = text;
+    kept_open.erase(kept_open.find("ads close\n"), std::string("ads close\n").size());
+    KabloomOutcome open = play(dir, dir.write("open.replay", kept_open));
+    EXPECT_EQ(open.status, 1);
+    ASSERT_EQ(open.lines.size(), 2u);
+    EXPECT_TRUE(open.lines[0]["advert"].is_object());
 }
 
 TEST(Replay, TheOnlineBattleIsNotRecorded) {

@@ -23,19 +23,15 @@
 #include "platform/render/advert_card.h"
 #include "platform/services/simulated_ad_network.h"
 #include "support/temp_dir.h"
+#include "support/window_shapes.h"
 
 namespace kb::app {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct Shape {
-    int width, height;
-};
-
-std::string shape_name(Shape s) {
-    return std::to_string(s.width) + "x" + std::to_string(s.height);
-}
+using kb::test::Shape;
+using kb::test::shape_name;
 
 class ScreenShapes : public ::testing::TestWithParam<Shape> {
   protected:
@@ -304,13 +300,7 @@ TEST_P(ScreenShapes, TheEggPauseBoardSpreadsItsButtonsOverIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             // Appended: GCC 12 at -O3 misreads "w" + ... as an overlapping copy.
-                             std::string name = "w";
-                             name.append(std::to_string(info.param.width)).append("h");
-                             return name.append(std::to_string(info.param.height));
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, kb::test::window_shapes(), kb::test::shape_test_name);
 
 }  // namespace
 }  // namespace kb::app

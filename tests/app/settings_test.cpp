@@ -215,10 +215,28 @@ TEST_F(SettingsTest, HelpListsEveryOptionAndItsVariable) {
     std::string help = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(parsed.exit_code);
     EXPECT_EQ(*parsed.exit_code, 0);
-    for (const char* name : {"--level-server", "--switch-server", "--battle-server", "--interstitial-unit",
-                             "--rewarded-unit", "--switch-token", "--data-dir", "--size", "--fullscreen",
-                             "--seed", "--headless", "--script", "--dt", "--realtime", "--ad-load-delay",
-                             "--ad-fill", "--ad-seconds", "--egg-symbols", "--record", "--replay", "KABLOOM_LEVEL_SERVER", "KABLOOM_SWITCH_TOKEN"}) {
+    for (const char* name : {"--level-server",
+                             "--switch-server",
+                             "--battle-server",
+                             "--interstitial-unit",
+                             "--rewarded-unit",
+                             "--switch-token",
+                             "--data-dir",
+                             "--size",
+                             "--fullscreen",
+                             "--seed",
+                             "--headless",
+                             "--script",
+                             "--dt",
+                             "--realtime",
+                             "--ad-load-delay",
+                             "--ad-fill",
+                             "--ad-seconds",
+                             "--egg-symbols",
+                             "--record",
+                             "--replay",
+                             "KABLOOM_LEVEL_SERVER",
+                             "KABLOOM_SWITCH_TOKEN"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -207,7 +207,7 @@ TEST(BattleMessagesTest, EventItemsWithTooFewFieldsAreSkipped) {
     EXPECT_FALSE(parse_bomb_item(""));
     EXPECT_TRUE(parse_bomb_item(" enable -3-5"));
     EXPECT_FALSE(parse_enemy_death("ene_ani-1-2"));
-    EXPECT_EQ(parse_enemy_death("ene_ani-1-2-x")->number, 0) << "an unreadable number reads as 0";
+    EXPECT_FALSE(parse_enemy_death("ene_ani-1-2-x")) << "an unreadable number skips its item";
 
     struct Case {
         const char* item;

@@ -9,6 +9,7 @@
 
 #include "bomber_fixture.h"
 #include "platform/headless/offscreen_renderer.h"
+#include "support/window_shapes.h"
 
 namespace kb::bomber::testing {
 namespace {
@@ -18,26 +19,18 @@ bool flame_colour(SDL_Color c) {
     return c.r > 200 && c.g > 80 && c.r >= c.b + 40;
 }
 
-struct Shape {
-    int width, height;
-};
+using kb::test::Shape;
 
 /// The round drawn on a landscape window and on a portrait one (its screen letterboxed in the middle).
 class FieldPicture : public BomberTest, public ::testing::WithParamInterface<Shape> {
   protected:
-    FieldPicture() {
-        const Viewport::Size screen = Viewport::landscape_screen(GetParam().width, GetParam().height);
-        engine.screen().width = screen.width;
-        engine.screen().height = screen.height;
-        engine.set_surface_size(GetParam().width, GetParam().height);
-    }
+    FieldPicture() { kb::test::take_shape(engine, GetParam()); }
     /// The frame drawn offscreen, also written to the test output folder as `what`_WxH.png.
     void draw(const std::string& what) {
         offscreen.render(engine);
         std::filesystem::create_directories(KABLOOM_SCREENSHOT_DIR);
         EXPECT_TRUE(offscreen.save_png(std::string(KABLOOM_SCREENSHOT_DIR) + "/" + what + "_" +
-                                       std::to_string(GetParam().width) + "x" +
-                                       std::to_string(GetParam().height) + ".png"));
+                                       kb::test::shape_name(GetParam()) + ".png"));
     }
     SDL_Color at_world(float x, float y) {
         const Vec2 p = engine.viewport().to_surface(engine.world_to_screen({x, y}));
@@ -113,14 +106,7 @@ TEST_P(FieldPicture, ABombOnTheCellOfABurntBrickShowsFloorAroundIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, FieldPicture, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             std::string name = "w";
-                             name += std::to_string(info.param.width);
-                             name += "h";
-                             name += std::to_string(info.param.height);
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, FieldPicture, kb::test::window_shapes(), kb::test::shape_test_name);
 
 }  // namespace
 }  // namespace kb::bomber::testing

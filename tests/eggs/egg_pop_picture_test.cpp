@@ -11,6 +11,7 @@
 #include "egg_test_support.h"
 #include "eggs/egg_templates.h"
 #include "platform/headless/offscreen_renderer.h"
+#include "support/window_shapes.h"
 
 namespace kb::eggs::test {
 namespace {
@@ -19,19 +20,14 @@ bool bright(SDL_Color c) {
     return c.r > 200 && c.g > 200 && c.b > 150;
 }
 
-struct Shape {
-    int width, height;
-};
+using kb::test::Shape;
 
 class EggPopPicture : public ::testing::TestWithParam<Shape> {};
 
 /// On a landscape window and on a portrait one (its screen letterboxed in the middle).
 TEST_P(EggPopPicture, APopReachesPastTheEggItReplacesAndFillsMuchOfIt) {
     EggWorld w;
-    const Viewport::Size screen = Viewport::landscape_screen(GetParam().width, GetParam().height);
-    w.engine.screen().width = screen.width;
-    w.engine.screen().height = screen.height;
-    w.engine.set_surface_size(GetParam().width, GetParam().height);
+    kb::test::take_shape(w.engine, GetParam());
     w.open("GamePlay");
     w.layout({{{12, 6}, 3}, {{12, 8}, 3}, {{12, 0}, 7}});
     w.load_colour(3);
@@ -49,8 +45,8 @@ TEST_P(EggPopPicture, APopReachesPastTheEggItReplacesAndFillsMuchOfIt) {
     // Half way through its life (a sixth of a second), the pop still reads at a glance.
     w.step(9);
     offscreen.render(w.engine);
-    offscreen.save_png(std::string(KABLOOM_SCREENSHOT_DIR) + "/egg_pop_" + std::to_string(GetParam().width) +
-                       "x" + std::to_string(GetParam().height) + ".png");
+    offscreen.save_png(std::string(KABLOOM_SCREENSHOT_DIR) + "/egg_pop_" + kb::test::shape_name(GetParam()) +
+                       ".png");
 
     // The egg as drawn: its picture's egg shape spans most of its cell.
     const Viewport view = w.engine.viewport();
@@ -78,14 +74,7 @@ TEST_P(EggPopPicture, APopReachesPastTheEggItReplacesAndFillsMuchOfIt) {
     EXPECT_GT(beyond_bright, inside / 10) << "the pop bursts out past the egg";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, EggPopPicture, ::testing::Values(Shape{960, 540}, Shape{720, 1280}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             std::string name = "w";
-                             name += std::to_string(info.param.width);
-                             name += "h";
-                             name += std::to_string(info.param.height);
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, EggPopPicture, kb::test::window_shapes(), kb::test::shape_test_name);
 
 }  // namespace
 }  // namespace kb::eggs::test

@@ -13,13 +13,14 @@
 #include "maze/gameplay_manager.h"
 #include "maze/gen_stone_new.h"
 #include "maze/maze_module.h"
+#include "maze/maze_templates.h"
 #include "maze/player_action.h"
 #include "maze/player_action_new.h"
 #include "maze/trail_loop.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
 #include "session/scene_names.h"
-#include "support/test_world.h"
+#include "support/field_test.h"
 
 namespace kb::maze::testing {
 
@@ -49,9 +50,9 @@ namespace tile = bomber::tile;
 
 /// A maze game in a headless engine with real services and a session object; the scenes the game's
 /// buttons load outside the maze are stand-ins, and "Bando_Play" is routed as the program routes it.
-class MazeTest : public ::testing::Test {
+class MazeTest : public kb::test::FieldTest {
   protected:
-    explicit MazeTest(std::uint64_t seed = 1) : world_(seed), engine(world_.engine) {
+    explicit MazeTest(std::uint64_t seed = 1) : FieldTest(seed) {
         bomber::register_module(engine);
         register_module(engine);
         for (const char* screen : {"MainMenu", "Bando_Menu", "tank_stand_in"})
@@ -61,13 +62,8 @@ class MazeTest : public ::testing::Test {
             const std::string screen = session::route_bando_play(current);
             return screen == session::screens::kTank ? std::string("tank_stand_in") : screen;
         });
-        GameObject& holder = engine.create_object("DontDestroy_manager");
-        session = &holder.add<session::DontDestroy_manager>();
+        add_session();
     }
-
-    kb::test::TestWorld world_;
-    Engine& engine;
-    session::DontDestroy_manager* session = nullptr;
 
     /// Loads a maze screen ("maze_Bando_Play", "Bando_Play_new", "Bando_Play_conti") at `level` and runs
     /// its first frame, which builds the field.
@@ -81,79 +77,30 @@ class MazeTest : public ::testing::Test {
         load(session::screens::kMazeClassic, level, full_mode);
     }
     void load_new(int level = 1, int full_mode = 0) { load(session::screens::kMazeNew, level, full_mode); }
-    void step(int frames = 1) { world_.step(frames); }
-    void run(float seconds) { world_.run(seconds); }
-    Preferences& prefs() { return world_.prefs(); }
 
     GamePlay_manager& manager() { return *GamePlay_manager::instances.get(); }
     gen_stone_new& gen() { return *gen_stone_new::instances.get(); }
     player_action& classic() { return *player_action::instances.get(); }
     player_action_new& fresh() { return *player_action_new::instances.get(); }
-    bomber::BomberFigure& figure() { return *gen().player(); }
-    GameObject& player_object() {
+    bomber::BomberFigure& figure() override { return *gen().player(); }
+    GameObject& player_object() override {
         if (player_action_new* p = player_action_new::instances.get())
             return p->game_object();
         return classic().game_object();
     }
-    bomber::TileBank& bank() { return *gen().tileBank; }
-    GameObject& tile(int c, int r) { return *bank()[static_cast<std::size_t>(grid::index(c, r))]; }
+    bomber::TileBank& bank() override { return *gen().tileBank; }
+    bomber::RoundState& round() override { return manager(); }
 
-    /// Every live object named `name`.
-    std::vector<GameObject*> named(std::string_view name) const {
-        std::vector<GameObject*> out;
-        for (GameObject* o : engine.objects()) {
-            if (!o->is_destroyed() && o->name() == name)
-                out.push_back(o);
-        }
-        return out;
-    }
-    std::vector<GameObject*> enemies() const { return engine.find_all_with_tag("enemy"); }
-
-    /// Makes every cell inside the ring empty floor (pillars keep their state) and removes the enemies; the
-    /// enemy count stays above 0 so the level is not passed.
-    void clear_field() {
-        for (int r = 1; r < grid::rows; ++r) {
-            for (int c = 1; c < grid::cols; ++c) {
-                if (tile(c, r).name() != tile::stone)
-                    set_tile(c, r, tile::empty, false);
-            }
-        }
-        for (GameObject* e : enemies())
-            engine.destroy(*e);
-        figure().enemy_remain = 99;
-        step(1);
-    }
-    void set_tile(int c, int r, std::string_view name, bool shown = true) {
-        GameObject& t = tile(c, r);
-        t.set_name(std::string(name));
-        t.set_active(shown);
-    }
     /// Puts a fresh brick tile (the maze brick template, with its behaviour) on cell (c, r) in place of the
     /// tile there, named `name` and shown.
     GameObject& make_brick(int c, int r, std::string_view name = tile::brick) {
-        GameObject& old = tile(c, r);
-        GameObject* brick = engine.instantiate("Prefab_maze/brick", old.parent());
-        brick->set_position(grid::getPos(grid::index(c, r)));
-        brick->set_name(std::string(name));
-        bank()[static_cast<std::size_t>(grid::index(c, r))] = brick;
-        engine.destroy(old);
-        return *brick;
-    }
-    void place_player(float x, float y) { player_object().set_position(Vec3{x, y, 0.0f}); }
-    Vec3 player_pos() { return player_object().position(); }
-    /// The game is under way and the player can be hurt.
-    void begin_play() {
-        manager().start_game = true;
-        figure().bat_tu_status = false;
-        figure().wait_2s_to_start = 2.5f;
+        return put_brick(path::brick, c, r, name);
     }
     GameObject* add_enemy(int kind, int c, int r) {
         GameObject* e = engine.instantiate("Prefab_maze/enemy" + std::to_string(kind),
                                            Vec3{float(c), float(r), 0.0f}, 0.0f);
         return e;
     }
-    void press_key(const std::string& key) { engine.input().queue(KeyEvent{key, true}); }
-    void release_key(const std::string& key) { engine.input().queue(KeyEvent{key, false}); }
     void tap_key(const std::string& key) {
         press_key(key);
         step(1);
