@@ -32,8 +32,9 @@ using session::test::tap;
 using session::test::text_of;
 
 /// Player 2's script: through the lobby into battle 3, wait for the map, wait until player 1's brick and
-/// enemy are gone here, then a bomb under its own feet, and wait for the end.
-std::string player2_script() {
+/// enemy are gone here, then a bomb under its own feet, and wait for the end. With `restart`, it then
+/// restarts the match and, once the new map is built and a second has passed, prints its map and its side.
+std::string player2_script(bool restart) {
     return "click Kabloom\nrun 0.5\ntap go_2_player\nwait-scene multi_list_battle 5\n"
            "wait-text \"Battle 3\\n1 online\" 10\n"
            "tap go_3\n"
@@ -43,7 +44,11 @@ std::string player2_script() {
            "state player_2_gen_stone\nstate player_2_event\n"
            "tap putBomb\n"
            "wait-text \"YOU LOOSE\" 40\n"
-           "state player_2_event\nstate GamePlay_multi\n";
+           "state player_2_event\nstate GamePlay_multi\n" +
+           std::string(restart ? "tap go_restart\nwait-scene play_multi_2 10\n"
+                                 "wait-state player_2_gen_stone gen_status true 20\nrun 1\n"
+                                 "state player_2_gen_stone\nstate player_2_event\n"
+                               : "");
 }
 
 /// The `state` lines of a class in the order printed (each holds one of the class's own fields).
@@ -59,9 +64,10 @@ std::vector<Json> states_with(const test::KabloomOutcome& o, const char* field) 
 class BattleMatchTest : public ::testing::Test {
   protected:
     /// Runs the match; with `proxied` both devices talk through the proxy, which `trouble` may set up to
-    /// lose replies and `during` may hold once player 2's bomb has reached player 1.
+    /// lose replies and `during` may hold once player 2's bomb has reached player 1. With `restart` both
+    /// devices press "Restart" after the result and player 1 plays on until its new map is taken.
     void play(bool proxied, const std::function<void()>& during = {},
-              const std::function<void(test::LoopbackProxy&)>& trouble = {}) {
+              const std::function<void(test::LoopbackProxy&)>& trouble = {}, bool restart = false) {
         server = std::make_unique<test::ServerProcess>(root.path(), std::vector<std::string>{"--quiet"});
         std::string base = server->base_url();
         if (proxied) {
@@ -89,7 +95,7 @@ class BattleMatchTest : public ::testing::Test {
 
         // Player 2 joins it.
         auto second = std::async(std::launch::async, [&] {
-            return test::run_kabloom(player2_dir, player2_script(), 3,
+            return test::run_kabloom(player2_dir, player2_script(restart), 3,
                                      {"--realtime", "--battle-server", base});
         });
         ASSERT_TRUE(until([&] { return w.engine.screen_name() == "play_multi"; }, 3000));
@@ -133,9 +139,41 @@ class BattleMatchTest : public ::testing::Test {
             during();
         EXPECT_TRUE(until([&] { return text_of(w.engine, "go_win_loose") == "YOU WIN"; }, 5000))
             << "player 1's result: " << text_of(w.engine, "go_win_loose");
-        for (const GameObject* t : *gen.tileBank)
+        p1_result = GamePlay_multi::instances->p1_win_or_loose;
+        // By name and state: a restart destroys these cells.
+        for (const GameObject* t : *gen.tileBank) {
             p1_shown.push_back(t->active_self());
-        p1_tiles = gen.tileBank;
+            p1_names.push_back(t->name());
+        }
+        restarted = restart;
+        if (restart) {
+            // The same pair again: player 1's scene opens anew and waits for player 2's "ok".
+            tap(w, "go_restart");
+            EXPECT_TRUE(until([&] {
+                GamePlay_multi* m = GamePlay_multi::instances.get();
+                return !m || !m->start_game;
+            }));
+            EXPECT_TRUE(until(
+                [&] {
+                    GamePlay_multi* m = GamePlay_multi::instances.get();
+                    return m && m->start_game;
+                },
+                3000))
+                << "player 2 never reported ready again";
+            // Player 1 plays on (standing still) while player 2 builds and looks.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (second.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+                   std::chrono::steady_clock::now() < end)
+                until([] { return false; }, 10);
+            if (player_1_gen_stone* again = player_1_gen_stone::instances.get()) {
+                for (const GameObject* t : *again->tileBank) {
+                    second_shown.push_back(t->active_self());
+                    second_names.push_back(t->name());
+                }
+            }
+            if (player_1_2_action* p2_here = player_1_2_action::instances.get())
+                bombs_after_restart = p2_here->bombs_received;
+        }
         outcome = second.get();
     }
 
@@ -162,7 +200,7 @@ class BattleMatchTest : public ::testing::Test {
         ASSERT_EQ(outcome.status, 0) << outcome.err << tail;
         EXPECT_TRUE(test::wiring_faults(outcome).empty());
         std::vector<Json> maps = states_with(outcome, "gen_status");
-        ASSERT_EQ(maps.size(), 1u);
+        ASSERT_EQ(maps.size(), restarted ? 2u : 1u);
         const Json& map = maps[0];
         // Player 2 built the same stones and bricks and then followed every change: the brick at (1, 4)
         // and everything else shows exactly as on player 1.
@@ -170,11 +208,11 @@ class BattleMatchTest : public ::testing::Test {
         for (int i = 0; i < bomber::grid::cell_count; ++i) {
             EXPECT_EQ(map["tileBank"][i]["shown"].get<bool>(), static_cast<bool>(p1_shown[i]))
                 << "cell " << i;
-            if ((*p1_tiles)[static_cast<std::size_t>(i)]->name() == "nomoveB_stone") {
+            if (p1_names[static_cast<std::size_t>(i)] == "nomoveB_stone") {
                 EXPECT_EQ(map["tileBank"][i]["name"], "nomoveB_stone") << "cell " << i;
             }
         }
-        const std::string brick_1_4 = (*p1_tiles)[bomber::grid::index(1, 4)]->name();
+        const std::string brick_1_4 = p1_names[bomber::grid::index(1, 4)];
         EXPECT_EQ(map["tileBank"][bomber::grid::index(1, 4)]["shown"].get<bool>(),
                   brick_1_4.rfind("canmoveB_", 0) == 0)
             << "the brick at (1, 4) went (or left its item): " << brick_1_4;
@@ -182,7 +220,7 @@ class BattleMatchTest : public ::testing::Test {
             EXPECT_TRUE(copy.is_null()) << "every enemy died on both screens";
         EXPECT_EQ(map["enemies_died"], 6) << "each death once";
         std::vector<Json> p2 = states_with(outcome, "bombs_seen");
-        ASSERT_EQ(p2.size(), 2u);
+        ASSERT_EQ(p2.size(), restarted ? 3u : 2u);
         EXPECT_EQ(p2[0]["bombs_seen"], 1) << "player 1's one bomb, once";
         EXPECT_EQ(p2[0]["pieces_seen"], pieces_of_first_bomb) << "every piece of its explosion, once";
         EXPECT_EQ(p2[0]["bricks_seen"], 1);
@@ -194,7 +232,38 @@ class BattleMatchTest : public ::testing::Test {
         ASSERT_EQ(match.size(), 1u);
         EXPECT_EQ(match[0]["p2_win_or_loose"], "loose");
         EXPECT_EQ(match[0]["player_2_bomb_count"], 0) << "its bomb figure gave its count back";
-        EXPECT_EQ(GamePlay_multi::instances->p1_win_or_loose, "win");
+        EXPECT_EQ(p1_result, "win");
+    }
+
+    /// After a restart: one new map on both devices, none of the first match's bombs or bricks.
+    void expect_one_map_after_restart() {
+        std::vector<Json> maps = states_with(outcome, "gen_status");
+        ASSERT_EQ(maps.size(), 2u) << "each match printed its map once";
+        ASSERT_EQ(second_names.size(), static_cast<std::size_t>(bomber::grid::cell_count));
+        const Json& map = maps[1];
+        ASSERT_EQ(map["tileBank"].size(), static_cast<std::size_t>(bomber::grid::cell_count));
+        int differ = 0;
+        for (int i = 0; i < bomber::grid::cell_count; ++i) {
+            const std::string& name = second_names[static_cast<std::size_t>(i)];
+            const bool shown = second_shown[static_cast<std::size_t>(i)];
+            // A fresh map: no brick of the first match has gone on either side.
+            const bool stone = name == "nomoveB_stone";
+            const bool brick = name.rfind("canmoveB_", 0) == 0;
+            EXPECT_EQ(map["tileBank"][i]["shown"].get<bool>(), shown) << "cell " << i;
+            EXPECT_EQ(map["tileBank"][i]["name"] == "nomoveB_stone", stone) << "cell " << i;
+            if (brick)
+                EXPECT_TRUE(shown) << "cell " << i;
+            if (map["tileBank"][i]["name"] != maps[0]["tileBank"][i]["name"])
+                ++differ;
+        }
+        std::vector<Json> p2 = states_with(outcome, "bombs_seen");
+        ASSERT_EQ(p2.size(), 3u);
+        EXPECT_EQ(p2[2]["bombs_seen"], 0) << "no bomb of the first match reached the new one";
+        EXPECT_EQ(p2[2]["bricks_seen"], 0);
+        EXPECT_EQ(p2[2]["bombs_placed"], 0);
+        EXPECT_FALSE(p2[2]["player_2_die_status"].get<bool>());
+        EXPECT_EQ(bombs_after_restart, 0) << "player 2's old bomb came back to player 1";
+        RecordProperty("cells_differing_from_first_map", differ);
     }
 
     test::TempDir root, player2_dir;
@@ -205,12 +274,23 @@ class BattleMatchTest : public ::testing::Test {
     std::string map_text;
     int pieces_of_first_bomb = 0;
     std::vector<char> p1_shown;
-    bomber::TileBankRef p1_tiles;
+    std::vector<std::string> p1_names;
+    std::string p1_result;
+    std::vector<char> second_shown;
+    std::vector<std::string> second_names;
+    int bombs_after_restart = -1;
+    bool restarted = false;
 };
 
 TEST_F(BattleMatchTest, PlayerOneWinsWhenPlayerTwoStandsInAFlame) {
     play(false);
     expect_a_whole_match();
+}
+
+TEST_F(BattleMatchTest, AQuickRestartOfTheSamePairPlaysOnOneMap) {
+    play(false, {}, {}, true);
+    expect_a_whole_match();
+    expect_one_map_after_restart();
 }
 
 TEST_F(BattleMatchTest, AServerHeldForFiveSecondsLosesAndDoublesNothing) {
