@@ -2,10 +2,12 @@
 // in this process (so the test can steer its figure and its enemies), player 2 is the real program on a
 // script. Player 1 bombs a brick and kills an enemy, player 2 sees both, then player 2 places a bomb and
 // stands in its flame: "YOU LOOSE" on player 2 and "YOU WIN" on player 1. The same match again with the
-// server's replies held for 5 s in the middle, and through a proxy that drops one reply in ten.
+// server's replies held for 5 s in the middle, through a proxy that drops one reply in ten, and with each
+// device on its own server of one Redis, player 1's server killed and started again in the middle.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "bomber/grid.h"
 #include "session/session_test_support.h"
 #include "support/loopback_proxy.h"
+#include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -61,22 +64,38 @@ std::vector<Json> states_with(const test::KabloomOutcome& o, const char* field) 
     return found;
 }
 
+/// How the devices reach the battle server.
+enum class Route {
+    direct,       ///< both straight to one server
+    proxied,      ///< both through the proxy in front of one server
+    two_servers,  ///< player 1 to `server`, player 2 to `server_b`, both on one private Redis
+};
+
 class BattleMatchTest : public ::testing::Test {
   protected:
-    /// Runs the match; with `proxied` both devices talk through the proxy, which `trouble` may set up to
-    /// lose replies and `during` may hold once player 2's bomb has reached player 1. With `restart` both
+    /// Runs the match; through the proxy, `trouble` may set it up to lose replies; `during` runs once
+    /// player 2's bomb has reached player 1 (to hold the proxy or kill a server). With `restart` both
     /// devices press "Restart" after the result and player 1 plays on until its new map is taken.
-    void play(bool proxied, const std::function<void()>& during = {},
+    void play(Route route, const std::function<void()>& during = {},
               const std::function<void(test::LoopbackProxy&)>& trouble = {}, bool restart = false) {
-        server = std::make_unique<test::ServerProcess>(root.path(), std::vector<std::string>{"--quiet"});
+        if (route == Route::two_servers)
+            redis = std::make_unique<test::RedisProcess>();
+        server = std::make_unique<test::ServerProcess>(root.path(), server_args());
         std::string base = server->base_url();
-        if (proxied) {
+        std::string base_2;
+        if (route == Route::proxied) {
             proxy = std::make_unique<test::LoopbackProxy>(server->port());
             base = proxy->base_url();
             if (trouble)
                 trouble(*proxy);
         }
+        if (route == Route::two_servers) {
+            server_b = std::make_unique<test::ServerProcess>(root.path(), server_args());
+            base_2 = server_b->base_url() + "bomber_file/";
+        }
         base += "bomber_file/";
+        if (base_2.empty())
+            base_2 = base;
         world = std::make_unique<test::TestWorld>(7, [&](ServiceBundleConfig& c) {
             c.services.battle_server = base;
             c.http.total_timeout_ms = 3000;
@@ -96,7 +115,7 @@ class BattleMatchTest : public ::testing::Test {
         // Player 2 joins it.
         auto second = std::async(std::launch::async, [&] {
             return test::run_kabloom(player2_dir, player2_script(restart), 3,
-                                     {"--realtime", "--battle-server", base});
+                                     {"--realtime", "--battle-server", base_2});
         });
         ASSERT_TRUE(until([&] { return w.engine.screen_name() == "play_multi"; }, 3000));
         ASSERT_TRUE(until(
@@ -175,6 +194,25 @@ class BattleMatchTest : public ::testing::Test {
                 bombs_after_restart = p2_here->bombs_received;
         }
         outcome = second.get();
+    }
+
+    /// The servers' arguments: on Redis, every server shares one battle secret.
+    std::vector<std::string> server_args() const {
+        std::vector<std::string> args = {"--quiet"};
+        if (redis) {
+            args.insert(args.end(), {"--redis", redis->address(), "--battle-secret-file",
+                                     secrets.file("battle_secret.txt")});
+        }
+        return args;
+    }
+
+    /// Steps player 1's frames at about real time for `seconds`, whatever happens.
+    void step_for(int seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            world->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
 
     /// Steps player 1's frames at about real time until `done` (at most `frames` frames).
@@ -266,8 +304,9 @@ class BattleMatchTest : public ::testing::Test {
         RecordProperty("cells_differing_from_first_map", differ);
     }
 
-    test::TempDir root, player2_dir;
-    std::unique_ptr<test::ServerProcess> server;
+    test::TempDir root, player2_dir, secrets;
+    std::unique_ptr<test::RedisProcess> redis;
+    std::unique_ptr<test::ServerProcess> server, server_b;
     std::unique_ptr<test::LoopbackProxy> proxy;
     std::unique_ptr<test::TestWorld> world;
     test::KabloomOutcome outcome;
@@ -283,12 +322,12 @@ class BattleMatchTest : public ::testing::Test {
 };
 
 TEST_F(BattleMatchTest, PlayerOneWinsWhenPlayerTwoStandsInAFlame) {
-    play(false);
+    play(Route::direct);
     expect_a_whole_match();
 }
 
 TEST_F(BattleMatchTest, AQuickRestartOfTheSamePairPlaysOnOneMap) {
-    play(false, {}, {}, true);
+    play(Route::direct, {}, {}, true);
     expect_a_whole_match();
     expect_one_map_after_restart();
 }
@@ -296,13 +335,9 @@ TEST_F(BattleMatchTest, AQuickRestartOfTheSamePairPlaysOnOneMap) {
 TEST_F(BattleMatchTest, AServerHeldForFiveSecondsLosesAndDoublesNothing) {
     // While player 2's bomb lies on player 1's device every reply is held for 5 s; both devices play on
     // meanwhile (the bomb explodes during the hold, and its flames reach player 2 afterwards).
-    play(true, [&] {
+    play(Route::proxied, [&] {
         proxy->pause();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            world->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
+        step_for(5);
         proxy->resume();
     });
     expect_a_whole_match();
@@ -310,7 +345,7 @@ TEST_F(BattleMatchTest, AServerHeldForFiveSecondsLosesAndDoublesNothing) {
 
 TEST_F(BattleMatchTest, OneReplyInTenLostLosesAndDoublesNothing) {
     auto seen = std::make_shared<int>(0);
-    play(true, {}, [seen](test::LoopbackProxy& p) {
+    play(Route::proxied, {}, [seen](test::LoopbackProxy& p) {
         // The play files' requests (the lobby's own are not this test's matter).
         p.drop_replies(1 << 20, [seen](const test::RawHttpMessage& r) {
             const bool play = r.body.find("pl_1_") != std::string::npos ||
@@ -322,6 +357,24 @@ TEST_F(BattleMatchTest, OneReplyInTenLostLosesAndDoublesNothing) {
     });
     expect_a_whole_match();
     EXPECT_GT(proxy->dropped(), 0);
+}
+
+TEST_F(BattleMatchTest, PlayerOnesServerKilledAndRestartedLosesAndDoublesNothing) {
+    if (!test::RedisProcess::available())
+        GTEST_SKIP() << test::RedisProcess::missing_reason();
+    // While player 2's bomb lies on player 1's device, player 1's server dies without a word, taking any
+    // request in flight with it; player 1 plays on for 2 s (the bomb explodes meanwhile, its flames
+    // waiting to be published), then the server comes back on the same port and Redis. Player 2 stays on
+    // its own server throughout.
+    play(Route::two_servers, [&] {
+        const std::uint16_t port = server->port();
+        server->stop_with(SIGKILL);
+        step_for(2);
+        std::vector<std::string> args = server_args();
+        args.insert(args.end(), {"--port", std::to_string(port)});
+        server = std::make_unique<test::ServerProcess>(root.path(), args);
+    });
+    expect_a_whole_match();
 }
 
 }  // namespace

@@ -26,7 +26,11 @@ ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> e
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> args = {executable(), "--bind", "127.0.0.1", "--port", "0", "--root", root};
+    std::vector<std::string> args = {executable(), "--bind", "127.0.0.1", "--root", root};
+    if (std::find(extra_args.begin(), extra_args.end(), "--port") == extra_args.end()) {
+        args.push_back("--port");
+        args.push_back("0");
+    }
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     if (std::find(extra_args.begin(), extra_args.end(), "--battle-secret-file") == extra_args.end()) {
         args.push_back("--battle-secret-file");
