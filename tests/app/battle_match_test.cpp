@@ -289,8 +289,9 @@ class BattleMatchTest : public ::testing::Test {
             const bool brick = name.rfind("canmoveB_", 0) == 0;
             EXPECT_EQ(map["tileBank"][i]["shown"].get<bool>(), shown) << "cell " << i;
             EXPECT_EQ(map["tileBank"][i]["name"] == "nomoveB_stone", stone) << "cell " << i;
-            if (brick)
+            if (brick) {
                 EXPECT_TRUE(shown) << "cell " << i;
+            }
             if (map["tileBank"][i]["name"] != maps[0]["tileBank"][i]["name"])
                 ++differ;
         }
