@@ -1,5 +1,7 @@
 #include "battle/player_2_enemy_move.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_paths.h"
@@ -60,6 +62,8 @@ void player_2_enemy_move::update() {
     self.set_position(
         move_towards(p, Vec3{p.x + static_cast<float>(xx), p.y + static_cast<float>(yy), p.z}, speed * dt));
     smoother.step(self, dt);
+    if (player_2_gen_stone* gen = player_2_gen_stone::instances.get())
+        gen->enemy_largest_step = std::max(gen->enemy_largest_step, smoother.largest_step);
 }
 
 void player_2_enemy_move::write_state(nlohmann::json& out) const {

@@ -269,7 +269,7 @@ void player_2_gen_stone::write_state(nlohmann::json& out) const {
     out["list_Enemy"] = std::move(enemies);
     KB_STATE_FIELDS(out, rows, cols, level, time_wait_gen_brick, ready_2_player, running_send_ready,
                     gen_brick_finish, running_gen_brick, gen_status, empty_file_2_status,
-                    running_empty_file_2, gave_up, cells_changed, enemies_died);
+                    running_empty_file_2, gave_up, cells_changed, enemies_died, enemy_largest_step);
 }
 
 }  // namespace kb::battle

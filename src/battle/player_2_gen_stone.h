@@ -53,6 +53,8 @@ class player_2_gen_stone : public Behaviour {
     bool gave_up = false;               ///< no map came in time: no more polling
     int cells_changed = 0;              ///< brick items applied to cells (for checks)
     int enemies_died = 0;               ///< enemy deaths shown (each number once)
+    /// The largest distance any enemy copy's picture moved in one frame so far (for measurements).
+    float enemy_largest_step = 0.0f;
 
   private:
     std::string prefix_;

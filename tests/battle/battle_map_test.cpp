@@ -237,6 +237,88 @@ TEST_F(BattleMapTest, BrickItemsOnPlayer2) {
     EXPECT_EQ(match.player_2_bom_dai, 4);
 }
 
+TEST_F(BattleMapTest, PickUpsOnPlayer1ForEitherFigure) {
+    // Each uncovered item, taken by player 1's own figure and by player 2's figure on this device: the
+    // effect lands on the figure that walked in, the cell goes, and only player 2's pick-ups tell player
+    // 2's device its new value.
+    struct Case {
+        const char* item;
+        bool by_player_1;
+        const char* told;  ///< the brick item after "+disable-2-1", or empty
+    };
+    const Case cases[] = {
+        {"canmoveB_di_nhanh", true, ""}, {"canmoveB_di_nhanh", false, "+speed-3.5"},
+        {"canmoveB_di_xuyen", true, ""}, {"canmoveB_di_xuyen", false, "+di_xuyen-1"},
+        {"canmoveB_them_bom", true, ""}, {"canmoveB_them_bom", false, "+bom_max-3"},
+        {"canmoveB_bom_dai", true, ""},  {"canmoveB_bom_dai", false, "+bom_dai-2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.item) + (k.by_player_1 ? " by player 1" : " by player 2"));
+        player_1_gen_stone& gen = player1(1);
+        for (const Ref<GameObject>& e : gen.list_Enemy)
+            world.engine.destroy(*e.get());
+        GamePlay_multi& match = *GamePlay_multi::instances.get();
+        player_1_action& p1 = *player_1_action::instances.get();
+        player_1_2_action& p2 = *player_1_2_action::instances.get();
+        GameObject& item = cell(*gen.tileBank, 2, 1);
+        item.set_name(k.item);
+        item.set_active(true);
+        p1.events.content_brick_ani.clear();
+        const float p1_speed = p1.speed;
+        GameObject& walker = k.by_player_1 ? p1.game_object() : p2.game_object();
+        walker.set_position(Vec3{2.0f, 1.0f, 1.0f});
+        world.step(2);
+
+        EXPECT_FALSE(item.active_self()) << "the item was taken";
+        // The items wait in the queue or in the batch out (every write fails here).
+        auto queued = [&] {
+            const auto& batch = p1.events.held().batch();
+            return p1.events.content_brick_ani + (batch ? batch->text : std::string());
+        };
+        const std::string told = std::string("+disable-2-1") + k.told;
+        EXPECT_NE(queued().find(told), std::string::npos) << queued();
+        for (const char* value : {"+speed-", "+di_xuyen-", "+bom_max-", "+bom_dai-"}) {
+            EXPECT_EQ(queued().find(value) != std::string::npos, std::string_view(k.told).starts_with(value))
+                << queued();
+        }
+        const std::string_view name = k.item;
+        EXPECT_FLOAT_EQ(p1.speed, p1_speed + (name == "canmoveB_di_nhanh" && k.by_player_1 ? 0.5f : 0.0f));
+        EXPECT_FLOAT_EQ(p2.speed, name == "canmoveB_di_nhanh" && !k.by_player_1 ? 3.5f : 3.0f);
+        EXPECT_EQ(p1.di_xuyen_store, name == "canmoveB_di_xuyen" && k.by_player_1 ? 1 : 0);
+        EXPECT_EQ(p2.di_xuyen_store, name == "canmoveB_di_xuyen" && !k.by_player_1 ? 1 : 0);
+        EXPECT_EQ(match.player_1_bom_max, name == "canmoveB_them_bom" && k.by_player_1 ? 3 : 2);
+        EXPECT_EQ(match.player_2_bom_max, name == "canmoveB_them_bom" && !k.by_player_1 ? 3 : 2);
+        EXPECT_EQ(match.player_1_bom_dai, name == "canmoveB_bom_dai" && k.by_player_1 ? 2 : 1);
+        EXPECT_EQ(match.player_2_bom_dai, name == "canmoveB_bom_dai" && !k.by_player_1 ? 2 : 1);
+
+        // Standing on, leaving and coming back takes nothing more.
+        walker.set_position(Vec3{1.0f, 1.0f, 1.0f});
+        world.step(2);
+        walker.set_position(Vec3{2.0f, 1.0f, 1.0f});
+        world.step(2);
+        const std::string all = queued();
+        EXPECT_EQ(all.find("+disable-2-1"), all.rfind("+disable-2-1")) << all;
+    }
+}
+
+TEST_F(BattleMapTest, PickUpsOnPlayer1LeaveBricksAndFloorAlone) {
+    player_1_gen_stone& gen = player1(1);
+    for (const Ref<GameObject>& e : gen.list_Enemy)
+        world.engine.destroy(*e.get());
+    player_1_2_action& p2 = *player_1_2_action::instances.get();
+    player_1_action& p1 = *player_1_action::instances.get();
+    GameObject& brick = cell(*gen.tileBank, 2, 1);
+    brick.set_name(std::string(bomber::tile::brick) + "-di_nhanh");
+    brick.set_active(true);
+    p1.events.content_brick_ani.clear();
+    p2.game_object().set_position(Vec3{2.0f, 1.0f, 1.0f});
+    world.step(2);
+    EXPECT_TRUE(brick.active_self()) << "an item still under its brick is not taken";
+    EXPECT_EQ(p1.events.content_brick_ani, "");
+    EXPECT_FALSE(p1.events.held().batch().has_value());
+    EXPECT_FLOAT_EQ(p2.speed, 3.0f);
+}
+
 TEST_F(BattleMapTest, Player2ReplaysBombsPiecesAndDeathsAndMakesNothingElse) {
     const std::string text = player1(1).content;
     player_2_gen_stone& gen = player2(text);

@@ -35,6 +35,17 @@ void LoopbackProxy::set_delay(std::chrono::milliseconds delay) {
     delay_ = delay;
 }
 
+void LoopbackProxy::set_delays(std::chrono::milliseconds request, std::chrono::milliseconds reply) {
+    std::lock_guard lock(mutex_);
+    request_delay_ = request;
+    delay_ = reply;
+}
+
+void LoopbackProxy::observe_replies(ReplyObserver observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
 void LoopbackProxy::drop_replies(int count, Filter which) {
     std::lock_guard lock(mutex_);
     drops_left_ = count;
@@ -84,6 +95,14 @@ void LoopbackProxy::serve(int client) {
     RawHttpMessage request;
     // One request after another on the client's connection, each on a server connection of its own.
     while (read_http_message(client, pending, request)) {
+        const auto request_came = std::chrono::steady_clock::now();
+        std::chrono::milliseconds request_delay{0};
+        {
+            std::lock_guard lock(mutex_);
+            request_delay = request_delay_;
+        }
+        if (request_delay.count() > 0)
+            std::this_thread::sleep_for(request_delay);
         int server = connect_loopback(target_port_);
         if (server < 0)
             break;
@@ -95,6 +114,7 @@ void LoopbackProxy::serve(int client) {
             break;
         bool drop = false;
         std::chrono::milliseconds delay{0};
+        ReplyObserver observer;
         {
             std::unique_lock lock(mutex_);
             ++forwarded_;
@@ -104,6 +124,7 @@ void LoopbackProxy::serve(int client) {
                 drop = true;
             }
             delay = delay_;
+            observer = observer_;
             resumed_.wait(lock, [&] { return !paused_ || stopping_; });
             if (stopping_)
                 break;
@@ -114,6 +135,8 @@ void LoopbackProxy::serve(int client) {
             std::this_thread::sleep_for(delay);
         if (!write_all(client, reply.wire()))
             break;
+        if (observer)
+            observer(request, reply, request_came);
     }
     std::lock_guard lock(mutex_);
     open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), client), open_fds_.end());

@@ -16,7 +16,7 @@ namespace kb::test {
 /// An HTTP proxy on 127.0.0.1 and an ephemeral port in front of a server on `target_port`, for the network
 /// tests: it forwards each request as it came (one server connection per request) and can
 ///
-/// - delay every reply by a fixed time,
+/// - delay every request on its way to the server and every reply on its way back, each by a fixed time,
 /// - drop the replies of the next N requests that match a filter: the request reaches the server and does
 ///   its work, but its reply is thrown away and the client's connection closed (a reply lost on the way),
 /// - pause: hold every reply until `resume`.
@@ -28,6 +28,10 @@ namespace kb::test {
 class LoopbackProxy {
   public:
     using Filter = std::function<bool(const RawHttpMessage& request)>;
+    /// Told of each reply just after it went back to the client (on the proxy's own thread), with the moment
+    /// its request had come in whole.
+    using ReplyObserver = std::function<void(const RawHttpMessage& request, const RawHttpMessage& reply,
+                                             std::chrono::steady_clock::time_point request_came)>;
 
     explicit LoopbackProxy(std::uint16_t target_port);
     ~LoopbackProxy();
@@ -40,6 +44,11 @@ class LoopbackProxy {
 
     /// Every reply waits this long before it goes back.
     void set_delay(std::chrono::milliseconds delay);
+    /// Every request waits `request` before it goes on to the server, every reply `reply` before it goes
+    /// back: a line with a delay each way.
+    void set_delays(std::chrono::milliseconds request, std::chrono::milliseconds reply);
+    /// `observer` hears of every reply from now on (empty: none).
+    void observe_replies(ReplyObserver observer);
     /// The replies of the next `count` requests for which `which` holds (every request when empty) are
     /// dropped.
     void drop_replies(int count, Filter which = {});
@@ -59,7 +68,9 @@ class LoopbackProxy {
     LoopbackListener listener_;
     mutable std::mutex mutex_;
     std::condition_variable resumed_;
+    std::chrono::milliseconds request_delay_{0};
     std::chrono::milliseconds delay_{0};
+    ReplyObserver observer_;
     int drops_left_ = 0;
     Filter drop_filter_;
     bool paused_ = false;
