@@ -31,16 +31,15 @@ void register_module(Engine& engine) {
     scenes.alias(screens::kLevelSelectAlias, screens::kLevelSelect);
     scenes.route(screens::kTank, route_bando_play);
 
-    // Every screen a caller can reach; those no module has built yet get a placeholder.
+    // Every screen a caller can reach; one that no module builds (before or after this one registers) shows
+    // a placeholder.
     const char* all[] = {screens::kHome,          screens::kGameSelect,   screens::kMainMenu,
                          screens::kTank,          screens::kMazeClassic,  screens::kMazeNew,
                          screens::kMazeContinue,  screens::kLevelSelect,  screens::kBomber,
                          screens::kBattleLobby,   screens::kBattleLevels, screens::kBattlePlayer1,
                          screens::kBattlePlayer2, screens::kEggEndless,   screens::kEggMap};
-    for (const char* screen : all) {
-        if (!scenes.has_screen(screen))
-            scenes.add_part(screen, placeholder_builder(screen));
-    }
+    for (const char* screen : all)
+        scenes.add_fallback(screen, placeholder_builder(screen));
 }
 
 }  // namespace kb::session

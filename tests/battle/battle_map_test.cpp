@@ -520,5 +520,26 @@ TEST_F(BattleMapTest, KeysSteerBothPlayersThroughThePadControls) {
     EXPECT_EQ(p2.bombs_placed, 1);
 }
 
+TEST_F(BattleMapTest, EscapeOpensAndClosesThePauseBoardWhilePlayGoesOn) {
+    // The board covers the middle of the screen only: a match cannot stop, so the pad (and its keys, a
+    // finger on the pad) still steer while it is up.
+    player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    auto press = [&](const char* key) {
+        world.engine.input().queue(KeyEvent{key, true});
+        world.step();
+        world.engine.input().queue(KeyEvent{key, false});
+        world.step();
+    };
+    press("Escape");
+    EXPECT_EQ(world.engine.screen_name(), "play_multi") << "Escape stays in the match";
+    ASSERT_NE(world.engine.find("go_home"), nullptr) << "the pause board is up";
+    press("Space");
+    EXPECT_EQ(p1.bombs_placed, 1);
+    press("P");
+    EXPECT_EQ(world.engine.find("go_home"), nullptr) << "the pause board is closed";
+    EXPECT_EQ(world.engine.screen_name(), "play_multi");
+}
+
 }  // namespace
 }  // namespace kb::battle

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -426,6 +427,34 @@ TEST_F(SceneTest, RouteChoosesTheScreenFromTheOneOnDisplay) {
     engine.load_scene("Either");
     frames(1);
     EXPECT_EQ(engine.screen_name(), "First");
+}
+
+TEST_F(SceneTest, AFallbackBuildsAScreenOnlyWhileItHasNoPart) {
+    // A placeholder registered before the real part, and one registered after it: either way only the part
+    // builds its screen; a screen with nothing but the fallback gets the fallback.
+    SceneRegistry& scenes = engine.scenes();
+    auto placeholder = [](Engine& e) { e.create_object("placeholder"); };
+    scenes.add_fallback("Early", placeholder);
+    scenes.add_part("Early", [](Engine& e) { e.create_object("early_part"); });
+    scenes.add_part("Late", [](Engine& e) { e.create_object("late_part"); });
+    scenes.add_fallback("Late", placeholder);
+    scenes.add_fallback("Empty", placeholder);
+    struct Case {
+        const char* screen;
+        const char* built;
+    };
+    for (const Case& c :
+         {Case{"Early", "early_part"}, Case{"Late", "late_part"}, Case{"Empty", "placeholder"}}) {
+        engine.load_scene_now(c.screen);
+        EXPECT_EQ(engine.screen_name(), c.screen);
+        EXPECT_NE(engine.find(c.built), nullptr) << c.screen;
+        if (std::string_view(c.built) != "placeholder") {
+            EXPECT_EQ(engine.find("placeholder"), nullptr) << c.screen;
+        }
+    }
+    EXPECT_TRUE(scenes.has_screen("Empty"));
+    const std::vector<std::string> all = scenes.screens();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Late"), 1);
 }
 
 // Finding ---------------------------------------------------------------------------------------------

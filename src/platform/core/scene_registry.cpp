@@ -1,6 +1,7 @@
 #include "platform/core/scene_registry.h"
 
 #include <cassert>
+#include <set>
 
 namespace kb {
 
@@ -8,15 +9,21 @@ void SceneRegistry::add_part(const std::string& screen, Builder builder) {
     screens_[screen].push_back(std::move(builder));
 }
 
+void SceneRegistry::add_fallback(const std::string& screen, Builder builder) {
+    fallbacks_[screen] = std::move(builder);
+}
+
 bool SceneRegistry::has_screen(std::string_view screen) const {
-    return screens_.find(screen) != screens_.end();
+    return screens_.find(screen) != screens_.end() || fallbacks_.find(screen) != fallbacks_.end();
 }
 
 std::vector<std::string> SceneRegistry::screens() const {
-    std::vector<std::string> out;
+    std::set<std::string> names;
     for (const auto& [name, parts] : screens_)
-        out.push_back(name);
-    return out;
+        names.insert(name);
+    for (const auto& [name, builder] : fallbacks_)
+        names.insert(name);
+    return {names.begin(), names.end()};
 }
 
 void SceneRegistry::alias(const std::string& name, const std::string& screen) {
@@ -42,12 +49,15 @@ std::string SceneRegistry::resolve(const std::string& name, const std::string& c
 }
 
 void SceneRegistry::build(const std::string& screen, Engine& engine) const {
-    auto it = screens_.find(screen);
-    assert(it != screens_.end());
-    if (it == screens_.end())
+    if (auto it = screens_.find(screen); it != screens_.end()) {
+        for (const Builder& part : it->second)
+            part(engine);
         return;
-    for (const Builder& part : it->second)
-        part(engine);
+    }
+    auto fallback = fallbacks_.find(screen);
+    assert(fallback != fallbacks_.end());
+    if (fallback != fallbacks_.end())
+        fallback->second(engine);
 }
 
 }  // namespace kb

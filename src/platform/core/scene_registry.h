@@ -21,8 +21,12 @@ class SceneRegistry {
 
     /// Adds a part to `screen`; parts run in the order added.
     void add_part(const std::string& screen, Builder builder);
+    /// `builder` builds `screen` only while no part is added to it, whenever the parts come (a placeholder
+    /// for a screen whose module may register before or after it). A second fallback replaces the first.
+    void add_fallback(const std::string& screen, Builder builder);
+    /// True when `screen` has a part or a fallback.
     bool has_screen(std::string_view screen) const;
-    /// Every screen with at least one part, sorted.
+    /// Every screen with a part or a fallback, sorted.
     std::vector<std::string> screens() const;
 
     /// `name` builds `screen`. A name may have one alias or route; registering it twice asserts.
@@ -34,11 +38,12 @@ class SceneRegistry {
     /// A name without alias or route builds the screen of the same name, if there is one.
     std::string resolve(const std::string& name, const std::string& current_screen) const;
 
-    /// Runs the parts of `screen` (which must exist).
+    /// Runs the parts of `screen` (which must exist), or its fallback when it has none.
     void build(const std::string& screen, Engine& engine) const;
 
   private:
     std::map<std::string, std::vector<Builder>, std::less<>> screens_;
+    std::map<std::string, Builder, std::less<>> fallbacks_;
     std::map<std::string, std::string, std::less<>> aliases_;
     std::map<std::string, Route, std::less<>> routes_;
 };
