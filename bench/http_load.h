@@ -46,7 +46,8 @@ inline std::size_t complete_response(const std::string& in) {
 /// `on_reply(connection, reply)` sees each complete reply first. A request still unanswered at the end counts
 /// with the time it has waited, so a starved connection shows in the tail instead of vanishing from it.
 /// With a `pace`, a connection sends its next request no sooner than `pace` after its previous one (as a game
-/// starts each request at most once per frame); latency counts from the actual send.
+/// starts each request at most once per frame), the connections' first requests spread over one pace;
+/// latency counts from the actual send.
 template <class Connection, class Next, class OnReply>
 void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next next, OnReply on_reply,
                     LoadResult& result, Clock::duration pace = {}) {
@@ -63,10 +64,20 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
         if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
             ++result.errors;
     };
-    for (auto& c : conns)
-        send(c);
     std::vector<epoll_event> events(conns.size());
     std::vector<std::size_t> resting;  ///< answered connections waiting for their next turn
+    if (pace > Clock::duration{}) {
+        // Devices do not start their frames in step: the first sends are spread evenly over one pace, so
+        // the load is the steady one of many games rather than every connection at the same instant.
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < conns.size(); ++i) {
+            conns[i].sent = start - pace + pace * static_cast<long>(i) / static_cast<long>(conns.size());
+            resting.push_back(i);
+        }
+    } else {
+        for (auto& c : conns)
+            send(c);
+    }
     char buffer[16384];
     while (Clock::now() < end) {
         if (!resting.empty()) {
