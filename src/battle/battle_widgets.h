@@ -14,10 +14,10 @@ class GameObject;
 
 namespace kb::battle {
 
-/// Resources the battle screens are made from: a full-size backdrop with a label, a button with a label,
-/// a label without a picture.
+/// Resources the battle screens are made from: the shared board background, a button with a label, a label
+/// without a picture.
 namespace resources {
-inline constexpr const char* kBackdrop = "Prefab_all/button_bg";
+inline constexpr const char* kBackdrop = kit::kBoardTemplate;
 inline constexpr const char* kButton = "Prefab_all/button";
 inline constexpr const char* kLabel = "Prefab_all/button_no_image";
 }  // namespace resources

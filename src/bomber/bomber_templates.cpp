@@ -138,12 +138,7 @@ void add_shared_canvas_templates(Engine& engine) {
         o.add_button();
         return o;
     });
-    t.add_once(std::string(path::board), [](Engine& e) -> GameObject& {
-        GameObject& o = e.create_object("button_bg");
-        o.add_ui({}, {400.0f, 300.0f});
-        kit::frame_board(o);
-        return o;
-    });
+    kit::register_board_template(engine);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/board.h"
 #include "platform/core/life_token.h"
 
 namespace kb {
@@ -39,7 +40,7 @@ inline constexpr std::string_view joystick = "Prefab_all/joystick";
 inline constexpr std::string_view icon_button = "Prefabs/button";
 inline constexpr std::string_view button = "Prefab_all/button";
 inline constexpr std::string_view label = "Prefab_all/button_no_image";
-inline constexpr std::string_view board = "Prefab_all/button_bg";
+inline constexpr std::string_view board = kit::kBoardTemplate;
 }  // namespace path
 
 /// Object names the copies carry.

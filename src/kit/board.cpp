@@ -120,6 +120,15 @@ void spread_rows(GameObject& panel, const std::vector<GameObject*>& rows) {
     }
 }
 
+void register_board_template(Engine& engine) {
+    engine.templates().add_once(kBoardTemplate, [](Engine& e) -> GameObject& {
+        GameObject& o = e.create_object("button_bg");
+        o.add_ui({}, {400.0f, 300.0f});
+        frame_board(o);
+        return o;
+    });
+}
+
 GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent) {
     GameObject& o = engine.create_object(std::move(name), &parent);
     UiRect& rect = o.add_ui({}, {0.0f, 0.0f});

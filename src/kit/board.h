@@ -93,6 +93,12 @@ float frame_thickness(int screen_height);
 /// The canvas layer of boards and their backdrops: above the screen's own controls and counters.
 inline constexpr int kBoardLayer = 1;
 
+/// The resource path of the shared board background: a framed panel, 400 x 300 until a caller sizes it.
+inline constexpr const char* kBoardTemplate = "Prefab_all/button_bg";
+/// Registers the board background under `kBoardTemplate` (once: every game that builds boards on it calls
+/// this, so it looks the same whichever game registers first).
+void register_board_template(Engine& engine);
+
 /// A full-size dimming backdrop under `parent`, hidden, that takes presses behind a board.
 GameObject& build_backdrop(Engine& engine, std::string name, GameObject& parent);
 

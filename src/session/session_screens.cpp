@@ -51,12 +51,7 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
 
 void register_menu_templates(Engine& engine) {
     TemplateRegistry& t = engine.templates();
-    t.add_once("Prefab_all/button_bg", [](Engine& e) -> GameObject& {
-        // A backdrop with a label: the battle boards show their text on it.
-        GameObject& o = make_template_button(e, "button_bg", -1, true);
-        o.add_sprite(kBackdropSheet, 0);
-        return o;
-    });
+    kit::register_board_template(engine);
     t.add_once("Prefab_all/button_no_image",
                [](Engine& e) -> GameObject& { return make_template_button(e, "button_no_image", -1, true); });
     t.add_once("Prefab_all/button_tank", [](Engine& e) -> GameObject& {
