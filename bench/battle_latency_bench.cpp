@@ -5,7 +5,10 @@
 // script waits for each bomb figure and prints its state at once, and this program notes the moment each of
 // those lines arrives. Not a test: it prints figures.
 //
-//   battle_latency_bench [--bombs 50] [--delay-ms 100] [--enemy-seconds 8] [--seed 7]
+//   battle_latency_bench [--bombs 50] [--delay-ms 100] [--enemy-seconds 8] [--seed 7] [--drop-every 0]
+//
+// `--drop-every N` loses the reply of every Nth request for the play files on the way back (the request
+// still does its work), as a poor connection would.
 //
 // Figures:
 // - bomb latency: from `DatBomb` on player 1 to player 2's state line showing the bomb figure (median,
@@ -14,8 +17,8 @@
 // - frames after the reply: from the proxy handing player 2 the reply that carries the bomb to that line,
 //   in frames of 1/60 s;
 // - the largest step of a remote figure's picture in one frame, in cells: player 1's figure and the enemy
-//   copies on player 2 (the enemies walk for `--enemy-seconds` before they die in the first flame), player
-//   2's figure on player 1 (player 2 walks a cell and back during that time).
+//   copies on player 2 (the enemies walk for `--enemy-seconds`, then leave), player 2's figure on player 1
+//   (player 2 walks a cell and back during that time).
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,6 +69,7 @@ struct Options {
     int delay_ms = 100;
     int enemy_seconds = 8;
     int seed = 7;
+    int drop_every = 0;
 };
 
 Options parse_options(int argc, char** argv) {
@@ -80,6 +85,8 @@ Options parse_options(int argc, char** argv) {
             o.enemy_seconds = std::max(0, value);
         else if (flag == "--seed")
             o.seed = value;
+        else if (flag == "--drop-every")
+            o.drop_every = std::max(0, value);
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             std::exit(2);
@@ -302,6 +309,16 @@ int run(const Options& o) {
     BombTraffic traffic;
     proxy.observe_replies([&](const test::RawHttpMessage& request, const test::RawHttpMessage& reply,
                               Clock::time_point came) { traffic.heard(request, reply, came); });
+    if (o.drop_every > 0) {
+        auto seen = std::make_shared<int>(0);
+        proxy.drop_replies(1 << 30, [seen, every = o.drop_every](const test::RawHttpMessage& r) {
+            const std::string& line = r.start_line;
+            const bool play =
+                r.body.find("pl_1_") != std::string::npos || r.body.find("_pl_2_") != std::string::npos ||
+                line.find("pl_1_") != std::string::npos || line.find("_pl_2_") != std::string::npos;
+            return play && ++*seen % every == 0;
+        });
+    }
     const std::string battle = proxy.base_url() + "bomber_file/";
 
     test::TestWorld world(static_cast<std::uint64_t>(o.seed), [&](ServiceBundleConfig& c) {
@@ -335,8 +352,15 @@ int run(const Options& o) {
         std::fprintf(stderr, "player 2 never reported ready\n");
         return 1;
     }
-    // The enemies walk (and player 2 takes its walk) before the first bomb.
+    // The enemies walk (and player 2 takes its walk) before the first bomb; then they leave the field, so
+    // that none meets a player by chance (their copies go with the empty items of the next report).
     pace.until([] { return false; }, o.enemy_seconds * 60);
+    if (player_1_action* p = player_1_action::instances.get()) {
+        for (const Ref<GameObject>& enemy : p->list_Enemy) {
+            if (GameObject* e = enemy.get())
+                world.engine.destroy(*e);
+        }
+    }
 
     std::vector<Clock::time_point> placed;
     player_1_action* p1 = player_1_action::instances.get();
@@ -362,13 +386,6 @@ int run(const Options& o) {
         if (!pace.until([&] { return at(*p1, 1, 1) && player_1_bomb::instances.get() == nullptr; }, 600)) {
             std::fprintf(stderr, "bomb %d never went off with player 1 back in its corner\n", k);
             break;
-        }
-        if (k == 1) {
-            // Into the first flame, so that no enemy meets a player by chance during the rest.
-            for (const Ref<GameObject>& enemy : p1->list_Enemy) {
-                if (GameObject* e = enemy.get())
-                    e->set_position(Vec3{1.0f, 3.0f, 0.0f});
-            }
         }
         // The flames die down before player 1 walks into their cells again.
         pace.until([] { return false; }, 60);
@@ -407,8 +424,9 @@ int run(const Options& o) {
         ++k;
     }
 
-    std::printf("delay %d ms each way, %zu bombs placed, %zu seen on player 2 (player 2 exit %d)\n",
-                o.delay_ms, placed.size(), latency.size(), status);
+    std::printf(
+        "delay %d ms each way, %zu bombs placed, %zu seen on player 2 (player 2 exit %d), %d replies lost\n",
+        o.delay_ms, placed.size(), latency.size(), status, proxy.dropped());
     std::printf("bomb latency ms: median %.0f  p95 %.0f  max %.0f  min %.0f\n", percentile(latency, 0.5),
                 percentile(latency, 0.95), percentile(latency, 1.0), percentile(latency, 0.0));
     std::printf("  placed -> append at the proxy ms: median %.0f  max %.0f\n", percentile(to_append, 0.5),

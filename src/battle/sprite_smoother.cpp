@@ -12,10 +12,12 @@ namespace kb::battle {
 
 namespace {
 
-// The offset shrinks by this share per second (a time constant of 1/12 s); beyond `kSnap` cells (the
-// reports stopped for a long while) the picture goes straight to its object.
+// The offset shrinks by this share per second (a time constant of 1/12 s), but by at most `kMaxStep` cells
+// a frame, so that the correction after a late report shows as a quick glide, never a jump; beyond `kSnap`
+// cells (the reports stopped for seconds) the picture goes straight to its object.
 constexpr float kCatchUpPerSecond = 12.0f;
-constexpr float kSnap = 3.0f;
+constexpr float kMaxStep = 0.9f;
+constexpr float kSnap = 6.0f;
 
 float length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
@@ -33,9 +35,13 @@ void SpriteSmoother::jumped(GameObject& self, Vec3 from) {
 }
 
 void SpriteSmoother::step(GameObject& self, float dt) {
-    const float keep = std::max(0.0f, 1.0f - kCatchUpPerSecond * dt);
-    offset.x *= keep;
-    offset.y *= keep;
+    const float before = length(offset);
+    const float after = std::max(before * (1.0f - kCatchUpPerSecond * dt), before - kMaxStep);
+    if (before > 0.0f) {
+        const float keep = std::max(0.0f, after) / before;
+        offset.x *= keep;
+        offset.y *= keep;
+    }
     if (length(offset) < 0.001f)
         offset = {};
     place(self);

@@ -14,7 +14,8 @@ namespace kb::battle {
 
 /// The drawn picture of a figure that follows the other device's reports. The figure's object (and its
 /// collider) jumps to each reported position as the rules say; its picture, a child named "look", is held
-/// back where it was drawn and glides to the object within a few frames, so the screen shows no jump.
+/// back where it was drawn and glides to the object within a few frames, at most 0.9 cells a frame, so the
+/// screen shows no jump (unless reports stopped so long that it is more than 6 cells behind).
 class SpriteSmoother {
   public:
     /// Call after the object was moved from `from` to its new position by a report.

@@ -18,6 +18,7 @@
 #include "battle/player_2_enemy_move.h"
 #include "battle/player_2_event.h"
 #include "battle/player_2_gen_stone.h"
+#include "battle/sprite_smoother.h"
 #include "bomber/grid.h"
 #include "bomber/tile_names.h"
 #include "session/session_test_support.h"
@@ -373,6 +374,39 @@ TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
     EXPECT_FLOAT_EQ(p1->position().x, 4.0f);
     world.step();
     EXPECT_LT(p2.player_1_smoother.largest_step, 4.0f - jumped_from) << "no jump on the screen";
+}
+
+TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {
+    // A report moves the figure's object by `correction` cells; its picture catches up by at most 0.9
+    // cells a frame, and is within a hundredth of a cell after half a second. Past 6 cells (reports stopped
+    // for seconds) it goes straight there.
+    struct Case {
+        float correction;
+        float largest_step;  ///< at most, cells in one frame
+    };
+    for (const Case& c :
+         {Case{0.4f, 0.4f}, Case{2.5f, 0.9f}, Case{4.4f, 0.9f}, Case{5.9f, 0.9f}, Case{6.5f, 6.5f}}) {
+        SCOPED_TRACE(c.correction);
+        GameObject& figure = world.engine.create_object("figure");
+        figure.local_scale = {4.0f, 4.0f, 1.0f};
+        GameObject& look = world.engine.create_object("look", &figure);
+        SpriteSmoother smoother;
+        smoother.step(figure, 1.0f / 60.0f);
+        const Vec3 from = figure.position();
+        figure.set_position(Vec3{from.x + c.correction, from.y, from.z});
+        smoother.jumped(figure, from);
+        if (c.correction < 6.0f) {
+            EXPECT_FLOAT_EQ(look.local_position.x * 4.0f, -c.correction)
+                << "the picture stays where it was drawn";
+        }
+        for (int frame = 0; frame < 30; ++frame)
+            smoother.step(figure, 1.0f / 60.0f);
+        EXPECT_LE(smoother.largest_step, c.largest_step + 1e-4f);
+        EXPECT_GE(smoother.largest_step, std::min(c.correction, 0.9f) * 0.2f) << "it did move";
+        EXPECT_NEAR(smoother.offset.x, 0.0f, 0.01f) << "caught up";
+        EXPECT_NEAR(look.local_position.x, 0.0f, 0.01f);
+        world.engine.destroy(figure);
+    }
 }
 
 TEST_F(BattleMapTest, BombControlsWaitForTheMapAndStopAtDeath) {

@@ -32,7 +32,9 @@ std::string RawReply::header(const std::string& name) const {
 }
 
 int connect_loopback(std::uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Close-on-exec, like every socket here: a program the test starts must not keep a copy of it open, or
+    // closing a connection here would not end it for the peer.
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -240,7 +242,7 @@ std::vector<std::pair<std::string, std::string>> parse_form(std::string_view bod
 }
 
 LoopbackListener::LoopbackListener() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in addr{};
@@ -265,7 +267,7 @@ int LoopbackListener::accept_for(int timeout_ms) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) <= 0 || !(p.revents & POLLIN))
         return -1;
-    return ::accept(fd, nullptr, nullptr);
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
 void LoopbackListener::close() {
