@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/register_all.h"
+#include "battle/player_1_action.h"
+#include "battle/player_1_gen_stone.h"
 #include "bomber/bomber_play_new.h"
 #include "bomber/gameplay_manager_bomb_new.h"
 #include "eggs/game_play_controller.h"
@@ -239,6 +241,43 @@ TEST(Gamepad, PausesTheEggShooter) {
          [&] {
              EXPECT_TRUE(shown(e, "setting"));
              EXPECT_EQ(e.time().time_scale, 0.0f);
+         }},
+    });
+}
+
+TEST(Gamepad, PlaysTheBattle) {
+    // Player 1's device with its map built and no server to talk to: the pad walks, bombs and pauses as on
+    // every other game (play goes on under the pause board).
+    PadPlay p;
+    Engine& e = p.world.engine;
+    p.run({
+        {0, [&] { e.load_scene("Home"); }},
+        {5, [&] { e.load_scene("play_multi"); }},
+        {8,
+         [&] {
+             ASSERT_NE(battle::player_1_gen_stone::instances.get(), nullptr);
+             battle::player_1_gen_stone::instances->generate();
+         }},
+        {20, [&] { plug(p); }},
+        {25, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }},
+        {27,
+         [&] {
+             ASSERT_NE(battle::player_1_action::instances.get(), nullptr);
+             EXPECT_TRUE(battle::player_1_action::instances->walker.move_up);
+             p.pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+         }},
+        {60, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_A, true); }},
+        {62,
+         [&] {
+             p.pad.button(SDL_CONTROLLER_BUTTON_A, false);
+             EXPECT_EQ(battle::player_1_action::instances->bombs_placed, 1) << "A puts a bomb";
+         }},
+        {65, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, true); }},
+        {67, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_START, false); }},
+        {70,
+         [&] {
+             EXPECT_TRUE(shown(e, "go_pause_board"));
+             EXPECT_EQ(e.screen_name(), "play_multi");
          }},
     });
 }
