@@ -459,6 +459,35 @@ TEST_F(BattleMapTest, Player1ExplosionPublishesItsPiecesAndAngles) {
     EXPECT_FALSE(cell(*gen.tileBank, 5, 5).active_self());
 }
 
+TEST_F(BattleMapTest, Player2sBombExplodesOnPlayer1AndPublishesItsPieces) {
+    // Player 2's bomb, made on player 1's device from player 2's event, explodes there like player 1's own:
+    // its pieces go out with their angles; it takes nothing from player 1's bomb count.
+    player_1_gen_stone& gen = player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    for (const Ref<GameObject>& e : gen.list_Enemy)
+        world.engine.destroy(*e.get());
+    for (auto [c, r] : {std::pair{9, 5}, {9, 6}, {9, 4}, {10, 5}, {8, 5}})
+        cell(*gen.tileBank, c, r).set_active(false);
+    GamePlay_multi& match = *GamePlay_multi::instances.get();
+    p1.events.content_bomb.clear();
+    player_1_2_action::instances->apply_events("+9-5");
+    world.step();
+    EXPECT_TRUE(cell(*gen.tileBank, 9, 5).active_self()) << "the bomb's cell blocks";
+    // A second later player 1 places its own in its corner and steps aside.
+    world.run(1.0f);
+    p1.DatBomb();
+    p1.game_object().set_position(Vec3{3.0f, 1.0f, 0.0f});
+    world.run(2.2f);
+    const std::string& bombs = p1.events.content_bomb;
+    for (const char* piece : {"+explo_mid-9-5-0", "+ngon_ani-9-6-0", "+ngon_ani-9-4-180",
+                              "+ngon_ani-10-5-270", "+ngon_ani-8-5-90"})
+        EXPECT_NE(bombs.find(piece), std::string::npos) << piece << " in " << bombs;
+    EXPECT_EQ(match.player_1_bomb_count, 1) << "player 2's bomb took nothing from player 1's count";
+    world.run(1.0f);
+    EXPECT_EQ(match.player_1_bomb_count, 0) << "player 1's own gave its count back";
+    EXPECT_FALSE(cell(*gen.tileBank, 9, 5).active_self());
+}
+
 TEST_F(BattleMapTest, Player2BombsRefusedOnStonesAndOffTheField) {
     player1(1);
     player_1_2_action& p2 = *player_1_2_action::instances.get();
