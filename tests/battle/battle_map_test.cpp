@@ -409,6 +409,41 @@ TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {
     }
 }
 
+TEST_F(BattleMapTest, TheResultComes3Point1SecondsAfterTheFirstDeath) {
+    struct Case {
+        bool on_player_2;  ///< which device
+        bool player_1_died, player_2_died;
+        const char* result;  ///< that device's result
+    };
+    const Case cases[] = {
+        {false, true, false, "loose"}, {false, false, true, "win"},  {false, true, true, "loose"},
+        {true, true, false, "win"},    {true, false, true, "loose"}, {true, true, true, "loose"},
+    };
+    // A result asks for an advert at the next screen; none fills here, so each case plays at once.
+    world.ads().set_fill(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on_player_2 ? "player 2" : "player 1") +
+                     (c.player_1_died ? ", 1 died" : "") + (c.player_2_died ? ", 2 died" : ""));
+        const std::string text = player1(1).content;
+        if (c.on_player_2) {
+            player2(text);
+            player_2_event& p2 = *player_2_event::instances.get();
+            p2.player_1_die_status = c.player_1_died;
+            p2.player_2_die_status = c.player_2_died;
+        } else {
+            player_1_action& p1 = *player_1_action::instances.get();
+            p1.player_1_die_status = c.player_1_died;
+            p1.player_2_die_status = c.player_2_died;
+        }
+        GamePlay_multi& match = *GamePlay_multi::instances.get();
+        std::string& result = c.on_player_2 ? match.p2_win_or_loose : match.p1_win_or_loose;
+        world.run(3.0f);
+        EXPECT_EQ(result, "") << "not yet";
+        world.run(0.2f);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
 TEST_F(BattleMapTest, BombControlsWaitForTheMapAndStopAtDeath) {
     session().level_multi = 1;
     world.engine.load_scene_now("play_multi");
