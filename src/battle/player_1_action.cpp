@@ -123,24 +123,6 @@ void player_1_action::update() {
     walk_step(self, dt, kLook, [this](int c, int r) { return may_enter(c, r); });
 }
 
-void player_1_action::press(bomber::Dir d) {
-    if (playing() && !die_staus)
-        press_direction(d);
-}
-
-void player_1_action::press_UP() {
-    press(bomber::Dir::up);
-}
-void player_1_action::press_Down() {
-    press(bomber::Dir::down);
-}
-void player_1_action::press_Left() {
-    press(bomber::Dir::left);
-}
-void player_1_action::press_Right() {
-    press(bomber::Dir::right);
-}
-
 void player_1_action::release_direction() {
     release_test(std::nullopt, nullptr);
 }

@@ -31,10 +31,6 @@ class player_1_action : public Behaviour, public bomber::BomberFigure {
     void write_state(nlohmann::json& out) const override;
 
     // Controls.
-    void press_UP();
-    void press_Down();
-    void press_Left();
-    void press_Right();
     void DatBomb();
     /// A direction control was let go (a key or a pad button).
     void release_direction();
@@ -58,7 +54,7 @@ class player_1_action : public Behaviour, public bomber::BomberFigure {
 
   private:
     bool playing() const;
-    void press(bomber::Dir d);
+    bool takes_directions() const override { return playing() && !die_staus; }
     std::string prefix_;
     BattleChannel state_channel_, event_channel_;
     bool death_delivered_ = false;  ///< a state write carrying "+die" reached the server

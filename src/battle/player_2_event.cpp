@@ -269,24 +269,6 @@ void player_2_event::on_contact_begin(GameObject& other) {
     events.add(kPlayer2DeathItem);
 }
 
-void player_2_event::press(bomber::Dir d) {
-    if (playing())
-        press_direction(d);
-}
-
-void player_2_event::press_UP() {
-    press(bomber::Dir::up);
-}
-void player_2_event::press_Down() {
-    press(bomber::Dir::down);
-}
-void player_2_event::press_Left() {
-    press(bomber::Dir::left);
-}
-void player_2_event::press_Right() {
-    press(bomber::Dir::right);
-}
-
 void player_2_event::release_direction() {
     walker.press_status = false;
 }

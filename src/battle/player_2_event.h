@@ -35,10 +35,6 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     void write_state(nlohmann::json& out) const override;
 
     // Controls.
-    void press_UP();
-    void press_Down();
-    void press_Left();
-    void press_Right();
     void DatBomb();
     /// A direction control was let go (a key or a pad button): stop at the next cell.
     void release_direction();
@@ -79,7 +75,7 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
 
   private:
     bool playing() const;
-    void press(bomber::Dir d);
+    bool takes_directions() const override { return playing(); }
     void apply_bomb_item(std::string_view item, bool& exploded);
     std::string prefix_;
     BattleChannel state_channel_, event_channel_, read_state_, read_events_;

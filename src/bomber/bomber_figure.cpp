@@ -42,7 +42,9 @@ void BomberFigure::play(GameObject& self, std::string_view animation) {
         a->play(std::string(animation));
 }
 
-void BomberFigure::press_direction(Dir d) {
+void BomberFigure::press(Dir d) {
+    if (!takes_directions())
+        return;
     move_bat_tu = true;
     walker.press(d);
 }

@@ -98,12 +98,20 @@ class BomberFigure {
     /// The figure's own sheet (its hit and invincible pictures).
     std::string new_Sprites;
 
+    // Operations called by the scene's direction controls (and their keys and gamepad); a press counts
+    // only while `takes_directions` says so.
+    void press_UP() { press(Dir::up); }
+    void press_Down() { press(Dir::down); }
+    void press_Left() { press(Dir::left); }
+    void press_Right() { press(Dir::right); }
+
   protected:
     BomberFigure() = default;
     ~BomberFigure() = default;
 
-    /// A direction control was pressed: it also starts the shield's countdown.
-    void press_direction(Dir d);
+    /// Whether a direction press counts now; each figure has its own rule (its map built, its round not
+    /// lost, no board up, alive).
+    virtual bool takes_directions() const { return true; }
 
     // Frame steps, each called once per frame in the figure's order (dt in scaled seconds).
     /// The 0.3 s after a bomb in which the figure may walk back across it.
@@ -170,6 +178,8 @@ class BomberFigure {
     static Vec3 position_of(const GameObject& self);
     static void move_to(GameObject& self, Vec3 p);
     void finish_walk(GameObject& self, std::optional<Dir> dir, const FigureLook& look);
+    /// A direction control was pressed: when it counts, walks that way and starts the shield's countdown.
+    void press(Dir d);
 };
 
 }  // namespace kb::bomber

@@ -66,11 +66,6 @@ bool bomber_play_new::round_lost_by_time() const {
     return m && m->time_up;
 }
 
-void bomber_play_new::press(Dir d) {
-    if (!round_lost_by_time())
-        press_direction(d);
-}
-
 void bomber_play_new::release_direction() {
     release_test(std::nullopt, manager());
 }

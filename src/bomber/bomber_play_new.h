@@ -32,10 +32,6 @@ class bomber_play_new : public Behaviour, public BomberFigure {
     void write_state(nlohmann::json& out) const override;
 
     // Operations called by the scene's controls.
-    void press_UP() { press(Dir::up); }
-    void press_Down() { press(Dir::down); }
-    void press_Left() { press(Dir::left); }
-    void press_Right() { press(Dir::right); }
     void DatBomb();
     void _player_SetDefault();
     void _MakeInstance() { instances.make(this); }
@@ -47,7 +43,7 @@ class bomber_play_new : public Behaviour, public BomberFigure {
   private:
     /// The round manager's clock ran out: the round is lost and input no longer counts.
     bool round_lost_by_time() const;
-    void press(Dir d);
+    bool takes_directions() const override { return !round_lost_by_time(); }
     GamePlay_manager_bomb_new* manager() const;
 };
 

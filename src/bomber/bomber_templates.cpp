@@ -207,8 +207,8 @@ void register_templates(Engine& engine) {
     t.add(std::string(path::joystick), [](Engine& e) -> GameObject& {
         using P = bomber_play_new;
         return pieces::direction_pad(
-            e, {kit::instance_handler(&P::press_UP), kit::instance_handler(&P::press_Right),
-                kit::instance_handler(&P::press_Down), kit::instance_handler(&P::press_Left),
+            e, {kit::instance_handler<P>(&P::press_UP), kit::instance_handler<P>(&P::press_Right),
+                kit::instance_handler<P>(&P::press_Down), kit::instance_handler<P>(&P::press_Left),
                 kit::instance_handler(&P::release_direction)});
     });
 

@@ -49,10 +49,9 @@ void player_action::start() {
     player_pos = game_object().position();
 }
 
-void player_action::press(Dir d) {
-    if (GamePlay_manager* m = manager(); m && !m->takes_input())
-        return;
-    press_direction(d);
+bool player_action::takes_directions() const {
+    const GamePlay_manager* m = manager();
+    return !m || m->takes_input();
 }
 
 void player_action::release_direction() {

@@ -33,10 +33,6 @@ class player_action : public Behaviour, public bomber::BomberFigure {
     std::string bomb_ani_team;
 
     // Operations called by the scene's controls (ignored while a board is up or the game is frozen).
-    void press_UP() { press(bomber::Dir::up); }
-    void press_Down() { press(bomber::Dir::down); }
-    void press_Left() { press(bomber::Dir::left); }
-    void press_Right() { press(bomber::Dir::right); }
     void DatBomb();
     void _player_SetDefault();
     void _MakeInstance() { instances.make(this); }
@@ -50,7 +46,7 @@ class player_action : public Behaviour, public bomber::BomberFigure {
     std::optional<bomber::Dir> walking() const;
 
   private:
-    void press(bomber::Dir d);
+    bool takes_directions() const override;
     GamePlay_manager* manager() const;
 };
 

@@ -49,10 +49,9 @@ void player_action_new::start() {
         engine().log().write("player_action_new: no gen_stone_new in the scene");
 }
 
-void player_action_new::press(Dir d) {
-    if (GamePlay_manager* m = manager(); m && !m->takes_input())
-        return;
-    press_direction(d);
+bool player_action_new::takes_directions() const {
+    const GamePlay_manager* m = manager();
+    return !m || m->takes_input();
 }
 
 void player_action_new::release_direction() {

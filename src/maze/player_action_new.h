@@ -43,10 +43,6 @@ class player_action_new : public Behaviour, public bomber::BomberFigure {
     std::string boom_new_ani;
 
     // Operations called by the scene's controls (ignored while a board is up or the game is frozen).
-    void press_UP() { press(bomber::Dir::up); }
-    void press_Down() { press(bomber::Dir::down); }
-    void press_Left() { press(bomber::Dir::left); }
-    void press_Right() { press(bomber::Dir::right); }
     /// Starts a trail when none is being laid.
     void DatBomb();
     /// The power-up reset; the player keeps walking through its own trail walls.
@@ -58,7 +54,7 @@ class player_action_new : public Behaviour, public bomber::BomberFigure {
     Cell cell() const;
 
   private:
-    void press(bomber::Dir d);
+    bool takes_directions() const override;
     bool may_enter(int c, int r) const;
     void trail_step(float dt);
     void lay_marker(Cell at);
