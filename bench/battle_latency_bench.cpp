@@ -19,8 +19,6 @@
 // - the largest step of a remote figure's picture in one frame, in cells: player 1's figure and the enemy
 //   copies on player 2 (the enemies walk for `--enemy-seconds`, then leave), player 2's figure on player 1
 //   (player 2 walks a cell and back during that time).
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +27,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,9 +45,8 @@
 #include "session/session_test_support.h"
 #include "support/loopback_proxy.h"
 #include "support/server_process.h"
+#include "support/spawn.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -105,25 +98,9 @@ class LineReader {
     };
 
     explicit LineReader(const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            throw std::runtime_error("no pipe");
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (rc != 0) {
-            ::close(fds[0]);
-            throw std::runtime_error("cannot start " + args[0]);
-        }
-        fd_ = fds[0];
+        const test::SpawnedProgram started = test::spawn_with_output(args);
+        pid_ = started.pid;
+        fd_ = started.output;
         reader_ = std::thread([this] { read_loop(); });
     }
     ~LineReader() {
@@ -309,16 +286,8 @@ int run(const Options& o) {
     BombTraffic traffic;
     proxy.observe_replies([&](const test::RawHttpMessage& request, const test::RawHttpMessage& reply,
                               Clock::time_point came) { traffic.heard(request, reply, came); });
-    if (o.drop_every > 0) {
-        auto seen = std::make_shared<int>(0);
-        proxy.drop_replies(1 << 30, [seen, every = o.drop_every](const test::RawHttpMessage& r) {
-            const std::string& line = r.start_line;
-            const bool play =
-                r.body.find("pl_1_") != std::string::npos || r.body.find("_pl_2_") != std::string::npos ||
-                line.find("pl_1_") != std::string::npos || line.find("_pl_2_") != std::string::npos;
-            return play && ++*seen % every == 0;
-        });
-    }
+    if (o.drop_every > 0)
+        proxy.drop_replies(1 << 30, test::every_nth_play_request(o.drop_every));
     const std::string battle = proxy.base_url() + "bomber_file/";
 
     test::TestWorld world(static_cast<std::uint64_t>(o.seed), [&](ServiceBundleConfig& c) {

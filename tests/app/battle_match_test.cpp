@@ -345,16 +345,9 @@ TEST_F(BattleMatchTest, AServerHeldForFiveSecondsLosesAndDoublesNothing) {
 }
 
 TEST_F(BattleMatchTest, OneReplyInTenLostLosesAndDoublesNothing) {
-    auto seen = std::make_shared<int>(0);
-    play(Route::proxied, {}, [seen](test::LoopbackProxy& p) {
+    play(Route::proxied, {}, [](test::LoopbackProxy& p) {
         // The play files' requests (the lobby's own are not this test's matter).
-        p.drop_replies(1 << 20, [seen](const test::RawHttpMessage& r) {
-            const bool play = r.body.find("pl_1_") != std::string::npos ||
-                              r.body.find("_pl_2_") != std::string::npos ||
-                              r.start_line.find("pl_1_") != std::string::npos ||
-                              r.start_line.find("_pl_2_") != std::string::npos;
-            return play && ++*seen % 10 == 0;
-        });
+        p.drop_replies(1 << 20, test::every_nth_play_request(10));
     });
     expect_a_whole_match();
     EXPECT_GT(proxy->dropped(), 0);

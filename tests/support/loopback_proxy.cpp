@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace kb::test {
 
@@ -141,6 +142,16 @@ void LoopbackProxy::serve(int client) {
     std::lock_guard lock(mutex_);
     open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), client), open_fds_.end());
     ::close(client);
+}
+
+LoopbackProxy::Filter every_nth_play_request(int n) {
+    auto seen = std::make_shared<int>(0);
+    return [seen, n](const RawHttpMessage& r) {
+        auto names = [&r](const char* part) {
+            return r.body.find(part) != std::string::npos || r.start_line.find(part) != std::string::npos;
+        };
+        return (names("pl_1_") || names("_pl_2_")) && ++*seen % n == 0;
+    };
 }
 
 }  // namespace kb::test

@@ -82,4 +82,8 @@ class LoopbackProxy {
     std::thread acceptor_;
 };
 
+/// A filter for `LoopbackProxy::drop_replies`: every `n`th request for a battle's play files (the two
+/// players' state and event files, counted from the first); the lobby's and the map's requests pass.
+LoopbackProxy::Filter every_nth_play_request(int n);
+
 }  // namespace kb::test

@@ -1,9 +1,7 @@
 #include "support/server_process.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
+#include "support/spawn.h"
 
 namespace kb::test {
 
@@ -23,9 +21,6 @@ std::string ServerProcess::executable() {
 }
 
 ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> extra_args) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
     std::vector<std::string> args = {executable(), "--bind", "127.0.0.1", "--root", root};
     if (std::find(extra_args.begin(), extra_args.end(), "--port") == extra_args.end()) {
         args.push_back("--port");
@@ -36,22 +31,9 @@ ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> e
         args.push_back("--battle-secret-file");
         args.push_back(secret_dir_.file("battle_secret.txt"));
     }
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        throw std::runtime_error("cannot start " + executable());
-    }
-    out_fd_ = fds[0];
+    const SpawnedProgram started = spawn_with_output(args);
+    pid_ = started.pid;
+    out_fd_ = started.output;
 
     // Read until the "listening on" line names the port (or the server gives up).
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
