@@ -11,6 +11,7 @@
 #include "battle/player_1_2_action.h"
 #include "battle/player_1_action.h"
 #include "battle/player_1_brick.h"
+#include "bomber/field_build.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -31,13 +32,6 @@ namespace {
 
 /// The start corners' floor on player 1: never an enemy's cell.
 constexpr std::string_view kCornerFloor = "nomove_offoffzz";
-
-bool plain_brick(const GameObject& t) {
-    return t.active_self() && t.name() == tile::brick;
-}
-bool open_floor(const GameObject& t) {
-    return !t.active_self() && t.name() == tile::empty;
-}
 
 }  // namespace
 
@@ -87,20 +81,6 @@ void player_1_gen_stone::update() {
         generate();
 }
 
-int player_1_gen_stone::find_cell(Random& random, bool (*test)(const GameObject&)) const {
-    const bomber::TileBank& bank = *tileBank;
-    const int s = random.range(grid::stride + 1, grid::last_row_start);
-    for (int i = s; i < grid::last_row_start; ++i) {
-        if (test(*bank[static_cast<std::size_t>(i)]))
-            return i;
-    }
-    for (int i = s; i >= grid::stride; --i) {
-        if (test(*bank[static_cast<std::size_t>(i)]))
-            return i;
-    }
-    return -1;
-}
-
 void player_1_gen_stone::make_cells(Random& random) {
     Engine& e = engine();
     bomber::TileBank& bank = *tileBank;
@@ -140,7 +120,7 @@ void player_1_gen_stone::hide_items(Random& random) {
                                                    "di_xuyen"};
     for (int n = 0; n < 10; ++n) {
         std::string_view item = kItems[random.range(0, 5)];
-        const int i = find_cell(random, plain_brick);
+        const int i = bomber::find_cell(*tileBank, random, bomber::plain_brick);
         if (i >= 0)
             (*tileBank)[static_cast<std::size_t>(i)]->set_name(std::string(tile::hidden_prefix) +
                                                                std::string(item));
@@ -153,7 +133,7 @@ void player_1_gen_stone::place_enemies(Random& random, MapText& map) {
     for (int kind = 0; kind < 5; ++kind) {
         so_luong_enemy = counts[kind];
         for (int k = 0; k < so_luong_enemy; ++k) {
-            const int i = find_cell(random, open_floor);
+            const int i = bomber::find_cell(*tileBank, random, bomber::open_floor);
             if (i < 0)
                 continue;
             const Vec3 p = grid::getPos(i);

@@ -57,7 +57,6 @@ class player_1_gen_stone : public Behaviour {
     void make_cells(Random& random);
     void hide_items(Random& random);
     void place_enemies(Random& random, MapText& map);
-    int find_cell(Random& random, bool (*test)(const GameObject&)) const;
     void send_map();
 
     std::string prefix_;

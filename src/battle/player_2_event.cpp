@@ -26,11 +26,6 @@ namespace {
 constexpr bomber::FigureLook kLook{art::anim_stand, art::anim_up,    art::anim_down,
                                    art::anim_left,  art::anim_right, art::anim_die};
 
-bool on_map(float x, float y) {
-    return x >= 0.0f && x <= static_cast<float>(bomber::grid::cols) && y >= 0.0f &&
-           y <= static_cast<float>(bomber::grid::rows);
-}
-
 }  // namespace
 
 void player_2_event::start() {
@@ -198,7 +193,7 @@ void player_2_event::apply_player1_state(std::string_view text) {
 
 void player_2_event::apply_bomb_item(std::string_view item, bool& exploded) {
     std::optional<BombEvent> ev = parse_bomb_item(item);
-    if (!ev || !on_map(ev->x, ev->y))
+    if (!ev || !bomber::grid::on_field(ev->x, ev->y))
         return;
     Engine& e = engine();
     if (ev->placed) {

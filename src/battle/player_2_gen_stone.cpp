@@ -25,15 +25,6 @@ namespace tile = bomber::tile;
 namespace grid = bomber::grid;
 namespace art = bomber::art;
 
-namespace {
-
-bool on_map(float x, float y) {
-    return x >= 0.0f && x <= static_cast<float>(grid::cols) && y >= 0.0f &&
-           y <= static_cast<float>(grid::rows);
-}
-
-}  // namespace
-
 void player_2_gen_stone::awake() {
     instances.make(this);
 }
@@ -128,7 +119,7 @@ void player_2_gen_stone::build(std::string_view text) {
     for (const EnemySpawn& spawn : map.enemies) {
         // An unreadable item or one off the map keeps its place in the list, so later enemies keep their
         // numbers.
-        if (!spawn.valid || !on_map(static_cast<float>(spawn.x), static_cast<float>(spawn.y))) {
+        if (!spawn.valid || !grid::on_field(spawn.x, spawn.y)) {
             list_Enemy.emplace_back();
             continue;
         }
@@ -228,7 +219,7 @@ void player_2_gen_stone::apply_enemy_positions(const Player1StateReport& report)
             continue;
         }
         const std::optional<EnemyState>& s = report.enemies[i];
-        if (!s || !on_map(s->x, s->y))
+        if (!s || !grid::on_field(s->x, s->y))
             continue;
         if (player_2_enemy_move* move = copy->get<player_2_enemy_move>())
             move->report(s->x, s->y, s->direction);
@@ -248,7 +239,7 @@ void player_2_gen_stone::apply_enemy_death(std::string_view item) {
     dead_[n] = true;
     ++enemies_died;
     Engine& e = engine();
-    if (on_map(death->x, death->y)) {
+    if (grid::on_field(death->x, death->y)) {
         if (GameObject* fx = e.instantiate(path::enemy_die, Vec3{death->x, death->y, 1.0f}, 0.0f))
             e.destroy(*fx, 0.9f);
     }

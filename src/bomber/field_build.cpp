@@ -102,32 +102,32 @@ int FieldBuild::run(std::vector<Ref<GameObject>>& enemy_bank) {
     return created;
 }
 
-int FieldBuild::find_cell(const std::function<bool(const GameObject&)>& test) {
-    const int s = engine_.random().range(18, grid::last_row_start);
-    const int end = std::min<int>(grid::last_row_start, static_cast<int>(bank_.size()));
+int find_cell(const TileBank& bank, Random& random, const std::function<bool(const GameObject&)>& test) {
+    const int s = random.range(grid::stride + 1, grid::last_row_start);
+    const int end = std::min<int>(grid::last_row_start, static_cast<int>(bank.size()));
     for (int i = s; i < end; ++i) {
-        if (test(*bank_[static_cast<std::size_t>(i)]))
+        if (test(*bank[static_cast<std::size_t>(i)]))
             return i;
     }
     for (int i = std::min(s, end - 1); i >= grid::stride; --i) {
-        if (test(*bank_[static_cast<std::size_t>(i)]))
+        if (test(*bank[static_cast<std::size_t>(i)]))
             return i;
     }
     return -1;
 }
 
-namespace {
-
-bool plain_brick(const GameObject& t) {
-    return t.active_self() && t.name() == tile::brick;
+bool plain_brick(const GameObject& tile) {
+    return tile.active_self() && tile.name() == tile::brick;
 }
 
-}  // namespace
+bool open_floor(const GameObject& tile) {
+    return !tile.active_self() && tile.name() == tile::empty;
+}
 
 void FieldBuild::gen_reward() {
     for (int n = 0; n < 10; ++n) {
         std::string_view word = tile::item_words[engine_.random().range(0, 5)];
-        const int i = find_cell(plain_brick);
+        const int i = find_cell(bank_, engine_.random(), plain_brick);
         if (i < 0)
             continue;
         bank_[static_cast<std::size_t>(i)]->set_name(std::string(tile::hidden_prefix) + std::string(word));
@@ -135,7 +135,7 @@ void FieldBuild::gen_reward() {
 }
 
 void FieldBuild::gen_gate() {
-    const int i = find_cell(plain_brick);
+    const int i = find_cell(bank_, engine_.random(), plain_brick);
     if (i >= 0)
         bank_[static_cast<std::size_t>(i)]->set_name(std::string(tile::gate));
 }
@@ -145,8 +145,7 @@ int FieldBuild::gen_enemy(int level, std::vector<Ref<GameObject>>& enemy_bank) {
     int created = 0;
     for (int k = 0; k < 5; ++k) {
         for (int n = 0; n < counts[k]; ++n) {
-            const int i =
-                find_cell([](const GameObject& t) { return !t.active_self() && t.name() == tile::empty; });
+            const int i = find_cell(bank_, engine_.random(), open_floor);
             if (i < 0)
                 continue;
             GameObject* e = engine_.instantiate(config_.enemies[static_cast<std::size_t>(k)]);

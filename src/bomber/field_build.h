@@ -13,9 +13,18 @@
 namespace kb {
 class Engine;
 class GameObject;
+class Random;
 }  // namespace kb
 
 namespace kb::bomber {
+
+/// A random cell of `bank` whose tile passes `test`: start in 18..169, walk up to 169, then down to 17; -1
+/// when none passes. Power-ups, the gate and enemies find their cells this way.
+int find_cell(const TileBank& bank, Random& random, const std::function<bool(const GameObject&)>& test);
+/// A shown plain brick: where a power-up or the gate can hide.
+bool plain_brick(const GameObject& tile);
+/// Hidden empty floor: where an enemy can start.
+bool open_floor(const GameObject& tile);
 
 /// What a tile was made as, for the picture hook.
 enum class TileKind {
@@ -63,9 +72,6 @@ class FieldBuild {
     /// The whole build at that level. Each created enemy is appended to `enemy_bank`; returns their number.
     int run(std::vector<Ref<GameObject>>& enemy_bank);
 
-    /// A random cell whose tile passes `test`: start in 18..169, walk up to 169, then down to 17; -1 when
-    /// none passes.
-    int find_cell(const std::function<bool(const GameObject&)>& test);
     /// Hides ten power-ups under plain bricks (a word may be drawn twice; each brick takes one).
     void gen_reward();
     /// Hides the gate under a plain brick.

@@ -30,6 +30,10 @@ constexpr int index(int c, int r) {
 constexpr bool on_field(int c, int r) {
     return c >= 0 && c <= cols && r >= 0 && r <= rows;
 }
+/// True when the point (x, y) lies on the field, its edges included.
+constexpr bool on_field(float x, float y) {
+    return x >= 0.0f && x <= static_cast<float>(cols) && y >= 0.0f && y <= static_cast<float>(rows);
+}
 /// The centre of cell `i`: (i mod 17, i div 17, 0).
 inline Vec3 getPos(int i) {
     return {static_cast<float>(i % stride), static_cast<float>(i / stride), 0.0f};
