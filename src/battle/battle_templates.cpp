@@ -10,6 +10,7 @@
 #include "battle/player_2_bomb.h"
 #include "battle/player_2_enemy_move.h"
 #include "bomber/bomber_art.h"
+#include "bomber/bomber_templates.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 
@@ -19,23 +20,12 @@ namespace art = bomber::art;
 
 namespace {
 
-/// A picture `cells` world units wide on an object of scale `scale`.
-SpriteRenderer& picture(GameObject& o, std::string_view sheet, int index, float scale, float cells,
-                        int order) {
-    SpriteRenderer& s = o.add_sprite(std::string(sheet), index);
-    s.size = {cells / scale, cells / scale};
-    s.order = order;
-    return s;
-}
+using bomber::pieces::picture;
 
-/// A cell at scale 6 with a one-cell collider (neighbours only touch, which is no contact).
+/// A cell at scale 6 with a one-cell collider, showing `sprite` of the main sheet (none below 0).
 GameObject& cell(Engine& e, std::string_view name, int sprite) {
-    GameObject& o = e.create_object(std::string(name));
-    o.local_scale = {6.0f, 6.0f, 1.0f};
-    if (sprite >= 0)
-        picture(o, art::main_sheet, sprite, 6.0f, 1.0f, art::order_tile);
-    o.add_box_collider({1.0f / 6.0f, 1.0f / 6.0f});
-    return o;
+    return bomber::pieces::tile_object(e, name, sprite >= 0 ? art::main_sheet : std::string_view(), sprite,
+                                       6.0f);
 }
 
 /// A figure whose picture is a child "look" (so the picture can glide while the object jumps).
@@ -46,24 +36,6 @@ GameObject& remote_figure(Engine& e, std::string name, std::string_view sheet, i
     GameObject& look = e.create_object("look", &o);
     picture(look, sheet, sprite, scale, 0.9f, order);
     look.add_animator(std::move(animation));
-    return o;
-}
-
-GameObject& piece_template(Engine& e, std::string_view name, int sprite, std::string_view animation) {
-    GameObject& o = e.create_object(std::string(name));
-    o.set_tag("explo");
-    picture(o, art::flame_sheet, sprite, 1.0f, 1.0f, art::order_flame);
-    o.add_animator(std::string(animation));
-    o.add_body(BodyType::kinematic);
-    o.add_box_collider({0.9f, 0.9f});
-    e.destroy(o, 0.5f);
-    return o;
-}
-
-GameObject& effect(Engine& e, std::string_view name, int sprite, std::string_view animation) {
-    GameObject& o = e.create_object(std::string(name));
-    picture(o, art::flame_sheet, sprite, 1.0f, 1.0f, art::order_flame);
-    o.add_animator(std::string(animation));
     return o;
 }
 
@@ -135,18 +107,23 @@ void register_match_templates(Engine& engine) {
         return o;
     });
     const std::string folder(path::piece_folder);
-    t.add(folder + std::string(piece::centre),
-          [](Engine& e) -> GameObject& { return piece_template(e, piece::centre, 0, "explo_giua"); });
-    t.add(folder + std::string(piece::middle),
-          [](Engine& e) -> GameObject& { return piece_template(e, piece::middle, 1, "explo_ngang"); });
-    t.add(folder + std::string(piece::tip),
-          [](Engine& e) -> GameObject& { return piece_template(e, piece::tip, 2, "explo_ngon"); });
-    t.add(folder + std::string(piece::stopped),
-          [](Engine& e) -> GameObject& { return piece_template(e, piece::stopped, 3, "explo_add"); });
+    t.add(folder + std::string(piece::centre), [](Engine& e) -> GameObject& {
+        return bomber::pieces::flame(e, piece::centre, art::flame_sheet, 0, "explo_giua");
+    });
+    t.add(folder + std::string(piece::middle), [](Engine& e) -> GameObject& {
+        return bomber::pieces::flame(e, piece::middle, art::flame_sheet, 1, "explo_ngang");
+    });
+    t.add(folder + std::string(piece::tip), [](Engine& e) -> GameObject& {
+        return bomber::pieces::flame(e, piece::tip, art::flame_sheet, 2, "explo_ngon");
+    });
+    t.add(folder + std::string(piece::stopped), [](Engine& e) -> GameObject& {
+        return bomber::pieces::flame(e, piece::stopped, art::flame_sheet, 3, "explo_add");
+    });
     t.add(std::string(path::brick_anim),
-          [](Engine& e) -> GameObject& { return effect(e, "brick_anim", 4, "brick_anim"); });
-    t.add(std::string(path::enemy_die),
-          [](Engine& e) -> GameObject& { return effect(e, "enemy_die_new", 5, "enemy_die"); });
+          [](Engine& e) -> GameObject& { return bomber::pieces::effect(e, "brick_anim", 4, "brick_anim"); });
+    t.add(std::string(path::enemy_die), [](Engine& e) -> GameObject& {
+        return bomber::pieces::effect(e, "enemy_die_new", 5, "enemy_die");
+    });
 }
 
 }  // namespace kb::battle

@@ -46,6 +46,13 @@ GameObject& flame(Engine& e, std::string_view name, std::string_view sheet, int 
     return o;
 }
 
+GameObject& effect(Engine& e, std::string_view name, int index, std::string_view animation) {
+    GameObject& o = e.create_object(std::string(name));
+    picture(o, art::flame_sheet, index, 1.0f, 1.0f, art::order_flame);
+    o.add_animator(std::string(animation));
+    return o;
+}
+
 GameObject& direction_pad(Engine& e, const PadHandlers& handlers) {
     GameObject& pad = e.create_object("joystick");
     pad.add_ui({}, {212.0f, 212.0f});
@@ -109,13 +116,6 @@ using pieces::tile_object;
 
 GameObject& flame(Engine& e, std::string_view name, int index) {
     return pieces::flame(e, name, art::flame_sheet, index, name);
-}
-
-GameObject& effect(Engine& e, std::string_view name, int index) {
-    GameObject& o = e.create_object(std::string(name));
-    picture(o, art::flame_sheet, index, 1.0f, 1.0f, art::order_flame);
-    o.add_animator(std::string(name));
-    return o;
 }
 
 void add_shared_canvas_templates(Engine& engine) {
@@ -193,8 +193,9 @@ void register_templates(Engine& engine) {
     t.add(std::string(path::flame_tip), [](Engine& e) -> GameObject& { return flame(e, "explo_ngon", 2); });
     t.add(std::string(path::flame_effect), [](Engine& e) -> GameObject& { return flame(e, "explo_add", 3); });
     t.add(std::string(path::brick_crumble),
-          [](Engine& e) -> GameObject& { return effect(e, "brick_anim", 4); });
-    t.add(std::string(path::enemy_die), [](Engine& e) -> GameObject& { return effect(e, "enemy_die", 5); });
+          [](Engine& e) -> GameObject& { return pieces::effect(e, "brick_anim", 4, "brick_anim"); });
+    t.add(std::string(path::enemy_die),
+          [](Engine& e) -> GameObject& { return pieces::effect(e, "enemy_die", 5, "enemy_die"); });
     t.add(std::string(path::bomb_enemy), [](Engine& e) -> GameObject& {
         GameObject& o = e.create_object("bomb_enemy");
         o.add<bomb_enemy>().giua_anim = std::string(path::flame_middle);

@@ -61,6 +61,9 @@ GameObject& tile_object(Engine& e, std::string_view name, std::string_view sheet
 GameObject& flame(Engine& e, std::string_view name, std::string_view sheet, int index,
                   std::string_view animation);
 
+/// A one-cell effect (no collider) showing picture `index` of the flame sheet and playing `animation`.
+GameObject& effect(Engine& e, std::string_view name, int index, std::string_view animation);
+
 /// What the controls of a direction pad call: a press of each direction, and the release of any of them.
 struct PadHandlers {
     std::function<void()> up, right, down, left, release;
