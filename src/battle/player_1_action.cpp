@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/battle_figure.h"
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
-#include "battle/bomb_placing.h"
 #include "battle/event_writer.h"
 #include "battle/gameplay_multi.h"
 #include "bomber/bomber_art.h"
@@ -53,11 +53,7 @@ std::string player_1_action::state_message() const {
     const Vec3 p = game_object().position();
     s.x = p.x;
     s.y = p.y;
-    s.direction = walker.move_up      ? "u"
-                  : walker.move_left  ? "l"
-                  : walker.move_right ? "r"
-                  : walker.move_down  ? "d"
-                                      : "no";
+    s.direction = direction_item(*this);
     s.speed = speed;
     s.dead = player_1_die_status;
     for (const Ref<GameObject>& ref : list_Enemy) {

@@ -1,4 +1,4 @@
-#include "battle/bomb_placing.h"
+#include "battle/battle_figure.h"
 
 #include "bomber/bomber_figure.h"
 #include "bomber/grid.h"
@@ -29,6 +29,11 @@ PlacedBomb place_bomb(bomber::BomberFigure& figure, GameObject& self, int& count
     figure.di_xuyen = 1;
     figure.dat_bom_status = true;
     return placed;
+}
+
+const char* direction_item(const bomber::BomberFigure& figure) {
+    const bomber::GridWalker& w = figure.walker;
+    return w.move_up ? "u" : w.move_left ? "l" : w.move_right ? "r" : w.move_down ? "d" : "no";
 }
 
 }  // namespace kb::battle

@@ -12,6 +12,8 @@ class BomberFigure;
 
 namespace kb::battle {
 
+// What both battle players' figures do alike on their own devices.
+
 /// Where a battle figure's bomb went: its object (null when none was placed) and its cell.
 struct PlacedBomb {
     GameObject* bomb = nullptr;
@@ -25,5 +27,9 @@ struct PlacedBomb {
 /// figure may walk back across it.
 PlacedBomb place_bomb(bomber::BomberFigure& figure, GameObject& self, int& count, int max,
                       const std::string& name);
+
+/// The direction item of a battle figure's state message: of its walking flags, the first set among up
+/// ("u"), left ("l"), right ("r") and down ("d"), else "no".
+const char* direction_item(const bomber::BomberFigure& figure);
 
 }  // namespace kb::battle
