@@ -11,6 +11,7 @@
 #include "battle/player_2_event.h"
 #include "battle/player_2_gen_stone.h"
 #include "bomber/bomber_art.h"
+#include "bomber/bomber_templates.h"
 #include "kit/pause_board.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -71,16 +72,16 @@ GamePlay_multi& build_match(Engine& engine) {
 /// and gamepad buttons press these same controls.
 template <class T>
 void bind_pad(Engine& engine) {
+    const bomber::pieces::PadHandlers steer = bomber::pieces::pad_handlers<T>();
     struct Control {
         const char* name;
-        void (T::*press)();
+        const std::function<void()>& press;
     };
-    for (const Control& c :
-         {Control{"joystick_up", &T::press_UP}, Control{"joystick_down", &T::press_Down},
-          Control{"joystick_left", &T::press_Left}, Control{"joystick_right", &T::press_Right}}) {
+    for (const Control& c : {Control{"joystick_up", steer.up}, Control{"joystick_down", steer.down},
+                             Control{"joystick_left", steer.left}, Control{"joystick_right", steer.right}}) {
         if (GameObject* o = engine.find_any(c.name); o && o->button()) {
-            o->button()->on_press = kit::instance_handler(c.press);
-            o->button()->on_release = kit::instance_handler(&T::release_direction);
+            o->button()->on_press = c.press;
+            o->button()->on_release = steer.release;
         }
     }
     if (GameObject* bomb = engine.find_any("putBomb"); bomb && bomb->button())

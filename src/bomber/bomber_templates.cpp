@@ -206,11 +206,7 @@ void register_templates(Engine& engine) {
         return pieces::bomb_button(e, kit::instance_handler(&bomber_play_new::DatBomb));
     });
     t.add(std::string(path::joystick), [](Engine& e) -> GameObject& {
-        using P = bomber_play_new;
-        return pieces::direction_pad(
-            e, {kit::instance_handler<P>(&P::press_UP), kit::instance_handler<P>(&P::press_Right),
-                kit::instance_handler<P>(&P::press_Down), kit::instance_handler<P>(&P::press_Left),
-                kit::instance_handler(&P::release_direction)});
+        return pieces::direction_pad(e, pieces::pad_handlers<bomber_play_new>());
     });
 
     add_shared_canvas_templates(engine);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/board.h"
+#include "kit/widgets.h"
 #include "platform/core/life_token.h"
 
 namespace kb {
@@ -68,6 +69,16 @@ GameObject& effect(Engine& e, std::string_view name, int index, std::string_view
 struct PadHandlers {
     std::function<void()> up, right, down, left, release;
 };
+/// The handlers that steer the current `T::instances` figure (a bomber figure class): its four direction
+/// operations and its `release_direction`.
+template <class T>
+PadHandlers pad_handlers() {
+    return {kit::instance_handler<T>([](T& t) { t.press_UP(); }),
+            kit::instance_handler<T>([](T& t) { t.press_Right(); }),
+            kit::instance_handler<T>([](T& t) { t.press_Down(); }),
+            kit::instance_handler<T>([](T& t) { t.press_Left(); }),
+            kit::instance_handler(&T::release_direction)};
+}
 /// The direction pad "joystick" (212 px square) with its four controls "joystick_up", "joystick_right",
 /// "joystick_down" and "joystick_left".
 GameObject& direction_pad(Engine& e, const PadHandlers& handlers);

@@ -94,6 +94,15 @@ std::function<void()> instance_handler(void (T::*action)()) {
             (target->*action)();
     };
 }
+/// The same with `action` a callable on the object (`[](T& t) { t.press_UP(); }`), for an operation `T`
+/// inherits: a pointer to a base's member, called on `T`, is what the sanitizer's type check refuses.
+template <class T, class Action>
+std::function<void()> instance_handler(Action action) {
+    return [action] {
+        if (T* target = T::instances.get())
+            action(*target);
+    };
+}
 
 /// A key and the named control it presses.
 struct KeyBinding {
