@@ -44,6 +44,12 @@ struct ReadReply {
     std::uint64_t seq = 0;  ///< this reply's number; 0 for a read without an acknowledgement
 };
 
+/// What a store holds now, as its operators see it.
+struct StoreCensus {
+    std::uint64_t battles_live = 0;  ///< battles whose files were touched within `BattleLimits::wait_timeout`
+    std::uint64_t players_waiting = 0;  ///< slots in which a player waits now
+};
+
 /// Where the battle files live. Every operation acts on its files atomically, so concurrent callers (any
 /// number of threads, and with a shared store any number of servers) never lose or repeat text.
 ///
@@ -81,6 +87,13 @@ class BattleStore {
     /// `device` has begun its match in battle `prefix` of slot `slot`: it has had its answer, so its next
     /// press on the slot is a new one, not a repeat of its join.
     virtual StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) = 0;
+
+    /// True when the store answers now (a store in memory always does).
+    virtual bool reachable() = 0;
+    /// Counts the battles in play and the waiting players, for the operators' figures.
+    virtual StoreStatus census(StoreCensus& out) = 0;
+    /// Round trips made to a store across the network so far; 0 for one in memory.
+    virtual std::uint64_t round_trips() const { return 0; }
 };
 
 }  // namespace kb::server

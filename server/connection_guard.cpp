@@ -53,6 +53,11 @@ void ConnectionGuard::close(Watch* watch) {
     delete watch;
 }
 
+std::size_t ConnectionGuard::watched() {
+    std::lock_guard lock(mutex_);
+    return watches_.size();
+}
+
 std::int64_t ConnectionGuard::now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }

@@ -52,6 +52,8 @@ class ConnectionGuard {
 
     /// Connections cut so far for missing a deadline.
     std::uint64_t cut() const { return cut_.load(); }
+    /// Connections watched now: every open one.
+    std::size_t watched();
 
   private:
     static std::int64_t now_ms();

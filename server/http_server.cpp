@@ -11,6 +11,9 @@
 #include <strings.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@
 #include "connection_guard.h"
 #include "handler_pool.h"
 #include "path_guard.h"
+#include "server_metrics.h"
 
 namespace kb::server {
 
@@ -125,6 +129,11 @@ const std::string& Request::field(const std::string& name) const {
 
 /// What one request carries between the library's calls.
 struct HttpServer::Context {
+    std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
+    /// The request's name in the request counts; `unknown_script` stands in when the answer is 404, so
+    /// that made-up names under a folder route cannot grow the set of names.
+    std::string script = "other";
+    std::string unknown_script;
     std::string raw_target;
     std::string method;
     std::string client;
@@ -137,6 +146,15 @@ struct HttpServer::Context {
 };
 
 struct Callbacks {
+    /// The library's own messages go to standard error as before; its refusals of a connection over a
+    /// limit are counted on the way.
+    static void on_log(void* self, const char* format, va_list arguments) {
+        static constexpr std::string_view kRefused = "Server reached connection limit";
+        if (std::strncmp(format, kRefused.data(), kRefused.size()) == 0)
+            static_cast<HttpServer*>(self)->refused_.fetch_add(1, std::memory_order_relaxed);
+        std::vfprintf(stderr, format, arguments);
+    }
+
     static void* on_uri(void*, const char* uri, MHD_Connection*) {
         auto* context = new HttpServer::Context;
         context->raw_target = uri ? uri : "";
@@ -229,18 +247,21 @@ void HttpServer::add_folder_route(std::string folder, Handler handler) {
 bool HttpServer::start() {
     if (daemon_)
         return true;
-    auto root = canonical_root_of(options_.root);
-    if (!root) {
-        error_ = "root folder not found: " + options_.root;
-        return false;
-    }
-    canonical_root_ = *root;
     if (root_fd_ >= 0)
         ::close(root_fd_);
-    root_fd_ = ::open(canonical_root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (root_fd_ < 0) {
-        error_ = "root folder not found: " + options_.root;
-        return false;
+    root_fd_ = -1;
+    if (!options_.root.empty()) {
+        auto root = canonical_root_of(options_.root);
+        if (!root) {
+            error_ = "root folder not found: " + options_.root;
+            return false;
+        }
+        canonical_root_ = *root;
+        root_fd_ = ::open(canonical_root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root_fd_ < 0) {
+            error_ = "root folder not found: " + options_.root;
+            return false;
+        }
     }
 
     sockaddr_storage address{};
@@ -264,6 +285,8 @@ bool HttpServer::start() {
     guard_ = std::make_unique<ConnectionGuard>(to_ms(options_.header_deadline_seconds),
                                                to_ms(options_.body_deadline_seconds));
     std::vector<MHD_OptionItem> items = {
+        // The logger first, so that the library's messages about the options below reach it too.
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Callbacks::on_log), this},
         {MHD_OPTION_SOCK_ADDR, 0, &address},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
@@ -323,6 +346,10 @@ std::uint64_t HttpServer::connections_cut() const {
     return guard_ ? guard_->cut() : 0;
 }
 
+std::uint64_t HttpServer::connections_open() const {
+    return guard_ ? guard_->watched() : 0;
+}
+
 bool HttpServer::answer(MHD_Connection* connection, Context& context) {
     std::string_view target = context.raw_target;
     std::string_view raw_path = target.substr(0, target.find('?'));
@@ -335,11 +362,18 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
     const Handler* handler = nullptr;
     if (auto route = routes_.find(check.relative); route != routes_.end()) {
         handler = &route->second;
+        context.script = route->first;
     } else {
         for (const auto& [folder, folder_handler] : folder_routes_) {
             if (check.relative.size() > folder.size() &&
-                check.relative.compare(0, folder.size(), folder) == 0 && check.relative[folder.size()] == '/')
+                check.relative.compare(0, folder.size(), folder) == 0 &&
+                check.relative[folder.size()] == '/') {
                 handler = &folder_handler;
+                // Its scripts by name; the files under it (which hold battle prefixes) all as one.
+                const bool script = std::string_view(check.relative).ends_with(".php");
+                context.script = script ? check.relative : folder + "/files";
+                context.unknown_script = folder + "/files";
+            }
         }
     }
     if (handler) {
@@ -375,9 +409,12 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
         return true;
     }
 
+    context.script = "files";
     if (context.method != "GET" && context.method != "HEAD") {
         return send(connection, context, Response{405, "method not allowed\n"});
     }
+    if (root_fd_ < 0)
+        return send(connection, context, Response{404, "not found\n"});
     int fd = open_under_root(root_fd_, canonical_root_, check.relative);
     if (fd < 0)
         return send(connection, context, Response{404, "not found\n"});
@@ -445,6 +482,11 @@ bool HttpServer::send_file(MHD_Connection* connection, Context& context, int fd,
 
 void HttpServer::log_line(const Context& context, int status, std::uint64_t bytes) {
     requests_.fetch_add(1, std::memory_order_relaxed);
+    if (options_.metrics) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - context.arrived;
+        const bool unknown = status == 404 && !context.unknown_script.empty();
+        options_.metrics->observe(unknown ? context.unknown_script : context.script, status, took.count());
+    }
     if (!options_.log)
         return;
     // The target is logged with control characters escaped, so one request stays one line.

@@ -18,6 +18,7 @@ namespace kb::server {
 
 class ConnectionGuard;
 class HandlerPool;
+class ServerMetrics;
 
 /// One request as a route handler sees it.
 struct Request {
@@ -53,8 +54,8 @@ using Handler = std::function<Response(const Request&)>;
 struct ServerOptions {
     std::string bind = "127.0.0.1";
     std::uint16_t port = 8765;  ///< 0: an ephemeral port, see `HttpServer::port`
-    std::string root;           ///< the folder whose files are served by plain GETs
-    unsigned threads = 2;       ///< polling threads, each serving many connections through epoll
+    std::string root;      ///< the folder whose files are served by plain GETs; empty: routes only, no files
+    unsigned threads = 2;  ///< polling threads, each serving many connections through epoll
     /// Threads that run the route handlers while the polling threads serve other connections, for handlers
     /// that wait (on a store across the network); 0 runs the handlers on the polling threads.
     unsigned handler_threads = 0;
@@ -74,6 +75,9 @@ struct ServerOptions {
     std::string tls_key_pem;
     /// Receives one line per request (from several threads, one line at a time); empty for none.
     std::function<void(const std::string&)> log;
+    /// Counts every answered request by script and status, with its latency; null for none. Must outlive
+    /// the server.
+    ServerMetrics* metrics = nullptr;
 };
 
 /// The companion server's HTTP layer on libmicrohttpd: event-driven polling threads, plain GETs of the files
@@ -104,6 +108,10 @@ class HttpServer {
     std::uint64_t requests() const { return requests_.load(); }
     /// Connections closed so far for missing their header or body deadline.
     std::uint64_t connections_cut() const;
+    /// Connections open now.
+    std::uint64_t connections_open() const;
+    /// Connections refused so far for a client's or the server's connection limit.
+    std::uint64_t connections_refused() const { return refused_.load(std::memory_order_relaxed); }
 
   private:
     struct Context;
@@ -127,6 +135,7 @@ class HttpServer {
     std::uint16_t port_ = 0;
     std::string error_;
     std::atomic<std::uint64_t> requests_{0};
+    std::atomic<std::uint64_t> refused_{0};
 };
 
 }  // namespace kb::server

@@ -12,15 +12,19 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "admin_routes.h"
 #include "battle_prefixes.h"
 #include "battle_scripts.h"
 #include "http_server.h"
 #include "memory_store.h"
+#include "metered_store.h"
 #include "mode_notifications.h"
 #include "platform/services/data_folders.h"
 #include "redis_store.h"
+#include "server_metrics.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
 
     CLI::App app{"kabloom-server: the companion server of Kabloom (level files, remote switch, scripts)"};
+    app.set_version_flag("--version", "kabloom-server " KABLOOM_VERSION);
     app.add_option("--bind", options.bind, "numeric address to listen on")
         ->envname("KABLOOM_SERVER_BIND")
         ->capture_default_str();
@@ -102,6 +107,16 @@ int main(int argc, char** argv) {
            "keep the battles in Redis at HOST:PORT or unix:PATH (shared by every server pointed at it); "
            "default: in this process's memory")
         ->envname("KABLOOM_SERVER_REDIS");
+    std::string admin_bind = "127.0.0.1";
+    std::optional<std::uint16_t> admin_port;
+    app.add_option("--admin-bind", admin_bind,
+                   "numeric address of the operators' listener (health and metrics); keep it private")
+        ->envname("KABLOOM_SERVER_ADMIN_BIND")
+        ->capture_default_str();
+    app.add_option(
+           "--admin-port", admin_port,
+           "port of the operators' listener, serving /healthz and /metrics (default: no such listener)")
+        ->envname("KABLOOM_SERVER_ADMIN_PORT");
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -166,13 +181,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::server::BattlePrefixes prefixes(*secret);
-    std::unique_ptr<kb::server::BattleStore> store;
+    std::unique_ptr<kb::server::BattleStore> inner_store;
     // A Redis store makes a script wait for a round trip: handler threads keep many of them in flight.
     options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads)
                               : redis.empty()      ? 0
                                                    : 32;
     if (redis.empty()) {
-        store = std::make_unique<kb::server::MemoryStore>();
+        inner_store = std::make_unique<kb::server::MemoryStore>();
     } else {
         auto address = kb::server::RedisAddress::parse(redis);
         if (!address) {
@@ -185,23 +200,48 @@ int main(int argc, char** argv) {
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())
             std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());
-        store = std::move(redis_store);
+        inner_store = std::move(redis_store);
     }
+    kb::server::MeteredStore store(*inner_store);
+    kb::server::ServerMetrics metrics;
+    options.metrics = &metrics;
 
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
-    kb::server::BattleScripts battle(*store, prefixes);
+    kb::server::BattleScripts battle(store, prefixes);
     battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());
         return 1;
     }
     std::printf("listening on %s:%u\n", options.bind.c_str(), static_cast<unsigned>(server.port()));
+
+    // The operators' listener: its own port, one polling thread, no files and no log line per scrape.
+    std::unique_ptr<kb::server::HttpServer> admin;
+    kb::server::AdminRoutes admin_routes(server, store, metrics, KABLOOM_VERSION);
+    if (admin_port) {
+        kb::server::ServerOptions admin_options;
+        admin_options.bind = admin_bind;
+        admin_options.port = *admin_port;
+        admin_options.threads = 1;
+        admin_options.connection_limit = 64;
+        admin_options.per_client_connection_limit = 16;
+        admin = std::make_unique<kb::server::HttpServer>(admin_options);
+        admin_routes.add_to(*admin);
+        if (!admin->start()) {
+            std::fprintf(stderr, "kabloom-server: operators' listener: %s\n", admin->error().c_str());
+            server.stop();
+            return 1;
+        }
+        std::printf("admin listening on %s:%u\n", admin_bind.c_str(), static_cast<unsigned>(admin->port()));
+    }
     std::fflush(stdout);
 
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    if (admin)
+        admin->stop();
     server.stop();
     std::printf("stopped on %s after %llu requests; notifications: %s\n",
                 signal_number == SIGINT ? "SIGINT" : "SIGTERM",

@@ -227,6 +227,22 @@ StoreStatus MemoryStore::slot_settle(int slot, std::string_view prefix, std::str
     return StoreStatus::ok;
 }
 
+StoreStatus MemoryStore::census(StoreCensus& out) {
+    const Millis now = clock_();
+    out = {};
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (const auto& [prefix, battle] : shard.battles)
+            out.battles_live += now - battle.touched < limits_.wait_timeout;
+    }
+    std::lock_guard lock(slots_mutex_);
+    for (Slot& slot : slots_) {
+        expire(slot, now);
+        out.players_waiting += slot.waiting.has_value();
+    }
+    return StoreStatus::ok;
+}
+
 std::size_t MemoryStore::battles() const {
     std::size_t count = 0;
     for (auto& shard : shards_) {

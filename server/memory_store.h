@@ -29,6 +29,8 @@ class MemoryStore final : public BattleStore {
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
+    bool reachable() override { return true; }
+    StoreStatus census(StoreCensus& out) override;
 
     /// Battles held now (forgotten ones are dropped lazily, so this may count a few stale ones).
     std::size_t battles() const;

@@ -90,6 +90,7 @@ void RedisPipeline::exchange(std::deque<Call*>& batch) {
     }
     for (Call* call : batch)
         redisAppendFormattedCommand(context_, call->command.data(), call->command.size());
+    round_trips_.fetch_add(1, std::memory_order_relaxed);
     std::size_t answered = 0;
     for (; answered < batch.size(); ++answered) {
         void* reply = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -31,6 +33,8 @@ class RedisPipeline {
     /// command may or may not have run. While Redis is down, calls fail at once and the connection is tried
     /// again a little later. Safe from any number of threads.
     redisReply* call(std::string command);
+    /// Batches sent to Redis and answered (or broken off) so far: one round trip each.
+    std::uint64_t round_trips() const { return round_trips_.load(std::memory_order_relaxed); }
 
   private:
     struct Call {
@@ -57,6 +61,7 @@ class RedisPipeline {
     std::condition_variable wake_;
     std::deque<Call*> waiting_;
     bool stopping_ = false;
+    std::atomic<std::uint64_t> round_trips_{0};
     std::thread thread_;
 };
 

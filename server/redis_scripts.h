@@ -194,4 +194,24 @@ if waiting then return 'waiting' end
 return ''
 )lua";
 
+/// The operators' census. ARGV: now, the live window, the wait timeout. Returns {battles live, players
+/// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per scrape.
+inline constexpr std::string_view kCensus = R"lua(
+local now, live, wait = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
+local battles, waiting, cursor = 0, 0, '0'
+repeat
+  local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
+  cursor = page[1]
+  for _, key in ipairs(page[2]) do
+    local at = tonumber(redis.call('HGET', key, 'at'))
+    if at and now - at < live then battles = battles + 1 end
+  end
+until cursor == '0'
+for slot = 1, 9 do
+  local seen = tonumber(redis.call('HGET', 'kabloom:slot:' .. slot, 'w_seen'))
+  if seen and now - seen < wait then waiting = waiting + 1 end
+end
+return {battles, waiting}
+)lua";
+
 }  // namespace kb::server::redis_scripts

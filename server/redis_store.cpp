@@ -54,6 +54,16 @@ bool read_reply(const redisReply& reply, void* out) {
     return true;
 }
 
+bool read_census(const redisReply& reply, void* out) {
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2 ||
+        reply.element[0]->type != REDIS_REPLY_INTEGER || reply.element[1]->type != REDIS_REPLY_INTEGER)
+        return false;
+    auto& census = *static_cast<StoreCensus*>(out);
+    census.battles_live = static_cast<std::uint64_t>(reply.element[0]->integer);
+    census.players_waiting = static_cast<std::uint64_t>(reply.element[1]->integer);
+    return true;
+}
+
 }  // namespace
 
 RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections)
@@ -77,6 +87,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_conti_ = script(kSlotPrelude, kSlotConti);
     slot_read_ = script(kSlotPrelude, kSlotRead);
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
+    census_ = script({}, kCensus);
 }
 
 RedisStore::~RedisStore() = default;
@@ -202,6 +213,19 @@ StoreStatus RedisStore::slot_settle(int slot, std::string_view prefix, std::stri
 
 StoreStatus RedisStore::slot_read(int slot, std::string& out) {
     return run(slot_read_, {slot_key(slot)}, slot_args({}, {}), read_text, &out);
+}
+
+StoreStatus RedisStore::census(StoreCensus& out) {
+    std::vector<std::string> args = {std::to_string(clock_()), std::to_string(limits_.wait_timeout),
+                                     std::to_string(limits_.wait_timeout)};
+    return run(census_, {}, args, read_census, &out);
+}
+
+std::uint64_t RedisStore::round_trips() const {
+    std::uint64_t total = 0;
+    for (const auto& pipeline : pipelines_)
+        total += pipeline->round_trips();
+    return total;
 }
 
 }  // namespace kb::server

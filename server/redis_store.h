@@ -30,7 +30,7 @@ class RedisStore final : public BattleStore {
     RedisStore& operator=(const RedisStore&) = delete;
 
     /// True when Redis answers now.
-    bool reachable();
+    bool reachable() override;
 
     StoreStatus write_over(const DataFile& file, std::string_view content) override;
     StoreStatus append(const DataFile& file, std::string_view content,
@@ -44,6 +44,8 @@ class RedisStore final : public BattleStore {
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
+    StoreStatus census(StoreCensus& out) override;
+    std::uint64_t round_trips() const override;
 
   private:
     struct Script {
@@ -64,7 +66,7 @@ class RedisStore final : public BattleStore {
     BattleLimits limits_;
     StoreClock clock_;
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
-        slot_settle_;
+        slot_settle_, census_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
     std::atomic<std::size_t> next_pipeline_{0};
 };

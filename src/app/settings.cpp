@@ -63,6 +63,7 @@ ParsedSettings parse(int argc, const char* const* argv) {
 
     CLI::App app{"Kabloom: a collection of arcade games (tank battle, bomber, egg shooter)"};
     app.get_formatter()->column_width(34);
+    app.set_version_flag("--version", "kabloom " KABLOOM_VERSION);
     auto option = [&](const char* name, auto& value, const char* help, const char* env) {
         return app.add_option(name, value, help)->envname(env)->capture_default_str();
     };

@@ -69,6 +69,19 @@ std::string ServerProcess::base_url() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
+std::uint16_t ServerProcess::admin_port() const {
+    const std::string prefix = "admin listening on 127.0.0.1:";
+    // The line follows the public one at once; a bounded wait covers a slow start.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (const std::string& line : lines()) {
+            if (line.rfind(prefix, 0) == 0)
+                return static_cast<std::uint16_t>(std::stoi(line.substr(prefix.size())));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
 std::vector<std::string> ServerProcess::lines() const {
     // The server writes a request's line before it sends the answer, so once the pipe is empty every
     // request answered so far is in `lines_`: the reader reads only while holding the mutex.

@@ -29,6 +29,9 @@ class ServerProcess {
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    /// The port of the operators' listener (started with `--admin-port`) from its "admin listening on"
+    /// line, waiting a few seconds for it; 0 when the server printed none.
+    std::uint16_t admin_port() const;
     /// "http://127.0.0.1:PORT/"
     std::string base_url() const;
     /// Lines printed so far (the "listening on" line first), including the line of every request that has

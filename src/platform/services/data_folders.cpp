@@ -21,7 +21,7 @@ std::string bundled_data_folder() {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         std::filesystem::path dir = exe.parent_path();
-        for (const auto& candidate : {dir / "data", dir / ".." / "share" / "kabloom" / "data"}) {
+        for (const auto& candidate : {dir / "data", dir / KABLOOM_INSTALLED_DATA_DIR}) {
             if (is_data_folder(candidate))
                 return std::filesystem::weakly_canonical(candidate, ec).string();
         }
