@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs to build, test and run. Runs apt-get only when
-# something is missing; uses sudo when not run as root.
+# something is missing; uses sudo when not run as root. The last line holds the package checks: the Debian
+# package's dependencies (dpkg-shlibdeps), the desktop entry and metainfo validators, systemd-analyze for the
+# service unit, and promtool (from prometheus) for the metrics page.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,7 @@ packages=(
     libhiredis-dev redis-server
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth wrk locales
+    dpkg-dev desktop-file-utils appstream systemd prometheus
 )
 
 missing=()
