@@ -38,6 +38,12 @@ void sample(std::string& out, const char* name, std::uint64_t value) {
     out.append(name).append(" ").append(std::to_string(value)).append("\n");
 }
 
+/// A figure without labels: its help, its type and its one sample.
+void single(std::string& out, const char* name, const char* type, const char* help, std::uint64_t value) {
+    header(out, name, type, help);
+    sample(out, name, value);
+}
+
 }  // namespace
 
 void ServerMetrics::observe(std::string_view script, int status, double seconds) {
@@ -107,27 +113,24 @@ std::string ServerMetrics::render(const ServerFigures& figures, std::string_view
         .append("\n");
     sample(out, "kabloom_request_duration_seconds_count", cumulative);
 
-    header(out, "kabloom_connections_open", "gauge", "Connections open on the public listener.");
-    sample(out, "kabloom_connections_open", figures.connections_open);
-    header(out, "kabloom_connections_cut_total", "counter",
-           "Connections the guard closed for missing their header or body deadline.");
-    sample(out, "kabloom_connections_cut_total", figures.connections_cut);
-    header(out, "kabloom_connections_refused_total", "counter",
-           "Connections refused at once for a client's or the server's connection limit.");
-    sample(out, "kabloom_connections_refused_total", figures.connections_refused);
-
-    header(out, "kabloom_store_up", "gauge", "1 when the battle store answered this scrape, else 0.");
-    sample(out, "kabloom_store_up", figures.store_up ? 1 : 0);
-    header(out, "kabloom_battles_live", "gauge", "Battles whose files were touched in the last 30 seconds.");
-    sample(out, "kabloom_battles_live", figures.battles_live);
-    header(out, "kabloom_players_waiting", "gauge", "Battle slots in which a player waits for a partner.");
-    sample(out, "kabloom_players_waiting", figures.players_waiting);
-    header(out, "kabloom_store_errors_total", "counter",
-           "Battle store operations that found the store out of reach.");
-    sample(out, "kabloom_store_errors_total", figures.store_errors);
-    header(out, "kabloom_redis_round_trips_total", "counter",
-           "Round trips to Redis (each carries a batch of pipelined commands).");
-    sample(out, "kabloom_redis_round_trips_total", figures.store_round_trips);
+    single(out, "kabloom_connections_open", "gauge", "Connections open on the public listener.",
+           figures.connections_open);
+    single(out, "kabloom_connections_cut_total", "counter",
+           "Connections the guard closed for missing their header or body deadline.",
+           figures.connections_cut);
+    single(out, "kabloom_connections_refused_total", "counter",
+           "Connections refused at once for a client's or the server's connection limit.",
+           figures.connections_refused);
+    single(out, "kabloom_store_up", "gauge", "1 when the battle store answered this scrape, else 0.",
+           figures.store_up ? 1 : 0);
+    single(out, "kabloom_battles_live", "gauge", "Battles whose files were touched in the last 30 seconds.",
+           figures.battles_live);
+    single(out, "kabloom_players_waiting", "gauge", "Battle slots in which a player waits for a partner.",
+           figures.players_waiting);
+    single(out, "kabloom_store_errors_total", "counter",
+           "Battle store operations that found the store out of reach.", figures.store_errors);
+    single(out, "kabloom_redis_round_trips_total", "counter",
+           "Round trips to Redis (each carries a batch of pipelined commands).", figures.store_round_trips);
     return out;
 }
 

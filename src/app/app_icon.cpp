@@ -1,12 +1,10 @@
 #include "app/app_icon.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdio>
 
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_pictures.h"
+#include "platform/render/png_file.h"
 
 namespace kb::app {
 
@@ -34,13 +32,8 @@ bool save_app_icon(int size, const std::string& path) {
                                            size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return false;
-    const std::string temp = path + ".part";
-    bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
+    const bool ok = render::save_png_file(surface, path);
     SDL_FreeSurface(surface);
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
     return ok;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/headless/offscreen_renderer.h"
 
-#include <SDL_image.h>
+#include "platform/render/png_file.h"
 
 namespace kb::headless {
 
@@ -76,14 +76,8 @@ bool OffscreenRenderer::save_png(const std::string& path) const {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
     if (!rgb)
         return false;
-    // Written beside the target and renamed, so a reader never sees half a file.
-    const std::string temp = path + ".part";
-    bool ok = IMG_SavePNG(rgb, temp.c_str()) == 0;
+    const bool ok = render::save_png_file(rgb, path);
     SDL_FreeSurface(rgb);
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
     return ok;
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Surface;
+
+namespace kb::render {
+
+/// Writes `surface` as a PNG to `path`: first beside it, then renamed into place, so that a reader never
+/// sees half a file. False (and no file left behind) when it cannot be written.
+bool save_png_file(SDL_Surface* surface, const std::string& path);
+
+}  // namespace kb::render
