@@ -1,6 +1,6 @@
 #include "server_metrics.h"
 
-#include <cstdio>
+#include <charconv>
 #include <mutex>
 
 namespace kb::server {
@@ -23,10 +23,12 @@ std::string label_value(std::string_view text) {
     return out;
 }
 
+/// The shortest plain decimal that reads back as the same double ("0.00025", not "0.00025000000000000001"
+/// or "2.5e-04").
 std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    char text[400];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return error == std::errc{} ? std::string(text, end) : "NaN";
 }
 
 void header(std::string& out, const char* name, const char* type, const char* help) {
