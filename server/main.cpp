@@ -235,6 +235,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("admin listening on %s:%u\n", admin_bind.c_str(), static_cast<unsigned>(admin->port()));
+        // The listener has no password: said once, where the operator sees it, when it is not loopback.
+        if (admin_bind.rfind("127.", 0) != 0 && admin_bind != "::1")
+            std::fprintf(stderr, "kabloom-server: the operators' listener on %s is open to that network\n",
+                         admin_bind.c_str());
     }
     std::fflush(stdout);
 
