@@ -72,7 +72,9 @@ BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes)
     : store_(store), prefixes_(prefixes) {}
 
 void BattleScripts::add_to(HttpServer& server) {
-    server.add_folder_route(std::string(kFolder), [this](const Request& request) { return handle(request); });
+    server.add_folder_route(
+        std::string(kFolder), [this](const Request& request) { return handle(request); },
+        std::vector<std::string>(kScripts.begin(), kScripts.end()));
 }
 
 Response BattleScripts::handle(const Request& request) const {

@@ -130,10 +130,9 @@ const std::string& Request::field(const std::string& name) const {
 /// What one request carries between the library's calls.
 struct HttpServer::Context {
     std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
-    /// The request's name in the request counts; `unknown_script` stands in when the answer is 404, so
-    /// that made-up names under a folder route cannot grow the set of names.
+    /// The request's name in the request counts: a route's path, one of a folder route's scripts, or a
+    /// name that stands for many ("files", "other").
     std::string script = "other";
-    std::string unknown_script;
     std::string raw_target;
     std::string method;
     std::string client;
@@ -240,7 +239,10 @@ void HttpServer::add_route(std::string path, Handler handler) {
     routes_[std::move(path)] = std::move(handler);
 }
 
-void HttpServer::add_folder_route(std::string folder, Handler handler) {
+void HttpServer::add_folder_route(std::string folder, Handler handler,
+                                  const std::vector<std::string>& scripts) {
+    for (const std::string& script : scripts)
+        folder_scripts_.insert(folder + "/" + script);
     folder_routes_[std::move(folder)] = std::move(handler);
 }
 
@@ -370,9 +372,8 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
                 check.relative[folder.size()] == '/') {
                 handler = &folder_handler;
                 // Its scripts by name; the files under it (which hold battle prefixes) all as one.
-                const bool script = std::string_view(check.relative).ends_with(".php");
-                context.script = script ? check.relative : folder + "/files";
-                context.unknown_script = folder + "/files";
+                context.script =
+                    folder_scripts_.contains(check.relative) ? check.relative : folder + "/files";
             }
         }
     }
@@ -484,8 +485,7 @@ void HttpServer::log_line(const Context& context, int status, std::uint64_t byte
     requests_.fetch_add(1, std::memory_order_relaxed);
     if (options_.metrics) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - context.arrived;
-        const bool unknown = status == 404 && !context.unknown_script.empty();
-        options_.metrics->observe(unknown ? context.unknown_script : context.script, status, took.count());
+        options_.metrics->observe(context.script, status, took.count());
     }
     if (!options_.log)
         return;

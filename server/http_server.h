@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,8 +94,10 @@ class HttpServer {
     /// `start`. A route wins over a file of the same name.
     void add_route(std::string path, Handler handler);
     /// Hands every request for a path inside `folder` (e.g. "bomber_file") that no route names to `handler`,
-    /// plain GETs included; files under that folder are then never served from disk.
-    void add_folder_route(std::string folder, Handler handler);
+    /// plain GETs included; files under that folder are then never served from disk. The request counts
+    /// name each of `scripts` (names inside the folder) apart and everything else there as "FOLDER/files",
+    /// so that names a client makes up never become names of their own.
+    void add_folder_route(std::string folder, Handler handler, const std::vector<std::string>& scripts = {});
 
     /// Starts listening; false (with `error()` set) when the root is missing or the port cannot be bound.
     bool start();
@@ -129,6 +132,7 @@ class HttpServer {
     int root_fd_ = -1;  ///< the root folder, opened for resolving paths beneath it
     std::map<std::string, Handler, std::less<>> routes_;
     std::map<std::string, Handler, std::less<>> folder_routes_;
+    std::set<std::string, std::less<>> folder_scripts_;  ///< "folder/name" of the scripts counted apart
     std::unique_ptr<ConnectionGuard> guard_;
     std::unique_ptr<HandlerPool> pool_;
     MHD_Daemon* daemon_ = nullptr;

@@ -111,6 +111,9 @@ TEST_F(AdminListenerTest, CountsRequestsByScriptAndStatusAndTheWaitingPlayers) {
     EXPECT_EQ(test::raw_get(server.port(), "/bomber_file/" + prefix + "gen.txt").body, "map");
     EXPECT_EQ(press(server, "b99.txt", "device-a").status, 400);
     EXPECT_EQ(test::raw_get(server.port(), "/bomber_file/made_up.php").status, 404);
+    EXPECT_EQ(test::raw_post(server.port(), "/bomber_file/made_up_too.php", "", {{"X-Kabloom-Device", "a b"}})
+                  .status,
+              400);
 
     const std::string page = scrape(server);
     struct Expected {
@@ -124,9 +127,10 @@ TEST_F(AdminListenerTest, CountsRequestsByScriptAndStatusAndTheWaitingPlayers) {
         {"kabloom_requests_total{script=\"bomber_file/bomber_read_battle_first.php\",status=\"400\"}", 1},
         {"kabloom_requests_total{script=\"bomber_file/files\",status=\"200\"}", 1},
         {"kabloom_requests_total{script=\"bomber_file/files\",status=\"404\"}", 1},
+        {"kabloom_requests_total{script=\"bomber_file/files\",status=\"400\"}", 1},
         {"kabloom_requests_total{script=\"bomber_file/bomber_write_over.php\",status=\"200\"}", 1},
-        {"kabloom_request_duration_seconds_count", 9},
-        {"kabloom_request_duration_seconds_bucket{le=\"+Inf\"}", 9},
+        {"kabloom_request_duration_seconds_count", 10},
+        {"kabloom_request_duration_seconds_bucket{le=\"+Inf\"}", 10},
         {"kabloom_players_waiting", 1},
         {"kabloom_battles_live", 1},
         {"kabloom_store_up", 1},
@@ -135,7 +139,7 @@ TEST_F(AdminListenerTest, CountsRequestsByScriptAndStatusAndTheWaitingPlayers) {
     for (const Expected& e : expected)
         EXPECT_EQ(sample(page, e.series), e.value) << e.series << "\n" << page;
     EXPECT_EQ(page.find(prefix), std::string::npos) << "a battle prefix reached the metrics";
-    EXPECT_EQ(page.find("made_up"), std::string::npos) << "a made-up name became a label";
+    EXPECT_EQ(page.find("made_up"), std::string::npos) << "a made-up name became a name of its own";
 
     // Once the partner joins, nobody waits any more.
     EXPECT_EQ(press(server, "b4.txt", "device-b").body, "join+" + prefix);
