@@ -195,7 +195,8 @@ return ''
 )lua";
 
 /// The operators' census. ARGV: now, the live window, the wait timeout. Returns {battles live, players
-/// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per scrape.
+/// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per
+/// scrape. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
 inline constexpr std::string_view kCensus = R"lua(
 local now, live, wait = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
 local battles, waiting, cursor = 0, 0, '0'
