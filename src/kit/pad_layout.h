@@ -8,7 +8,7 @@ class Engine;
 class GameObject;
 }  // namespace kb
 
-namespace kb::bomber {
+namespace kb::kit {
 
 /// The on-screen controls of a bomber game's screen: the bomb button in the lower right (with a larger
 /// invisible copy that widens its press area) and the direction pad in the lower left, whose size the
@@ -47,4 +47,4 @@ class PadLayout {
     kit::PadSize pad_size() const;
 };
 
-}  // namespace kb::bomber
+}  // namespace kb::kit

@@ -1,4 +1,4 @@
-#include "bomber/pad_layout.h"
+#include "kit/pad_layout.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "session/session_access.h"
 #include "session/stored_keys.h"
 
-namespace kb::bomber {
+namespace kb::kit {
 
 float PadLayout::camera_size(float w, float h) {
     return std::max(10.0f * h / w, 6.0f);
@@ -71,4 +71,4 @@ void PadLayout::place_controls(Engine& engine, float camera_half_height) {
     apply_pad();
 }
 
-}  // namespace kb::bomber
+}  // namespace kb::kit
