@@ -45,7 +45,7 @@ GamePlay_multi& build_match(Engine& engine) {
     bomb.add_button();
 
     GameObject& pad = engine.create_object("joystick", &canvas);
-    pad.add_ui({}, {GamePlay_multi::kJoystickDesignSize, GamePlay_multi::kJoystickDesignSize});
+    pad.add_ui({}, {GamePlay_multi::h_joy_ini, GamePlay_multi::h_joy_ini});
     pad.add_sprite(kPadSheet, 4);
     struct Arrow {
         const char* name;

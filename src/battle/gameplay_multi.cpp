@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_widgets.h"
-#include "kit/pad_size.h"
 #include "kit/sound_switch.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -32,16 +31,13 @@ void set_icon(GameObject* button, int icon) {
 
 void GamePlay_multi::awake() {
     _MakeInstance();
-    engine().time().time_scale = 1.0f;
-    time_remain_int = 300.0f;
+    round_created(engine());
 }
 
 void GamePlay_multi::start() {
     Engine& e = engine();
-    wid = static_cast<float>(e.screen().width);
-    hei = static_cast<float>(e.screen().height);
-    const float W = wid;
-    const float H = hei;
+    const float W = static_cast<float>(e.screen().width);
+    const float H = static_cast<float>(e.screen().height);
     const float s = 0.08f * H;
     const int M = static_cast<int>(std::floor(0.05f * H));
 
@@ -52,7 +48,7 @@ void GamePlay_multi::start() {
     player_1_bom_dai = player_2_bom_dai = 1;
 
     // 2. The camera.
-    e.camera().half_height = std::max(10.0f * H / W, 6.0f);
+    e.camera().half_height = camera_size(W, H);
 
     GameObject* parent = e.find_any(kDefaultParent);
     if (!parent)
@@ -68,25 +64,8 @@ void GamePlay_multi::start() {
     btn_time = element(e, resources::kLabel, "btn_time", parent, {3.0f * s, s}, {0.0f, H / 2.0f - s / 2.0f},
                        "0:00", bar_font);
 
-    // 4. The bomb button, with a larger invisible copy inside it that widens the area taking the press.
-    if (GameObject* bomb = e.find("putBomb")) {
-        kit::set_rect(*bomb, {W / 2.0f - 0.1f * H, 0.2f * H - H / 2.0f}, {0.2f * H, 0.2f * H});
-        GameObject& copy = e.clone(*bomb, bomb->parent());
-        copy.set_parent(bomb, false);
-        kit::set_rect(copy, {0.0f, 0.0f}, {0.4f * H, 0.4f * H});
-        if (copy.sprite())
-            copy.sprite()->enabled = false;
-    } else {
-        e.log().write("GamePlay_multi: the scene has no object \"putBomb\"");
-    }
-
-    // 5. The joystick at its stored size.
-    h_joy_ini = kJoystickDesignSize;
-    x_root = session::pref_real(e, session::keys::kXRoot);
-    if (x_root < 0.1f * H)
-        x_root = std::min(H / 2.0f, W / 2.0f - 7.0f * (H / 2.0f) / e.camera().half_height);
-    joystick = e.find("joystick");
-    place_joystick();
+    // 4. The bomb button and the pad at its stored size.
+    place_controls(e, e.camera().half_height);
 
     // 6. Zoom buttons.
     GameObject* big =
@@ -198,8 +177,7 @@ void GamePlay_multi::update() {
     }
 
     // 4. Screen shake.
-    if (chaos_status)
-        shake.step(chaos_status, dt, e.camera().rotation);
+    shake_step(e);
 
     // 5. Match time, waiting included.
     time_play += dt;
@@ -252,32 +230,12 @@ void GamePlay_multi::_Restart() {
     engine().load_scene("Bando_Play");
 }
 
-kit::PadSize GamePlay_multi::pad_size() const {
-    return {0.2f * hei, 0.6f * hei, 0.01f * hei};
-}
-
 void GamePlay_multi::zoom_big() {
-    if (pad_size().grow(x_root)) {
-        session::set_pref_real(engine(), session::keys::kXRoot, x_root);
-        place_joystick();
-    }
+    grow_pad(engine());
 }
 
 void GamePlay_multi::zoom_small() {
-    if (pad_size().shrink(x_root)) {
-        session::set_pref_real(engine(), session::keys::kXRoot, x_root);
-        place_joystick();
-    }
-}
-
-void GamePlay_multi::place_joystick() {
-    GameObject* pad = joystick.get();
-    if (!pad)
-        return;
-    const float scale = x_root / h_joy_ini;
-    pad->local_scale = {scale, scale, 1.0f};
-    kit::set_rect(*pad, {x_root / 2.0f - wid / 2.0f, x_root / 2.0f - hei / 2.0f},
-                  pad->ui() ? pad->ui()->size : Vec2{h_joy_ini, h_joy_ini});
+    shrink_pad(engine());
 }
 
 void GamePlay_multi::f_sound() {

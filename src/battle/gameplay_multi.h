@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "bomber/camera_shake.h"
-#include "kit/pad_size.h"
+#include "bomber/round_state.h"
+#include "kit/pad_layout.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -18,14 +18,13 @@ namespace kb::battle {
 /// 2): builds the match screen, holds what the battle's other controllers share (bomb limits and counts,
 /// start and end flags, the two results, the screen shake), shows "Waiting Player" until this device's map
 /// is built, gives up when player 2 finds no player 1, and turns a result into the end board "YOU WIN" or
-/// "YOU LOOSE". The players' controllers reach it through `instances`.
-class GamePlay_multi : public Behaviour {
+/// "YOU LOOSE". The round fields it shares with the bomber (start_game, the clock, the shake) come from
+/// `RoundState`, the pad and bomb button (wid .. go_putBomb) from `PadLayout`.
+class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::PadLayout {
   public:
     static inline Instances<GamePlay_multi> instances;
     static constexpr int rows = 10;
     static constexpr int cols = 16;
-    /// The joystick's design size in pixels.
-    static constexpr float kJoystickDesignSize = 212.0f;
 
     std::string_view class_name() const override { return "GamePlay_multi"; }
     /// Time scale 1 and a full countdown.
@@ -36,7 +35,7 @@ class GamePlay_multi : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override;
 
-    bool start_game = false;      ///< player 1's play has begun (set when player 1's map is built)
+    // `start_game`: player 1's play has begun (set when player 1's map is built).
     bool gen_finish = false;      ///< a map was just built on this device (consumed here)
     bool game_finish = false;     ///< the end board is shown; every battle controller stops
     bool is_player_2 = false;     ///< this is player 2's scene
@@ -50,22 +49,11 @@ class GamePlay_multi : public Behaviour {
     int player_2_bom_dai = 1;
     int player_1_bomb_count = 0;  ///< player 1's bombs now lying on this device
     int player_2_bomb_count = 0;
-    bool chaos_status = false;       ///< a screen shake is running
-    float time_play = 0.0f;          ///< seconds since the scene opened
-    float time_remain_int = 300.0f;  ///< the optional countdown, seconds
-    bool time_countdown = false;     ///< runs the countdown in `time_txt` (no battle scene sets it)
-    float x_root = 0.0f;             ///< joystick size in pixels
-    float h_joy_ini = kJoystickDesignSize;
-    float wid = 0.0f;  ///< screen width, pixels
-    float hei = 0.0f;  ///< screen height, pixels
+    float time_play = 0.0f;  ///< seconds since the scene opened
+    // `time_countdown` runs the countdown in `time_txt` (no battle scene sets it).
 
-    /// Shake state: frame_chaos, chaos_z, left_right_chaos.
-    bomber::CameraShake shake;
-
-    Ref<GameObject> level_txt;  ///< the scene's level label (may be missing)
-    Ref<GameObject> time_txt;   ///< the scene's countdown label (may be missing)
     Ref<GameObject> speaker, btn_level, btn_time, go_finish, go_win_loose, go_select_level, go_loading,
-        go_pause_board, joystick;
+        go_pause_board;
 
     // Buttons.
     void f_pause();
@@ -81,15 +69,16 @@ class GamePlay_multi : public Behaviour {
     /// Loads "Bando_Play" (nothing in the battle calls it).
     void _Restart();
 
+    /// The battle shows neither lives nor a score.
+    void show_lives(int) override {}
+    void show_score(int) override {}
+
     /// The time label's text for `seconds`: whole minutes, ":", whole seconds without a leading zero.
     static std::string clock_text(float seconds);
 
   private:
     void _MakeInstance() { instances.make(this); }
     void show_result(const std::string& result, bool hide_select_level);
-    void place_joystick();
-    /// The joystick's size limits: 0.2 H to 0.6 H in steps of 0.01 H.
-    kit::PadSize pad_size() const;
     bool gave_up_shown_ = false;
     Ref<GameObject> loading_text_;  // the waiting board's text
 };

@@ -58,10 +58,12 @@ TEST_F(MatchTest, OpensWaitingForTheMap) {
     EXPECT_FLOAT_EQ(world.engine.camera().half_height, 6.0f) << "max(10 H / W, 6) on 960 by 540";
     EXPECT_EQ(match().player_1_bom_max, 2);
     EXPECT_EQ(match().player_2_bom_dai, 1);
-    // The bomb button holds a larger copy of itself without a picture.
+    // The bomb button holds a larger copy of itself without a picture, named apart from it as in the
+    // other bomber games.
     GameObject* bomb = world.engine.find("putBomb");
     ASSERT_NE(bomb, nullptr);
     ASSERT_EQ(bomb->children().size(), 1u);
+    EXPECT_EQ(bomb->children()[0]->name(), "putBomb(Clone)");
     EXPECT_FLOAT_EQ(bomb->ui()->size.x, 0.2f * 540.0f);
     EXPECT_FLOAT_EQ(bomb->children()[0]->ui()->size.x, 0.4f * 540.0f);
     EXPECT_FALSE(bomb->children()[0]->sprite()->enabled);
