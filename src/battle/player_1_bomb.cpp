@@ -8,9 +8,9 @@
 #include "battle/gameplay_multi.h"
 #include "battle/player_1_action.h"
 #include "bomber/blast_rays.h"
+#include "bomber/bomb_fuse.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
-#include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 
 namespace kb::battle {
@@ -23,8 +23,7 @@ int player_1_bomb::published_angle(float degrees) {
 }
 
 void player_1_bomb::start() {
-    const Vec3 p = game_object().position();
-    index_ = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * bomber::grid::stride;
+    index_ = bomber::BombFuse::cell_index(game_object().position());
     is_bom_player_2 = game_object().name() == kPlayer2Name;
     if (player_1_action* p1 = player_1_action::instances.get())
         tileBank = p1->tileBank;
@@ -42,8 +41,7 @@ void player_1_bomb::update() {
         cell->set_active(true);
         game_object().set_name(std::string(tile::brick));
     }
-    time_count += delta_time();
-    if (time_count > 3.0f)
+    if (bomber::BombFuse::burns_out(time_count, delta_time()))
         explode();
 }
 
@@ -93,8 +91,7 @@ void player_1_bomb::explode() {
 }
 
 void player_1_bomb::on_contact_begin(GameObject& other) {
-    if (other.tag() == "explo")
-        time_count = 2.8f;
+    bomber::BombFuse::catch_flame(time_count, other);
 }
 
 void player_1_bomb::write_state(nlohmann::json& out) const {

@@ -3,19 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/gameplay_multi.h"
+#include "bomber/bomb_fuse.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 
 namespace kb::battle {
 
 void player_2_bomb::update() {
-    time_count += delta_time();
-    if (time_count > 3.5f)
+    if (bomber::BombFuse::burns_out(time_count, delta_time(), kSeconds))
         vanish();
 }
 
 void player_2_bomb::on_contact_begin(GameObject& other) {
-    if (other.tag() == "explo")
+    if (bomber::BombFuse::is_flame(other))
         vanish();
 }
 

@@ -11,6 +11,9 @@ namespace kb::battle {
 class player_2_bomb : public Behaviour {
   public:
     static inline Instances<player_2_bomb> instances;
+    /// How long a figure stays at most: longer than a real bomb's fuse, so player 1's explosion, which
+    /// comes over the network, arrives while it is still shown.
+    static constexpr float kSeconds = 3.5f;
 
     std::string_view class_name() const override { return "player_2_bomb"; }
     void awake() override { instances.make(this); }
