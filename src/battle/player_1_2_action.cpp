@@ -5,11 +5,13 @@
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
 #include "battle/gameplay_multi.h"
-#include "battle/player_1_action.h"
+#include "battle/match_round.h"
 #include "battle/player_1_bomb.h"
+#include "battle/real_round.h"
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/session_access.h"
@@ -26,7 +28,7 @@ void player_1_2_action::start() {
 void player_1_2_action::update() {
     GameObject& self = game_object();
     smoother.step(self, delta_time());
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* match = MatchRound::running_match();
     if (!match || !match->start_game || match->game_finish)
         return;
     Engine& e = engine();
@@ -67,14 +69,14 @@ void player_1_2_action::apply_state(std::string_view text) {
     if (report.speed)
         speed = *report.speed;
     if (report.dead) {
-        if (player_1_action* p1 = player_1_action::instances.get())
-            p1->player_2_die_status = true;
+        if (RealRound* round = RealRound::current())
+            round->player_2_died();
         play_animation(self, bomber::art::anim_die);
     }
 }
 
 void player_1_2_action::apply_events(std::string_view text) {
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* match = MatchRound::running_match();
     for (const Player2Event& ev : parse_player2_events(text)) {
         if (ev.death) {
             if (match)

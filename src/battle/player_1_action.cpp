@@ -7,6 +7,7 @@
 #include "battle/battle_paths.h"
 #include "battle/event_writer.h"
 #include "battle/gameplay_multi.h"
+#include "battle/match_round.h"
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -44,7 +45,7 @@ void player_1_action::start() {
 }
 
 bool player_1_action::playing() const {
-    const GamePlay_multi* match = GamePlay_multi::instances.get();
+    const GamePlay_multi* match = MatchRound::running_match();
     return match && match->start_game && !match->game_finish;
 }
 
@@ -75,7 +76,7 @@ std::string player_1_action::state_message() const {
 
 void player_1_action::update() {
     Engine& e = engine();
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* match = MatchRound::running_match();
     if (!match || !match->start_game)
         return;
     const float dt = delta_time();
@@ -127,7 +128,7 @@ void player_1_action::DatBomb() {
     // Nothing before the map is built or after player 1's death.
     if (!playing() || die_staus)
         return;
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* match = MatchRound::running_match();
     const PlacedBomb placed =
         place_bomb(*this, game_object(), match->player_1_bomb_count, match->player_1_bom_max, "bom_player_1");
     if (placed.bomb == nullptr)
@@ -138,7 +139,7 @@ void player_1_action::DatBomb() {
 }
 
 void player_1_action::on_contact_begin(GameObject& other) {
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* match = MatchRound::running_match();
     if (!playing() || (other.tag() != "explo" && other.tag() != "enemy"))
         return;
     match->chaos_status = true;

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_paths.h"
+#include "battle/event_queues.h"
 #include "battle/gameplay_multi.h"
-#include "battle/player_1_action.h"
+#include "battle/real_round.h"
 #include "bomber/blast_rays.h"
 #include "bomber/bomb_fuse.h"
+#include "bomber/bomber_figure.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -25,13 +27,12 @@ int player_1_bomb::published_angle(float degrees) {
 void player_1_bomb::start() {
     index_ = bomber::BombFuse::cell_index(game_object().position());
     is_bom_player_2 = game_object().name() == kPlayer2Name;
-    if (player_1_action* p1 = player_1_action::instances.get())
-        tileBank = p1->tileBank;
+    if (const RealRound* round = RealRound::current())
+        tileBank = round->field();
 }
 
 void player_1_bomb::update() {
-    GamePlay_multi* match = GamePlay_multi::instances.get();
-    if (match && match->game_finish)
+    if (const RealRound* round = RealRound::current(); round && round->finished())
         return;
     GameObject* cell = tileBank ? bomber::tile_at_index(*tileBank, index_) : nullptr;
     if (!occupied && cell != nullptr) {
@@ -47,20 +48,21 @@ void player_1_bomb::update() {
 
 void player_1_bomb::piece(const std::string& path, std::string_view name, int c, int r, float degrees) {
     engine().instantiate(path, Vec3{static_cast<float>(c), static_cast<float>(r), 0.0f}, degrees);
-    if (player_1_action* p1 = player_1_action::instances.get()) {
-        ++p1->pieces_published;
+    RealRound* round = RealRound::current();
+    if (Player1EventQueue* outbox = round ? round->outbox() : nullptr) {
+        round->count_published_piece();
         // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal + string chain.
         std::string item = "+";
         item.append(name).append("-").append(std::to_string(c)).append("-").append(std::to_string(r));
         item.append("-").append(std::to_string(published_angle(degrees)));
-        p1->events.add_bomb(item);
+        outbox->add_bomb(item);
     }
 }
 
 void player_1_bomb::explode() {
-    GamePlay_multi* match = GamePlay_multi::instances.get();
-    player_1_action* p1 = player_1_action::instances.get();
-    if (p1)
+    RealRound* round = RealRound::current();
+    GamePlay_multi* match = round ? round->match() : nullptr;
+    if (bomber::BomberFigure* p1 = round ? round->player() : nullptr)
         p1->boom_sound_status = true;
     len_exp = match ? (is_bom_player_2 ? match->player_2_bom_dai : match->player_1_bom_dai) : 1;
     if (match && !is_bom_player_2 && match->player_1_bomb_count > 0)

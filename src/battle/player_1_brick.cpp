@@ -3,9 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_paths.h"
-#include "battle/gameplay_multi.h"
-#include "battle/player_1_2_action.h"
-#include "battle/player_1_action.h"
+#include "battle/event_queues.h"
+#include "battle/real_round.h"
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -35,8 +34,8 @@ std::string cell_text(const GameObject& self) {
 }
 
 Player1EventQueue* queue() {
-    player_1_action* p1 = player_1_action::instances.get();
-    return p1 ? &p1->events : nullptr;
+    const RealRound* round = RealRound::current();
+    return round ? round->outbox() : nullptr;
 }
 
 }  // namespace
@@ -96,22 +95,19 @@ void player_1_brick::taken_by(bool player_1) {
     const std::string& name = self.name();
     if (!self.active_self() || name.rfind(tile::revealed_prefix, 0) != 0)
         return;
-    GamePlay_multi* match = GamePlay_multi::instances.get();
-    player_1_action* p1 = player_1_action::instances.get();
-    player_1_2_action* p2 = player_1_2_action::instances.get();
-    float* speed = player_1 ? (p1 ? &p1->speed : nullptr) : (p2 ? &p2->speed : nullptr);
-    int* bom_max = match ? (player_1 ? &match->player_1_bom_max : &match->player_2_bom_max) : nullptr;
-    int* bom_dai = match ? (player_1 ? &match->player_1_bom_dai : &match->player_2_bom_dai) : nullptr;
+    const RealRound* round = RealRound::current();
+    const FigurePowers powers = round ? round->powers_of(player_1) : FigurePowers{};
+    float* speed = powers.speed;
+    int* bom_max = powers.bom_max;
+    int* bom_dai = powers.bom_dai;
     std::string pick_up;
     if (name == "canmoveB_di_nhanh") {
         if (speed && *speed <= 7.1f)
             *speed += 0.5f;
         pick_up = "+speed-" + format_short(speed ? *speed : 0.0f);
     } else if (name == "canmoveB_di_xuyen") {
-        if (player_1 && p1)
-            p1->di_xuyen = p1->di_xuyen_store = 1;
-        if (!player_1 && p2)
-            p2->di_xuyen = p2->di_xuyen_store = 1;
+        if (powers.di_xuyen && powers.di_xuyen_store)
+            *powers.di_xuyen = *powers.di_xuyen_store = 1;
         pick_up = "+di_xuyen-1";
     } else if (name == "canmoveB_them_bom") {
         if (bom_max)

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_paths.h"
+#include "battle/event_queues.h"
 #include "battle/gameplay_multi.h"
-#include "battle/player_1_action.h"
-#include "battle/player_1_gen_stone.h"
+#include "battle/real_round.h"
 #include "bomber/enemy_rules.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -42,9 +42,9 @@ void player_1_enemy::start() {
     name_pre = parts.size() > 2 ? parts[2] : "0";
     pass_brick = kind == 4;
     int level = 1;
-    if (player_1_gen_stone* gen = player_1_gen_stone::instances.get()) {
-        tileBank = gen->tileBank;
-        level = gen->level;
+    if (const RealRound* round = RealRound::current()) {
+        tileBank = round->field();
+        level = round->map_level();
     }
     speed = enemy_speed(kind, level);
     if (Animator* a = self.animator())
@@ -54,8 +54,7 @@ void player_1_enemy::start() {
 }
 
 void player_1_enemy::update() {
-    GamePlay_multi* match = GamePlay_multi::instances.get();
-    if (match && match->game_finish)
+    if (const RealRound* round = RealRound::current(); round && round->finished())
         return;
     GameObject& self = game_object();
     const Vec3 root = self.position();
@@ -73,16 +72,17 @@ void player_1_enemy::on_contact_begin(GameObject& other) {
     if (other.tag() != "explo")
         return;
     GameObject& self = game_object();
-    if (GamePlay_multi* match = GamePlay_multi::instances.get())
+    RealRound* round = RealRound::current();
+    if (GamePlay_multi* match = round ? round->match() : nullptr)
         match->chaos_status = true;
-    player_1_action* p1 = player_1_action::instances.get();
-    if (p1)
-        p1->events.add_shake();
+    Player1EventQueue* outbox = round ? round->outbox() : nullptr;
+    if (outbox)
+        outbox->add_shake();
     if (!die_status) {
         die_status = true;
         const Vec3 p = self.position();
-        if (p1)
-            p1->events.add_enemy("+ene_ani-" + format_short(p.x) + "-" + format_short(p.y) + "-" + name_pre);
+        if (outbox)
+            outbox->add_enemy("+ene_ani-" + format_short(p.x) + "-" + format_short(p.y) + "-" + name_pre);
         if (GameObject* fx = engine().instantiate(die_ani.empty() ? path::enemy_die : die_ani, p, 0.0f))
             engine().destroy(*fx, 0.75f);
     }

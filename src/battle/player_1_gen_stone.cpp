@@ -35,6 +35,58 @@ constexpr std::string_view kCornerFloor = "nomove_offoffzz";
 
 }  // namespace
 
+void player_1_gen_stone::awake() {
+    instances.make(this);
+    bomber::RoundContext::make_current(this, token());
+}
+
+player_1_action* player_1_gen_stone::figure_1() const {
+    return player_1 ? player_1->get<player_1_action>() : nullptr;
+}
+
+player_1_2_action* player_1_gen_stone::figure_2() const {
+    return player_2 ? player_2->get<player_1_2_action>() : nullptr;
+}
+
+bomber::TileBankRef player_1_gen_stone::field() const {
+    // The figures and bombs know no field before the map is generated.
+    return is_gen_brick ? tileBank : nullptr;
+}
+
+bomber::BomberFigure* player_1_gen_stone::player() const {
+    return figure_1();
+}
+
+FigurePowers player_1_gen_stone::powers_of(bool first) const {
+    FigurePowers powers;
+    if (GamePlay_multi* m = match()) {
+        powers.bom_max = first ? &m->player_1_bom_max : &m->player_2_bom_max;
+        powers.bom_dai = first ? &m->player_1_bom_dai : &m->player_2_bom_dai;
+    }
+    if (first) {
+        if (player_1_action* p1 = figure_1())
+            powers = {&p1->speed, &p1->di_xuyen, &p1->di_xuyen_store, powers.bom_max, powers.bom_dai};
+    } else if (player_1_2_action* p2 = figure_2()) {
+        powers = {&p2->speed, &p2->di_xuyen, &p2->di_xuyen_store, powers.bom_max, powers.bom_dai};
+    }
+    return powers;
+}
+
+Player1EventQueue* player_1_gen_stone::outbox() const {
+    player_1_action* p1 = figure_1();
+    return p1 ? &p1->events : nullptr;
+}
+
+void player_1_gen_stone::count_published_piece() {
+    if (player_1_action* p1 = figure_1())
+        ++p1->pieces_published;
+}
+
+void player_1_gen_stone::player_2_died() {
+    if (player_1_action* p1 = figure_1())
+        p1->player_2_die_status = true;
+}
+
 void player_1_gen_stone::start() {
     Engine& e = engine();
     session::DontDestroy_manager* session = session::session_of(e, "player_1_gen_stone");
@@ -172,17 +224,17 @@ void player_1_gen_stone::generate() {
     content = build_map_text(map);
     is_gen_brick = true;
 
-    if (player_1_action* p1 = player_1_action::instances.get()) {
+    if (player_1_action* p1 = figure_1()) {
         p1->tileBank = tileBank;
         p1->list_Enemy = list_Enemy;
     } else {
         e.log().write("player_1_gen_stone: no player_1_action in the scene");
     }
-    if (player_1_2_action* p2 = player_1_2_action::instances.get())
+    if (player_1_2_action* p2 = figure_2())
         p2->tileBank = tileBank;
-    if (GamePlay_multi* match = GamePlay_multi::instances.get()) {
-        match->start_game = true;
-        match->gen_finish = true;
+    if (GamePlay_multi* m = match()) {
+        m->start_game = true;
+        m->gen_finish = true;
     }
     map_wanted_ = true;
     send_map();

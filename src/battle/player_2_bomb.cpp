@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/gameplay_multi.h"
+#include "battle/match_round.h"
 #include "bomber/bomb_fuse.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -22,7 +23,7 @@ void player_2_bomb::on_contact_begin(GameObject& other) {
 void player_2_bomb::vanish() {
     if (!bomb_destroy) {
         bomb_destroy = true;
-        GamePlay_multi* match = GamePlay_multi::instances.get();
+        GamePlay_multi* match = MatchRound::running_match();
         if (own && match && match->player_2_bomb_count > 0)
             match->player_2_bomb_count -= 1;
     }

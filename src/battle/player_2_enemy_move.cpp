@@ -5,8 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_paths.h"
-#include "battle/gameplay_multi.h"
-#include "battle/player_2_gen_stone.h"
+#include "battle/mirror_round.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 
@@ -17,9 +16,9 @@ void player_2_enemy_move::start() {
     self.local_scale = {4.0f, 4.0f, 1.0f};
     const std::string& name = self.name();
     kind = enemy_kind_of(name.size() > 5 ? name[5] : '0');
-    const player_2_gen_stone* gen = player_2_gen_stone::instances.get();
+    const MirrorRound* round = MirrorRound::current();
     // Player 1's own rule, so the copy keeps pace with the enemy it shows.
-    speed = enemy_speed(kind, gen ? gen->level : 1);
+    speed = enemy_speed(kind, round ? round->map_level() : 1);
     xx = yy = 0;
 }
 
@@ -35,8 +34,8 @@ void player_2_enemy_move::report(float x, float y, const std::string& direction)
 void player_2_enemy_move::update() {
     GameObject& self = game_object();
     const float dt = delta_time();
-    const GamePlay_multi* match = GamePlay_multi::instances.get();
-    if (match && match->game_finish)
+    MirrorRound* round = MirrorRound::current();
+    if (round && round->finished())
         return;
     const std::string& name = self.name();
     if (name.size() > 7) {
@@ -62,8 +61,8 @@ void player_2_enemy_move::update() {
     self.set_position(
         move_towards(p, Vec3{p.x + static_cast<float>(xx), p.y + static_cast<float>(yy), p.z}, speed * dt));
     smoother.step(self, dt);
-    if (player_2_gen_stone* gen = player_2_gen_stone::instances.get())
-        gen->enemy_largest_step = std::max(gen->enemy_largest_step, smoother.largest_step);
+    if (round)
+        round->note_enemy_step(smoother.largest_step);
 }
 
 void player_2_enemy_move::write_state(nlohmann::json& out) const {

@@ -7,8 +7,8 @@
 #include "battle/battle_paths.h"
 #include "battle/event_writer.h"
 #include "battle/gameplay_multi.h"
+#include "battle/mirror_round.h"
 #include "battle/player_2_bomb.h"
-#include "battle/player_2_gen_stone.h"
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -34,7 +34,7 @@ void player_2_event::start() {
     self.local_scale = {3.6f, 3.6f, 1.0f};
     can_move = true;
     bat_tu_status = false;
-    if (GamePlay_multi* match = GamePlay_multi::instances.get())
+    if (GamePlay_multi* match = MatchRound::running_match())
         match->is_player_2 = true;
     if (session::DontDestroy_manager* session = session::session_of(e, "player_2_event"))
         prefix_ = session->filename_multi;
@@ -50,9 +50,14 @@ void player_2_event::start() {
     go_player_1 = p1;
 }
 
+bool player_2_event::map_built() {
+    const MirrorRound* round = MirrorRound::current();
+    return round && round->built();
+}
+
 bool player_2_event::playing() const {
-    const GamePlay_multi* match = GamePlay_multi::instances.get();
-    return gen_brick_status && match && !match->game_finish && !player_2_die_status;
+    const GamePlay_multi* match = MatchRound::running_match();
+    return map_built() && match && !match->game_finish && !player_2_die_status;
 }
 
 std::string player_2_event::state_message() const {
@@ -75,8 +80,8 @@ void player_2_event::update() {
     if (GameObject* p1 = go_player_1.get())
         player_1_smoother.step(*p1, dt);
     // 2.
-    GamePlay_multi* match = GamePlay_multi::instances.get();
-    if (!gen_brick_status || !match || match->game_finish)
+    GamePlay_multi* match = MatchRound::running_match();
+    if (!map_built() || !match || match->game_finish)
         return;
     // 3. The result, 3.1 s after the first death seen.
     if (player_1_die_status || player_2_die_status) {
@@ -182,8 +187,8 @@ void player_2_event::apply_player1_state(std::string_view text) {
         player_1_die_status = true;
     }
     if (report.has_enemies) {
-        if (player_2_gen_stone* gen = player_2_gen_stone::instances.get())
-            gen->apply_enemy_positions(report);
+        if (MirrorRound* round = MirrorRound::current())
+            round->place_enemies(report);
     }
 }
 
@@ -216,22 +221,21 @@ void player_2_event::apply_bomb_item(std::string_view item, bool& exploded) {
 void player_2_event::apply_player1_events(std::string_view text) {
     if (trim(text).empty())
         return;
-    player_2_gen_stone* gen = player_2_gen_stone::instances.get();
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    MirrorRound* round = MirrorRound::current();
+    GamePlay_multi* match = round ? round->match() : nullptr;
     bool exploded = false;
     for (const Section& section : split_sections(text)) {
         if (section.word == "enemy") {
             for (const std::string& item : section.items) {
-                if (gen) {
-                    const int before = gen->enemies_died;
-                    gen->apply_enemy_death(item);
-                    enemy_deaths_seen += gen->enemies_died - before;
-                }
+                const std::optional<EnemyDeath> death = parse_enemy_death(item);
+                if (round && death && round->show_enemy_death(*death))
+                    ++enemy_deaths_seen;
             }
         } else if (section.word == "brick") {
             for (const std::string& item : section.items) {
-                if (gen) {
-                    gen->apply_brick_item(item);
+                if (round) {
+                    if (const std::optional<BrickEvent> ev = parse_brick_item(item))
+                        apply_brick_event(*ev, *round);
                     ++bricks_seen;
                 }
             }
@@ -247,13 +251,37 @@ void player_2_event::apply_player1_events(std::string_view text) {
         engine().audio().play(boom_sound);
 }
 
+void player_2_event::apply_brick_event(const BrickEvent& ev, MirrorRound& round) {
+    // The pick-ups change this figure and its bomb limits; the rest are cell changes for the map.
+    GamePlay_multi* match = round.match();
+    switch (ev.kind) {
+        case BrickEvent::Kind::Speed:
+            speed = ev.value;
+            return;
+        case BrickEvent::Kind::WalkThrough:
+            di_xuyen = di_xuyen_store = 1;
+            return;
+        case BrickEvent::Kind::BombMax:
+            if (match)
+                match->player_2_bom_max = static_cast<int>(ev.value);
+            return;
+        case BrickEvent::Kind::BombLength:
+            if (match)
+                match->player_2_bom_dai = static_cast<int>(ev.value);
+            return;
+        case BrickEvent::Kind::Cell:
+            round.change_cell(ev);
+            return;
+    }
+}
+
 void player_2_event::on_contact_begin(GameObject& other) {
-    const GamePlay_multi* match = GamePlay_multi::instances.get();
-    if (!gen_brick_status || !match || match->game_finish || player_2_die_status)
+    const GamePlay_multi* match = MatchRound::running_match();
+    if (!map_built() || !match || match->game_finish || player_2_die_status)
         return;
     if (other.tag() != "explo" && other.tag() != "enemy")
         return;
-    if (GamePlay_multi* m = GamePlay_multi::instances.get())
+    if (GamePlay_multi* m = MatchRound::running_match())
         m->chaos_status = true;
     play(game_object(), kLook.die);
     player_2_die_status = true;
@@ -268,7 +296,7 @@ void player_2_event::DatBomb() {
     // Nothing before the map is built or after player 2's death.
     if (!playing())
         return;
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* match = MatchRound::running_match();
     const PlacedBomb placed =
         place_bomb(*this, game_object(), match->player_2_bomb_count, match->player_2_bom_max, "bom_player_2");
     if (placed.bomb == nullptr)
@@ -284,11 +312,13 @@ void player_2_event::write_state(nlohmann::json& out) const {
     write_figure_state(game_object(), out);
     // On this side the figure's walk-off flag has its own name, and "dat_bom_status" asks for an R16.
     out["dat_bom_di_xuyen_status"] = dat_bom_status;
-    KB_STATE_FIELDS(out, rows, cols, gen_brick_status, player_pos, player_1_die_status, player_2_die_status,
-                    time_wait_die, events.content_bomb, events.dat_bom_status, send_move_status,
-                    send_bomb_status, read_state_status, read_events_status, pl1_huong, xx1, yy1, speed_1,
-                    pl2_no_move, bombs_seen, pieces_seen, bricks_seen, enemy_deaths_seen, bombs_placed);
-    out["list_enemy"] = static_cast<int>(list_enemy.size());
+    KB_STATE_FIELDS(out, rows, cols, player_pos, player_1_die_status, player_2_die_status, time_wait_die,
+                    events.content_bomb, events.dat_bom_status, send_move_status, send_bomb_status,
+                    read_state_status, read_events_status, pl1_huong, xx1, yy1, speed_1, pl2_no_move,
+                    bombs_seen, pieces_seen, bricks_seen, enemy_deaths_seen, bombs_placed);
+    const MirrorRound* round = MirrorRound::current();
+    out["gen_brick_status"] = map_built();
+    out["list_enemy"] = round ? round->enemy_count() : 0;
     out["list_bom"] = static_cast<int>(list_bom.size());
     if (const GameObject* p1 = go_player_1.get()) {
         const Vec3 p = p1->position();

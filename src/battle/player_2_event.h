@@ -14,13 +14,16 @@
 
 namespace kb::battle {
 
+class MirrorRound;
+struct BrickEvent;
+
 /// Player 2 on its own device ("play_multi_2"): walks the rebuilt map under the direction controls as the
 /// bomber does, places bomb figures, dies on what touches it here, publishes its state continuously and
-/// its bombs and death as events; and replays player 1's device: player 1's figure and the enemy copies
-/// from its state, bombs, explosion pieces, brick changes, enemy deaths and shakes from its events. The
-/// walking fields (tileBank .. wait_2s_to_start) come from `BomberFigure`; its `dat_bom_status` is the
-/// walk-off time after a bomb (`dat_bom_di_xuyen_status` of this side) and its `die_staus` tells that the
-/// death has been published.
+/// its bombs and death as events; and reads player 1's device: it shows player 1's figure, bombs and
+/// explosion pieces itself, takes its own pick-ups, and hands the enemy positions and deaths and the cell
+/// changes down to the mirror round as typed events. The walking fields (tileBank .. wait_2s_to_start) come
+/// from `BomberFigure`; its `dat_bom_status` is the walk-off time after a bomb (`dat_bom_di_xuyen_status` of
+/// this side) and its `die_staus` tells that the death has been published.
 class player_2_event : public Behaviour, public bomber::BomberFigure {
   public:
     static inline Instances<player_2_event> instances;
@@ -43,16 +46,16 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     void apply_player1_state(std::string_view text);
     /// Applies player 1's event messages (R18 reply).
     void apply_player1_events(std::string_view text);
+    /// The mirror round's map is built (the state's "gen_brick_status").
+    static bool map_built();
     /// The state message of this frame.
     std::string state_message() const;
 
-    std::vector<Ref<GameObject>> list_enemy;  ///< the enemy copies (given by the map builder)
-    std::vector<Ref<GameObject>> list_bom;    ///< bomb figures created here
-    bool gen_brick_status = false;            ///< the map is built
-    Vec3 player_pos;                          ///< position of the last frame, read by the pointer
-    bool player_1_die_status = false;         ///< player 1's death was reported
-    bool player_2_die_status = false;         ///< player 2 died here
-    float time_wait_die = 0.0f;               ///< seconds since the first death seen
+    std::vector<Ref<GameObject>> list_bom;  ///< bomb figures created here
+    Vec3 player_pos;                        ///< position of the last frame, read by the pointer
+    bool player_1_die_status = false;       ///< player 1's death was reported
+    bool player_2_die_status = false;       ///< player 2 died here
+    float time_wait_die = 0.0f;             ///< seconds since the first death seen
     /// Pending event text (content_bomb) and the flag that asks for a write (dat_bom_status).
     Player2EventQueue events;
     bool send_move_status = false;     ///< R15 in flight
@@ -75,6 +78,8 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
 
   private:
     bool playing() const;
+    /// A brick item of player 1's events: a pick-up of player 2's applies here, a cell change goes down.
+    void apply_brick_event(const BrickEvent& ev, MirrorRound& round);
     bool takes_directions() const override { return playing(); }
     void apply_bomb_item(std::string_view item, bool& exploded);
     std::string prefix_;

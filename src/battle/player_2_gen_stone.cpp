@@ -9,9 +9,9 @@
 #include "battle/gameplay_multi.h"
 #include "battle/map_cells.h"
 #include "battle/player_2_enemy_move.h"
-#include "battle/player_2_event.h"
 #include "battle/sprite_smoother.h"
 #include "bomber/bomber_art.h"
+#include "bomber/bomber_figure.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
@@ -27,12 +27,26 @@ namespace art = bomber::art;
 
 void player_2_gen_stone::awake() {
     instances.make(this);
+    bomber::RoundContext::make_current(this, token());
+}
+
+bomber::TileBankRef player_2_gen_stone::field() const {
+    // The figure walks on no field before the map is built.
+    return gen_status ? tileBank : nullptr;
+}
+
+bomber::BomberFigure* player_2_gen_stone::player() const {
+    return figure ? figure->get<bomber::BomberFigure>() : nullptr;
+}
+
+void player_2_gen_stone::note_enemy_step(float step) {
+    enemy_largest_step = std::max(enemy_largest_step, step);
 }
 
 void player_2_gen_stone::start() {
     Engine& e = engine();
-    if (GamePlay_multi* match = GamePlay_multi::instances.get())
-        match->is_player_2 = true;
+    if (GamePlay_multi* m = match())
+        m->is_player_2 = true;
     if (session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone"))
         prefix_ = session->filename_multi;
     BattleLink::of(e).use_prefix(prefix_);
@@ -46,7 +60,7 @@ void player_2_gen_stone::start() {
 
 void player_2_gen_stone::update() {
     Engine& e = engine();
-    GamePlay_multi* match = GamePlay_multi::instances.get();
+    GamePlay_multi* m = match();
     // "ok" is written again until the map is here: player 1 empties the flag when its scene opens, so a
     // single write could be lost to a player 1 that opens later.
     if (!gen_brick_finish && !gave_up && ready_.ready(e)) {
@@ -61,8 +75,8 @@ void player_2_gen_stone::update() {
         session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone");
         if (time_wait_gen_brick > 5.0f && session && session->multi_first_run) {
             gave_up = true;
-            if (match)
-                match->no_player_1 = true;
+            if (m)
+                m->no_player_1 = true;
             return;
         }
         if (read_map_.ready(e))
@@ -95,7 +109,7 @@ void player_2_gen_stone::build(std::string_view text) {
     // The battle keeps its level to itself; the tank's level is not touched.
     if (session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone"))
         session->level_multi = level;
-    player_2_event* p2 = player_2_event::instances.get();
+    bomber::BomberFigure* p2 = player();
     if (p2) {
         p2->level = level;
         p2->speed = std::min(3.0f + 0.2f * static_cast<float>(level), 6.0f);
@@ -135,50 +149,22 @@ void player_2_gen_stone::build(std::string_view text) {
         list_Enemy.emplace_back(copy);
     }
     gen_status = true;
-    if (p2) {
+    if (p2)
         p2->tileBank = tileBank;
-        p2->list_enemy = list_Enemy;
-        p2->gen_brick_status = true;
-    }
-    if (GamePlay_multi* match = GamePlay_multi::instances.get())
-        match->gen_finish = true;
+    if (GamePlay_multi* m = match())
+        m->gen_finish = true;
 }
 
-void player_2_gen_stone::apply_brick_item(std::string_view item) {
-    std::optional<BrickEvent> ev = parse_brick_item(item);
-    if (!ev)
-        return;
-    player_2_event* p2 = player_2_event::instances.get();
-    GamePlay_multi* match = GamePlay_multi::instances.get();
-    switch (ev->kind) {
-        case BrickEvent::Kind::Speed:
-            if (p2)
-                p2->speed = ev->value;
-            return;
-        case BrickEvent::Kind::WalkThrough:
-            if (p2)
-                p2->di_xuyen = p2->di_xuyen_store = 1;
-            return;
-        case BrickEvent::Kind::BombMax:
-            if (match)
-                match->player_2_bom_max = static_cast<int>(ev->value);
-            return;
-        case BrickEvent::Kind::BombLength:
-            if (match)
-                match->player_2_bom_dai = static_cast<int>(ev->value);
-            return;
-        case BrickEvent::Kind::Cell:
-            break;
-    }
+void player_2_gen_stone::change_cell(const BrickEvent& event) {
     // Only the cells that can change: off the map and the stones are left alone.
-    if (!grid::on_field(ev->x, ev->y) || stone_cell(ev->x, ev->y))
+    if (!grid::on_field(event.x, event.y) || stone_cell(event.x, event.y))
         return;
-    GameObject* cell = bomber::tile_at(*tileBank, ev->x, ev->y);
+    GameObject* cell = bomber::tile_at(*tileBank, event.x, event.y);
     if (cell == nullptr)
         return;
     Engine& e = engine();
     if (GameObject* fx = e.instantiate(
-            path::brick_anim, Vec3{static_cast<float>(ev->x), static_cast<float>(ev->y), 1.0f}, 0.0f))
+            path::brick_anim, Vec3{static_cast<float>(event.x), static_cast<float>(event.y), 1.0f}, 0.0f))
         e.destroy(*fx, 0.36f);
     struct Uncover {
         std::string_view event, name;
@@ -190,14 +176,14 @@ void player_2_gen_stone::apply_brick_item(std::string_view item) {
                                             {"anim_bomdai", "canmoveB_bom_dai", 0}};
     bool known = false;
     for (const Uncover& u : kUncovers) {
-        if (ev->word == u.event) {
+        if (event.word == u.event) {
             cell->set_name(std::string(u.name));
             cell->add_sprite(std::string(art::item_sheet), u.sprite);
             cell->set_active(true);
             known = true;
         }
     }
-    if (ev->word == "disable") {
+    if (event.word == "disable") {
         cell->add_sprite(std::string(art::main_sheet), art::floor_sprite);
         cell->set_active(false);
         known = true;
@@ -207,7 +193,7 @@ void player_2_gen_stone::apply_brick_item(std::string_view item) {
         ++cells_changed;
 }
 
-void player_2_gen_stone::apply_enemy_positions(const Player1StateReport& report) {
+void player_2_gen_stone::place_enemies(const Player1StateReport& report) {
     const std::size_t n = std::min(report.enemies.size(), list_Enemy.size());
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* copy = list_Enemy[i].get();
@@ -226,26 +212,26 @@ void player_2_gen_stone::apply_enemy_positions(const Player1StateReport& report)
     }
 }
 
-void player_2_gen_stone::apply_enemy_death(std::string_view item) {
-    std::optional<EnemyDeath> death = parse_enemy_death(item);
-    if (!death || death->number < 0 || death->number >= static_cast<int>(list_Enemy.size()))
-        return;
-    const auto n = static_cast<std::size_t>(death->number);
+bool player_2_gen_stone::show_enemy_death(const EnemyDeath& death) {
+    if (death.number < 0 || death.number >= static_cast<int>(list_Enemy.size()))
+        return false;
+    const auto n = static_cast<std::size_t>(death.number);
     dead_.resize(list_Enemy.size(), false);
     // The state message that no longer lists the enemy may have come first and taken its copy away; the
     // death still shows, once.
     if (dead_[n])
-        return;
+        return false;
     dead_[n] = true;
     ++enemies_died;
     Engine& e = engine();
-    if (grid::on_field(death->x, death->y)) {
-        if (GameObject* fx = e.instantiate(path::enemy_die, Vec3{death->x, death->y, 1.0f}, 0.0f))
+    if (grid::on_field(death.x, death.y)) {
+        if (GameObject* fx = e.instantiate(path::enemy_die, Vec3{death.x, death.y, 1.0f}, 0.0f))
             e.destroy(*fx, 0.9f);
     }
     GameObject* copy = list_Enemy[n].get();
     if (copy != nullptr && !copy->is_destroyed())
         e.destroy(*copy);
+    return true;
 }
 
 void player_2_gen_stone::write_state(nlohmann::json& out) const {

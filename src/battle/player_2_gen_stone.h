@@ -6,6 +6,7 @@
 
 #include "battle/battle_channel.h"
 #include "battle/battle_messages.h"
+#include "battle/mirror_round.h"
 #include "bomber/grid.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
@@ -15,8 +16,9 @@ namespace kb::battle {
 
 /// Player 2's map builder ("play_multi_2"): reports "ok" until player 1's map arrives, rebuilds the map
 /// from its text, then keeps the cells and the enemy copies in step with player 1's brick and enemy
-/// reports. Gives up after 5 s without a map on the first match after joining.
-class player_2_gen_stone : public Behaviour {
+/// reports, which reach it as typed events from player 2's figure, the reader of player 1's device. Gives
+/// up after 5 s without a map on the first match after joining. It provides the mirror round.
+class player_2_gen_stone : public Behaviour, public MirrorRound {
   public:
     static inline Instances<player_2_gen_stone> instances;
     static constexpr int rows = bomber::grid::rows;
@@ -30,17 +32,23 @@ class player_2_gen_stone : public Behaviour {
 
     /// Builds the map from a map text (once).
     void build(std::string_view text);
-    /// Applies one brick item of player 1's events (the text between two "+").
-    void apply_brick_item(std::string_view item);
-    /// Places the enemy copies from a player 1 state report: an empty item removes its copy.
-    void apply_enemy_positions(const Player1StateReport& report);
-    /// Applies one enemy death item of player 1's events.
-    void apply_enemy_death(std::string_view item);
+
+    // The mirror round.
+    bomber::TileBankRef field() const override;
+    bomber::BomberFigure* player() const override;
+    int map_level() const override { return level; }
+    bool built() const override { return gen_status; }
+    int enemy_count() const override { return static_cast<int>(list_Enemy.size()); }
+    void change_cell(const BrickEvent& event) override;
+    void place_enemies(const Player1StateReport& report) override;
+    bool show_enemy_death(const EnemyDeath& death) override;
+    void note_enemy_step(float step) override;
 
     bomber::TileBankRef tileBank = std::make_shared<bomber::TileBank>();
     /// Enemy copies in map-text order (empty where an item was unreadable or the copy is gone).
     std::vector<Ref<GameObject>> list_Enemy;
     Ref<GameObject> group_brick, group_enemy;
+    Ref<GameObject> figure;  ///< player 2's figure (given by the scene)
     int level = 1;
     float time_wait_gen_brick = 0.0f;   ///< seconds spent waiting for the map
     bool ready_2_player = false;        ///< an "ok" write succeeded

@@ -154,7 +154,7 @@ TEST_F(BattleMapTest, Player2BuildsTheSameStonesAndBricksFromTheMapText) {
     EXPECT_EQ(session().level_multi, 3) << "the battle's level goes to its own field";
     EXPECT_EQ(session().level, tank_level) << "the tank's level is left alone";
     player_2_event& p2 = *player_2_event::instances.get();
-    EXPECT_TRUE(p2.gen_brick_status);
+    EXPECT_TRUE(player_2_event::map_built());
     EXPECT_FLOAT_EQ(p2.speed, 3.6f);
     // Copies walk at player 1's speed for their kind.
     for (const Ref<GameObject>& copy : gen2.list_Enemy) {
@@ -220,20 +220,20 @@ TEST_F(BattleMapTest, BrickItemsOnPlayer2) {
         {"disable-15", 15, 1, "nomoveB_brick", true},
     };
     for (const Case& k : cells) {
-        gen.apply_brick_item(k.item);
+        p2.apply_player1_events(std::string("#brick+") + k.item);
         EXPECT_EQ(cell(bank, k.c, k.r).name(), k.name) << k.item;
         EXPECT_EQ(cell(bank, k.c, k.r).active_self(), k.shown) << k.item;
     }
-    gen.apply_brick_item("speed-4.5");
+    p2.apply_player1_events("#brick+speed-4.5");
     EXPECT_FLOAT_EQ(p2.speed, 4.5f);
-    gen.apply_brick_item("speed-fast");
+    p2.apply_player1_events("#brick+speed-fast");
     EXPECT_FLOAT_EQ(p2.speed, 4.5f) << "an unreadable speed is skipped";
-    gen.apply_brick_item("di_xuyen-1");
+    p2.apply_player1_events("#brick+di_xuyen-1");
     EXPECT_EQ(p2.di_xuyen, 1);
     EXPECT_EQ(p2.di_xuyen_store, 1);
-    gen.apply_brick_item("bom_max-3");
-    gen.apply_brick_item("bom_dai-4");
-    gen.apply_brick_item("bom_dai");
+    p2.apply_player1_events("#brick+bom_max-3");
+    p2.apply_player1_events("#brick+bom_dai-4");
+    p2.apply_player1_events("#brick+bom_dai");
     EXPECT_EQ(match.player_2_bom_max, 3);
     EXPECT_EQ(match.player_2_bom_dai, 4);
 }
