@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
-#include "battle/battle_requests.h"
+#include "battle/battle_request.h"
 #include "platform/services/http_client.h"
 
 namespace kb {
@@ -12,6 +13,9 @@ class Engine;
 }  // namespace kb
 
 namespace kb::battle {
+
+class Player1EventQueue;
+class Player2EventQueue;
 
 /// One request channel of the battle exchange: at most one request in flight, started by its owner's
 /// per-frame work when its condition holds. A request that ends clears the busy flag in that frame after
@@ -27,6 +31,12 @@ class BattleChannel {
     /// reply handler is logged and refused). `on_reply` runs in the frame the request ends, only while the
     /// owner lives.
     bool start(Behaviour& owner, const BattleRequest& request, HttpHandler on_reply = {});
+    /// Starts player 1's event write (R12) when `queue` asks for one and the channel is ready; the batch is
+    /// numbered per file, a failed batch keeps its number. `queue` belongs to `owner`. True when a request
+    /// started.
+    bool send_events(Behaviour& owner, Player1EventQueue& queue, const std::string& prefix);
+    /// The same for player 2's event write (R16).
+    bool send_events(Behaviour& owner, Player2EventQueue& queue, const std::string& prefix);
 
   private:
     bool busy_ = false;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/battle_requests.h"
+#include "battle/battle_request.h"
 #include "platform/core/behaviour.h"
 #include "platform/services/http_client.h"
 

@@ -27,6 +27,9 @@ inline constexpr std::string_view piece_folder = "Prefab_all/";
 
 namespace kb::battle {
 
+/// The name a bomb of player 2 carries on player 1's device.
+inline constexpr const char* kPlayer2BombName = "bom_player_2";
+
 /// The four explosion pieces, by the names both devices publish and read.
 namespace piece {
 inline constexpr std::string_view centre = "explo_mid";

@@ -18,10 +18,7 @@ class MatchRound : public bomber::RoundContext {
     static GamePlay_multi* running_match();
 
     /// The match manager of the scene, or null.
-    GamePlay_multi* match() const;
-    bomber::RoundState* round() const override;
-    /// True once the match has ended: every piece stops.
-    bool finished() const;
+    virtual GamePlay_multi* match() const = 0;
     /// The battle's enemies keep the speed of their level.
     float enemy_speed_factor() const override { return 1.0f; }
 

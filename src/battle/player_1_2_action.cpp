@@ -4,9 +4,9 @@
 
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
+#include "battle/battle_requests.h"
 #include "battle/gameplay_multi.h"
 #include "battle/match_round.h"
-#include "battle/player_1_bomb.h"
 #include "battle/real_round.h"
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
@@ -91,7 +91,7 @@ void player_1_2_action::apply_events(std::string_view text) {
             path::bomb, Vec3{static_cast<float>(ev.x), static_cast<float>(ev.y), 1.0f}, 0.0f);
         if (bomb == nullptr)
             continue;
-        bomb->set_name(player_1_bomb::kPlayer2Name);
+        bomb->set_name(kPlayer2BombName);
         engine().audio().play(dat_bom_sound);
         ++bombs_received;
     }

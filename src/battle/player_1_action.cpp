@@ -5,7 +5,7 @@
 #include "battle/battle_figure.h"
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
-#include "battle/event_writer.h"
+#include "battle/battle_requests.h"
 #include "battle/gameplay_multi.h"
 #include "battle/match_round.h"
 #include "bomber/bomber_art.h"
@@ -100,7 +100,7 @@ void player_1_action::update() {
                                          death_delivered_ = true;
                                  });
     }
-    if (send_player1_events(*this, event_channel_, events, prefix_))
+    if (event_channel_.send_events(*this, events, prefix_))
         sending_ani_status = true;
     else if (!event_channel_.busy())
         sending_ani_status = false;

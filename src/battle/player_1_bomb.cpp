@@ -26,13 +26,13 @@ int player_1_bomb::published_angle(float degrees) {
 
 void player_1_bomb::start() {
     index_ = bomber::BombFuse::cell_index(game_object().position());
-    is_bom_player_2 = game_object().name() == kPlayer2Name;
+    is_bom_player_2 = game_object().name() == kPlayer2BombName;
     if (const RealRound* round = RealRound::current())
         tileBank = round->field();
 }
 
 void player_1_bomb::update() {
-    if (const RealRound* round = RealRound::current(); round && round->finished())
+    if (const GamePlay_multi* match = MatchRound::running_match(); match && match->game_finish)
         return;
     GameObject* cell = tileBank ? bomber::tile_at_index(*tileBank, index_) : nullptr;
     if (!occupied && cell != nullptr) {

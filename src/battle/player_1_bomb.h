@@ -17,8 +17,6 @@ class player_1_bomb : public Behaviour {
     static inline Instances<player_1_bomb> instances;
     static constexpr int rows = bomber::grid::rows;
     static constexpr int cols = bomber::grid::cols;
-    /// The name a bomb of player 2 carries.
-    static constexpr const char* kPlayer2Name = "bom_player_2";
 
     std::string_view class_name() const override { return "player_1_bomb"; }
     void awake() override { instances.make(this); }

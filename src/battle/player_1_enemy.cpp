@@ -54,7 +54,7 @@ void player_1_enemy::start() {
 }
 
 void player_1_enemy::update() {
-    if (const RealRound* round = RealRound::current(); round && round->finished())
+    if (const GamePlay_multi* match = MatchRound::running_match(); match && match->game_finish)
         return;
     GameObject& self = game_object();
     const Vec3 root = self.position();

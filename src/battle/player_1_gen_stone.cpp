@@ -6,6 +6,7 @@
 
 #include "battle/battle_link.h"
 #include "battle/battle_paths.h"
+#include "battle/battle_requests.h"
 #include "battle/gameplay_multi.h"
 #include "battle/map_cells.h"
 #include "battle/player_1_2_action.h"
@@ -51,6 +52,14 @@ player_1_2_action* player_1_gen_stone::figure_2() const {
 bomber::TileBankRef player_1_gen_stone::field() const {
     // The figures and bombs know no field before the map is generated.
     return is_gen_brick ? tileBank : nullptr;
+}
+
+GamePlay_multi* player_1_gen_stone::match() const {
+    return GamePlay_multi::instances.get();
+}
+
+bomber::RoundState* player_1_gen_stone::round() const {
+    return match();
 }
 
 bomber::BomberFigure* player_1_gen_stone::player() const {

@@ -46,6 +46,8 @@ class player_1_gen_stone : public Behaviour, public RealRound {
     // The real round.
     bomber::TileBankRef field() const override;
     bomber::BomberFigure* player() const override;
+    GamePlay_multi* match() const override;
+    bomber::RoundState* round() const override;
     int map_level() const override { return level; }
     FigurePowers powers_of(bool player_1) const override;
     Player1EventQueue* outbox() const override;

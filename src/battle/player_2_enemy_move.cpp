@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_paths.h"
+#include "battle/gameplay_multi.h"
 #include "battle/mirror_round.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -35,7 +36,7 @@ void player_2_enemy_move::update() {
     GameObject& self = game_object();
     const float dt = delta_time();
     MirrorRound* round = MirrorRound::current();
-    if (round && round->finished())
+    if (const GamePlay_multi* match = round ? round->match() : nullptr; match && match->game_finish)
         return;
     const std::string& name = self.name();
     if (name.size() > 7) {

@@ -5,7 +5,7 @@
 #include "battle/battle_figure.h"
 #include "battle/battle_messages.h"
 #include "battle/battle_paths.h"
-#include "battle/event_writer.h"
+#include "battle/battle_requests.h"
 #include "battle/gameplay_multi.h"
 #include "battle/mirror_round.h"
 #include "battle/player_2_bomb.h"
@@ -91,7 +91,7 @@ void player_2_event::update() {
     }
     // 4. Once its death is published, player 2 sends and reads nothing more (its last events still go).
     if (die_staus) {
-        send_player2_events(*this, event_channel_, events, prefix_);
+        event_channel_.send_events(*this, events, prefix_);
         return;
     }
     // 5. A touch let go on the pad's side stops the walk at the next cell.
@@ -113,7 +113,7 @@ void player_2_event::update() {
                                                 });
     }
     // 7. Events.
-    if (send_player2_events(*this, event_channel_, events, prefix_))
+    if (event_channel_.send_events(*this, events, prefix_))
         send_bomb_status = true;
     else if (!event_channel_.busy())
         send_bomb_status = false;

@@ -6,6 +6,7 @@
 
 #include "battle/battle_link.h"
 #include "battle/battle_paths.h"
+#include "battle/battle_requests.h"
 #include "battle/gameplay_multi.h"
 #include "battle/map_cells.h"
 #include "battle/player_2_enemy_move.h"
@@ -33,6 +34,14 @@ void player_2_gen_stone::awake() {
 bomber::TileBankRef player_2_gen_stone::field() const {
     // The figure walks on no field before the map is built.
     return gen_status ? tileBank : nullptr;
+}
+
+GamePlay_multi* player_2_gen_stone::match() const {
+    return GamePlay_multi::instances.get();
+}
+
+bomber::RoundState* player_2_gen_stone::round() const {
+    return match();
 }
 
 bomber::BomberFigure* player_2_gen_stone::player() const {

@@ -36,6 +36,8 @@ class player_2_gen_stone : public Behaviour, public MirrorRound {
     // The mirror round.
     bomber::TileBankRef field() const override;
     bomber::BomberFigure* player() const override;
+    GamePlay_multi* match() const override;
+    bomber::RoundState* round() const override;
     int map_level() const override { return level; }
     bool built() const override { return gen_status; }
     int enemy_count() const override { return static_cast<int>(list_Enemy.size()); }

@@ -14,7 +14,6 @@
 #include "battle/battle_requests.h"
 #include "battle/device_identity.h"
 #include "battle/event_queues.h"
-#include "battle/event_writer.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "session/stored_keys.h"
@@ -204,7 +203,7 @@ TEST_F(BattleExchangeTest, FailedPlayer1EventsGoOutAgainAtOnceAndInOrder) {
             d.events_1.add_bomb("+enable-3-5");
             d.events_1.add_shake();
         }
-        bool sent = send_player1_events(d, d.a, d.events_1, "p1");
+        bool sent = d.a.send_events(d, d.events_1, "p1");
         if (sent && !first_out) {
             first_out = true;
             // Newer events while the first batch is out.
@@ -241,7 +240,7 @@ TEST_F(BattleExchangeTest, FailedPlayer2EventsGoOutAgainAtOnceAndInOrder) {
         bool was_failed = d.events_2.resending();
         if (was_failed && failed_at < 0)
             failed_at = frame();
-        bool sent = send_player2_events(d, d.a, d.events_2, "p7");
+        bool sent = d.a.send_events(d, d.events_2, "p7");
         if (sent && was_failed)
             resent_at = frame();
         if (sent && !first_out) {

@@ -13,7 +13,6 @@
 #include "battle/battle_messages.h"
 #include "battle/battle_requests.h"
 #include "battle/event_queues.h"
-#include "battle/event_writer.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/numeric.h"
@@ -105,7 +104,7 @@ TEST_F(ServerExchangeTest, RepliesLostOnAppendsAndReadsLoseAndDoubleNothing) {
         // A new event every other frame; each write takes what is pending.
         if (added < kEvents && world.engine.time().frame_count % 2 == 0)
             d.events_1.add_bomb("+enable-" + std::to_string(added++) + "-1");
-        send_player1_events(d, d.write, d.events_1, prefix);
+        d.write.send_events(d, d.events_1, prefix);
         if (d.read.ready(world.engine))
             d.read.start(d, requests::r18_read_player1_events(prefix), [&](const HttpResult& r) {
                 if (reply_counts(18, r))
@@ -145,7 +144,7 @@ TEST_F(ServerExchangeTest, Player2EventsSurviveLostRepliesToo) {
     device.each_frame = [&](Device& d) {
         if (added < kEvents && world.engine.time().frame_count % 3 == 0)
             d.events_2.add(player2_bomb_item(added++, 2));
-        send_player2_events(d, d.write, d.events_2, prefix);
+        d.write.send_events(d, d.events_2, prefix);
         if (d.read.ready(world.engine))
             d.read.start(d, requests::r14_read_player2_events(prefix), [&](const HttpResult& r) {
                 if (reply_counts(14, r))
