@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/player_1_action.h"
-#include "battle/player_2_event.h"
+#include "battle/match/mirror_round/player_2_event.h"
+#include "battle/match/real_round/player_1_action.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "battle/battle_channel.h"
-#include "battle/battle_link.h"
-#include "battle/battle_requests.h"
-#include "battle/device_identity.h"
-#include "battle/event_queues.h"
+#include "battle/exchange/battle_channel.h"
+#include "battle/exchange/battle_link.h"
+#include "battle/exchange/battle_requests.h"
+#include "battle/exchange/device_identity.h"
+#include "battle/exchange/event_queues.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "session/stored_keys.h"

@@ -1,4 +1,4 @@
-#include "battle/battle_messages.h"
+#include "battle/exchange/battle_messages.h"
 
 #include <gtest/gtest.h>
 

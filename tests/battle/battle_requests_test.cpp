@@ -1,4 +1,4 @@
-#include "battle/battle_requests.h"
+#include "battle/exchange/battle_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_link.h"
+#include "battle/exchange/battle_link.h"
 
 namespace kb::battle {
 namespace {

@@ -1,4 +1,4 @@
-#include "battle/event_queues.h"
+#include "battle/exchange/event_queues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The battle match controller in both match scenes, driven in the headless engine.
-#include "battle/gameplay_multi.h"
+#include "battle/match/gameplay_multi.h"
 
 #include <gtest/gtest.h>
 

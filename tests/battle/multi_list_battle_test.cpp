@@ -1,5 +1,5 @@
 // The battle lobby driven in the headless engine against a battle server on the loopback.
-#include "battle/multi_list_battle.h"
+#include "battle/lobby/multi_list_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "battle/battle_screen_support.h"
-#include "battle/multi_list_level.h"
+#include "battle/lobby/multi_list_level.h"
 #include "session/session_test_support.h"
 #include "support/fake_battle_server.h"
 #include "support/raw_http.h"
