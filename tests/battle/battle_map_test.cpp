@@ -10,6 +10,7 @@
 #include "battle/exchange/battle_messages.h"
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
+#include "battle/match/mirror_round/mirror_round.h"
 #include "battle/match/mirror_round/player_2_bomb.h"
 #include "battle/match/mirror_round/player_2_enemy_move.h"
 #include "battle/match/mirror_round/player_2_event.h"
@@ -18,6 +19,7 @@
 #include "battle/match/real_round/player_1_action.h"
 #include "battle/match/real_round/player_1_bomb.h"
 #include "battle/match/real_round/player_1_gen_stone.h"
+#include "battle/match/real_round/real_round.h"
 #include "battle/match/sprite_smoother.h"
 #include "bomber/grid.h"
 #include "bomber/tile_names.h"
@@ -127,6 +129,37 @@ TEST_F(BattleMapTest, EnemyTableByLevel) {
         EXPECT_EQ(fours, c.kind_4);
         EXPECT_FLOAT_EQ(gen.enemy_speed, static_cast<float>(gen.level) * 0.1f + 1.0f);
     }
+}
+
+TEST_F(BattleMapTest, EachDevicesMapBuilderIsTheRoundItsPiecesPlayIn) {
+    // Player 1's device: the real round, with player 1's figure as its player and the field only once the
+    // map is generated.
+    world.engine.load_scene_now("play_multi");
+    world.step();
+    player_1_gen_stone& gen1 = *player_1_gen_stone::instances.get();
+    ASSERT_EQ(RealRound::current(), &gen1);
+    EXPECT_EQ(MirrorRound::current(), nullptr);
+    EXPECT_EQ(MatchRound::running_match(), GamePlay_multi::instances.get());
+    EXPECT_EQ(gen1.player(), static_cast<bomber::BomberFigure*>(player_1_action::instances.get()));
+    EXPECT_EQ(gen1.field(), nullptr);
+    gen1.generate();
+    EXPECT_EQ(gen1.field(), gen1.tileBank);
+    EXPECT_EQ(gen1.outbox(), &player_1_action::instances->events);
+
+    // Player 2's device: the mirror round, built from player 1's map text.
+    player_2_gen_stone& gen2 = player2("#lv+2#brick#enemy+1-5-5");
+    ASSERT_EQ(MirrorRound::current(), &gen2);
+    EXPECT_EQ(RealRound::current(), nullptr);
+    EXPECT_EQ(gen2.player(), static_cast<bomber::BomberFigure*>(player_2_event::instances.get()));
+    EXPECT_TRUE(gen2.built());
+    EXPECT_EQ(gen2.map_level(), 2);
+    EXPECT_EQ(gen2.enemy_count(), 1);
+
+    // Another game's screen: no battle round is left.
+    world.engine.load_scene_now("Home");
+    world.step();
+    EXPECT_EQ(MatchRound::current(), nullptr);
+    EXPECT_EQ(MatchRound::running_match(), nullptr);
 }
 
 TEST_F(BattleMapTest, Player2BuildsTheSameStonesAndBricksFromTheMapText) {
