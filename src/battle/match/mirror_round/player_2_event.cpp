@@ -1,5 +1,7 @@
 #include "battle/match/mirror_round/player_2_event.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "battle/exchange/battle_messages.h"
@@ -55,6 +57,18 @@ bool player_2_event::map_built() {
     return round && round->built();
 }
 
+void player_2_event::take_map() {
+    if (tileBank)
+        return;
+    const MirrorRound* round = MirrorRound::current();
+    if (!round || !round->built())
+        return;
+    // The map's level sets the walking speed; the figure walks on the rebuilt field from now on.
+    level = round->map_level();
+    speed = std::min(3.0f + 0.2f * static_cast<float>(level), 6.0f);
+    tileBank = round->field();
+}
+
 bool player_2_event::playing() const {
     const GamePlay_multi* match = MatchRound::running_match();
     return map_built() && match && !match->game_finish && !player_2_die_status;
@@ -75,6 +89,7 @@ void player_2_event::update() {
     Engine& e = engine();
     GameObject& self = game_object();
     const float dt = delta_time();
+    take_map();
     // 1.
     player_pos = self.position();
     if (GameObject* p1 = go_player_1.get())

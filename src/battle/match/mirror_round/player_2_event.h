@@ -48,6 +48,9 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     void apply_player1_events(std::string_view text);
     /// The mirror round's map is built (the state's "gen_brick_status").
     static bool map_built();
+    /// Once the mirror round's map is built (checked at the start of each frame's update): takes its
+    /// level, the walking speed of that level and its field.
+    void take_map();
     /// The state message of this frame.
     std::string state_message() const;
 

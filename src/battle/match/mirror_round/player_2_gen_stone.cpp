@@ -118,11 +118,6 @@ void player_2_gen_stone::build(std::string_view text) {
     // The battle keeps its level to itself; the tank's level is not touched.
     if (session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone"))
         session->level_multi = level;
-    bomber::BomberFigure* p2 = player();
-    if (p2) {
-        p2->level = level;
-        p2->speed = std::min(3.0f + 0.2f * static_cast<float>(level), 6.0f);
-    }
     bomber::TileBank& bank = *tileBank;
     bank.clear();
     for (int r = 0; r <= rows; ++r) {
@@ -158,8 +153,6 @@ void player_2_gen_stone::build(std::string_view text) {
         list_Enemy.emplace_back(copy);
     }
     gen_status = true;
-    if (p2)
-        p2->tileBank = tileBank;
     if (GamePlay_multi* m = match())
         m->gen_finish = true;
 }
