@@ -2,8 +2,10 @@
 # Records what the headless program prints on a fixed set of runs, so that a change meant to keep behaviour
 # can be checked line for line against the same record taken before it:
 #
-#   scripts/behaviour_record.sh BUILD_DIR OUT_DIR        # records into OUT_DIR
-#   diff -r BEFORE_DIR AFTER_DIR                          # compares two records
+#   scripts/behaviour_record.sh BUILD_DIR OUT_DIR              # records into OUT_DIR
+#   scripts/behaviour_record.sh BUILD_DIR OUT_DIR BEFORE_DIR   # and compares with an earlier record
+#
+# With BEFORE_DIR it prints the differing lines (`diff -r`) and exits 1 when there are any.
 #
 # The runs: every screen loaded by its name (its `screen`, `dump`, `log` and the `state` of every behaviour
 # class alive there), a bomber round, a maze round in each mode, and a whole battle between two program
@@ -12,8 +14,9 @@
 # move while waiting are dropped (`battle_filter` below).
 set -euo pipefail
 
-build=${1:?usage: behaviour_record.sh BUILD_DIR OUT_DIR}
-out=${2:?usage: behaviour_record.sh BUILD_DIR OUT_DIR}
+build=${1:?usage: behaviour_record.sh BUILD_DIR OUT_DIR [BEFORE_DIR]}
+out=${2:?usage: behaviour_record.sh BUILD_DIR OUT_DIR [BEFORE_DIR]}
+before=${3:-}
 game="$build/src/app/kabloom"
 server="$build/server/kabloom-server"
 jobs=${JOBS:-6}
@@ -253,3 +256,7 @@ for p in p1 p2; do
 done
 fi
 echo "recorded into $out"
+if [ -n "$before" ]; then
+    diff -r "$before" "$out"
+    echo "the same lines as $before"
+fi
