@@ -35,13 +35,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/battle_messages.h"
 #include "battle/battle_module.h"
-#include "battle/battle_requests.h"
-#include "battle/gameplay_multi.h"
-#include "battle/player_1_2_action.h"
-#include "battle/player_1_action.h"
-#include "battle/player_1_bomb.h"
+#include "battle/exchange/battle_messages.h"
+#include "battle/exchange/battle_requests.h"
+#include "battle/match/gameplay_multi.h"
+#include "battle/match/real_round/player_1_2_action.h"
+#include "battle/match/real_round/player_1_action.h"
+#include "battle/match/real_round/player_1_bomb.h"
 #include "session/session_test_support.h"
 #include "support/loopback_proxy.h"
 #include "support/server_process.h"

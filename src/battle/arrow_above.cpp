@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/player_1_action.h"
-#include "battle/player_2_event.h"
+#include "battle/match/mirror_round/player_2_event.h"
+#include "battle/match/real_round/player_1_action.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 
@@ -39,7 +39,7 @@ void arrow_above::awake() {
 }
 
 void arrow_above::update() {
-    const player_1_action* p1 = player_1_action::instances.get();
+    const player_1_action* p1 = figure ? figure->get<player_1_action>() : nullptr;
     pulse.step(game_object(), delta_time(), p1 ? p1->player_pos : Vec3{});
 }
 
@@ -49,7 +49,7 @@ void arrow_above_2::awake() {
 }
 
 void arrow_above_2::update() {
-    const player_2_event* p2 = player_2_event::instances.get();
+    const player_2_event* p2 = figure ? figure->get<player_2_event>() : nullptr;
     pulse.step(game_object(), delta_time(), p2 ? p2->player_pos : Vec3{15.0f, 9.0f, 0.0f});
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
+#include "platform/core/life_token.h"
 #include "platform/core/math.h"
 
 namespace kb::battle {
@@ -29,6 +30,7 @@ class arrow_above : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override { pulse.write_state(out); }
     PointerPulse pulse;
+    Ref<GameObject> figure;  ///< the figure it marks (given by the scene)
 };
 
 /// The pointer over player 2 on player 2's device.
@@ -40,6 +42,7 @@ class arrow_above_2 : public Behaviour {
     void update() override;
     void write_state(nlohmann::json& out) const override { pulse.write_state(out); }
     PointerPulse pulse;
+    Ref<GameObject> figure;  ///< the figure it marks (given by the scene)
 };
 
 }  // namespace kb::battle

@@ -2,7 +2,7 @@
 
 #include "battle/battle_scenes.h"
 #include "battle/battle_templates.h"
-#include "battle/battle_widgets.h"
+#include "battle/lobby/battle_widgets.h"
 #include "bomber/bomber_art.h"
 #include "platform/core/engine.h"
 #include "session/scene_names.h"

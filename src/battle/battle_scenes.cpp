@@ -1,15 +1,15 @@
 #include "battle/battle_scenes.h"
 
 #include "battle/arrow_above.h"
-#include "battle/battle_widgets.h"
-#include "battle/gameplay_multi.h"
-#include "battle/multi_list_battle.h"
-#include "battle/multi_list_level.h"
-#include "battle/player_1_2_action.h"
-#include "battle/player_1_action.h"
-#include "battle/player_1_gen_stone.h"
-#include "battle/player_2_event.h"
-#include "battle/player_2_gen_stone.h"
+#include "battle/lobby/battle_widgets.h"
+#include "battle/lobby/multi_list_battle.h"
+#include "battle/lobby/multi_list_level.h"
+#include "battle/match/gameplay_multi.h"
+#include "battle/match/mirror_round/player_2_event.h"
+#include "battle/match/mirror_round/player_2_gen_stone.h"
+#include "battle/match/real_round/player_1_2_action.h"
+#include "battle/match/real_round/player_1_action.h"
+#include "battle/match/real_round/player_1_gen_stone.h"
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "kit/pause_board.h"
@@ -45,7 +45,7 @@ GamePlay_multi& build_match(Engine& engine) {
     bomb.add_button();
 
     GameObject& pad = engine.create_object("joystick", &canvas);
-    pad.add_ui({}, {GamePlay_multi::kJoystickDesignSize, GamePlay_multi::kJoystickDesignSize});
+    pad.add_ui({}, {GamePlay_multi::h_joy_ini, GamePlay_multi::h_joy_ini});
     pad.add_sprite(kPadSheet, 4);
     struct Arrow {
         const char* name;
@@ -129,9 +129,10 @@ void build_level_list_scene(Engine& engine) {
 
 void build_player1_match_scene(Engine& engine) {
     build_match(engine);
-    engine.create_object("player_1_gen_stone").add<player_1_gen_stone>();
-    own_figure(engine, "player_1", {1.0f, 1.0f, 0.0f}, "MainGame", 6.3f, "MainGame_95 (1)")
-        .add<player_1_action>();
+    player_1_gen_stone& map = engine.create_object("player_1_gen_stone").add<player_1_gen_stone>();
+    GameObject& own = own_figure(engine, "player_1", {1.0f, 1.0f, 0.0f}, "MainGame", 6.3f, "MainGame_95 (1)");
+    own.add<player_1_action>();
+    map.player_1 = &own;
     // Player 2's figure as this device shows it: its picture glides between reports.
     GameObject& other = engine.create_object("player_2");
     other.set_tag("player");
@@ -144,17 +145,19 @@ void build_player1_match_scene(Engine& engine) {
     other.add_body(BodyType::kinematic);
     other.add_box_collider({0.6f / 3.6f, 0.6f / 3.6f});
     other.add<player_1_2_action>();
-    pointer(engine).add<arrow_above>();
+    map.player_2 = &other;
+    pointer(engine).add<arrow_above>().figure = &own;
     bind_pad<player_1_action>(engine);
 }
 
 void build_player2_match_scene(Engine& engine) {
     build_match(engine).is_player_2 = true;
-    engine.create_object("player_2_gen_stone").add<player_2_gen_stone>();
-    own_figure(engine, "player_2", {15.0f, 9.0f, 0.0f}, bomber::art::chara_sheet, 3.6f,
-               std::string(bomber::art::anim_stand))
-        .add<player_2_event>();
-    pointer(engine).add<arrow_above_2>();
+    player_2_gen_stone& map = engine.create_object("player_2_gen_stone").add<player_2_gen_stone>();
+    GameObject& own = own_figure(engine, "player_2", {15.0f, 9.0f, 0.0f}, bomber::art::chara_sheet, 3.6f,
+                                 std::string(bomber::art::anim_stand));
+    own.add<player_2_event>();
+    map.figure = &own;
+    pointer(engine).add<arrow_above_2>().figure = &own;
     bind_pad<player_2_event>(engine);
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "battle/arrow_above.h"
-#include "battle/battle_paths.h"
-#include "battle/player_1_bomb.h"
-#include "battle/player_1_brick.h"
-#include "battle/player_1_enemy.h"
-#include "battle/player_2_bomb.h"
-#include "battle/player_2_enemy_move.h"
+#include "battle/match/battle_paths.h"
+#include "battle/match/mirror_round/player_2_bomb.h"
+#include "battle/match/mirror_round/player_2_enemy_move.h"
+#include "battle/match/real_round/player_1_bomb.h"
+#include "battle/match/real_round/player_1_brick.h"
+#include "battle/match/real_round/player_1_enemy.h"
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "bomber/tile_names.h"

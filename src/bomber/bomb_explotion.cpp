@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bomber/blast_rays.h"
+#include "bomber/bomb_fuse.h"
 #include "bomber/bomber_figure.h"
 #include "bomber/round_context.h"
 #include "bomber/round_state.h"
@@ -15,8 +16,7 @@ namespace kb::bomber {
 
 void bomb_explotion::start() {
     tileBank = round_field();
-    const Vec3 p = game_object().position();
-    index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * grid::stride;
+    index = BombFuse::cell_index(game_object().position());
 }
 
 bool bomb_explotion::live_at(const Engine& engine, int index) {
@@ -31,7 +31,7 @@ bool bomb_explotion::live_at(const Engine& engine, int index) {
 }
 
 void bomb_explotion::update() {
-    time_count += delta_time();
+    const bool burnt_out = BombFuse::burns_out(time_count, delta_time());
     GameObject* t = tileBank ? tile_at_index(*tileBank, index) : nullptr;
     if (!occupied && t != nullptr && t->name() != tile::gate_open) {
         occupied = true;
@@ -40,7 +40,7 @@ void bomb_explotion::update() {
         game_object().set_name(std::string(tile::brick));
         t->set_active(true);
     }
-    if (time_count > 3.0f)
+    if (burnt_out)
         explode();
 }
 
@@ -88,8 +88,7 @@ void bomb_explotion::genExp_left() {
 }
 
 void bomb_explotion::on_contact_begin(GameObject& other) {
-    if (other.tag() == "explo")
-        time_count = 2.8f;
+    BombFuse::catch_flame(time_count, other);
 }
 
 void bomb_explotion::write_state(nlohmann::json& out) const {

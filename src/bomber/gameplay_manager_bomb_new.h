@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bomber/grid.h"
-#include "bomber/pad_layout.h"
 #include "bomber/round_state.h"
+#include "kit/pad_layout.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -16,7 +16,7 @@ namespace kb::bomber {
 /// settings boards, toggles sound, shakes the camera when an enemy is hit, and lays out the screen. The
 /// shared round fields and rules (bom_max .. sound_icon) come from `RoundState`, the pad and bomb button
 /// (wid .. go_putBomb) from `PadLayout`.
-class GamePlay_manager_bomb_new : public Behaviour, public RoundState, public PadLayout {
+class GamePlay_manager_bomb_new : public Behaviour, public RoundState, public kit::PadLayout {
   public:
     /// The round manager of the current round.
     static inline Instances<GamePlay_manager_bomb_new> instances;

@@ -2,15 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bomber/bomb_fuse.h"
 #include "platform/core/engine.h"
-#include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 
 namespace kb::maze {
 
 void bomb_explotion_new::start() {
-    const Vec3 p = game_object().position();
-    index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * bomber::grid::stride;
+    index = bomber::BombFuse::cell_index(game_object().position());
 }
 
 void bomb_explotion_new::on_contact_begin(GameObject& other) {

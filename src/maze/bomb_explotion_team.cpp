@@ -4,6 +4,7 @@
 
 #include "bomber/blast_rays.h"
 #include "bomber/bomb_explotion.h"
+#include "bomber/bomb_fuse.h"
 #include "bomber/bomber_figure.h"
 #include "bomber/round_context.h"
 #include "bomber/round_state.h"
@@ -18,13 +19,11 @@ using bomber::Dir;
 
 void bomb_explotion_team::start() {
     tileBank = bomber::round_field();
-    const Vec3 p = game_object().position();
-    index = truncate_to_int(p.x + 0.3f) + truncate_to_int(p.y + 0.3f) * bomber::grid::stride;
+    index = bomber::BombFuse::cell_index(game_object().position());
 }
 
 void bomb_explotion_team::update() {
-    time_count += delta_time();
-    if (time_count > 3.0f)
+    if (bomber::BombFuse::burns_out(time_count, delta_time()))
         explode();
 }
 
@@ -52,8 +51,7 @@ void bomb_explotion_team::explode() {
 }
 
 void bomb_explotion_team::on_contact_begin(GameObject& other) {
-    if (other.tag() == "explo")
-        time_count = 2.8f;
+    bomber::BombFuse::catch_flame(time_count, other);
 }
 
 void bomb_explotion_team::write_state(nlohmann::json& out) const {

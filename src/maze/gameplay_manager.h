@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bomber/grid.h"
-#include "bomber/pad_layout.h"
 #include "bomber/round_state.h"
+#include "kit/pad_layout.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -23,7 +23,7 @@ enum class MazeMode {
 /// switch, the companion and the remote full-mode check. The scene builds its boards, labels and
 /// buttons; the manager places the pad and the bomb button (wid .. go_putBomb, from `PadLayout`) and fits
 /// the field beside them.
-class GamePlay_manager : public Behaviour, public bomber::RoundState, public bomber::PadLayout {
+class GamePlay_manager : public Behaviour, public bomber::RoundState, public kit::PadLayout {
   public:
     static inline Instances<GamePlay_manager> instances;
     static constexpr int rows = bomber::grid::rows;

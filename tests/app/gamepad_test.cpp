@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/register_all.h"
-#include "battle/player_1_action.h"
-#include "battle/player_1_gen_stone.h"
+#include "battle/match/real_round/player_1_action.h"
+#include "battle/match/real_round/player_1_gen_stone.h"
 #include "bomber/bomber_play_new.h"
 #include "bomber/gameplay_manager_bomb_new.h"
 #include "eggs/game_play_controller.h"

@@ -2,7 +2,7 @@
 // without a crash, and the map text always gives a whole map.
 #include <string>
 
-#include "battle/battle_messages.h"
+#include "battle/exchange/battle_messages.h"
 #include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "battle/exchange/battle_request.h"
+#include "platform/core/behaviour.h"
+#include "platform/services/http_client.h"
+
+namespace kb::battle {
+
+/// The device's side of the battle exchange for the whole run (it rides on the session object): sends the
+/// requests to the battle server with this device's identity, and keeps per data file the numbers of our
+/// acknowledged reads and numbered appends.
+///
+/// - Every request carries `X-Kabloom-Device`.
+/// - A read-then-empty carries `X-Kabloom-Ack`: the `X-Kabloom-Seq` of the last reply of that file that
+///   arrived whole (0 at first). A reply without the header leaves the number as it was, so a server that
+///   does not number its replies gets the plain exchange.
+/// - An append carries `X-Kabloom-Batch` as its request says (see `next_batch`).
+/// - The numbers of a file restart when this device writes it over or R7 empties it, and all of them when
+///   the battle prefix changes.
+class BattleLink : public Behaviour {
+  public:
+    std::string_view class_name() const override { return "BattleLink"; }
+    void write_state(nlohmann::json& out) const override;
+
+    /// The link of `engine`'s run: on the session object, made there on first use (or on a root object of
+    /// its own that survives scene loads when there is no session object).
+    static BattleLink& of(Engine& engine);
+
+    /// This device's identity (made and stored on first use).
+    const std::string& device_id();
+
+    /// Starts `request` for `owner` at the battle server's base address. `on_done` runs in the frame the
+    /// request ends, only while `owner` lives, after the numbers are brought up to date. Null when there is
+    /// no HTTP client (logged).
+    std::shared_ptr<const HttpRequest> send(Behaviour& owner, const BattleRequest& request,
+                                            HttpHandler on_done);
+
+    /// The next batch number of appends to `file` (1, 2, ...).
+    std::uint64_t next_batch(const std::string& file);
+    /// The acknowledgement a read of `file` sends now.
+    std::uint64_t ack(const std::string& file) const;
+    /// Takes note of the battle prefix in use; a different one restarts every number.
+    void use_prefix(const std::string& prefix);
+    /// True while a reply handler of a battle request runs (no request may start then).
+    bool handling_reply() const { return handling_reply_; }
+
+    /// The address of `path` under the base address; characters outside letters, digits and "-_.~" are
+    /// percent-encoded, so a file name from a reply cannot reach past its folder or add a query.
+    static std::string address(const std::string& base, const std::string& path);
+
+  private:
+    void restart(const std::string& file);
+    void after(const BattleRequest& request, const HttpResult& result);
+
+    std::string device_id_;
+    std::string prefix_;
+    std::map<std::string, std::uint64_t> acks_;
+    std::map<std::string, std::uint64_t> batches_;
+    bool handling_reply_ = false;
+};
+
+}  // namespace kb::battle

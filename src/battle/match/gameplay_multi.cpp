@@ -1,0 +1,254 @@
+#include "battle/match/gameplay_multi.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/lobby/battle_widgets.h"
+#include "kit/sound_switch.h"
+#include "kit/widgets.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/state_fields.h"
+#include "session/dont_destroy_manager.h"
+#include "session/session_access.h"
+#include "session/stored_keys.h"
+
+namespace kb::battle {
+
+namespace {
+
+constexpr const char* kSoundIcons = "sound_icon";  // 0 sound on, 1 off, 2 zoom in, 3 zoom out, 4 pause
+
+void set_icon(GameObject* button, int icon) {
+    if (button)
+        button->add_sprite(kSoundIcons, icon);
+}
+
+}  // namespace
+
+void GamePlay_multi::awake() {
+    _MakeInstance();
+    round_created(engine());
+}
+
+void GamePlay_multi::start() {
+    Engine& e = engine();
+    const float W = static_cast<float>(e.screen().width);
+    const float H = static_cast<float>(e.screen().height);
+    const float s = 0.08f * H;
+    const int M = static_cast<int>(std::floor(0.05f * H));
+
+    // 1. No advert asked for yet; the start values of the bomb limits.
+    if (session::DontDestroy_manager* session = session::session_of(e, "GamePlay_multi"))
+        session->show_inter_status = false;
+    player_1_bom_max = player_2_bom_max = 2;
+    player_1_bom_dai = player_2_bom_dai = 1;
+
+    // 2. The camera.
+    e.camera().half_height = camera_size(W, H);
+
+    GameObject* parent = e.find_any(kDefaultParent);
+    if (!parent)
+        e.log().write("GamePlay_multi: the scene has no object \"Default_Parent\"");
+
+    // 3. Top bar.
+    const int bar_font = static_cast<int>(std::floor(0.4f * s));
+    speaker = element(e, resources::kButton, "speaker", parent, {s, s}, {3.6f * s, H / 2.0f - s / 2.0f}, {},
+                      0, kit::click_handler(*this, &GamePlay_multi::f_sound));
+    kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, session::keys::kSoundOff) == 0);
+    btn_level = element(e, resources::kLabel, "btn_level", parent, {3.0f * s, s},
+                        {-3.6f * s, H / 2.0f - s / 2.0f}, "Level 1", bar_font);
+    btn_time = element(e, resources::kLabel, "btn_time", parent, {3.0f * s, s}, {0.0f, H / 2.0f - s / 2.0f},
+                       "0:00", bar_font);
+
+    // 4. The bomb button and the pad at its stored size.
+    place_controls(e, e.camera().half_height);
+
+    // 6. Zoom buttons.
+    GameObject* big =
+        element(e, resources::kButton, "go_big", parent, {s, s}, {s - 0.45f * W, H / 2.0f - s / 2.0f}, {}, 0,
+                kit::click_handler(*this, &GamePlay_multi::zoom_big));
+    set_icon(big, 2);
+    GameObject* small = element(e, resources::kButton, "go_small", parent, {s, s},
+                                {2.4f * s - 0.45f * W, H / 2.0f - s / 2.0f}, {}, 0,
+                                kit::click_handler(*this, &GamePlay_multi::zoom_small));
+    set_icon(small, 3);
+
+    // 7. End board, hidden; 8. waiting board, shown.
+    const Vec2 end_row{0.3f * H, 0.1f * H};
+    go_finish =
+        build_board(e, parent,
+                    kit::Board{.name = "go_finish",
+                               .size = {0.6f * W, 0.6f * H},
+                               .labels = {{"go_win_loose",
+                                           "",
+                                           {0.0f, 0.2f * H},
+                                           {0.6f * W, 0.2f * H},
+                                           static_cast<int>(std::floor(0.1f * H))}},
+                               .button_size = end_row,
+                               .button_font = M,
+                               .buttons = {{"go_select_level",
+                                            "Select Level",
+                                            {0.0f, 0.0f},
+                                            kit::click_handler(*this, &GamePlay_multi::f_select_level)},
+                                           {"go_restart",
+                                            "Restart",
+                                            {0.0f, -0.1f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}})
+            .panel;
+    if (GameObject* board = go_finish.get()) {
+        go_win_loose = board->find_child("go_win_loose");
+        go_select_level = board->find_child("go_select_level");
+    }
+    BattleBoard loading = build_board(e, parent,
+                                      kit::Board{.name = "go_loading",
+                                                 .position = {0.0f, -s},
+                                                 .size = {W, H},
+                                                 .text = "Waiting Player",
+                                                 .font_size = 2 * M,
+                                                 .shown = true});
+    go_loading = loading.panel;
+    loading_text_ = loading.text;
+
+    // 9. Pause button.
+    GameObject* pause = element(e, resources::kButton, "go_pause", parent, {s, s},
+                                {W / 2.0f - 0.1f * H, H / 2.0f - 0.03f * H}, {}, 0,
+                                kit::click_handler(*this, &GamePlay_multi::f_pause));
+    set_icon(pause, 4);
+    if (pause) {
+        if (TextLabel* label = kit::label_of(*pause))
+            label->font_size = static_cast<int>(std::floor(0.6f * static_cast<float>(M)));
+    }
+
+    // 10. Pause board, hidden.
+    go_pause_board =
+        build_board(e, parent,
+                    kit::Board{.name = "go_pause_board",
+                               .size = {0.6f * W, 0.6f * H},
+                               .button_size = {0.25f * H, 0.1f * H},
+                               .button_font = M,
+                               .buttons = {{"go_restart_p",
+                                            "Restart",
+                                            {0.0f, 0.2f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart)},
+                                           {"go_home",
+                                            "Go Home",
+                                            {0.0f, 0.0f},
+                                            kit::click_handler(*this, &GamePlay_multi::f_go_home)},
+                                           {"go_cancel",
+                                            "Cancel",
+                                            {0.0f, -0.2f * H},
+                                            kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
+            .panel;
+}
+
+void GamePlay_multi::update() {
+    Engine& e = engine();
+    const float dt = e.time().delta_time;
+
+    // 1. Player 2 gave up waiting for a map.
+    if (no_player_1) {
+        if (!gave_up_shown_) {
+            gave_up_shown_ = true;
+            kit::show(go_loading, true);
+            kit::set_text(loading_text_, "No others in this battle.");
+        }
+        time_no_player += dt;
+        if (time_no_player > 2.0f)
+            e.load_scene("multi_list_battle");
+    }
+
+    // 2. This device's map was built.
+    if (gen_finish) {
+        e.time().time_scale = 1.0f;
+        gen_finish = false;
+        kit::show(go_loading, false);
+    }
+
+    // 3. A result ends the match; a result set later changes nothing.
+    if (!game_finish) {
+        if (p1_win_or_loose == "win" || p1_win_or_loose == "loose")
+            show_result(p1_win_or_loose, false);
+        if (p2_win_or_loose == "win" || p2_win_or_loose == "loose")
+            show_result(p2_win_or_loose, true);
+    }
+
+    // 4. Screen shake.
+    shake_step(e);
+
+    // 5. Match time, waiting included.
+    time_play += dt;
+    kit::set_text(btn_time, clock_text(time_play));
+
+    // 6. The optional countdown.
+    if (time_countdown && time_remain_int >= 0.0f) {
+        time_remain_int -= dt;
+        kit::set_text(time_txt, "Time " + std::to_string(static_cast<int>(std::floor(time_remain_int))));
+    }
+}
+
+void GamePlay_multi::show_result(const std::string& result, bool hide_select_level) {
+    kit::show(go_finish, true);
+    kit::set_text(go_win_loose, result == "win" ? "YOU WIN" : "YOU LOOSE");
+    if (hide_select_level)
+        kit::show(go_select_level, false);
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_multi"))
+        session->show_inter_status = true;
+    game_finish = true;
+}
+
+std::string GamePlay_multi::clock_text(float seconds) {
+    const int whole = static_cast<int>(std::floor(std::max(seconds, 0.0f)));
+    return std::to_string(whole / 60) + ":" + std::to_string(whole % 60);
+}
+
+void GamePlay_multi::f_pause() {
+    // The board only covers the screen: play goes on underneath.
+    kit::show(go_pause_board, true);
+}
+
+void GamePlay_multi::f_cancel() {
+    kit::show(go_pause_board, false);
+}
+
+void GamePlay_multi::f_go_home() {
+    engine().load_scene("home");
+}
+
+void GamePlay_multi::f_restart() {
+    engine().load_scene(is_player_2 ? "play_multi_2" : "play_multi");
+}
+
+void GamePlay_multi::f_select_level() {
+    engine().load_scene("multi_list_level");
+}
+
+void GamePlay_multi::_Restart() {
+    engine().load_scene("Bando_Play");
+}
+
+void GamePlay_multi::zoom_big() {
+    grow_pad(engine());
+}
+
+void GamePlay_multi::zoom_small() {
+    shrink_pad(engine());
+}
+
+void GamePlay_multi::f_sound() {
+    const bool off = session::flip_pref_switch(engine(), session::keys::kSoundOff);
+    kit::apply_sound(engine(), speaker.get(), kSoundIcons, !off);
+}
+
+void GamePlay_multi::write_state(nlohmann::json& out) const {
+    KB_STATE_FIELDS(out, rows, cols, start_game, gen_finish, game_finish, is_player_2, no_player_1,
+                    time_no_player, p1_win_or_loose, p2_win_or_loose, player_1_bom_max, player_2_bom_max,
+                    player_1_bom_dai, player_2_bom_dai, player_1_bomb_count, player_2_bomb_count,
+                    chaos_status, time_play, time_remain_int, time_countdown, x_root, h_joy_ini, wid, hei);
+    shake.write_state(out);
+}
+
+}  // namespace kb::battle

@@ -1,0 +1,676 @@
+// The shared battle map on each device, driven in the headless engine without a server (requests fail and
+// are repeated silently): the generated map on player 1, the rebuilt one on player 2, their bricks and
+// enemies, bombs on both devices, and hostile texts from the other device.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "battle/battle_module.h"
+#include "battle/exchange/battle_messages.h"
+#include "battle/match/battle_paths.h"
+#include "battle/match/gameplay_multi.h"
+#include "battle/match/mirror_round/mirror_round.h"
+#include "battle/match/mirror_round/player_2_bomb.h"
+#include "battle/match/mirror_round/player_2_enemy_move.h"
+#include "battle/match/mirror_round/player_2_event.h"
+#include "battle/match/mirror_round/player_2_gen_stone.h"
+#include "battle/match/real_round/player_1_2_action.h"
+#include "battle/match/real_round/player_1_action.h"
+#include "battle/match/real_round/player_1_bomb.h"
+#include "battle/match/real_round/player_1_gen_stone.h"
+#include "battle/match/real_round/real_round.h"
+#include "battle/match/sprite_smoother.h"
+#include "bomber/grid.h"
+#include "bomber/tile_names.h"
+#include "session/session_test_support.h"
+
+namespace kb::battle {
+namespace {
+
+namespace grid = bomber::grid;
+using session::test::session;
+
+class BattleMapTest : public ::testing::Test {
+  protected:
+    BattleMapTest()
+        : world(5, [](ServiceBundleConfig& c) {
+              // Nothing listens there: every request fails at once and play goes on.
+              c.services.battle_server = "http://127.0.0.1:9/bomber_file/";
+          }) {
+        session::test::prepare(world);
+        register_module(world.engine);
+        world.engine.load_scene_now("Home");
+        world.step();
+        session().filename_multi = "b1x";
+    }
+    /// Player 1's scene with its map generated at `level`.
+    player_1_gen_stone& player1(int level) {
+        session().level_multi = level;
+        world.engine.load_scene_now("play_multi");
+        world.step();
+        player_1_gen_stone* gen = player_1_gen_stone::instances.get();
+        if (!gen)
+            throw std::runtime_error("no player 1 builder");
+        gen->generate();
+        world.step();
+        return *gen;
+    }
+    /// Player 2's scene with the map built from `text`.
+    player_2_gen_stone& player2(const std::string& text) {
+        world.engine.load_scene_now("play_multi_2");
+        world.step();
+        player_2_gen_stone* gen = player_2_gen_stone::instances.get();
+        if (!gen)
+            throw std::runtime_error("no player 2 builder");
+        gen->build(text);
+        world.step();
+        return *gen;
+    }
+    GameObject& cell(const bomber::TileBank& bank, int c, int r) { return *bank[grid::index(c, r)]; }
+    int count(const std::string& scene_class) {
+        int n = 0;
+        for (GameObject* o : world.engine.objects()) {
+            if (!o->is_destroyed() && o->name() == scene_class)
+                ++n;
+        }
+        return n;
+    }
+
+    test::TestWorld world;
+};
+
+TEST_F(BattleMapTest, Player1MapKeepsBothCornersFreeAndItsFixedBricks) {
+    for (int level : {1, 5, 9}) {
+        SCOPED_TRACE(level);
+        player_1_gen_stone& gen = player1(level);
+        const bomber::TileBank& bank = *gen.tileBank;
+        ASSERT_EQ(bank.size(), 187u);
+        const std::pair<int, int> corners[] = {{1, 1},  {2, 1},  {3, 1},  {1, 2},  {3, 2},  {1, 3},  {2, 3},
+                                               {13, 8}, {13, 9}, {14, 7}, {14, 9}, {15, 7}, {15, 8}, {15, 9}};
+        for (auto [c, r] : corners) {
+            EXPECT_FALSE(cell(bank, c, r).active_self()) << c << "," << r;
+            EXPECT_EQ(cell(bank, c, r).name(), "nomove_offoffzz") << c << "," << r;
+        }
+        for (auto [c, r] : {std::pair{1, 4}, {4, 1}, {3, 3}, {15, 6}, {12, 9}, {13, 7}}) {
+            EXPECT_TRUE(cell(bank, c, r).active_self()) << c << "," << r;
+            EXPECT_EQ(cell(bank, c, r).name().rfind("nomoveB_brick", 0), 0u) << c << "," << r;
+        }
+        int stones = 0, items = 0;
+        for (GameObject* t : bank) {
+            stones += t->name() == "nomoveB_stone";
+            items += t->name().rfind("nomoveB_brick-", 0) == 0;
+        }
+        EXPECT_EQ(stones, 80);
+        EXPECT_LE(items, 10);
+        EXPECT_GE(items, 1);
+        for (const Ref<GameObject>& e : gen.list_Enemy) {
+            ASSERT_NE(e.get(), nullptr);
+            const Vec3 p = e->position();
+            GameObject& under = cell(bank, static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_EQ(under.name(), "nomove_offoff") << "an enemy stands on open floor, never in a corner";
+        }
+    }
+}
+
+TEST_F(BattleMapTest, EnemyTableByLevel) {
+    const struct {
+        int level;
+        std::size_t total;
+        int kind_4;
+    } cases[] = {{0, 6, 0}, {1, 6, 0}, {3, 6, 1}, {4, 8, 1}, {6, 10, 2}, {9, 15, 3}, {12, 15, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        player_1_gen_stone& gen = player1(c.level);
+        EXPECT_EQ(gen.list_Enemy.size(), c.total);
+        int fours = 0;
+        for (const EnemySpawn& e : parse_map_text(gen.content).enemies)
+            fours += e.kind == 4;
+        EXPECT_EQ(fours, c.kind_4);
+        EXPECT_FLOAT_EQ(gen.enemy_speed, static_cast<float>(gen.level) * 0.1f + 1.0f);
+    }
+}
+
+TEST_F(BattleMapTest, EachDevicesMapBuilderIsTheRoundItsPiecesPlayIn) {
+    // Player 1's device: the real round, with player 1's figure as its player and the field only once the
+    // map is generated.
+    world.engine.load_scene_now("play_multi");
+    world.step();
+    player_1_gen_stone& gen1 = *player_1_gen_stone::instances.get();
+    ASSERT_EQ(RealRound::current(), &gen1);
+    EXPECT_EQ(MirrorRound::current(), nullptr);
+    EXPECT_EQ(MatchRound::running_match(), GamePlay_multi::instances.get());
+    EXPECT_EQ(gen1.player(), static_cast<bomber::BomberFigure*>(player_1_action::instances.get()));
+    EXPECT_EQ(gen1.field(), nullptr);
+    gen1.generate();
+    EXPECT_EQ(gen1.field(), gen1.tileBank);
+    EXPECT_EQ(gen1.outbox(), &player_1_action::instances->events);
+
+    // Player 2's device: the mirror round, built from player 1's map text.
+    player_2_gen_stone& gen2 = player2("#lv+2#brick#enemy+1-5-5");
+    ASSERT_EQ(MirrorRound::current(), &gen2);
+    EXPECT_EQ(RealRound::current(), nullptr);
+    EXPECT_EQ(gen2.player(), static_cast<bomber::BomberFigure*>(player_2_event::instances.get()));
+    EXPECT_TRUE(gen2.built());
+    EXPECT_EQ(gen2.map_level(), 2);
+    EXPECT_EQ(gen2.enemy_count(), 1);
+
+    // Another game's screen: no battle round is left.
+    world.engine.load_scene_now("Home");
+    world.step();
+    EXPECT_EQ(MatchRound::current(), nullptr);
+    EXPECT_EQ(MatchRound::running_match(), nullptr);
+}
+
+TEST_F(BattleMapTest, Player2BuildsTheSameStonesAndBricksFromTheMapText) {
+    player_1_gen_stone& gen1 = player1(3);
+    const std::string text = gen1.content;
+    std::vector<std::string> p1_words;
+    for (GameObject* t : *gen1.tileBank)
+        p1_words.push_back(t->active_self() ? (t->name() == "nomoveB_stone" ? "stone" : "brick") : "floor");
+    EXPECT_EQ(split(text.substr(text.find("#brick") + 1, text.find("#enemy") - text.find("#brick") - 1), '+')
+                  .size(),
+              188u)
+        << "the word and 187 cell items";
+    const std::size_t enemies = gen1.list_Enemy.size();
+    const int tank_level = session().level;
+
+    player_2_gen_stone& gen2 = player2(text);
+    ASSERT_EQ(gen2.tileBank->size(), 187u);
+    for (int i = 0; i < 187; ++i) {
+        GameObject* t = (*gen2.tileBank)[static_cast<std::size_t>(i)];
+        const std::string word =
+            t->active_self() ? (t->name() == "nomoveB_stone" ? "stone" : "brick") : "floor";
+        EXPECT_EQ(word, p1_words[static_cast<std::size_t>(i)]) << "cell " << i;
+    }
+    EXPECT_EQ(gen2.list_Enemy.size(), enemies);
+    EXPECT_EQ(session().level_multi, 3) << "the battle's level goes to its own field";
+    EXPECT_EQ(session().level, tank_level) << "the tank's level is left alone";
+    player_2_event& p2 = *player_2_event::instances.get();
+    EXPECT_TRUE(player_2_event::map_built());
+    EXPECT_FLOAT_EQ(p2.speed, 3.6f);
+    // Copies walk at player 1's speed for their kind.
+    for (const Ref<GameObject>& copy : gen2.list_Enemy) {
+        ASSERT_NE(copy.get(), nullptr);
+        const player_2_enemy_move* move = copy->get<player_2_enemy_move>();
+        EXPECT_FLOAT_EQ(move->speed, enemy_speed(move->kind, 3));
+    }
+}
+
+TEST_F(BattleMapTest, HostileMapTextBuildsAFieldAndNoStrayObjects) {
+    // Cells missing, a stone word on an open cell, junk enemy items, a kind out of range, a cell off the map.
+    const std::string text =
+        "#lv+zz#brick+nomoveB_brick-1-1+nomoveB_stone-2-1#enemy+1-5-5+x-3-3+9-7-7+2-99-3+3-";
+    player_2_gen_stone& gen = player2(text);
+    EXPECT_EQ(gen.level, 1) << "an unreadable level reads as 1";
+    ASSERT_EQ(gen.tileBank->size(), 187u);
+    EXPECT_TRUE(cell(*gen.tileBank, 1, 0).active_self()) << "the ring is stone whatever the text says";
+    int bricks = 0;
+    for (GameObject* t : *gen.tileBank)
+        bricks += t->name() == "nomoveB_brick";
+    EXPECT_EQ(bricks, 0) << "item 1 is cell 0 (a stone); missing cells are floor; a stone word is floor";
+    ASSERT_EQ(gen.list_Enemy.size(), 5u) << "every item keeps its number";
+    EXPECT_NE(gen.list_Enemy[0].get(), nullptr);
+    EXPECT_EQ(gen.list_Enemy[1].get(), nullptr) << "an unreadable kind is skipped, not enemy 0";
+    ASSERT_NE(gen.list_Enemy[2].get(), nullptr);
+    EXPECT_EQ(gen.list_Enemy[2]->name(), "Enee_4");
+    EXPECT_EQ(gen.list_Enemy[3].get(), nullptr) << "off the map";
+    EXPECT_EQ(gen.list_Enemy[4].get(), nullptr) << "a missing number";
+}
+
+TEST_F(BattleMapTest, BrickItemsOnPlayer2) {
+    player_2_gen_stone& gen = player2("#lv+2#brick" + std::string() + [] {
+        std::string cells;
+        for (int r = 0; r <= 10; ++r)
+            for (int c = 0; c <= 16; ++c)
+                cells += "+nomoveB_brick-" + std::to_string(c) + "-" + std::to_string(r);
+        return cells;
+    }() + "#enemy");
+    GamePlay_multi& match = *GamePlay_multi::instances.get();
+    player_2_event& p2 = *player_2_event::instances.get();
+    const bomber::TileBank& bank = *gen.tileBank;
+    struct Case {
+        const char* item;
+        int c, r;
+        const char* name;
+        bool shown;
+    };
+    const Case cells[] = {
+        {"disable-1-1", 1, 1, "nomoveB_brick", false},
+        {"anim_dinhanh-3-1", 3, 1, "canmoveB_di_nhanh", true},
+        {"anim_dixuyen-5-1", 5, 1, "canmoveB_di_xuyen", true},
+        {"anim_thembomb-7-1", 7, 1, "canmoveB_them_bom", true},
+        {"anim_bomdai-9-1", 9, 1, "canmoveB_bom_dai", true},
+        {" anim_bomdai - 11 - 1 ", 11, 1, "canmoveB_bom_dai", true},
+        {"disable-3-1", 3, 1, "canmoveB_di_nhanh", false},  // the item picked up or burnt
+        {"unknown-13-1", 13, 1, "nomoveB_brick", true},
+        // Refused: a stone, off the map, numbers that do not parse, too few fields.
+        {"disable-2-2", 2, 2, "nomoveB_stone", true},
+        {"disable-0-5", 0, 5, "nomoveB_stone", true},
+        {"disable-99-1", 15, 1, "nomoveB_brick", true},
+        {"disable--1-1", 15, 1, "nomoveB_brick", true},
+        {"disable-x-1", 15, 1, "nomoveB_brick", true},
+        {"disable-15", 15, 1, "nomoveB_brick", true},
+    };
+    for (const Case& k : cells) {
+        p2.apply_player1_events(std::string("#brick+") + k.item);
+        EXPECT_EQ(cell(bank, k.c, k.r).name(), k.name) << k.item;
+        EXPECT_EQ(cell(bank, k.c, k.r).active_self(), k.shown) << k.item;
+    }
+    p2.apply_player1_events("#brick+speed-4.5");
+    EXPECT_FLOAT_EQ(p2.speed, 4.5f);
+    p2.apply_player1_events("#brick+speed-fast");
+    EXPECT_FLOAT_EQ(p2.speed, 4.5f) << "an unreadable speed is skipped";
+    p2.apply_player1_events("#brick+di_xuyen-1");
+    EXPECT_EQ(p2.di_xuyen, 1);
+    EXPECT_EQ(p2.di_xuyen_store, 1);
+    p2.apply_player1_events("#brick+bom_max-3");
+    p2.apply_player1_events("#brick+bom_dai-4");
+    p2.apply_player1_events("#brick+bom_dai");
+    EXPECT_EQ(match.player_2_bom_max, 3);
+    EXPECT_EQ(match.player_2_bom_dai, 4);
+}
+
+TEST_F(BattleMapTest, PickUpsOnPlayer1ForEitherFigure) {
+    // Each uncovered item, taken by player 1's own figure and by player 2's figure on this device: the
+    // effect lands on the figure that walked in, the cell goes, and only player 2's pick-ups tell player
+    // 2's device its new value.
+    struct Case {
+        const char* item;
+        bool by_player_1;
+        const char* told;  ///< the brick item after "+disable-2-1", or empty
+    };
+    const Case cases[] = {
+        {"canmoveB_di_nhanh", true, ""}, {"canmoveB_di_nhanh", false, "+speed-3.5"},
+        {"canmoveB_di_xuyen", true, ""}, {"canmoveB_di_xuyen", false, "+di_xuyen-1"},
+        {"canmoveB_them_bom", true, ""}, {"canmoveB_them_bom", false, "+bom_max-3"},
+        {"canmoveB_bom_dai", true, ""},  {"canmoveB_bom_dai", false, "+bom_dai-2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.item) + (k.by_player_1 ? " by player 1" : " by player 2"));
+        player_1_gen_stone& gen = player1(1);
+        for (const Ref<GameObject>& e : gen.list_Enemy)
+            world.engine.destroy(*e.get());
+        GamePlay_multi& match = *GamePlay_multi::instances.get();
+        player_1_action& p1 = *player_1_action::instances.get();
+        player_1_2_action& p2 = *player_1_2_action::instances.get();
+        GameObject& item = cell(*gen.tileBank, 2, 1);
+        item.set_name(k.item);
+        item.set_active(true);
+        p1.events.content_brick_ani.clear();
+        const float p1_speed = p1.speed;
+        GameObject& walker = k.by_player_1 ? p1.game_object() : p2.game_object();
+        walker.set_position(Vec3{2.0f, 1.0f, 1.0f});
+        world.step(2);
+
+        EXPECT_FALSE(item.active_self()) << "the item was taken";
+        // The items wait in the queue or in the batch out (every write fails here).
+        auto queued = [&] {
+            const auto& batch = p1.events.held().batch();
+            return p1.events.content_brick_ani + (batch ? batch->text : std::string());
+        };
+        const std::string told = std::string("+disable-2-1") + k.told;
+        EXPECT_NE(queued().find(told), std::string::npos) << queued();
+        for (const char* value : {"+speed-", "+di_xuyen-", "+bom_max-", "+bom_dai-"}) {
+            EXPECT_EQ(queued().find(value) != std::string::npos, std::string_view(k.told).starts_with(value))
+                << queued();
+        }
+        const std::string_view name = k.item;
+        EXPECT_FLOAT_EQ(p1.speed, p1_speed + (name == "canmoveB_di_nhanh" && k.by_player_1 ? 0.5f : 0.0f));
+        EXPECT_FLOAT_EQ(p2.speed, name == "canmoveB_di_nhanh" && !k.by_player_1 ? 3.5f : 3.0f);
+        EXPECT_EQ(p1.di_xuyen_store, name == "canmoveB_di_xuyen" && k.by_player_1 ? 1 : 0);
+        EXPECT_EQ(p2.di_xuyen_store, name == "canmoveB_di_xuyen" && !k.by_player_1 ? 1 : 0);
+        EXPECT_EQ(match.player_1_bom_max, name == "canmoveB_them_bom" && k.by_player_1 ? 3 : 2);
+        EXPECT_EQ(match.player_2_bom_max, name == "canmoveB_them_bom" && !k.by_player_1 ? 3 : 2);
+        EXPECT_EQ(match.player_1_bom_dai, name == "canmoveB_bom_dai" && k.by_player_1 ? 2 : 1);
+        EXPECT_EQ(match.player_2_bom_dai, name == "canmoveB_bom_dai" && !k.by_player_1 ? 2 : 1);
+
+        // Standing on, leaving and coming back takes nothing more.
+        walker.set_position(Vec3{1.0f, 1.0f, 1.0f});
+        world.step(2);
+        walker.set_position(Vec3{2.0f, 1.0f, 1.0f});
+        world.step(2);
+        const std::string all = queued();
+        EXPECT_EQ(all.find("+disable-2-1"), all.rfind("+disable-2-1")) << all;
+    }
+}
+
+TEST_F(BattleMapTest, PickUpsOnPlayer1LeaveBricksAndFloorAlone) {
+    player_1_gen_stone& gen = player1(1);
+    for (const Ref<GameObject>& e : gen.list_Enemy)
+        world.engine.destroy(*e.get());
+    player_1_2_action& p2 = *player_1_2_action::instances.get();
+    player_1_action& p1 = *player_1_action::instances.get();
+    GameObject& brick = cell(*gen.tileBank, 2, 1);
+    brick.set_name(std::string(bomber::tile::brick) + "-di_nhanh");
+    brick.set_active(true);
+    p1.events.content_brick_ani.clear();
+    p2.game_object().set_position(Vec3{2.0f, 1.0f, 1.0f});
+    world.step(2);
+    EXPECT_TRUE(brick.active_self()) << "an item still under its brick is not taken";
+    EXPECT_EQ(p1.events.content_brick_ani, "");
+    EXPECT_FALSE(p1.events.held().batch().has_value());
+    EXPECT_FLOAT_EQ(p2.speed, 3.0f);
+}
+
+TEST_F(BattleMapTest, Player2ReplaysBombsPiecesAndDeathsAndMakesNothingElse) {
+    const std::string text = player1(1).content;
+    player_2_gen_stone& gen = player2(text);
+    player_2_event& p2 = *player_2_event::instances.get();
+    p2.apply_player1_events(
+        "#bom+enable-5-5+explo_mid-5-5-0+ngang_ani-5-6-90+ngon_ani-5-7-0+explo_mid_add-6-5-0"
+        "+button-5-5-0+../../Prefab_all/bomb_multi-5-5-0+enable-99-5+enable-x-5+ngon_ani-5-5\n"
+        "#brick\n#enemy+ene_ani-1.5-1-0+ene_ani-1-1-x+ene_ani-1-1-99+ene_ani-1-1-0#chaos+1");
+    EXPECT_EQ(p2.bombs_seen, 1);
+    EXPECT_EQ(p2.pieces_seen, 4) << "only the four piece names";
+    EXPECT_EQ(count("bom_player_1"), 1);
+    EXPECT_EQ(count("explo_mid") + count("ngang_ani") + count("ngon_ani") + count("explo_mid_add"), 4);
+    EXPECT_EQ(count("button"), 0);
+    EXPECT_EQ(gen.enemies_died, 1) << "one death, shown once; bad numbers are skipped";
+    world.step();
+    EXPECT_EQ(gen.list_Enemy[0].get(), nullptr);
+    EXPECT_NE(gen.list_Enemy[1].get(), nullptr) << "unreadable and unknown numbers kill no copy";
+    EXPECT_TRUE(GamePlay_multi::instances->chaos_status);
+    // The pieces go after 0.5 s.
+    world.run(0.6f);
+    EXPECT_EQ(count("ngon_ani"), 0);
+}
+
+TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
+    const std::string text = player1(1).content;
+    player_2_gen_stone& gen = player2(text);
+    ASSERT_EQ(gen.list_Enemy.size(), 6u);
+    player_2_event& p2 = *player_2_event::instances.get();
+    p2.apply_player1_state("#pl1+3+1+r+3.2#ene+5-3-l++9.5-7-u+junk+x-1-r+7-7-d");
+    world.step();
+    GameObject* first = gen.list_Enemy[0].get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->position().x, 5.0f - enemy_speed(0, 1) / 60.0f, 1e-4) << "walks on left";
+    EXPECT_FLOAT_EQ(first->position().y, 3.0f);
+    EXPECT_EQ(gen.list_Enemy[1].get(), nullptr) << "an empty item: the enemy is gone on player 1";
+    ASSERT_NE(gen.list_Enemy[2].get(), nullptr);
+    EXPECT_GT(gen.list_Enemy[2]->position().y, 7.0f);
+    EXPECT_NE(gen.list_Enemy[3].get(), nullptr) << "an unreadable item is skipped, the copy stays";
+    // Player 1's figure: placed, walking right at 3.2 from the next frame.
+    GameObject* p1 = p2.go_player_1.get();
+    ASSERT_NE(p1, nullptr);
+    world.step();
+    EXPECT_NEAR(p1->position().x, 3.0f + 3.2f / 60.0f, 1e-4);
+    p2.apply_player1_state("#pl1+99+1+l+0.5");
+    world.step();
+    EXPECT_NEAR(p1->position().x, 3.0f + 2 * 3.2f / 60.0f, 1e-4)
+        << "off the field: ignored with its direction";
+    EXPECT_FLOAT_EQ(p2.speed_1, 3.2f) << "a speed of 1 or less is ignored";
+    // The drawn picture glides: the object jumped, the picture did not.
+    const float jumped_from = p1->position().x;
+    p2.apply_player1_state("#pl1+4+1+no+3.2");
+    EXPECT_FLOAT_EQ(p1->position().x, 4.0f);
+    world.step();
+    EXPECT_LT(p2.player_1_smoother.largest_step, 4.0f - jumped_from) << "no jump on the screen";
+}
+
+TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {
+    // A report moves the figure's object by `correction` cells; its picture catches up by at most 0.9
+    // cells a frame, and is within a hundredth of a cell after half a second. Past 6 cells (reports stopped
+    // for seconds) it goes straight there.
+    struct Case {
+        float correction;
+        float largest_step;  ///< at most, cells in one frame
+    };
+    for (const Case& c :
+         {Case{0.4f, 0.4f}, Case{2.5f, 0.9f}, Case{4.4f, 0.9f}, Case{5.9f, 0.9f}, Case{6.5f, 6.5f}}) {
+        SCOPED_TRACE(c.correction);
+        GameObject& figure = world.engine.create_object("figure");
+        figure.local_scale = {4.0f, 4.0f, 1.0f};
+        GameObject& look = world.engine.create_object("look", &figure);
+        SpriteSmoother smoother;
+        smoother.step(figure, 1.0f / 60.0f);
+        const Vec3 from = figure.position();
+        figure.set_position(Vec3{from.x + c.correction, from.y, from.z});
+        smoother.jumped(figure, from);
+        if (c.correction < 6.0f) {
+            EXPECT_FLOAT_EQ(look.local_position.x * 4.0f, -c.correction)
+                << "the picture stays where it was drawn";
+        }
+        for (int frame = 0; frame < 30; ++frame)
+            smoother.step(figure, 1.0f / 60.0f);
+        EXPECT_LE(smoother.largest_step, c.largest_step + 1e-4f);
+        EXPECT_GE(smoother.largest_step, std::min(c.correction, 0.9f) * 0.2f) << "it did move";
+        EXPECT_NEAR(smoother.offset.x, 0.0f, 0.01f) << "caught up";
+        EXPECT_NEAR(look.local_position.x, 0.0f, 0.01f);
+        world.engine.destroy(figure);
+    }
+}
+
+TEST_F(BattleMapTest, TheResultComes3Point1SecondsAfterTheFirstDeath) {
+    struct Case {
+        bool on_player_2;  ///< which device
+        bool player_1_died, player_2_died;
+        const char* result;  ///< that device's result
+    };
+    const Case cases[] = {
+        {false, true, false, "loose"}, {false, false, true, "win"},  {false, true, true, "loose"},
+        {true, true, false, "win"},    {true, false, true, "loose"}, {true, true, true, "loose"},
+    };
+    // A result asks for an advert at the next screen; none fills here, so each case plays at once.
+    world.ads().set_fill(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on_player_2 ? "player 2" : "player 1") +
+                     (c.player_1_died ? ", 1 died" : "") + (c.player_2_died ? ", 2 died" : ""));
+        const std::string text = player1(1).content;
+        if (c.on_player_2) {
+            player2(text);
+            player_2_event& p2 = *player_2_event::instances.get();
+            p2.player_1_die_status = c.player_1_died;
+            p2.player_2_die_status = c.player_2_died;
+        } else {
+            player_1_action& p1 = *player_1_action::instances.get();
+            p1.player_1_die_status = c.player_1_died;
+            p1.player_2_die_status = c.player_2_died;
+        }
+        GamePlay_multi& match = *GamePlay_multi::instances.get();
+        std::string& result = c.on_player_2 ? match.p2_win_or_loose : match.p1_win_or_loose;
+        world.run(3.0f);
+        EXPECT_EQ(result, "") << "not yet";
+        world.run(0.2f);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST_F(BattleMapTest, BombControlsWaitForTheMapAndStopAtDeath) {
+    session().level_multi = 1;
+    world.engine.load_scene_now("play_multi");
+    world.step();
+    player_1_action& p1 = *player_1_action::instances.get();
+    p1.DatBomb();
+    EXPECT_EQ(p1.bombs_placed, 0) << "no bomb before the map";
+    player_1_gen_stone::instances->generate();
+    world.step();
+    p1.DatBomb();
+    EXPECT_EQ(p1.bombs_placed, 1);
+    EXPECT_EQ(GamePlay_multi::instances->player_1_bomb_count, 1);
+    EXPECT_NE(p1.events.content_bomb.find("+enable-1-1"), std::string::npos);
+    p1.die_staus = true;
+    p1.DatBomb();
+    EXPECT_EQ(p1.bombs_placed, 1) << "no bomb after death";
+
+    world.engine.load_scene_now("play_multi_2");
+    world.step();
+    player_2_event& p2 = *player_2_event::instances.get();
+    p2.DatBomb();
+    EXPECT_EQ(p2.bombs_placed, 0) << "no bomb before the map";
+}
+
+TEST_F(BattleMapTest, Player1ExplosionPublishesItsPiecesAndAngles) {
+    player_1_gen_stone& gen = player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    // Clear the cross around (5, 5) of anything but floor, and keep enemies away.
+    for (const Ref<GameObject>& e : gen.list_Enemy)
+        world.engine.destroy(*e.get());
+    for (auto [c, r] : {std::pair{5, 5}, {5, 6}, {5, 7}, {5, 4}, {5, 3}, {6, 5}, {7, 5}, {4, 5}, {3, 5}})
+        cell(*gen.tileBank, c, r).set_active(false);
+    GamePlay_multi::instances->player_1_bom_dai = 2;
+    p1.game_object().set_position(Vec3{5.0f, 5.0f, 0.0f});
+    world.step();
+    p1.DatBomb();
+    p1.game_object().set_position(Vec3{1.0f, 1.0f, 0.0f});
+    world.step();
+    EXPECT_TRUE(cell(*gen.tileBank, 5, 5).active_self()) << "the bomb's cell blocks";
+    p1.events.content_bomb.clear();
+    world.run(3.1f);
+    const std::string& bombs = p1.events.content_bomb;
+    for (const char* piece : {"+explo_mid-5-5-0", "+ngang_ani-5-6-90", "+ngon_ani-5-7-0", "+ngang_ani-5-4-90",
+                              "+ngon_ani-5-3-180", "+ngang_ani-6-5-0", "+ngon_ani-7-5-270",
+                              "+ngang_ani-4-5-0", "+ngon_ani-3-5-90"})
+        EXPECT_NE(bombs.find(piece), std::string::npos) << piece << " in " << bombs;
+    EXPECT_EQ(GamePlay_multi::instances->player_1_bomb_count, 0);
+    EXPECT_FALSE(cell(*gen.tileBank, 5, 5).active_self());
+}
+
+TEST_F(BattleMapTest, Player2sBombExplodesOnPlayer1AndPublishesItsPieces) {
+    // Player 2's bomb, made on player 1's device from player 2's event, explodes there like player 1's own:
+    // its pieces go out with their angles; it takes nothing from player 1's bomb count.
+    player_1_gen_stone& gen = player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    for (const Ref<GameObject>& e : gen.list_Enemy)
+        world.engine.destroy(*e.get());
+    for (auto [c, r] : {std::pair{9, 5}, {9, 6}, {9, 4}, {10, 5}, {8, 5}})
+        cell(*gen.tileBank, c, r).set_active(false);
+    GamePlay_multi& match = *GamePlay_multi::instances.get();
+    p1.events.content_bomb.clear();
+    player_1_2_action::instances->apply_events("+9-5");
+    world.step();
+    EXPECT_TRUE(cell(*gen.tileBank, 9, 5).active_self()) << "the bomb's cell blocks";
+    // A second later player 1 places its own in its corner and steps aside.
+    world.run(1.0f);
+    p1.DatBomb();
+    p1.game_object().set_position(Vec3{3.0f, 1.0f, 0.0f});
+    world.run(2.2f);
+    const std::string& bombs = p1.events.content_bomb;
+    for (const char* piece : {"+explo_mid-9-5-0", "+ngon_ani-9-6-0", "+ngon_ani-9-4-180",
+                              "+ngon_ani-10-5-270", "+ngon_ani-8-5-90"})
+        EXPECT_NE(bombs.find(piece), std::string::npos) << piece << " in " << bombs;
+    EXPECT_EQ(match.player_1_bomb_count, 1) << "player 2's bomb took nothing from player 1's count";
+    world.run(1.0f);
+    EXPECT_EQ(match.player_1_bomb_count, 0) << "player 1's own gave its count back";
+    EXPECT_FALSE(cell(*gen.tileBank, 9, 5).active_self());
+}
+
+TEST_F(BattleMapTest, Player2BombsRefusedOnStonesAndOffTheField) {
+    player1(1);
+    player_1_2_action& p2 = *player_1_2_action::instances.get();
+    p2.apply_events("+0-0+99-99+abc-1+-5-3+2-2+5-5+chaos");
+    EXPECT_EQ(p2.bombs_received, 1) << "only (5, 5)";
+    EXPECT_TRUE(GamePlay_multi::instances->chaos_status);
+    // Positions outside the open field are ignored; the speed still applies.
+    const Vec3 before = p2.game_object().position();
+    p2.apply_state("#pl2+16+5+u+4");
+    EXPECT_EQ(p2.game_object().position().x, before.x);
+    EXPECT_FLOAT_EQ(p2.speed, 4.0f);
+    p2.apply_state("#pl2+nan+5+u+x");
+    EXPECT_FLOAT_EQ(p2.speed, 4.0f) << "an unreadable speed is skipped";
+    p2.apply_state("#pl2+3+5+u+4+die");
+    EXPECT_TRUE(player_1_action::instances->player_2_die_status);
+}
+
+TEST_F(BattleMapTest, OnlyPlayer2sOwnBombFiguresGiveBackItsCount) {
+    const std::string text = player1(1).content;
+    player2(text);
+    player_2_event& p2 = *player_2_event::instances.get();
+    GamePlay_multi& match = *GamePlay_multi::instances.get();
+    p2.DatBomb();
+    EXPECT_EQ(match.player_2_bomb_count, 1);
+    EXPECT_NE(p2.events.content_bomb.find("+15-9"), std::string::npos);
+    p2.DatBomb();
+    EXPECT_EQ(match.player_2_bomb_count, 2);
+    p2.DatBomb();
+    EXPECT_EQ(match.player_2_bomb_count, 2) << "at its limit";
+    p2.apply_player1_events("#bom+enable-5-5+enable-7-7");
+    world.run(3.6f);
+    EXPECT_EQ(match.player_2_bomb_count, 0) << "two own figures gave back two, player 1's none";
+    EXPECT_EQ(player_2_bomb::instances.get(), nullptr);
+}
+
+TEST_F(BattleMapTest, WithTheServerGoneBothSidesPlayOnAndThePauseBoardLeadsHome) {
+    // Player 1 plays on its own map, its bomb explodes, nothing is delivered and nothing breaks.
+    player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    p1.DatBomb();
+    world.run(4.0f);
+    EXPECT_EQ(p1.pieces_published, 5) << "the centre, two tips and two flames stopped by the ring";
+    EXPECT_FALSE(p1.events.content_bomb.empty()) << "kept until a write succeeds";
+    session::test::tap(world, "go_pause");
+    session::test::tap(world, "go_home");
+    world.step();
+    EXPECT_EQ(world.engine.screen_name(), "Home");
+
+    // Player 2 after a restart waits for a map without the 5 s limit, and can still leave.
+    session().multi_first_run = false;
+    world.engine.load_scene_now("play_multi_2");
+    world.run(6.0f);
+    EXPECT_EQ(world.engine.screen_name(), "play_multi_2");
+    EXPECT_FALSE(player_2_gen_stone::instances->gave_up);
+    session::test::tap(world, "go_pause");
+    session::test::tap(world, "go_home");
+    world.step();
+    EXPECT_EQ(world.engine.screen_name(), "Home");
+
+    // On the first match after joining it gives up after 5 s and stops asking for the map.
+    session().multi_first_run = true;
+    world.engine.load_scene_now("play_multi_2");
+    world.run(5.2f);
+    EXPECT_TRUE(player_2_gen_stone::instances->gave_up);
+    EXPECT_TRUE(GamePlay_multi::instances->no_player_1);
+    world.run(2.2f);
+    EXPECT_EQ(world.engine.screen_name(), "multi_list_battle");
+}
+
+TEST_F(BattleMapTest, KeysSteerBothPlayersThroughThePadControls) {
+    const std::string text = player1(1).content;
+    player_1_action& p1 = *player_1_action::instances.get();
+    world.engine.input().queue(KeyEvent{"Up", true});
+    world.step();
+    EXPECT_TRUE(p1.walker.move_up);
+    world.engine.input().queue(KeyEvent{"Up", false});
+    world.engine.input().queue(KeyEvent{"Space", true});
+    world.step();
+    world.engine.input().queue(KeyEvent{"Space", false});
+    world.step();
+    EXPECT_EQ(p1.bombs_placed, 1) << "Space is the bomb button";
+
+    player2(text);
+    player_2_event& p2 = *player_2_event::instances.get();
+    world.engine.input().queue(KeyEvent{"Left", true});
+    world.step();
+    EXPECT_TRUE(p2.walker.move_left);
+    world.engine.input().queue(KeyEvent{"Left", false});
+    world.engine.input().queue(KeyEvent{"Z", true});
+    world.step();
+    world.engine.input().queue(KeyEvent{"Z", false});
+    world.step();
+    EXPECT_EQ(p2.bombs_placed, 1);
+}
+
+TEST_F(BattleMapTest, EscapeOpensAndClosesThePauseBoardWhilePlayGoesOn) {
+    // The board covers the middle of the screen only: a match cannot stop, so the pad (and its keys, a
+    // finger on the pad) still steer while it is up.
+    player1(1);
+    player_1_action& p1 = *player_1_action::instances.get();
+    auto press = [&](const char* key) {
+        world.engine.input().queue(KeyEvent{key, true});
+        world.step();
+        world.engine.input().queue(KeyEvent{key, false});
+        world.step();
+    };
+    press("Escape");
+    EXPECT_EQ(world.engine.screen_name(), "play_multi") << "Escape stays in the match";
+    ASSERT_NE(world.engine.find("go_home"), nullptr) << "the pause board is up";
+    press("Space");
+    EXPECT_EQ(p1.bombs_placed, 1);
+    press("P");
+    EXPECT_EQ(world.engine.find("go_home"), nullptr) << "the pause board is closed";
+    EXPECT_EQ(world.engine.screen_name(), "play_multi");
+}
+
+}  // namespace
+}  // namespace kb::battle
