@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "kit/widgets.h"
 #include "platform/core/life_token.h"
 
@@ -38,9 +39,9 @@ inline constexpr std::string_view put_bomb = "Prefab_all/putBomb";
 inline constexpr std::string_view joystick = "Prefab_all/joystick";
 
 // Canvas templates shared by the screens that lay out boards and top bars.
-inline constexpr std::string_view icon_button = "Prefabs/button";
-inline constexpr std::string_view button = "Prefab_all/button";
-inline constexpr std::string_view label = "Prefab_all/button_no_image";
+inline constexpr std::string_view icon_button = kit::kIconButtonTemplate;
+inline constexpr std::string_view button = kit::kButtonTemplate;
+inline constexpr std::string_view label = kit::kLabelTemplate;
 inline constexpr std::string_view board = kit::kBoardTemplate;
 }  // namespace path
 
@@ -115,7 +116,7 @@ void set_enemy_templates(Generator& gen, const std::string_view (&paths)[5]) {
     gen.enemy4 = std::string(paths[4]);
 }
 
-/// Registers every template above (the shared canvas ones only when no one else has).
+/// Registers every template above, and the kit's shared canvas templates.
 void register_templates(Engine& engine);
 
 }  // namespace kb::bomber

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
-
 namespace kb::session {
 
-/// Screen ids of the scene registry: the canonical scene names, plus one screen that no caller names
-/// directly (the maze classic mode, reached through "Bando_Play" from the main menu or a maze mode).
+/// The scene names callers pass, which are the screen ids of the scene registry, plus one screen that no
+/// caller names directly (the maze classic mode, reached through "Bando_Play" from the main menu or a maze
+/// mode). Each game registers its own screens and routes; these are the names code outside it passes.
 namespace screens {
 inline constexpr const char* kHome = "Home";
 inline constexpr const char* kGameSelect = "home_bomb";
@@ -26,10 +25,5 @@ inline constexpr const char* kEggMap = "BanDo_Play";
 inline constexpr const char* kHomeAlias = "home";
 inline constexpr const char* kLevelSelectAlias = "bando_Menu";
 }  // namespace screens
-
-/// The screen that the name "Bando_Play" builds while `current_screen` is on display: the maze classic
-/// mode from the main menu or a maze mode, the egg map game (its next level) from the egg map game, else
-/// the tank game.
-std::string route_bando_play(const std::string& current_screen);
 
 }  // namespace kb::session
