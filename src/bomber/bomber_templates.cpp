@@ -80,26 +80,6 @@ GameObject& direction_pad(Engine& e, const PadHandlers& handlers) {
     return pad;
 }
 
-void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items) {
-    const float h = 0.08f * hei;
-    const int font = static_cast<int>(std::floor(0.4f * h));
-    const float y = 0.5f * hei - 0.5f * h;
-    for (const TopBarItem& item : items) {
-        GameObject* o =
-            kit::from_template(e, item.path, item.name, &parent, {item.x, y}, {item.width, h}, "", font);
-        if (o == nullptr)
-            return;
-        if (item.icon >= 0)
-            o->add_sprite(std::string(art::icon_sheet), item.icon);
-        if (item.text)
-            kit::set_text(o, item.text);
-        if (item.pressed && o->button())
-            o->button()->on_click = item.pressed;
-        if (item.field)
-            *item.field = o;
-    }
-}
-
 GameObject& bomb_button(Engine& e, std::function<void()> pressed) {
     GameObject& o = e.create_object("putBomb");
     o.add_ui({}, {100.0f, 100.0f});

@@ -86,23 +86,6 @@ GameObject& direction_pad(Engine& e, const PadHandlers& handlers);
 /// The bomb button "putBomb"; a press calls `pressed`.
 GameObject& bomb_button(Engine& e, std::function<void()> pressed);
 
-/// An element of a bomber screen's top bar: a copy of the template at `path` named `name`, `width` wide
-/// and centred at `x` pixels from the screen's centre; an icon of "sound_icon" (-1: none), a text (null:
-/// none), what a press does (may be empty) and the field that keeps it (may be null).
-struct TopBarItem {
-    const char* name;
-    std::string_view path;
-    float width;
-    float x;
-    int icon;
-    const char* text;
-    std::function<void()> pressed;
-    Ref<GameObject>* field;
-};
-/// Builds the top bar under `parent`: every item 0.08 H high along the top edge of a screen `hei` pixels
-/// high, its text in floor(0.4 x 0.08 H). Stops at an item whose template is missing.
-void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items);
-
 }  // namespace pieces
 
 /// Gives a field generator (the bomber's or a maze mode's) the enemy templates `paths` of kinds 0 to 4: its
