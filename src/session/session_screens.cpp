@@ -94,12 +94,25 @@ void build_home(Engine& e) {
         .text()
         ->color = Color{0.8f, 0.85f, 1.0f, 0.8f};
 
-    GameObject& board = make_canvas(e, "Reward_board");
-    GameObject& reward_bg = make_button(e, "reward_bg", &board, {}, {100.0f, 100.0f}, ui_art::dim,
-                                        "Watch a short video for a reward?", 30);
-    (void)reward_bg;
-    make_button(e, "reward_ok", &board, {}, {240.0f, 60.0f}, ui_art::button_green, "OK", 30);
-    make_button(e, "reward_cancel", &board, {}, {240.0f, 60.0f}, ui_art::button_orange, "Cancel", 30);
+    // The reward board: a dimmed backdrop with the question, and its two buttons, which the controller
+    // lays out and renames when it starts.
+    const kit::BoardStyle reward_style{
+        [](Engine& engine, GameObject*) -> GameObject* { return &make_canvas(engine, ""); },
+        [](Engine& engine, GameObject* parent) -> GameObject* {
+            return &make_button(engine, "", parent, {}, {}, ui_art::dim, " ", 24);
+        },
+        [](Engine& engine, GameObject* parent) -> GameObject* {
+            return &make_button(engine, "", parent, {}, {}, ui_art::button_blue, " ", 24);
+        }};
+    kit::build_board(
+        e, nullptr, reward_style,
+        {.name = "Reward_board",
+         .labels = {{"reward_bg", "Watch a short video for a reward?", {}, {100.0f, 100.0f}, 30}},
+         .button_size = {240.0f, 60.0f},
+         .button_font = 30,
+         .buttons = {{"reward_ok", "OK", {}, {}, ui_art::button_green},
+                     {"reward_cancel", "Cancel", {}, {}, ui_art::button_orange}},
+         .framed = false});
 
     bind_keys(e, {{"1", "Kabloom"},
                   {"K", "Kabloom"},

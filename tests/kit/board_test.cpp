@@ -67,6 +67,19 @@ TEST_F(BoardTest, BuildsTheDescribedPiecesInOrderHiddenAndFramed) {
     EXPECT_EQ(b.buttons[1]->ui()->size, (Vec2{200.0f, 50.0f}));
 }
 
+TEST_F(BoardTest, AnUnframedBoardHasNoFrameAndAButtonMayShowAPictureOfItsOwn) {
+    Board board = pause();
+    board.framed = false;
+    board.buttons[1].picture = ui_art::button_orange;
+    BuiltBoard b = build_board(engine, nullptr, plain_style(), board);
+    ASSERT_NE(b.panel, nullptr);
+    EXPECT_EQ(b.panel->sprite(), nullptr);
+    ASSERT_EQ(b.buttons.size(), 2u);
+    EXPECT_EQ(b.buttons[0]->sprite()->index, ui_art::button_blue);
+    EXPECT_EQ(b.buttons[1]->sprite()->sheet, ui_art::kSheet);
+    EXPECT_EQ(b.buttons[1]->sprite()->index, ui_art::button_orange);
+}
+
 TEST_F(BoardTest, ButtonsCallTheirOperationsOnlyWhileTheBoardShows) {
     BuiltBoard b = build_board(engine, nullptr, plain_style(), pause());
     ASSERT_NE(b.panel, nullptr);
