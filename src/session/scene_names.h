@@ -19,6 +19,8 @@ inline constexpr const char* kBattleLobby = "multi_list_battle";
 inline constexpr const char* kBattleLevels = "multi_list_level";
 inline constexpr const char* kBattlePlayer1 = "play_multi";
 inline constexpr const char* kBattlePlayer2 = "play_multi_2";
+/// The battle lobby's map button asks for it; no screen builds it, so it is logged and the lobby stays.
+inline constexpr const char* kBattleMap = "multi_map";
 inline constexpr const char* kEggEndless = "GamePlay";
 inline constexpr const char* kEggMap = "BanDo_Play";
 /// Other spellings callers pass, registered as aliases of the screens above.
