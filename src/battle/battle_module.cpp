@@ -21,12 +21,10 @@ void register_module(Engine& engine) {
     namespace screens = session::screens;
     session::register_game(
         engine, {.name = "battle",
-                 .register_parts =
+                 .register_art = bomber::art::register_art,
+                 .register_templates =
                      [](Engine& e) {
                          register_widget_templates(e);
-                         bomber::art::register_art();
-                         session::art::register_game_icon(kIconSheet, bomber::paint::battle_icon,
-                                                          "battle game");
                          register_match_templates(e);
                      },
                  .screens = {{screens::kBattleLobby, build_lobby_scene, session::art::kMenuMusic},
@@ -34,6 +32,7 @@ void register_module(Engine& engine) {
                              {screens::kBattlePlayer1, build_player1_match_scene, kMusic},
                              {screens::kBattlePlayer2, build_player2_match_scene, kMusic}},
                  .icon_sheet = kIconSheet,
+                 .icon_painter = bomber::paint::battle_icon,
                  .select_row = session::SelectRow{.place = 2,
                                                   .name = "go_2_player",
                                                   .text = "Fuzelo 2 Players\nFighting with a friend",

@@ -7,7 +7,6 @@
 #include "platform/core/engine.h"
 #include "session/game_catalogue.h"
 #include "session/scene_names.h"
-#include "session/session_art.h"
 
 namespace kb::bomber {
 
@@ -16,24 +15,21 @@ constexpr const char* kIconSheet = "bomber_icon";
 }
 
 void register_module(Engine& engine) {
-    session::register_game(
-        engine, {.name = "bomber",
-                 .register_parts =
-                     [](Engine& e) {
-                         art::register_art();
-                         session::art::register_game_icon(kIconSheet, paint::game_icon, "bomber game");
-                         register_templates(e);
-                     },
-                 .screens = {{session::screens::kBomber, build_bomber_scene, "Music/bomber"}},
-                 .icon_sheet = kIconSheet,
-                 .select_row = session::SelectRow{.place = 1,
-                                                  .name = "go_1_player",
-                                                  .text = "Fuzelo\n1 Player",
-                                                  .keys = {"2"},
-                                                  .screen = session::screens::kBomber,
-                                                  .kind_game = "bomber",
-                                                  .playing_mode = "classic"},
-                 .round_classes = {"GamePlay_manager_bomb_new"}});
+    session::register_game(engine,
+                           {.name = "bomber",
+                            .register_art = art::register_art,
+                            .register_templates = register_templates,
+                            .screens = {{session::screens::kBomber, build_bomber_scene, "Music/bomber"}},
+                            .icon_sheet = kIconSheet,
+                            .icon_painter = paint::game_icon,
+                            .select_row = session::SelectRow{.place = 1,
+                                                             .name = "go_1_player",
+                                                             .text = "Fuzelo\n1 Player",
+                                                             .keys = {"2"},
+                                                             .screen = session::screens::kBomber,
+                                                             .kind_game = "bomber",
+                                                             .playing_mode = "classic"},
+                            .round_classes = {"GamePlay_manager_bomb_new"}});
 }
 
 }  // namespace kb::bomber

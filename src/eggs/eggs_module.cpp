@@ -7,7 +7,6 @@
 #include "platform/core/engine.h"
 #include "session/game_catalogue.h"
 #include "session/scene_names.h"
-#include "session/session_art.h"
 
 namespace kb::eggs {
 
@@ -20,12 +19,8 @@ void register_module(Engine& engine) {
     namespace screens = session::screens;
     session::register_game(
         engine, {.name = "eggs",
-                 .register_parts =
-                     [](Engine& e) {
-                         art::register_art();
-                         session::art::register_game_icon(kIconSheet, paint::game_icon, "egg game");
-                         register_templates(e);
-                     },
+                 .register_art = art::register_art,
+                 .register_templates = register_templates,
                  .screens = {{screens::kEggEndless, build_game_play, kMusic},
                              {screens::kEggMap, build_bando_play, kMusic},
                              // The egg map menu's controller comes before the level select's own objects.
@@ -33,6 +28,7 @@ void register_module(Engine& engine) {
                  // "Bando_Play" from the egg map game is its next level.
                  .routes = {{screens::kTank, {screens::kEggMap}, screens::kEggMap}},
                  .icon_sheet = kIconSheet,
+                 .icon_painter = paint::game_icon,
                  .round_classes = {"GamePlayController", "Bando_PlayController"}});
 }
 

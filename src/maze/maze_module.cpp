@@ -7,7 +7,6 @@
 #include "platform/core/engine.h"
 #include "session/game_catalogue.h"
 #include "session/scene_names.h"
-#include "session/session_art.h"
 
 namespace kb::maze {
 
@@ -25,12 +24,8 @@ void register_module(Engine& engine) {
     session::register_game(
         engine,
         {.name = "maze",
-         .register_parts =
-             [](Engine& e) {
-                 art::register_art();
-                 session::art::register_game_icon(kIconSheet, paint::game_icon, "maze game");
-                 register_templates(e);
-             },
+         .register_art = art::register_art,
+         .register_templates = register_templates,
          .screens = {{screens::kMazeClassic, mode(MazeMode::classic), kMusic},
                      {screens::kMazeNew, mode(MazeMode::fresh), kMusic},
                      {screens::kMazeContinue, mode(MazeMode::conti), kMusic}},
@@ -39,6 +34,7 @@ void register_module(Engine& engine) {
                      {screens::kMainMenu, screens::kMazeClassic, screens::kMazeNew, screens::kMazeContinue},
                      screens::kMazeClassic}},
          .icon_sheet = kIconSheet,
+         .icon_painter = paint::game_icon,
          .round_classes = {"GamePlay_manager"}});
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "session/session_art.h"
 #include "session/session_screens.h"
 
 namespace kb::session {
@@ -59,8 +60,12 @@ void register_game(Engine& engine, GameDescriptor game) {
     GameCatalogue& catalogue = games_of(engine);
     for ([[maybe_unused]] const GameDescriptor& other : catalogue.games_)
         assert(other.name != game.name && "a game registers once per engine");
-    if (game.register_parts)
-        game.register_parts(engine);
+    if (game.register_art)
+        game.register_art();
+    if (game.register_templates)
+        game.register_templates(engine);
+    if (!game.icon_sheet.empty() && game.icon_painter)
+        art::register_game_icon(game.icon_sheet, game.icon_painter, game.name + " game");
     SceneRegistry& scenes = engine.scenes();
     for (const GameScreen& s : game.screens) {
         SceneRegistry::Builder music;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/scene_registry.h"
+#include "platform/render/asset_registry.h"
 
 namespace kb {
 class Engine;
@@ -49,12 +50,15 @@ struct SelectRow {
 struct GameDescriptor {
     /// A short id ("tank"), unique among the games.
     std::string name;
-    /// Registers the game's art with the asset registry and its templates with the engine; runs first.
-    std::function<void(Engine&)> register_parts;
+    /// Registers the game's art with the asset registry (again is harmless), then its templates with the
+    /// engine; both run first.
+    std::function<void()> register_art;
+    std::function<void(Engine&)> register_templates;
     std::vector<GameScreen> screens;
     std::vector<GameRoute> routes;
-    /// The sheet whose picture 0 is the game's icon (registered by `register_parts`).
+    /// The sheet whose one picture is the game's icon, and its painter (none: the game has no icon).
     std::string icon_sheet;
+    render::PicturePainter icon_painter = nullptr;
     std::optional<SelectRow> select_row;
     /// The behaviour classes holding a round's figures (lives, score, level), which a replay's digest
     /// reports.

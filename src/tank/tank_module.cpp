@@ -3,7 +3,6 @@
 #include "platform/core/engine.h"
 #include "session/game_catalogue.h"
 #include "session/scene_names.h"
-#include "session/session_art.h"
 #include "tank/bando_play_scene.h"
 #include "tank/tank_art.h"
 #include "tank/tank_pictures.h"
@@ -17,15 +16,11 @@ constexpr const char* kIconSheet = "tank_icon";
 
 void register_module(Engine& engine) {
     session::register_game(engine, {.name = "tank",
-                                    .register_parts =
-                                        [](Engine& e) {
-                                            art::register_art();
-                                            session::art::register_game_icon(kIconSheet, paint::game_icon,
-                                                                             "tank game");
-                                            register_templates(e);
-                                        },
+                                    .register_art = art::register_art,
+                                    .register_templates = register_templates,
                                     .screens = {{session::screens::kTank, build_bando_play, "Music/tank"}},
                                     .icon_sheet = kIconSheet,
+                                    .icon_painter = paint::game_icon,
                                     .select_row = session::SelectRow{.place = 0,
                                                                      .name = "go_tank",
                                                                      .text = "Armorix",

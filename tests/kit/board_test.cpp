@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/widgets.h"
+#include "kit_test_tap.h"
 #include "platform/core/engine.h"
 
 namespace kb::kit {
@@ -26,13 +27,7 @@ class BoardTest : public ::testing::Test {
                             {"go_home", "Home", {0.0f, -60.0f}, [this] { clicks.push_back("go_home"); }}}};
     }
     /// A tap at the screen centre of `o`.
-    void tap(const GameObject& o) {
-        const Vec2 at = engine.screen_rect(o).centre;
-        engine.input().queue(PointerEvent{PointerEventKind::down, 0, at});
-        engine.frame(kDt);
-        engine.input().queue(PointerEvent{PointerEventKind::up, 0, at});
-        engine.frame(kDt);
-    }
+    void tap(const GameObject& o) { test::tap(engine, o, kDt); }
 
     Engine engine;
     std::vector<std::string> clicks;

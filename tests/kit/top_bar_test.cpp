@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/canvas_templates.h"
+#include "kit_test_tap.h"
 #include "platform/core/engine.h"
 
 namespace kb::kit {
@@ -20,13 +21,7 @@ class TopBarTest : public ::testing::Test {
         engine.screen().height = 540;
         register_canvas_templates(engine);
     }
-    void tap(const GameObject& o) {
-        const Vec2 at = engine.screen_rect(o).centre;
-        engine.input().queue(PointerEvent{PointerEventKind::down, 0, at});
-        engine.frame(kDt);
-        engine.input().queue(PointerEvent{PointerEventKind::up, 0, at});
-        engine.frame(kDt);
-    }
+    void tap(const GameObject& o) { test::tap(engine, o, kDt); }
     std::function<void()> note(std::string what) {
         return [this, what] { clicks.push_back(what); };
     }
