@@ -4,7 +4,9 @@ namespace kb::session {
 
 /// The scene names callers pass, which are the screen ids of the scene registry, plus one screen that no
 /// caller names directly (the maze classic mode, reached through "Bando_Play" from the main menu or a maze
-/// mode). Each game registers its own screens and routes; these are the names code outside it passes.
+/// mode): the one table of the names the program's games and menus pass to one another. Which module builds
+/// a screen, and where a name is routed, each game says in its own descriptor; a new game may keep its
+/// names in its own folder.
 namespace screens {
 inline constexpr const char* kHome = "Home";
 inline constexpr const char* kGameSelect = "home_bomb";
