@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "kit/ui_art.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "session/session_art.h"
@@ -62,7 +63,7 @@ int build_tank_field(Engine& engine) {
     for (int i = 0; i < 12; ++i) {
         GameObject& b = engine.create_object("button");
         b.add_ui({i < 6 ? -560.0f : 560.0f, -250.0f + (i % 6) * 100.0f}, {90, 90});
-        b.add_sprite("ui", i % 6 == 0 ? session::art::ui::fire : session::art::ui::arrow_up + i % 4);
+        b.add_sprite("ui", i % 6 == 0 ? kit::ui_art::fire : kit::ui_art::arrow_up + i % 4);
         b.add_button();
         if (i < 4) {
             GameObject& t = engine.create_object("text", &b);

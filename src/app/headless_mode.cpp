@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "platform/core/utf8.h"
 #include "platform/headless/headless_driver.h"
+#include "session/session_access.h"
 
 #ifdef KABLOOM_HAVE_RENDER
 #include "platform/headless/offscreen_renderer.h"
@@ -44,6 +45,7 @@ int run_headless(const AppSettings& settings) {
     runtime.start(settings.dt);
     headless::HeadlessDriver driver(runtime.engine(), runtime.services(), settings.dt, std::cout, std::cerr);
     driver.set_realtime(settings.realtime);
+    driver.set_default_state_class(session::kSessionClass);
     if (recorder)
         driver.set_action_listener(
             [&recorder](const std::vector<std::string>& w) { recorder->note_command(w); });

@@ -1,7 +1,5 @@
 #include "app/register_all.h"
 
-#include "app/scene_music.h"
-
 #include "battle/battle_module.h"
 #include "bomber/bomber_module.h"
 #include "eggs/eggs_module.h"
@@ -14,15 +12,13 @@
 namespace kb::app {
 
 void register_all(Engine& engine) {
-    screen::register_module(engine);
-    tank::register_module(engine);
-    bomber::register_module(engine);
-    battle::register_module(engine);
-    eggs::register_module(engine);
-    // Before the session module, whose placeholders fill the screens no module has built.
-    maze::register_module(engine);
-    session::register_module(engine);
-    register_scene_music(engine);
+    // The modules of the program, in any order: each game registers its descriptor.
+    using Module = void (*)(Engine&);
+    const Module modules[] = {screen::register_module, session::register_module, tank::register_module,
+                              bomber::register_module, battle::register_module,  eggs::register_module,
+                              maze::register_module};
+    for (Module m : modules)
+        m(engine);
 }
 
 }  // namespace kb::app

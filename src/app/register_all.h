@@ -6,8 +6,8 @@ class Engine;
 
 namespace kb::app {
 
-/// Registers every subsystem's screens and templates, the games first and the session (which fills in
-/// the scene names and placeholders) last.
+/// Registers every module of the program with `engine`: the screen utilities, the session's menus and
+/// each game (its descriptor, screens, art and templates). Called once per engine.
 void register_all(Engine& engine);
 
 }  // namespace kb::app

@@ -6,15 +6,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/headless/headless_driver.h"
+#include "session/game_catalogue.h"
 
 namespace kb::app {
 
 namespace {
-
-/// The behaviour classes that hold a round's figures (lives, score, level, enemies): bomber, maze, tank, egg
-/// games.
-constexpr const char* kRoundClasses[] = {"GamePlay_manager_bomb_new", "GamePlay_manager", "player",
-                                         "GamePlayController", "Bando_PlayController"};
 
 /// FNV-1a, 64 bits: a stable hash of the objects' lines.
 struct Fnv {
@@ -40,7 +36,9 @@ nlohmann::ordered_json state_digest(const Engine& engine) {
     d["screen"] = engine.screen_name();
     d["frame"] = engine.time().frame_count;
     nlohmann::ordered_json figures = nlohmann::ordered_json::object();
-    for (const char* cls : kRoundClasses) {
+    // The behaviour classes that hold a round's figures (lives, score, level, enemies), as the games
+    // registered them.
+    for (const std::string& cls : session::games_of(engine).round_classes()) {
         if (const Behaviour* b = engine.find_behaviour_named(cls)) {
             nlohmann::json fields = nlohmann::json::object();
             b->write_state(fields);

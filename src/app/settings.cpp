@@ -56,6 +56,8 @@ ParsedSettings parse(int argc, const char* const* argv) {
     s.bundled_data_dir = bundled_data_folder();
     s.services.level_server = FileStorage::file_url(s.bundled_data_dir) + "/";
     s.services.switch_server = s.services.level_server;
+    // The battle exchange of a companion server on this machine, at the server's default port.
+    s.services.battle_server = "http://127.0.0.1:8765/bomber_file/";
     s.private_dir = user_data_folder();
     std::string size;  // empty: 1280x720 for the window, 960x540 for the headless driver
     std::string fill = "always";

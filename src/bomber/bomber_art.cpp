@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bomber/bomber_pictures.h"
+#include "kit/ui_art.h"
 #include "platform/render/asset_registry.h"
 #include "session/session_art.h"
 
@@ -63,11 +64,11 @@ void register_art() {
         {"flame middle", "flame segment", "flame tip", "blast on a tile", "crumbling brick", "enemy death"});
     r.add_copy(std::string(enemy_sheet), chara, {18, 20, 22, 24, 26},
                {"enemy kind 0", "enemy kind 1", "enemy kind 2", "enemy kind 3", "enemy kind 4"});
-    namespace ui = session::art::ui;
-    r.add_copy(std::string(pad_sheet), session::art::ui_sheet,
+    namespace ui = kit::ui_art;
+    r.add_copy(std::string(pad_sheet), kit::ui_art::kSheet,
                {ui::arrow_up, ui::arrow_right, ui::arrow_down, ui::arrow_left, ui::joystick_base, ui::bomb},
                {"up", "right", "down", "left", "pad ring", "bomb button"});
-    r.add_copy(std::string(panel_sheet), session::art::ui_sheet, {ui::board, ui::button_blue},
+    r.add_copy(std::string(panel_sheet), kit::ui_art::kSheet, {ui::board, ui::button_blue},
                {"board", "button"});
 
     add_figure_set(r, chara,

@@ -242,4 +242,20 @@ void bomber_item_picture(ArtCanvas& c, int index) {
     }
 }
 
+void game_icon(ArtCanvas& c, int) {
+    c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x6fae4f));
+    c.set_zoom(0.7f, 0.36f, 0.55f);
+    hero(c, 1, 1, hex(0x1e88e5));
+    c.set_zoom(1.0f);
+    bomb(c, 0.74f, 0.7f, 0.14f, 1.0f);
+}
+
+void battle_icon(ArtCanvas& c, int) {
+    c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x6fae4f));
+    c.set_zoom(0.6f, 0.25f, 0.5f);
+    hero(c, 3, 0, hex(0x1e88e5));
+    c.set_zoom(0.6f, 0.75f, 0.5f);
+    hero(c, 2, 2, hex(0xe53935));
+}
+
 }  // namespace kb::bomber::paint

@@ -13,6 +13,10 @@ void bomber_item_picture(render::ArtCanvas& c, int index);
 void hero_picture(render::ArtCanvas& c, int index);
 /// "MainGame": the boxy figure set (skin 0).
 void robot_picture(render::ArtCanvas& c, int index);
+/// "bomber_icon": the single-player bomber's icon on the game select (one picture).
+void game_icon(render::ArtCanvas& c, int index);
+/// "battle_icon": the two-player battle's icon on the game select (one picture).
+void battle_icon(render::ArtCanvas& c, int index);
 
 /// How a picture of a figure sheet stands (every figure sheet shares one layout: standing 0-1, walking up
 /// 2-4, down 5-7, left 8-10, right 11-13, dying 14-17, then two frames for each enemy kind).

@@ -11,6 +11,7 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/tile_names.h"
 #include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 
@@ -79,26 +80,6 @@ GameObject& direction_pad(Engine& e, const PadHandlers& handlers) {
     return pad;
 }
 
-void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items) {
-    const float h = 0.08f * hei;
-    const int font = static_cast<int>(std::floor(0.4f * h));
-    const float y = 0.5f * hei - 0.5f * h;
-    for (const TopBarItem& item : items) {
-        GameObject* o =
-            kit::from_template(e, item.path, item.name, &parent, {item.x, y}, {item.width, h}, "", font);
-        if (o == nullptr)
-            return;
-        if (item.icon >= 0)
-            o->add_sprite(std::string(art::icon_sheet), item.icon);
-        if (item.text)
-            kit::set_text(o, item.text);
-        if (item.pressed && o->button())
-            o->button()->on_click = item.pressed;
-        if (item.field)
-            *item.field = o;
-    }
-}
-
 GameObject& bomb_button(Engine& e, std::function<void()> pressed) {
     GameObject& o = e.create_object("putBomb");
     o.add_ui({}, {100.0f, 100.0f});
@@ -116,29 +97,6 @@ using pieces::tile_object;
 
 GameObject& flame(Engine& e, std::string_view name, int index) {
     return pieces::flame(e, name, art::flame_sheet, index, name);
-}
-
-void add_shared_canvas_templates(Engine& engine) {
-    TemplateRegistry& t = engine.templates();
-    // The menu screens share these; whoever registers first provides them.
-    t.add_once(std::string(path::icon_button), [](Engine& e) -> GameObject& {
-        GameObject& o = e.create_object("button");
-        o.add_ui({}, {64.0f, 64.0f});
-        o.add_sprite(std::string(art::icon_sheet), 0);
-        o.add_button();
-        return o;
-    });
-    t.add_once(std::string(path::button), [](Engine& e) -> GameObject& {
-        return kit::make_button_template(e, "button", {160.0f, 48.0f}, kit::ui_art::button_blue, true);
-    });
-    t.add_once(std::string(path::label), [](Engine& e) -> GameObject& {
-        GameObject& o = e.create_object("button_no_image");
-        o.add_ui({}, {160.0f, 48.0f});
-        o.add_text("", 24);
-        o.add_button();
-        return o;
-    });
-    kit::register_board_template(engine);
 }
 
 }  // namespace
@@ -209,7 +167,7 @@ void register_templates(Engine& engine) {
         return pieces::direction_pad(e, pieces::pad_handlers<bomber_play_new>());
     });
 
-    add_shared_canvas_templates(engine);
+    kit::register_canvas_templates(engine);
 }
 
 }  // namespace kb::bomber

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "kit/widgets.h"
 #include "platform/core/life_token.h"
 
@@ -38,9 +39,9 @@ inline constexpr std::string_view put_bomb = "Prefab_all/putBomb";
 inline constexpr std::string_view joystick = "Prefab_all/joystick";
 
 // Canvas templates shared by the screens that lay out boards and top bars.
-inline constexpr std::string_view icon_button = "Prefabs/button";
-inline constexpr std::string_view button = "Prefab_all/button";
-inline constexpr std::string_view label = "Prefab_all/button_no_image";
+inline constexpr std::string_view icon_button = kit::kIconButtonTemplate;
+inline constexpr std::string_view button = kit::kButtonTemplate;
+inline constexpr std::string_view label = kit::kLabelTemplate;
 inline constexpr std::string_view board = kit::kBoardTemplate;
 }  // namespace path
 
@@ -85,23 +86,6 @@ GameObject& direction_pad(Engine& e, const PadHandlers& handlers);
 /// The bomb button "putBomb"; a press calls `pressed`.
 GameObject& bomb_button(Engine& e, std::function<void()> pressed);
 
-/// An element of a bomber screen's top bar: a copy of the template at `path` named `name`, `width` wide
-/// and centred at `x` pixels from the screen's centre; an icon of "sound_icon" (-1: none), a text (null:
-/// none), what a press does (may be empty) and the field that keeps it (may be null).
-struct TopBarItem {
-    const char* name;
-    std::string_view path;
-    float width;
-    float x;
-    int icon;
-    const char* text;
-    std::function<void()> pressed;
-    Ref<GameObject>* field;
-};
-/// Builds the top bar under `parent`: every item 0.08 H high along the top edge of a screen `hei` pixels
-/// high, its text in floor(0.4 x 0.08 H). Stops at an item whose template is missing.
-void build_top_bar(Engine& e, GameObject& parent, float hei, const std::vector<TopBarItem>& items);
-
 }  // namespace pieces
 
 /// Gives a field generator (the bomber's or a maze mode's) the enemy templates `paths` of kinds 0 to 4: its
@@ -115,7 +99,7 @@ void set_enemy_templates(Generator& gen, const std::string_view (&paths)[5]) {
     gen.enemy4 = std::string(paths[4]);
 }
 
-/// Registers every template above (the shared canvas ones only when no one else has).
+/// Registers every template above, and the kit's shared canvas templates.
 void register_templates(Engine& engine);
 
 }  // namespace kb::bomber

@@ -10,6 +10,7 @@
 #include "kit/board.h"
 #include "kit/pad_size.h"
 #include "kit/pause_board.h"
+#include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
@@ -169,26 +170,19 @@ void GamePlay_manager_bomb_new::layout() {
 }
 
 void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
-    const float h = 0.08f * hei;
     using M = GamePlay_manager_bomb_new;
     auto on = [this](Action action) { return click_handler(*this, action); };
-    pieces::build_top_bar(
-        engine(), *parent, hei,
-        {{"sound_Btn", path::icon_button, h, 0.5f * wid - 3 * h, 0, nullptr, on(&M::_Mute_isON), &sound_Btn},
-         {"go_setting", path::icon_button, h, 0.5f * wid - 1.5f * h, 4, nullptr, on(&M::_Setting), nullptr},
-         {"go_big", path::button, h, -0.45f * wid + h, 2, nullptr, on(&M::zoom_big), nullptr},
-         {"go_small", path::button, h, -0.45f * wid + 2.4f * h, 3, nullptr, on(&M::zoom_small), nullptr},
-         {"level_txt", path::label, 2 * h, -0.45f * wid + 4.1f * h, -1, "level", {}, &level_txt},
-         {"score_txt", path::label, 2 * h, -0.45f * wid + 6.3f * h, -1, "score", {}, &score_txt},
-         {"time_txt", path::label, 2 * h, -0.45f * wid + 8.5f * h, -1, "0:00", {}, &time_txt},
-         {"life_remain_txt",
-          path::label,
-          2 * h,
-          -0.45f * wid + 10.7f * h,
-          -1,
-          "Left 3",
-          {},
-          &life_remain_txt}});
+    kit::build_top_bar(engine(), parent,
+                       kit::round_top_bar(wid, hei,
+                                          {.sound = on(&M::_Mute_isON),
+                                           .settings = on(&M::_Setting),
+                                           .larger = on(&M::zoom_big),
+                                           .smaller = on(&M::zoom_small),
+                                           .sound_field = &sound_Btn,
+                                           .counters = {{"level_txt", "level", &level_txt},
+                                                        {"score_txt", "score", &score_txt},
+                                                        {"time_txt", "0:00", &time_txt},
+                                                        {"life_remain_txt", "Left 3", &life_remain_txt}}}));
 }
 
 void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {

@@ -111,4 +111,10 @@ void egg_texture_picture(ArtCanvas& c, int index) {
     }
 }
 
+void game_icon(ArtCanvas& c, int) {
+    c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x283593));
+    for (int i = 0; i < 5; ++i)
+        egg(c, i, 0.22f + (i % 3) * 0.28f + (i >= 3 ? 0.14f : 0.0f), i >= 3 ? 0.62f : 0.34f, 0.15f);
+}
+
 }  // namespace kb::eggs::paint

@@ -18,5 +18,7 @@ void ball_symbol_picture(render::ArtCanvas& c, int index);
 void egg_pop_picture(render::ArtCanvas& c, int index);
 /// "change_texture": the picture-toggle icons (eggs, balls).
 void egg_texture_picture(render::ArtCanvas& c, int index);
+/// "eggs_icon": the egg games' icon (one picture).
+void game_icon(render::ArtCanvas& c, int index);
 
 }  // namespace kb::eggs::paint

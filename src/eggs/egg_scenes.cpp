@@ -11,6 +11,7 @@
 #include "eggs/game_play_controller.h"
 #include "kit/board.h"
 #include "kit/pause_board.h"
+#include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -59,12 +60,29 @@ GameObject& button(Engine& engine, const std::string& name, GameObject& parent, 
     return note_presses(kit::anchored(o, anchor));
 }
 
-GameObject& icon_button(Engine& engine, const std::string& name, GameObject& parent, Vec2 anchor,
-                        Vec2 position, Vec2 size, const std::string& sheet, int index,
-                        std::function<void()> on_click) {
-    GameObject& o =
-        kit::make_icon_button(engine, name, &parent, position, size, sheet, index, std::move(on_click));
-    return note_presses(kit::anchored(o, anchor));
+/// The kit's top bar items under `parent`, each telling the canvas of its presses; null for an item the
+/// kit could not build.
+std::vector<GameObject*> top_bar_buttons(Engine& engine, GameObject& parent,
+                                         const std::vector<kit::TopBarItem>& items) {
+    std::vector<GameObject*> built = kit::build_top_bar(engine, &parent, items);
+    for (GameObject* o : built) {
+        if (o != nullptr)
+            note_presses(*o);
+    }
+    built.resize(items.size(), nullptr);
+    return built;
+}
+
+/// A round picture button of the top right corner, 70 px, showing `sheet`[`index`].
+kit::TopBarItem corner_icon(std::string name, Vec2 position, std::string sheet, int index,
+                            std::function<void()> on_click) {
+    return {.name = std::move(name),
+            .position = position,
+            .size = {70.0f, 70.0f},
+            .icon = index,
+            .pressed = std::move(on_click),
+            .anchor = kTopRight,
+            .icon_sheet = std::move(sheet)};
 }
 
 /// The egg boards: panels that take touches, labels, and buttons that tell the canvas of their presses.
@@ -226,12 +244,20 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 /// Pause, settings and sound buttons in the top right corner.
 template <class Controller>
 void hud_buttons(Engine& engine, GameObject& canvas, Controller& c) {
-    c.pause_button = &icon_button(engine, "btnPause", canvas, kTopRight, {-60.0f, -45.0f}, {70.0f, 70.0f},
-                                  "sound_icon", 4, [&c] { c.Pause(); });
-    button(engine, "btnSetting", canvas, kTopRight, {-170.0f, -45.0f}, {120.0f, 56.0f}, "Menu",
-           [&c] { c.Setting(); });
-    c.sound_Btn = &icon_button(engine, "sound_Btn", canvas, kTopRight, {-60.0f, -125.0f}, {70.0f, 70.0f},
-                               "sound_icon", 0, [&c] { c.Mute_isON(); });
+    const Vec2 menu_size{120.0f, 56.0f};
+    const std::vector<GameObject*> built = top_bar_buttons(
+        engine, canvas,
+        {corner_icon("btnPause", {-60.0f, -45.0f}, kit::ui_art::kIconSheet, 4, [&c] { c.Pause(); }),
+         {.name = "btnSetting",
+          .position = {-170.0f, -45.0f},
+          .size = menu_size,
+          .text = "Menu",
+          .font = button_font(menu_size),
+          .pressed = [&c] { c.Setting(); },
+          .anchor = kTopRight},
+         corner_icon("sound_Btn", {-60.0f, -125.0f}, kit::ui_art::kIconSheet, 0, [&c] { c.Mute_isON(); })});
+    c.pause_button = built[0];
+    c.sound_Btn = built[2];
 }
 
 }  // namespace
@@ -253,8 +279,10 @@ void build_game_play(Engine& engine) {
     c.score_text =
         &label(engine, "score_text", canvas_root, kTopLeft, {150.0f, -85.0f}, {260.0f, 50.0f}, "0", 40);
     hud_buttons(engine, canvas_root, c);
-    c.change_images_Btn = &icon_button(engine, "change_images_Btn", canvas_root, kTopRight, {-60.0f, -205.0f},
-                                       {70.0f, 70.0f}, "change_texture", 0, [&c] { c.Change_eggs(); });
+    c.change_images_Btn = top_bar_buttons(engine, canvas_root,
+                                          {corner_icon("change_images_Btn", {-60.0f, -205.0f},
+                                                       "change_texture", 0, [&c] { c.Change_eggs(); })})
+                              .front();
     Boards b = common_boards(engine, canvas_root, c);
     if (b.gameOver != nullptr) {
         kit::BuiltBoard scores = add_to(engine, *b.gameOver,

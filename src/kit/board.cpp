@@ -74,6 +74,8 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
             t->text = b.text;
             t->font_size = button_font;
         }
+        if (b.picture >= 0)
+            o->add_sprite(ui_art::kSheet, b.picture);
         if (o->button())
             o->button()->on_click = b.on_click;
     }
@@ -92,7 +94,8 @@ BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& sty
         t->text = board.text;
         t->font_size = board.font_size;
     }
-    frame_board(*panel);
+    if (board.framed)
+        frame_board(*panel);
     BuiltBoard built = add_to_board(engine, *panel, style, board.labels, board.button_size, board.button_font,
                                     board.buttons);
     panel->set_active(board.shown);

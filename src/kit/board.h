@@ -22,12 +22,14 @@ struct BoardLabel {
     int font_size = 0;
 };
 
-/// A button on a board: its object name, its text, where its centre sits and what a click does.
+/// A button on a board: its object name, its text, where its centre sits and what a click does; `picture`,
+/// when not -1, is a picture of the "ui" sheet it shows in place of the style's own.
 struct BoardButton {
     std::string name;
     std::string text;
     Vec2 position;
     std::function<void()> on_click;
+    int picture = -1;
 };
 
 /// How a game's boards look: each maker returns a fresh piece under `parent` (null: the root), from a
@@ -58,6 +60,8 @@ struct Board {
     int button_font = 0;
     std::vector<BoardButton> buttons;
     bool shown = false;
+    /// False: the panel gets no frame picture (a board whose backdrop is one of its own pieces).
+    bool framed = true;
 };
 
 /// The pieces of a built board, in the order the description listed them.
@@ -67,9 +71,9 @@ struct BuiltBoard {
     std::vector<GameObject*> buttons;
 };
 
-/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame, on the board
-/// layer, the labels in order, then the buttons in order; hidden unless `board.shown`. A piece the style
-/// could not make is null (a null panel: nothing built).
+/// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame (when framed), on
+/// the board layer, the labels in order, then the buttons in order; hidden unless `board.shown`. A piece the
+/// style could not make is null (a null panel: nothing built).
 BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
 
 /// Adds more labels and buttons to a built board (the same way `build_board` places its own); the

@@ -4,10 +4,24 @@
 
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/session_access.h"
-#include "session/stored_keys.h"
+#include "kit/kit_keys.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
 
 namespace kb::kit {
+
+namespace {
+
+/// The preference store, or null (tests without one) with one log line per engine.
+Preferences* store(Engine& engine) {
+    Services* s = engine.services();
+    Preferences* p = s ? s->prefs : nullptr;
+    if (!p)
+        engine.log().write_once("no preference store; stored values read as defaults");
+    return p;
+}
+
+}  // namespace
 
 float PadLayout::camera_size(float w, float h) {
     return std::max(10.0f * h / w, 6.0f);
@@ -28,7 +42,8 @@ void PadLayout::shrink_pad(Engine& engine) {
 }
 
 void PadLayout::store_pad(Engine& engine) {
-    session::set_pref_real(engine, session::keys::kXRoot, x_root);
+    if (Preferences* p = store(engine))
+        p->set_real(keys::kXRoot, x_root);
     apply_pad();
 }
 
@@ -63,7 +78,8 @@ void PadLayout::place_controls(Engine& engine, float camera_half_height) {
     go_joystick = engine.find("joystick");
     if (!go_joystick)
         engine.log().write("bomber screen: the scene has no object \"joystick\"");
-    x_root = session::pref_real(engine, session::keys::kXRoot);
+    Preferences* p = store(engine);
+    x_root = p ? p->get_real(keys::kXRoot, 0.0f) : 0.0f;
     if (x_root < 0.1f * hei) {
         const float pixels_per_cell = 0.5f * hei / camera_half_height;
         x_root = std::min(0.5f * hei, 0.5f * wid - 7.0f * pixels_per_cell);

@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <string>
 
+#include "kit/ui_art.h"
 #include "platform/core/game_object.h"
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
 #include "platform/core/ui.h"
-#include "session/session_art.h"
 
 namespace kb {
 class Engine;
@@ -17,15 +17,6 @@ class Engine;
 /// Canvas pieces every game screen and menu builds from. Positions and sizes are in pixels; a position is
 /// the element's centre offset from its anchor point of the parent rect.
 namespace kb::kit {
-
-/// The shared "ui" sheet and its pictures.
-namespace ui_art {
-inline constexpr const char* kSheet = "ui";
-using namespace session::art::ui;
-}  // namespace ui_art
-
-/// The screen backdrop picture.
-inline constexpr const char* kBackdropSheet = "background_all";
 
 /// Anchors of the parent rect: (0, 0) bottom left, (0.5, 0.5) centre, (1, 1) top right.
 inline constexpr Vec2 kCentre{0.5f, 0.5f};

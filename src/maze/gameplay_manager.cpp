@@ -13,6 +13,7 @@
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
 #include "session/main_menu_manager.h"
+#include "session/scene_names.h"
 #include "session/session_access.h"
 #include "session/state_names.h"
 #include "session/stored_keys.h"
@@ -128,7 +129,7 @@ bool GamePlay_manager::leave_for_main_menu() {
     if (const session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
         session && session->Reward_co_show_khong)
         return false;
-    engine().load_scene("MainMenu");
+    engine().load_scene(session::screens::kMainMenu);
     return true;
 }
 
@@ -147,7 +148,7 @@ bool GamePlay_manager::takes_input() const {
 void GamePlay_manager::reload_mode() {
     if (session::DontDestroy_manager* session = session_of(engine()))
         session->run_inter_status = true;
-    engine().load_scene(is_new_mode ? "Bando_Play_new" : "Bando_Play");
+    engine().load_scene(is_new_mode ? session::screens::kMazeNew : session::screens::kTank);
 }
 
 void GamePlay_manager::_Restart() {
@@ -159,11 +160,11 @@ void GamePlay_manager::_newGame() {
 }
 
 void GamePlay_manager::_GoMainMenu() {
-    engine().load_scene("MainMenu");
+    engine().load_scene(session::screens::kMainMenu);
 }
 
 void GamePlay_manager::_GoBando() {
-    engine().load_scene("bando_Menu");
+    engine().load_scene(session::screens::kLevelSelectAlias);
 }
 
 void GamePlay_manager::_Setting() {

@@ -138,4 +138,15 @@ void zombie_picture(ArtCanvas& c, int index) {
         c.line(0.42f, 0.52f + bob, 0.58f, 0.5f + bob, 0.03f, hex(0x33691e));
 }
 
+void game_icon(ArtCanvas& c, int) {
+    c.round_rect(0.08f, 0.08f, 0.92f, 0.92f, 0.1f, hex(0x2e7d32));
+    const char* rows[5] = {"#####", "#.#.#", "#...#", "#.###", "#####"};
+    for (int r = 0; r < 5; ++r)
+        for (int k = 0; k < 5; ++k)
+            if (rows[r][k] == '#')
+                c.round_rect(0.12f + k * 0.152f, 0.12f + r * 0.152f, 0.26f + k * 0.152f, 0.26f + r * 0.152f,
+                             0.02f, hex(0xaed581));
+    c.circle(0.5f, 0.5f, 0.06f, hex(0xffd54f));
+}
+
 }  // namespace kb::maze::paint

@@ -13,5 +13,7 @@ void fruit_picture(render::ArtCanvas& c, int index);
 void crawler_picture(render::ArtCanvas& c, int index);
 /// "zombies": the bug-like set's zombie enemies.
 void zombie_picture(render::ArtCanvas& c, int index);
+/// "maze_icon": the maze modes' icon (one picture).
+void game_icon(render::ArtCanvas& c, int index);
 
 }  // namespace kb::maze::paint

@@ -8,6 +8,7 @@
 #include "bomber/bomber_templates.h"
 #include "kit/board.h"
 #include "kit/pause_board.h"
+#include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "maze/gameplay_manager.h"
 #include "maze/maze_art.h"
@@ -24,26 +25,19 @@ namespace bpath = bomber::path;
 
 /// The top bar: sound and settings on the right, pad size, level, score, time and lives from the left.
 void build_top_bar(Engine& engine, GameObject& canvas, GamePlay_manager& manager, float w, float h) {
-    const float u = 0.08f * h;
     auto on = [&](Action action) { return kit::click_handler(manager, action); };
-    bomber::pieces::build_top_bar(
-        engine, canvas, h,
-        {{"sound_Btn", bpath::icon_button, u, 0.5f * w - 3 * u, 0, nullptr, on(&M::_Mute_isON),
-          &manager.sound_Btn},
-         {"go_setting", bpath::icon_button, u, 0.5f * w - 1.5f * u, 4, nullptr, on(&M::_Setting), nullptr},
-         {"go_big", bpath::button, u, -0.45f * w + u, 2, nullptr, on(&M::zoom_big), nullptr},
-         {"go_small", bpath::button, u, -0.45f * w + 2.4f * u, 3, nullptr, on(&M::zoom_small), nullptr},
-         {"level_txt", bpath::label, 2 * u, -0.45f * w + 4.1f * u, -1, "level", {}, &manager.level_txt},
-         {"score", bpath::label, 2 * u, -0.45f * w + 6.3f * u, -1, "0", {}, &manager.score},
-         {"time_txt", bpath::label, 2 * u, -0.45f * w + 8.5f * u, -1, "0:00", {}, &manager.time_txt},
-         {"life_remain_txt",
-          bpath::label,
-          2 * u,
-          -0.45f * w + 10.7f * u,
-          -1,
-          "left 3",
-          {},
-          &manager.life_remain_txt}});
+    kit::build_top_bar(
+        engine, &canvas,
+        kit::round_top_bar(w, h,
+                           {.sound = on(&M::_Mute_isON),
+                            .settings = on(&M::_Setting),
+                            .larger = on(&M::zoom_big),
+                            .smaller = on(&M::zoom_small),
+                            .sound_field = &manager.sound_Btn,
+                            .counters = {{"level_txt", "level", &manager.level_txt},
+                                         {"score", "0", &manager.score},
+                                         {"time_txt", "0:00", &manager.time_txt},
+                                         {"life_remain_txt", "left 3", &manager.life_remain_txt}}}));
 }
 
 /// The skin, pillar and companion buttons, down the left edge between the top bar and the direction pad,

@@ -8,6 +8,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/sequence.h"
+#include "session/session_access.h"
 
 namespace kb {
 class Advert;
@@ -24,7 +25,7 @@ class DontDestroy_manager : public Behaviour {
     /// The one session object of the run.
     static inline Instances<DontDestroy_manager> instances;
 
-    std::string_view class_name() const override { return "DontDestroy_manager"; }
+    std::string_view class_name() const override { return kSessionClass; }
     /// Becomes the single instance (or removes a duplicate) and loads the stored progress.
     void awake() override;
     /// Starts the formula download and initialises the ad network.

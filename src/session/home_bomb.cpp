@@ -3,21 +3,23 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/scene_names.h"
 #include "session/session_access.h"
 
 namespace kb::session {
 
-using kit::click_handler;
+using kit::from_template;
 using kit::label_of;
-using kit::set_rect;
+using kit::make_icon_button;
 
 void home_bomb::start() {
     Engine& e = engine();
@@ -32,89 +34,48 @@ void home_bomb::start() {
     const float b = 2.0f * a;
     const int d = static_cast<int>(std::floor(0.4f * a));
 
-    using Action = void (home_bomb::*)();
-    struct Row {
-        std::string name;
-        const char* resource;
-        Vec2 size;
-        Vec2 position;
-        const char* text;
-        int font;
-        bool left_aligned;
-        Action click;
-    };
-    // Each game has a picture button and, to its right, a left-aligned text button doing the same.
-    struct Game {
-        const char* name;
-        const char* picture;
-        float y;
-        const char* text;
-        Action click;
-    };
-    const Game games[] = {
-        {"go_tank", "Prefab_all/button_tank", 2.2f * a, "Armorix", &home_bomb::f_tank},
-        {"go_1_player", "Prefab_all/button_bomber_1", 0, "Fuzelo\n1 Player", &home_bomb::f_single},
-        {"go_2_player", "Prefab_all/button_bomber_2", -2.2f * a, "Fuzelo 2 Players\nFighting with a friend",
-         &home_bomb::f_multi},
-    };
-    std::vector<Row> rows = {
-        {"go_finish", "Prefab_all/button_bg", {wid, hei}, {0, 0}, nullptr, 0, false, nullptr},
-        {"go_lbl",
-         "Prefab_all/button_no_image",
-         {wid, b},
-         {0, 4.2f * a},
-         "Select Game",
-         2 * d,
-         false,
-         nullptr},
-    };
-    for (const Game& g : games) {
-        rows.push_back(
-            {std::string(g.name) + "_img", g.picture, {b, b}, {-1.1f * a, g.y}, nullptr, 0, false, g.click});
-        rows.push_back(
-            {g.name, "Prefab_all/button_no_image", {8 * a, b}, {4.1f * a, g.y}, g.text, d, true, g.click});
-    }
-    for (const Row& row : rows) {
-        GameObject* o = e.instantiate(row.resource, parent);
-        if (!o)
-            return;  // a missing template stops the layout here
-        o->set_name(row.name);
-        set_rect(*o, row.position, row.size);
-        if (row.text) {
-            if (TextLabel* label = label_of(*o)) {
-                label->text = row.text;
-                label->font_size = row.font;
-                if (row.left_aligned) {
-                    label->halign = HAlign::left;
-                    label->valign = VAlign::middle;
-                }
-            }
+    // A missing template stops the layout where it is needed.
+    if (!from_template(e, kit::kBoardTemplate, "go_finish", parent, {0, 0}, {wid, hei}) ||
+        !from_template(e, kit::kLabelTemplate, "go_lbl", parent, {0, 4.2f * a}, {wid, b}, "Select Game",
+                       2 * d))
+        return;
+    // Each game has its icon and, to its right, a left-aligned text button doing the same; the rows are
+    // centred on the screen's middle, 2.2 a apart.
+    const GameCatalogue& games = games_of(e);
+    const std::vector<SelectRow> rows = games.select_rows();
+    float y = 1.1f * (static_cast<float>(rows.size()) - 1.0f) * a;
+    for (const SelectRow& row : rows) {
+        std::function<void()> enter = [this, row] { open(row); };
+        make_icon_button(e, row.name + "_img", parent, {-1.1f * a, y}, {b, b}, icon_of(games, row), 0, enter);
+        GameObject* text =
+            from_template(e, kit::kLabelTemplate, row.name, parent, {4.1f * a, y}, {8 * a, b}, row.text, d);
+        if (!text)
+            return;
+        if (TextLabel* label = label_of(*text)) {
+            label->halign = HAlign::left;
+            label->valign = VAlign::middle;
         }
-        if (row.click) {
-            Button& button = o->button() ? *o->button() : o->add_button();
-            button.on_click = click_handler(*this, row.click);
-        }
+        Button& button = text->button() ? *text->button() : text->add_button();
+        button.on_click = std::move(enter);
+        y -= 2.2f * a;
     }
 }
 
-void home_bomb::f_tank() {
-    if (DontDestroy_manager* session = session_of(engine(), class_name()))
-        session->kind_game = "tank";
-    engine().load_scene(screens::kTank);
+std::string home_bomb::icon_of(const GameCatalogue& games, const SelectRow& row) {
+    for (const GameDescriptor& game : games.games()) {
+        if (game.select_row && game.select_row->name == row.name)
+            return game.icon_sheet;
+    }
+    return {};
 }
 
-void home_bomb::f_single() {
+void home_bomb::open(const SelectRow& row) {
     if (DontDestroy_manager* session = session_of(engine(), class_name())) {
-        session->playing_mode = "classic";
-        session->kind_game = "bomber";
+        if (!row.playing_mode.empty())
+            session->playing_mode = row.playing_mode;
+        session->kind_game = row.kind_game;
     }
-    engine().load_scene(screens::kBomber);
-}
-
-void home_bomb::f_multi() {
-    if (DontDestroy_manager* session = session_of(engine(), class_name()))
-        session->kind_game = "bomber_multi";
-    engine().load_scene(screens::kBattleLobby);
+    engine().load_scene(row.screen);
 }
 
 void home_bomb::write_state(nlohmann::json& out) const {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/behaviour.h"
+#include "session/game_catalogue.h"
 
 namespace kb::session {
 
-/// The game select: a picture button and a text button for each of the three games, built from templates
-/// under the scene object "Default_Parent" when the screen starts.
+/// The game select: the game's icon and a text button for each game that has a select row, built under the
+/// scene object "Default_Parent" when the screen starts.
 class home_bomb : public Behaviour {
   public:
     std::string_view class_name() const override { return "home_bomb"; }
@@ -13,12 +16,11 @@ class home_bomb : public Behaviour {
     void start() override;
     void write_state(nlohmann::json& out) const override;
 
-    /// The tank picture and text: the tank game.
-    void f_tank();
-    /// The first bomber row: the single-player bomber in classic mode.
-    void f_single();
-    /// The second bomber row: the battle lobby.
-    void f_multi();
+  private:
+    /// What a row's icon and text do: the session's game kind (and mode), then the game's screen.
+    void open(const SelectRow& row);
+    /// The icon sheet of the game whose row `row` is.
+    static std::string icon_of(const GameCatalogue& games, const SelectRow& row);
 };
 
 }  // namespace kb::session

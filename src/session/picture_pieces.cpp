@@ -53,17 +53,6 @@ void eyes(ArtCanvas& c, int direction, float cx, float cy, float spread, float r
     }
 }
 
-Sdf star_shape(float cx, float cy, float r_outer, float r_inner) {
-    std::vector<float> pts;
-    for (int i = 0; i < 10; ++i) {
-        float a = -1.5708f + i * 0.6283f;
-        float r = i % 2 == 0 ? r_outer : r_inner;
-        pts.push_back(cx + std::cos(a) * r);
-        pts.push_back(cy + std::sin(a) * r);
-    }
-    return sdf::polygon(std::move(pts));
-}
-
 void bricks(ArtCanvas& c, int rows, Rgba brick, Rgba mortar) {
     c.rect(0, 0, 1, 1, mortar);
     float h = 1.0f / rows;
@@ -98,29 +87,6 @@ void tank(ArtCanvas& c, Rgba body, int stars, bool heavy) {
     c.circle(0.46f, 0.48f, 0.05f, shade(body, 1.35f));
     for (int s = 0; s < stars; ++s)
         c.fill(star_shape(0.36f + s * 0.14f, 0.74f, 0.065f, 0.028f), hex(0xfff59d));
-}
-
-void round_button(ArtCanvas& c, Rgba face) {
-    c.shadow(sdf::circle(0.5f, 0.5f, 0.44f), 0.0f, 0.03f, 0.04f, hex(0x000000, 110));
-    c.circle(0.5f, 0.5f, 0.45f, hex(0xffffff));
-    c.fill(sdf::circle(0.5f, 0.5f, 0.39f),
-           [face](float, float y) { return mix(shade(face, 1.2f), shade(face, 0.8f), y); });
-}
-
-void bomb(ArtCanvas& c, float cx, float cy, float r, float spark) {
-    c.shadow(sdf::ellipse(cx, cy + r * 0.85f, r * 0.9f, r * 0.3f), 0, 0, 0.05f, hex(0x000000, 90));
-    c.fill(sdf::circle(cx, cy, r), [cx, cy, r](float x, float y) {
-        float d = std::hypot(x - (cx - r * 0.35f), y - (cy - r * 0.35f)) / (r * 1.6f);
-        return mix(hex(0x5b6b7d), hex(0x10151c), d);
-    });
-    c.circle(cx - r * 0.35f, cy - r * 0.4f, r * 0.18f, hex(0xffffff, 200));
-    c.rect(cx + r * 0.3f, cy - r * 1.05f, cx + r * 0.75f, cy - r * 0.7f, hex(0x37474f));
-    c.line(cx + r * 0.55f, cy - r * 1.0f, cx + r * 0.8f, cy - r * 1.35f, r * 0.14f, hex(0xbcaaa4));
-    if (spark > 0.0f) {
-        c.fill(star_shape(cx + r * 0.85f, cy - r * 1.42f, r * 0.45f * spark, r * 0.18f * spark),
-               hex(0xffca28));
-        c.circle(cx + r * 0.85f, cy - r * 1.42f, r * 0.12f * spark, hex(0xffffff));
-    }
 }
 
 Rgba egg_colour(int colour) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "kit/ui_pictures.h"
 #include "platform/render/art_canvas.h"
 
-/// Pieces of pictures that the menus and the games share: a tank, a figure, an egg, a bomb. The menus show
-/// each game's figure at a larger size, so the pieces live with the menus and the games paint with them.
+/// Pieces of pictures that the games share: a tank, a figure, an egg (and the kit's star, bomb and round
+/// button). Each game's icon shows its figure at a larger size.
 /// Every piece paints into the current cell of the canvas, in cell units (0 to 1 across, y downward).
 namespace kb::session::paint {
 
@@ -15,16 +16,13 @@ using render::Sdf;
 void tank(ArtCanvas& c, Rgba body, int stars, bool heavy);
 /// The brick pattern, `rows` courses high.
 void bricks(ArtCanvas& c, int rows, Rgba brick, Rgba mortar);
-/// A five-pointed star.
-Sdf star_shape(float cx, float cy, float r_outer, float r_inner);
-/// The bomb: a dark sphere with a fuse; `spark` scales the spark at its tip.
-void bomb(ArtCanvas& c, float cx, float cy, float r, float spark);
+using kit::paint::bomb;
+using kit::paint::round_button;
+using kit::paint::star_shape;
 /// An egg (or ball) of colour index 0 to 7.
 void egg(ArtCanvas& c, int colour, float cx, float cy, float r);
 /// The colours of the eight egg colours.
 Rgba egg_colour(int colour);
-/// A round button backdrop for icons.
-void round_button(ArtCanvas& c, Rgba face);
 /// A figure of skin 1 walking: direction 0 up, 1 down, 2 left, 3 right; `phase` 0 to 2 moves the feet.
 void hero(ArtCanvas& c, int direction, int phase, Rgba suit);
 /// The ink of the figures' outlines and pupils.

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <string>
-
 namespace kb::session {
 
-/// Screen ids of the scene registry: the canonical scene names, plus one screen that no caller names
-/// directly (the maze classic mode, reached through "Bando_Play" from the main menu or a maze mode).
+/// The scene names callers pass, which are the screen ids of the scene registry, plus one screen that no
+/// caller names directly (the maze classic mode, reached through "Bando_Play" from the main menu or a maze
+/// mode): the one table of the names the program's games and menus pass to one another. Which module builds
+/// a screen, and where a name is routed, each game says in its own descriptor; a new game may keep its
+/// names in its own folder.
 namespace screens {
 inline constexpr const char* kHome = "Home";
 inline constexpr const char* kGameSelect = "home_bomb";
@@ -20,16 +21,13 @@ inline constexpr const char* kBattleLobby = "multi_list_battle";
 inline constexpr const char* kBattleLevels = "multi_list_level";
 inline constexpr const char* kBattlePlayer1 = "play_multi";
 inline constexpr const char* kBattlePlayer2 = "play_multi_2";
+/// The battle lobby's map button asks for it; no screen builds it, so it is logged and the lobby stays.
+inline constexpr const char* kBattleMap = "multi_map";
 inline constexpr const char* kEggEndless = "GamePlay";
 inline constexpr const char* kEggMap = "BanDo_Play";
 /// Other spellings callers pass, registered as aliases of the screens above.
 inline constexpr const char* kHomeAlias = "home";
 inline constexpr const char* kLevelSelectAlias = "bando_Menu";
 }  // namespace screens
-
-/// The screen that the name "Bando_Play" builds while `current_screen` is on display: the maze classic
-/// mode from the main menu or a maze mode, the egg map game (its next level) from the egg map game, else
-/// the tank game.
-std::string route_bando_play(const std::string& current_screen);
 
 }  // namespace kb::session

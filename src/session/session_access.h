@@ -14,6 +14,9 @@ class DontDestroy_manager;
 
 /// The one way game code reaches the session object and the stored values.
 
+/// The behaviour class of the session object (what a headless `state` prints by default).
+inline constexpr const char* kSessionClass = "DontDestroy_manager";
+
 /// The session object, or null when the first scene has not made it yet (a screen opened on its own, a
 /// test); then one log line per engine and caller, "<who>: no session object (DontDestroy_manager)".
 DontDestroy_manager* session_of(Engine& engine, std::string_view who);

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
+#include "session/game_catalogue.h"
 #include "session/generate_buttons.h"
 #include "session/home_bomb.h"
 #include "session/home_manager.h"
@@ -17,12 +19,11 @@ namespace kb::session {
 
 using kit::bind_keys;
 using kit::click_handler;
-using kit::kBackdropSheet;
 using kit::make_button;
-using kit::make_button_template;
 using kit::make_canvas;
 using kit::make_label;
 using kit::make_rect;
+using kit::ui_art::kBackdropSheet;
 namespace ui_art = kit::ui_art;
 
 namespace {
@@ -30,10 +31,6 @@ namespace {
 constexpr Color kHomeSky{0.10f, 0.13f, 0.24f, 1.0f};
 constexpr Color kMenuSky{0.09f, 0.18f, 0.20f, 1.0f};
 constexpr Color kTitleGold{1.0f, 0.85f, 0.35f, 1.0f};
-
-GameObject& make_template_button(Engine& e, const char* name, int picture, bool with_label) {
-    return make_button_template(e, name, {100.0f, 100.0f}, picture, with_label);
-}
 
 /// A small "Home" button in the top left corner, inside a full-screen board's frame, bound to Escape.
 void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
@@ -50,25 +47,7 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
 }  // namespace
 
 void register_menu_templates(Engine& engine) {
-    TemplateRegistry& t = engine.templates();
-    kit::register_board_template(engine);
-    t.add_once("Prefab_all/button_no_image",
-               [](Engine& e) -> GameObject& { return make_template_button(e, "button_no_image", -1, true); });
-    t.add_once("Prefab_all/button_tank", [](Engine& e) -> GameObject& {
-        return make_template_button(e, "button_tank", ui_art::game_tank, false);
-    });
-    t.add_once("Prefab_all/button_bomber_1", [](Engine& e) -> GameObject& {
-        return make_template_button(e, "button_bomber_1", ui_art::game_bomber, false);
-    });
-    t.add_once("Prefab_all/button_bomber_2", [](Engine& e) -> GameObject& {
-        return make_template_button(e, "button_bomber_2", ui_art::game_battle, false);
-    });
-    // A text element (no picture, so it never takes a press meant for what lies under it).
-    t.add_once("Prefabs/btn_bg", [](Engine& e) -> GameObject& {
-        GameObject& o = make_rect(e, "btn_bg", nullptr, {}, {100.0f, 100.0f});
-        o.add_text("", 24);
-        return o;
-    });
+    kit::register_canvas_templates(engine);
 }
 
 // Home
@@ -115,12 +94,25 @@ void build_home(Engine& e) {
         .text()
         ->color = Color{0.8f, 0.85f, 1.0f, 0.8f};
 
-    GameObject& board = make_canvas(e, "Reward_board");
-    GameObject& reward_bg = make_button(e, "reward_bg", &board, {}, {100.0f, 100.0f}, ui_art::dim,
-                                        "Watch a short video for a reward?", 30);
-    (void)reward_bg;
-    make_button(e, "reward_ok", &board, {}, {240.0f, 60.0f}, ui_art::button_green, "OK", 30);
-    make_button(e, "reward_cancel", &board, {}, {240.0f, 60.0f}, ui_art::button_orange, "Cancel", 30);
+    // The reward board: a dimmed backdrop with the question, and its two buttons, which the controller
+    // lays out and renames when it starts.
+    const kit::BoardStyle reward_style{
+        [](Engine& engine, GameObject*) -> GameObject* { return &make_canvas(engine, ""); },
+        [](Engine& engine, GameObject* parent) -> GameObject* {
+            return &make_button(engine, "", parent, {}, {}, ui_art::dim, " ", 24);
+        },
+        [](Engine& engine, GameObject* parent) -> GameObject* {
+            return &make_button(engine, "", parent, {}, {}, ui_art::button_blue, " ", 24);
+        }};
+    kit::build_board(
+        e, nullptr, reward_style,
+        {.name = "Reward_board",
+         .labels = {{"reward_bg", "Watch a short video for a reward?", {}, {100.0f, 100.0f}, 30}},
+         .button_size = {240.0f, 60.0f},
+         .button_font = 30,
+         .buttons = {{"reward_ok", "OK", {}, {}, ui_art::button_green},
+                     {"reward_cancel", "Cancel", {}, {}, ui_art::button_orange}},
+         .framed = false});
 
     bind_keys(e, {{"1", "Kabloom"},
                   {"K", "Kabloom"},
@@ -138,7 +130,10 @@ void build_game_select(Engine& e) {
     GameObject& parent = make_canvas(e, "Default_Parent");
     e.create_object("home_bomb").add<home_bomb>();
     // The rows are built when the controller starts; keys press them by name.
-    bind_keys(e, {{"1", "go_tank"}, {"T", "go_tank"}, {"2", "go_1_player"}, {"3", "go_2_player"}});
+    for (const SelectRow& row : games_of(e).select_rows()) {
+        for (const std::string& key : row.keys)
+            e.bind_key(key, row.name);
+    }
     GameObject& front = make_canvas(e, "Front");
     add_back_button(e, front, screens::kHome);
     (void)parent;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/kit_keys.h"
+
 /// The keys of every value the program keeps in the preference store, with what each holds. A key never
 /// written reads as 0, 0.0 or empty text.
 namespace kb::session::keys {
@@ -16,7 +18,7 @@ inline constexpr const char* kThuyen = "thuyen";            ///< tank boat owned
 inline constexpr const char* kSound = "sound";              ///< tank screen sound: 1 on, else off
 inline constexpr const char* kSoundOff = "sound_off";  ///< the bomber, maze, battle and egg screens muted (1)
 inline constexpr const char* kAmthanhOff = "amthanh_off";  ///< text "1": all audio paused on the home screens
-inline constexpr const char* kXRoot = "x_root";            ///< size and anchor of the direction pad, pixels
+inline constexpr const char* kXRoot = kit::keys::kXRoot;   ///< size and anchor of the direction pad, pixels
 inline constexpr const char* kFullMode = "full_mode_1.6.5";  ///< 1 once the remote switch answered full mode
 inline constexpr const char* kSpeed = "speed";               ///< bomber walking speed
 inline constexpr const char* kBomMax = "bom_max";            ///< bombs the bomber may have out at once

@@ -1,9 +1,9 @@
 #include "tank/bando_play_scene.h"
 
 #include "kit/pause_board.h"
+#include "kit/ui_art.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "session/session_art.h"
 #include "tank/gen_stone.h"
 #include "tank/player.h"
 #include "tank/tank_art.h"
@@ -52,18 +52,18 @@ void build_bando_play(Engine& e) {
     GameObject& canvas = e.create_object("Default_Group");
     UiRect& rect = canvas.add_ui({0.0f, 0.0f}, {0.0f, 0.0f});
     rect.stretch = true;
-    pad_button(e, canvas, "press_Left", session::art::ui::arrow_left, &player::press_Left);
-    pad_button(e, canvas, "press_Right", session::art::ui::arrow_right, &player::press_Right);
-    pad_button(e, canvas, "press_Up", session::art::ui::arrow_up, &player::press_UP);
-    pad_button(e, canvas, "press_Down", session::art::ui::arrow_down, &player::press_Down);
+    pad_button(e, canvas, "press_Left", kit::ui_art::arrow_left, &player::press_Left);
+    pad_button(e, canvas, "press_Right", kit::ui_art::arrow_right, &player::press_Right);
+    pad_button(e, canvas, "press_Up", kit::ui_art::arrow_up, &player::press_UP);
+    pad_button(e, canvas, "press_Down", kit::ui_art::arrow_down, &player::press_Down);
 
     // The picture first, so the larger transparent fire button above it takes the touches.
     GameObject& shown = e.create_object("shoot_display", &canvas);
     shown.add_ui();
-    shown.add_sprite("ui", session::art::ui::fire);
+    shown.add_sprite("ui", kit::ui_art::fire);
     GameObject& fire = e.create_object("shoot", &canvas);
     fire.add_ui();
-    fire.add_sprite("ui", session::art::ui::fire).color = Color{1.0f, 1.0f, 1.0f, 0.0f};
+    fire.add_sprite("ui", kit::ui_art::fire).color = Color{1.0f, 1.0f, 1.0f, 0.0f};
     Button& fire_button = fire.add_button();
     fire_button.on_press = kit::instance_handler(&player::press_shooting);
     fire_button.on_release = kit::instance_handler(&player::release_shooting);

@@ -8,6 +8,7 @@
 #include "kit/pause_board.h"
 #include "kit/reward_offer.h"
 #include "kit/sound_switch.h"
+#include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -99,12 +100,14 @@ void player::layout() {
     fit_screen(e);
     auto on = [this](void (player::*click)()) { return kit::click_handler(*this, click); };
     // Creation order is drawing order: the zoom buttons lie above the pause board.
-    go_sound = corner_button(e, "go_sound", 0, 0, 0, on(&player::sound_on_off));
+    kit::TopBarItem sound = corner_button("go_sound", 0, 0, 0, on(&player::sound_on_off));
+    sound.field = &go_sound;
+    kit::build_top_bar(e, canvas(), {sound, corner_button("go_pause", 1, 0, 4, on(&player::pause_clicked))});
     kit::apply_sound(e, go_sound.get(), list_sprite_ele, pref_int(e, session::keys::kSound) == 1);
-    corner_button(e, "go_pause", 1, 0, 4, on(&player::pause_clicked));
     build_pause_board(e, canvas(), hei, wid, buttons());
-    corner_button(e, "go_big", 0, 1, 2, on(&player::zoom_big));
-    corner_button(e, "go_small", 1, 1, 3, on(&player::zoom_small));
+    kit::build_top_bar(e, canvas(),
+                       {corner_button("go_big", 0, 1, 2, on(&player::zoom_big)),
+                        corner_button("go_small", 1, 1, 3, on(&player::zoom_small))});
     layout_pad(e);
 
     place_fire_button(e);

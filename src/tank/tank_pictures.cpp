@@ -289,4 +289,10 @@ void tank_element_picture(ArtCanvas& c, int index) {
     }
 }
 
+void game_icon(ArtCanvas& c, int) {
+    c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x3e4a3d));
+    c.set_zoom(0.8f);
+    tank(c, kPlayer, 1, false);
+}
+
 }  // namespace kb::tank::paint

@@ -9,5 +9,7 @@ namespace kb::tank::paint {
 void tank_picture(render::ArtCanvas& c, int index);
 /// "tank_sprite_element": the power-ups and the boat.
 void tank_element_picture(render::ArtCanvas& c, int index);
+/// "tank_icon": the game's icon on the game select (one picture).
+void game_icon(render::ArtCanvas& c, int index);
 
 }  // namespace kb::tank::paint

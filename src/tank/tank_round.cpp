@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "kit/reward_offer.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -19,7 +20,7 @@ namespace {
 
 /// The tank's boards: panels, labels and buttons from the tank's canvas templates.
 kit::BoardStyle board_style() {
-    return kit::template_style("Prefabs/btn_bg", "Prefabs/btn_no_bg", "Prefabs/btn");
+    return kit::template_style(kit::kTextTemplate, "Prefabs/btn_no_bg", "Prefabs/btn");
 }
 
 }  // namespace

@@ -60,20 +60,18 @@ void TankScreen::fit_screen(Engine& e) {
     down = e.find_any("press_Down");
 }
 
-GameObject* TankScreen::corner_button(Engine& e, const char* name, int column, int row, int picture,
-                                      std::function<void()> on_click) {
+kit::TopBarItem TankScreen::corner_button(const char* name, int column, int row, int picture,
+                                          std::function<void()> on_click) const {
     const float d = d_;
     const Vec2 at{column == 0 ? 2.0f * d - wid / 2.0f : 3.8f * d - wid / 2.0f,
                   row == 0 ? hei / 2.0f - d : hei / 2.0f - 2.8f * d};
-    GameObject* b = kit::from_template(e, "Prefabs/btn", name, canvas(), at, {1.5f * d, 1.5f * d}, "", 0);
-    if (!b)
-        return nullptr;
-    if (b->sprite()) {
-        b->sprite()->sheet = list_sprite_ele;
-        b->sprite()->index = picture;
-    }
-    b->button()->on_click = std::move(on_click);
-    return b;
+    return {.name = name,
+            .from = "Prefabs/btn",
+            .position = at,
+            .size = {1.5f * d, 1.5f * d},
+            .icon = picture,
+            .pressed = std::move(on_click),
+            .icon_sheet = list_sprite_ele};
 }
 
 void TankScreen::place_fire_button(Engine& e) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include "kit/pad_size.h"
+#include "kit/top_bar.h"
 
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
@@ -46,9 +47,10 @@ class TankScreen {
     /// Fits the camera and the backdrop to the screen (`hei`, `wid`), reads the stored pad size and finds
     /// the canvas ("Default_Group") and the direction buttons.
     void fit_screen(Engine& engine);
-    /// A small picture button of the top left corner: `column` 0 or 1, `row` 0 (top) or 1.
-    GameObject* corner_button(Engine& engine, const char* name, int column, int row, int picture,
-                              std::function<void()> on_click);
+    /// A small picture button of the top left corner, as the kit's top bar builds it: `column` 0 or 1,
+    /// `row` 0 (top) or 1, picture `picture` of `list_sprite_ele`.
+    kit::TopBarItem corner_button(const char* name, int column, int row, int picture,
+                                  std::function<void()> on_click) const;
     /// Places the fire button and its picture on the right panel.
     void place_fire_button(Engine& engine);
     /// A counter of the right panel: its icon and its number, `band` (0.4, 0.2 or 0) of the height above

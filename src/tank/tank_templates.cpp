@@ -1,7 +1,8 @@
 #include "tank/tank_templates.h"
 
+#include "kit/canvas_templates.h"
+#include "kit/ui_art.h"
 #include "platform/core/engine.h"
-#include "session/session_art.h"
 #include "tank/award.h"
 #include "tank/boom.h"
 #include "tank/bullet.h"
@@ -104,16 +105,15 @@ void register_templates(Engine& engine) {
     });
 
     t.add_once("Prefabs/btn", [](Engine& e) -> GameObject& {
-        return canvas_piece(e, "btn", session::art::ui::button_blue, false, true);
+        return canvas_piece(e, "btn", kit::ui_art::button_blue, false, true);
     });
-    // A text element without a picture, so that as a wide title it takes no press meant for what lies
-    // under it; the boards give their copies a backdrop.
-    t.add_once("Prefabs/btn_bg",
-               [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_bg", -1, false, false); });
+    // The kit's text element "Prefabs/btn_bg" takes no press meant for what lies under it as a wide
+    // title; the boards give their copies a backdrop.
+    kit::register_canvas_templates(engine);
     t.add_once("Prefabs/btn_no_bg",
                [](Engine& e) -> GameObject& { return canvas_piece(e, "btn_no_bg", -1, false, false); });
     t.add_once("Prefabs/btn_empty", [](Engine& e) -> GameObject& {
-        return canvas_piece(e, "btn_empty", session::art::ui::white, true, false);
+        return canvas_piece(e, "btn_empty", kit::ui_art::white, true, false);
     });
 }
 

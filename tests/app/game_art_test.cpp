@@ -6,28 +6,32 @@
 
 #include <gtest/gtest.h>
 
-#include "bomber/bomber_art.h"
-#include "eggs/egg_art.h"
-#include "maze/maze_art.h"
+#include "battle/battle_module.h"
+#include "bomber/bomber_module.h"
+#include "eggs/eggs_module.h"
+#include "maze/maze_module.h"
+#include "platform/core/engine.h"
 #include "platform/render/art_generator.h"
 #include "platform/render/asset_registry.h"
 #include "platform/render/music_synth.h"
 #include "platform/render/sound_synth.h"
-#include "session/session_art.h"
-#include "tank/tank_art.h"
+#include "session/session_module.h"
+#include "tank/tank_module.h"
 
 namespace kb::render {
 namespace {
 
-/// Every game registers its own art; the names below span all of them.
+/// Every game registers its own art (and its icon) with its module; the names below span all of them.
 class GameArt : public ::testing::Environment {
   public:
     void SetUp() override {
-        session::art::register_art();
-        tank::art::register_art();
-        bomber::art::register_art();
-        eggs::art::register_art();
-        maze::art::register_art();
+        Engine engine;
+        session::register_module(engine);
+        tank::register_module(engine);
+        bomber::register_module(engine);
+        battle::register_module(engine);
+        eggs::register_module(engine);
+        maze::register_module(engine);
     }
 };
 const auto* const kGameArt = ::testing::AddGlobalTestEnvironment(new GameArt);
@@ -58,6 +62,11 @@ const SheetNeed kSheetNeeds[] = {
     {"bomber_pad", {0, 1, 2, 3, 4, 5}},
     {"ui_panel", {0, 1}},
     {"ui", {0, 3, 4, 5, 6, 7, 8, 9, 29}},
+    {"tank_icon", {0}},
+    {"bomber_icon", {0}},
+    {"battle_icon", {0}},
+    {"eggs_icon", {0}},
+    {"maze_icon", {0}},
 };
 
 TEST(Manifest, EverySheetTheGamesIndexHasThosePictures) {
@@ -179,6 +188,9 @@ TEST(ArtGenerator, EveryPictureOfEverySheetIsPaintedAtItsCellSize) {
         ASSERT_EQ(c->width(), s.columns * cw);
         ASSERT_EQ(c->height(), (s.count + s.columns - 1) / s.columns * ch);
         for (int i = 0; i < s.count; ++i) {
+            // A labelled sheet's spare pictures (an empty label) may stay empty.
+            if (static_cast<int>(s.labels.size()) > i && s.labels[i].empty())
+                continue;
             const int x0 = (i % s.columns) * cw, y0 = (i / s.columns) * ch;
             int visible = 0;
             for (int y = y0; y < y0 + ch; y += 2)

@@ -1,6 +1,4 @@
 // Each screen of the real program plays its music loop, and its buttons click.
-#include "app/scene_music.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>

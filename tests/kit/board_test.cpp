@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/widgets.h"
+#include "kit_test_tap.h"
 #include "platform/core/engine.h"
 
 namespace kb::kit {
@@ -26,13 +27,7 @@ class BoardTest : public ::testing::Test {
                             {"go_home", "Home", {0.0f, -60.0f}, [this] { clicks.push_back("go_home"); }}}};
     }
     /// A tap at the screen centre of `o`.
-    void tap(const GameObject& o) {
-        const Vec2 at = engine.screen_rect(o).centre;
-        engine.input().queue(PointerEvent{PointerEventKind::down, 0, at});
-        engine.frame(kDt);
-        engine.input().queue(PointerEvent{PointerEventKind::up, 0, at});
-        engine.frame(kDt);
-    }
+    void tap(const GameObject& o) { test::tap(engine, o, kDt); }
 
     Engine engine;
     std::vector<std::string> clicks;
@@ -65,6 +60,19 @@ TEST_F(BoardTest, BuildsTheDescribedPiecesInOrderHiddenAndFramed) {
     EXPECT_EQ(label_of(*b.buttons[1])->font_size, 20);
     EXPECT_EQ(b.buttons[1]->ui()->anchored_position, (Vec2{0.0f, -60.0f}));
     EXPECT_EQ(b.buttons[1]->ui()->size, (Vec2{200.0f, 50.0f}));
+}
+
+TEST_F(BoardTest, AnUnframedBoardHasNoFrameAndAButtonMayShowAPictureOfItsOwn) {
+    Board board = pause();
+    board.framed = false;
+    board.buttons[1].picture = ui_art::button_orange;
+    BuiltBoard b = build_board(engine, nullptr, plain_style(), board);
+    ASSERT_NE(b.panel, nullptr);
+    EXPECT_EQ(b.panel->sprite(), nullptr);
+    ASSERT_EQ(b.buttons.size(), 2u);
+    EXPECT_EQ(b.buttons[0]->sprite()->index, ui_art::button_blue);
+    EXPECT_EQ(b.buttons[1]->sprite()->sheet, ui_art::kSheet);
+    EXPECT_EQ(b.buttons[1]->sprite()->index, ui_art::button_orange);
 }
 
 TEST_F(BoardTest, ButtonsCallTheirOperationsOnlyWhileTheBoardShows) {

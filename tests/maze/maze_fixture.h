@@ -49,19 +49,17 @@ inline std::string kit_text(const Ref<GameObject>& o) {
 namespace tile = bomber::tile;
 
 /// A maze game in a headless engine with real services and a session object; the scenes the game's
-/// buttons load outside the maze are stand-ins, and "Bando_Play" is routed as the program routes it.
+/// buttons load outside the maze are stand-ins ("Bando_Play" from elsewhere than a maze screen or the main
+/// menu is the tank game's: "tank_stand_in" here), and the maze routes "Bando_Play" as in the program.
 class MazeTest : public kb::test::FieldTest {
   protected:
     explicit MazeTest(std::uint64_t seed = 1) : FieldTest(seed) {
         bomber::register_module(engine);
         register_module(engine);
-        for (const char* screen : {"MainMenu", "Bando_Menu", "tank_stand_in"})
+        for (const char* screen : {"MainMenu", "Bando_Menu"})
             engine.scenes().add_part(screen, [](Engine&) {});
+        engine.scenes().add_part("Bando_Play", [](Engine& e) { e.create_object("tank_stand_in"); });
         engine.scenes().alias("bando_Menu", "Bando_Menu");
-        engine.scenes().route("Bando_Play", [](const std::string& current) {
-            const std::string screen = session::route_bando_play(current);
-            return screen == session::screens::kTank ? std::string("tank_stand_in") : screen;
-        });
         add_session();
     }
 

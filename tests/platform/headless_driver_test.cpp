@@ -434,6 +434,7 @@ TEST_F(DriverTest, BadLinesStopTheScriptWithStatusTwo) {
                          "pref get",
                          "pref delete k",
                          "state Nobody",
+                         "state",
                          "find",
                          "screen now",
                          "log more",

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "kit/ui_art.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
@@ -35,7 +36,7 @@ class RenderFrame : public ::testing::Test {
     /// A square of one colour (the solid white picture, tinted) at (x, y, z), `size` world units wide.
     GameObject& square(Color colour, Vec3 at, float size = 2.0f) {
         GameObject& o = engine.create_object("square");
-        SpriteRenderer& sr = o.add_sprite("ui", session::art::ui::white);
+        SpriteRenderer& sr = o.add_sprite("ui", kit::ui_art::white);
         sr.color = colour;
         sr.size = {size, size};
         o.local_position = at;
@@ -139,7 +140,7 @@ TEST_F(RenderFrame, CameraRotationTurnsTheWholeWorld) {
 TEST_F(RenderFrame, MirrorsAndTurnsAgreeWhicheverWayTheyAreAsked) {
     // An arrow is not symmetric left to right; compare whole frames drawn in different ways.
     GameObject& arrow = engine.create_object("arrow");
-    SpriteRenderer& sr = arrow.add_sprite("ui", session::art::ui::arrow_right);
+    SpriteRenderer& sr = arrow.add_sprite("ui", kit::ui_art::arrow_right);
     sr.size = {8, 8};
     auto frame = [&] {
         offscreen.render(engine);

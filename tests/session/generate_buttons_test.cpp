@@ -19,7 +19,7 @@ using test::text_of;
 struct LevelSelect {
     LevelSelect(const char* kind_game, std::optional<int> level, std::optional<int> max_level_bomb,
                 int height = 540, int width = 960) {
-        test::prepare(world, width, height);
+        test::prepare_program(world, width, height);
         if (level)
             world.prefs().set_int("level", *level);
         if (max_level_bomb)

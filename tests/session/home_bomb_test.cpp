@@ -14,7 +14,7 @@ using test::text_of;
 class GameSelect : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::prepare(world, 960, 540);
+        test::prepare_program(world, 960, 540);
         world.engine.load_scene_now("Home");
         world.step();
         world.engine.load_scene_now("home_bomb");

@@ -15,7 +15,7 @@ using test::text_of;
 class HomeScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::prepare(world, 960, 540);
+        test::prepare_program(world, 960, 540);
         world.engine.load_scene_now("Home");
         world.step();
     }
@@ -135,7 +135,7 @@ TEST(HomeAudio, TheStoredSwitchPausesOrResumesAllAudio) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "never written");
         kb::test::TestWorld world;
-        test::prepare(world);
+        test::prepare_program(world);
         if (c.stored)
             world.prefs().set_text("amthanh_off", c.stored);
         world.engine.audio().set_paused(!c.paused);  // as a game screen might have left it

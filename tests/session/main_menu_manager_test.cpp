@@ -25,7 +25,7 @@ bool is_shown(Engine& engine, const char* name) {
 class MainMenu : public ::testing::Test {
   protected:
     void open_home() {
-        test::prepare(world);
+        test::prepare_program(world);
         world.engine.load_scene_now("Home");
         world.step();
     }
@@ -87,7 +87,7 @@ TEST_F(MainMenu, ADeviceInFullModeShowsBothModesAtOnceEvenOnTheFirstVisit) {
     for (bool first : {true, false}) {
         SCOPED_TRACE(first ? "first visit" : "later visit");
         kb::test::TestWorld fresh;
-        test::prepare(fresh);
+        test::prepare_program(fresh);
         fresh.prefs().set_int("full_mode_1.6.5", 1);
         fresh.engine.load_scene_now("Home");
         fresh.step();
@@ -152,7 +152,7 @@ TEST_F(MainMenuWithServer, EachModeButtonRecordsTheModeAndOpensItsScreen) {
         {"btn_conti", "Bando_Play_conti", std::nullopt, "conti"},
         {"btn_choose_level", "Bando_Menu", std::nullopt, ""},
     };
-    test::prepare(world);
+    test::prepare_program(world);
     world.prefs().set_int("full_mode_1.6.5", 1);
     world.engine.load_scene_now("Home");
     world.step();
@@ -177,7 +177,7 @@ TEST_F(MainMenuWithServer, EachModeButtonRecordsTheModeAndOpensItsScreen) {
 }
 
 TEST_F(MainMenuWithServer, TheSingleNewModeButtonStartsTheNewMode) {
-    test::prepare(world);
+    test::prepare_program(world);
     world.engine.load_scene_now("Home");
     world.step();
     session().fisrt_load_mainmenu = false;
@@ -197,7 +197,7 @@ TEST_F(MainMenuWithServer, TheRemoteSwitchGrantsFullModeOnlyForTheTokenAtTheStar
         {std::string("KBLM"), false}, {std::string(" kblm"), false},          {std::string(""), false},
         {std::nullopt, false},
     };
-    test::prepare(world);
+    test::prepare_program(world);
     world.engine.load_scene_now("Home");
     world.step();
     ASSERT_EQ(world.bundle().services().settings.switch_token, "kblm");
@@ -233,7 +233,7 @@ TEST_F(MainMenuWithServer, TheRemoteSwitchGrantsFullModeOnlyForTheTokenAtTheStar
 TEST(RemoteSwitch, AnUnreachableServerChangesNothing) {
     kb::test::TestWorld world(
         1, [](ServiceBundleConfig& config) { config.services.switch_server = test::refused_base_url(); });
-    test::prepare(world);
+    test::prepare_program(world);
     world.engine.load_scene_now("Home");
     LifeAnchor requester;
     bool finished = false;

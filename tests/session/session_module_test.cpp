@@ -12,7 +12,7 @@ using test::tap;
 
 TEST(SceneRegistry, EveryNameACallerPassesBuildsItsScreen) {
     kb::test::TestWorld world;
-    test::prepare(world);
+    test::prepare_program(world);
     struct Case {
         const char* name;
         const char* current;
@@ -60,23 +60,6 @@ TEST(SceneRegistry, AnUnknownNameIsLoggedAndTheScreenStays) {
     world.step();
     EXPECT_EQ(world.engine.screen_name(), "Home");
     EXPECT_TRUE(world.engine.log().contains("Unknown scene: bando_play"));
-}
-
-TEST(SceneRegistry, AScreenNobodyBuiltIsAComingSoonPlaceholderWithAWayHome) {
-    kb::test::TestWorld world;
-    test::prepare(world);
-    world.engine.load_scene_now("Home");
-    world.step();
-    world.engine.load_scene("GamePlay");
-    world.step();
-    EXPECT_EQ(world.engine.screen_name(), "GamePlay");
-    EXPECT_TRUE(world.engine.log().contains("Placeholder screen \"GamePlay\": coming soon"));
-    EXPECT_EQ(test::text_of(world.engine, "coming_soon"), "Coming soon");
-
-    tap(world, "btn_home");
-    world.step();
-    EXPECT_EQ(world.engine.screen_name(), "Home");
-    EXPECT_NE(world.engine.find("Kabloom"), nullptr);
 }
 
 TEST(SceneRegistry, ScreensOtherModulesBuiltGetNoPlaceholderAndSharedScreensKeepEveryPart) {

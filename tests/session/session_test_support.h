@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "app/register_all.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -83,6 +84,14 @@ inline void prepare(kb::test::TestWorld& world, int width = 960, int height = 54
     world.engine.screen().width = width;
     world.engine.screen().height = height;
     register_module(world.engine);
+}
+
+/// A world with every module of the program registered (the games the menus open) and a screen of the
+/// given size.
+inline void prepare_program(kb::test::TestWorld& world, int width = 960, int height = 540) {
+    world.engine.screen().width = width;
+    world.engine.screen().height = height;
+    app::register_all(world.engine);
 }
 
 }  // namespace kb::session::test

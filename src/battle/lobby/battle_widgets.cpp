@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "kit/canvas_templates.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/template_registry.h"
 #include "platform/core/ui.h"
-#include "session/session_screens.h"
 
 namespace kb::battle {
 
@@ -73,11 +73,8 @@ Vec2 grid_position(int k, float w_btn, float h_btn) {
 }
 
 void register_widget_templates(Engine& engine) {
-    // The backdrop and the plain label are the menus' own; the button with a picture is the battle's.
-    session::register_menu_templates(engine);
-    engine.templates().add_once(resources::kButton, [](Engine& e) -> GameObject& {
-        return kit::make_button_template(e, "button", {100.0f, 100.0f}, kit::ui_art::button_blue, true);
-    });
+    // The backdrop, the button and the plain label are the kit's shared canvas templates.
+    kit::register_canvas_templates(engine);
 }
 
 }  // namespace kb::battle

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kit/board.h"
+#include "kit/canvas_templates.h"
 #include "platform/core/math.h"
 
 namespace kb {
@@ -18,8 +19,8 @@ namespace kb::battle {
 /// without a picture.
 namespace resources {
 inline constexpr const char* kBackdrop = kit::kBoardTemplate;
-inline constexpr const char* kButton = "Prefab_all/button";
-inline constexpr const char* kLabel = "Prefab_all/button_no_image";
+inline constexpr const char* kButton = kit::kButtonTemplate;
+inline constexpr const char* kLabel = kit::kLabelTemplate;
 }  // namespace resources
 
 /// The scene object every battle screen element is placed in unless it names another parent.
@@ -58,7 +59,7 @@ ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string tit
 /// Centre of button k (1 to 9) of a list's 3 by 3 block: 1 to 3 on the top row from left to right.
 Vec2 grid_position(int k, float w_btn, float h_btn);
 
-/// Registers the three battle resources unless a screen registered them first.
+/// Registers the three battle resources (the kit's shared canvas templates) unless a screen did first.
 void register_widget_templates(Engine& engine);
 
 }  // namespace kb::battle

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
 #include "session/session_access.h"
 
 namespace kb::battle {
@@ -111,7 +112,7 @@ void multi_list_battle::join_battle() {
         } else {
             if (s)
                 s->multi_first_run = true;
-            engine().load_scene("play_multi_2");
+            engine().load_scene(session::screens::kBattlePlayer2);
         }
     });
 }
@@ -119,7 +120,7 @@ void multi_list_battle::join_battle() {
 void multi_list_battle::f_wait_friend() {
     bool started = wait_.start(*this, requests::r3_wait(select_stt), [this](const HttpResult& r) {
         if (reply_counts(3, r))
-            engine().load_scene("play_multi");
+            engine().load_scene(session::screens::kBattlePlayer1);
     });
     running_wait_friend_status = started || wait_.busy();
 }
@@ -130,18 +131,19 @@ void multi_list_battle::f_cancel() {
 }
 
 void multi_list_battle::f_cancel_empty_file() {
-    bool started = cancel_.start(*this, requests::r4_cancel(select_stt),
-                                 [this](const HttpResult&) { engine().load_scene("multi_list_battle"); });
+    bool started = cancel_.start(*this, requests::r4_cancel(select_stt), [this](const HttpResult&) {
+        engine().load_scene(session::screens::kBattleLobby);
+    });
     if (!started && !cancel_.busy())
         wait_cancel = true;  // try again next frame
 }
 
 void multi_list_battle::f_home() {
-    engine().load_scene("home");
+    engine().load_scene(session::screens::kHomeAlias);
 }
 
 void multi_list_battle::f_multi() {
-    engine().load_scene("multi_map");
+    engine().load_scene(session::screens::kBattleMap);
 }
 
 void multi_list_battle::write_state(nlohmann::json& out) const {

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
 #include "session/session_access.h"
 
 namespace kb::battle {
@@ -37,11 +38,11 @@ void multi_list_level::start() {
 void multi_list_level::f_level(int k) {
     if (session::DontDestroy_manager* s = session::session_of(engine(), "multi_list_level"))
         s->level_multi = k;
-    engine().load_scene("play_multi");
+    engine().load_scene(session::screens::kBattlePlayer1);
 }
 
 void multi_list_level::f_home() {
-    engine().load_scene("home");
+    engine().load_scene(session::screens::kHomeAlias);
 }
 
 void multi_list_level::write_state(nlohmann::json& out) const {

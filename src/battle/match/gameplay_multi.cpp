@@ -7,12 +7,14 @@
 
 #include "battle/lobby/battle_widgets.h"
 #include "kit/sound_switch.h"
+#include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
+#include "session/scene_names.h"
 #include "session/session_access.h"
 #include "session/stored_keys.h"
 
@@ -21,11 +23,6 @@ namespace kb::battle {
 namespace {
 
 constexpr const char* kSoundIcons = "sound_icon";  // 0 sound on, 1 off, 2 zoom in, 3 zoom out, 4 pause
-
-void set_icon(GameObject* button, int icon) {
-    if (button)
-        button->add_sprite(kSoundIcons, icon);
-}
 
 }  // namespace
 
@@ -56,26 +53,31 @@ void GamePlay_multi::start() {
 
     // 3. Top bar.
     const int bar_font = static_cast<int>(std::floor(0.4f * s));
-    speaker = element(e, resources::kButton, "speaker", parent, {s, s}, {3.6f * s, H / 2.0f - s / 2.0f}, {},
-                      0, kit::click_handler(*this, &GamePlay_multi::f_sound));
+    // The top bar's controls, s high along the top edge: buttons s wide, labels 3 s wide.
+    const float bar_y = H / 2.0f - s / 2.0f;
+    auto item = [&](const char* name, const char* from, Vec2 at, float width, int icon, const char* text,
+                    std::function<void()> pressed, Ref<GameObject>* field) {
+        return kit::TopBarItem{
+            name, from, at, {width, s}, icon, text, *text ? bar_font : 0, std::move(pressed), field};
+    };
+    auto on = [this](void (GamePlay_multi::*action)()) { return kit::click_handler(*this, action); };
+    kit::build_top_bar(
+        e, parent,
+        {item("speaker", resources::kButton, {3.6f * s, bar_y}, s, -1, "", on(&GamePlay_multi::f_sound),
+              &speaker),
+         item("btn_level", resources::kLabel, {-3.6f * s, bar_y}, 3.0f * s, -1, "Level 1", {}, &btn_level),
+         item("btn_time", resources::kLabel, {0.0f, bar_y}, 3.0f * s, -1, "0:00", {}, &btn_time)});
     kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, session::keys::kSoundOff) == 0);
-    btn_level = element(e, resources::kLabel, "btn_level", parent, {3.0f * s, s},
-                        {-3.6f * s, H / 2.0f - s / 2.0f}, "Level 1", bar_font);
-    btn_time = element(e, resources::kLabel, "btn_time", parent, {3.0f * s, s}, {0.0f, H / 2.0f - s / 2.0f},
-                       "0:00", bar_font);
 
     // 4. The bomb button and the pad at its stored size.
     place_controls(e, e.camera().half_height);
 
     // 6. Zoom buttons.
-    GameObject* big =
-        element(e, resources::kButton, "go_big", parent, {s, s}, {s - 0.45f * W, H / 2.0f - s / 2.0f}, {}, 0,
-                kit::click_handler(*this, &GamePlay_multi::zoom_big));
-    set_icon(big, 2);
-    GameObject* small = element(e, resources::kButton, "go_small", parent, {s, s},
-                                {2.4f * s - 0.45f * W, H / 2.0f - s / 2.0f}, {}, 0,
-                                kit::click_handler(*this, &GamePlay_multi::zoom_small));
-    set_icon(small, 3);
+    kit::build_top_bar(e, parent,
+                       {item("go_big", resources::kButton, {s - 0.45f * W, bar_y}, s, 2, "",
+                             on(&GamePlay_multi::zoom_big), nullptr),
+                        item("go_small", resources::kButton, {2.4f * s - 0.45f * W, bar_y}, s, 3, "",
+                             on(&GamePlay_multi::zoom_small), nullptr)});
 
     // 7. End board, hidden; 8. waiting board, shown.
     const Vec2 end_row{0.3f * H, 0.1f * H};
@@ -114,10 +116,11 @@ void GamePlay_multi::start() {
     loading_text_ = loading.text;
 
     // 9. Pause button.
-    GameObject* pause = element(e, resources::kButton, "go_pause", parent, {s, s},
-                                {W / 2.0f - 0.1f * H, H / 2.0f - 0.03f * H}, {}, 0,
-                                kit::click_handler(*this, &GamePlay_multi::f_pause));
-    set_icon(pause, 4);
+    GameObject* pause =
+        kit::build_top_bar(e, parent,
+                           {item("go_pause", resources::kButton, {W / 2.0f - 0.1f * H, H / 2.0f - 0.03f * H},
+                                 s, 4, "", on(&GamePlay_multi::f_pause), nullptr)})
+            .front();
     if (pause) {
         if (TextLabel* label = kit::label_of(*pause))
             label->font_size = static_cast<int>(std::floor(0.6f * static_cast<float>(M)));
@@ -158,7 +161,7 @@ void GamePlay_multi::update() {
         }
         time_no_player += dt;
         if (time_no_player > 2.0f)
-            e.load_scene("multi_list_battle");
+            e.load_scene(session::screens::kBattleLobby);
     }
 
     // 2. This device's map was built.
@@ -215,19 +218,19 @@ void GamePlay_multi::f_cancel() {
 }
 
 void GamePlay_multi::f_go_home() {
-    engine().load_scene("home");
+    engine().load_scene(session::screens::kHomeAlias);
 }
 
 void GamePlay_multi::f_restart() {
-    engine().load_scene(is_player_2 ? "play_multi_2" : "play_multi");
+    engine().load_scene(is_player_2 ? session::screens::kBattlePlayer2 : session::screens::kBattlePlayer1);
 }
 
 void GamePlay_multi::f_select_level() {
-    engine().load_scene("multi_list_level");
+    engine().load_scene(session::screens::kBattleLevels);
 }
 
 void GamePlay_multi::_Restart() {
-    engine().load_scene("Bando_Play");
+    engine().load_scene(session::screens::kTank);
 }
 
 void GamePlay_multi::zoom_big() {

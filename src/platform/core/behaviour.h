@@ -25,7 +25,7 @@ class Behaviour {
     /// A class that is copied from scene objects overrides it as `return copy_of(*this);`.
     virtual std::unique_ptr<Behaviour> clone_behaviour() const { return nullptr; }
 
-    /// The class name used by `state CLASS` in the headless driver ("player", "DontDestroy_manager").
+    /// The class name used by `state CLASS` in the headless driver (the rule name of the class).
     virtual std::string_view class_name() const = 0;
 
     /// Runs once when the object is created (after a template or scene builder has finished it).

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/audio.h"
@@ -183,6 +185,22 @@ class Engine {
         screenshot_writer_ = std::move(writer);
     }
 
+    /// The one object of type `T` that a layer above keeps with this engine (made with `T()` on first use,
+    /// destroyed with the engine), so that what it registers lives and dies with the engine it joined.
+    template <class T>
+    T& attached() {
+        std::shared_ptr<void>& slot = attached_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    /// The object of type `T` kept with this engine, or null when nobody has made one.
+    template <class T>
+    const T* attached_if_any() const {
+        auto found = attached_.find(std::type_index(typeid(T)));
+        return found == attached_.end() ? nullptr : static_cast<const T*>(found->second.get());
+    }
+
   private:
     friend class GameObject;
     void awake_pending();
@@ -219,6 +237,7 @@ class Engine {
     std::string click_sound_;
     std::map<std::string, std::string, std::less<>> drawn_sheets_;
     std::vector<std::function<void()>> pollers_;
+    std::map<std::type_index, std::shared_ptr<void>> attached_;
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objects_;

@@ -1,12 +1,16 @@
 #include "platform/core/scene_registry.h"
 
+#include <algorithm>
 #include <cassert>
 #include <set>
 
 namespace kb {
 
-void SceneRegistry::add_part(const std::string& screen, Builder builder) {
-    screens_[screen].push_back(std::move(builder));
+void SceneRegistry::add_part(const std::string& screen, Builder builder, int rank) {
+    std::vector<Part>& parts = screens_[screen];
+    auto after = std::upper_bound(parts.begin(), parts.end(), rank,
+                                  [](int r, const Part& part) { return r < part.rank; });
+    parts.insert(after, Part{rank, std::move(builder)});
 }
 
 void SceneRegistry::add_fallback(const std::string& screen, Builder builder) {
@@ -50,8 +54,8 @@ std::string SceneRegistry::resolve(const std::string& name, const std::string& c
 
 void SceneRegistry::build(const std::string& screen, Engine& engine) const {
     if (auto it = screens_.find(screen); it != screens_.end()) {
-        for (const Builder& part : it->second)
-            part(engine);
+        for (const Part& part : it->second)
+            part.build(engine);
         return;
     }
     auto fallback = fallbacks_.find(screen);

@@ -19,8 +19,9 @@ class SceneRegistry {
     /// Chooses a screen for a name from the screen on display now.
     using Route = std::function<std::string(const std::string& current_screen)>;
 
-    /// Adds a part to `screen`; parts run in the order added.
-    void add_part(const std::string& screen, Builder builder);
+    /// Adds a part to `screen`; parts run by rising `rank`, parts of one rank in the order added (modules
+    /// that share a screen give their parts ranks, so the order they register in does not matter).
+    void add_part(const std::string& screen, Builder builder, int rank = 0);
     /// `builder` builds `screen` only while no part is added to it, whenever the parts come (a placeholder
     /// for a screen whose module may register before or after it). A second fallback replaces the first.
     void add_fallback(const std::string& screen, Builder builder);
@@ -42,7 +43,11 @@ class SceneRegistry {
     void build(const std::string& screen, Engine& engine) const;
 
   private:
-    std::map<std::string, std::vector<Builder>, std::less<>> screens_;
+    struct Part {
+        int rank;
+        Builder build;
+    };
+    std::map<std::string, std::vector<Part>, std::less<>> screens_;
     std::map<std::string, Builder, std::less<>> fallbacks_;
     std::map<std::string, std::string, std::less<>> aliases_;
     std::map<std::string, Route, std::less<>> routes_;

@@ -425,7 +425,9 @@ void HeadlessDriver::find(const Words& w) {
 }
 
 void HeadlessDriver::state(const Words& w) {
-    const std::string cls = w.size() > 1 ? w[1] : std::string("DontDestroy_manager");
+    if (w.size() < 2 && default_state_class_.empty())
+        throw ScriptError("state needs a class: this program has no default one");
+    const std::string cls = w.size() > 1 ? w[1] : default_state_class_;
     Behaviour* b = engine_.find_behaviour_named(cls);
     if (!b)
         throw ScriptError("no live object of class \"" + cls + "\"");

@@ -50,6 +50,10 @@ class HeadlessDriver {
     /// script can wait on another program or a server as a player would.
     void set_realtime(bool on) { realtime_ = on; }
 
+    /// The behaviour class that `state` without a CLASS prints (the program's session object); without
+    /// one, such a `state` is a script error.
+    void set_default_state_class(std::string name) { default_state_class_ = std::move(name); }
+
     /// Hears the commands that change the game other than through its input (`load`, `pref set`), with
     /// their words, as each runs (a replay records them as events).
     void set_action_listener(std::function<void(const std::vector<std::string>&)> listener) {
@@ -116,6 +120,7 @@ class HeadlessDriver {
     std::ostream& out_;
     std::ostream& err_;
     bool realtime_ = false;
+    std::string default_state_class_;
     std::function<void(const std::vector<std::string>&)> action_listener_;
 };
 

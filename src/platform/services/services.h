@@ -13,7 +13,7 @@ class AdNetwork;
 struct ServiceSettings {
     std::string level_server;   ///< base address, ends in "/"
     std::string switch_server;  ///< base address, ends in "/"
-    std::string battle_server = "http://127.0.0.1:8765/bomber_file/";
+    std::string battle_server;  ///< base address, ends in "/"
     std::string interstitial_unit = "kabloom-interstitial";
     std::string rewarded_unit = "kabloom-rewarded";
     std::string switch_token = "kblm";

@@ -1,12 +1,46 @@
 // Canvas pictures (buttons, boards, pads, menu pictures) and backdrops.
+#include "kit/ui_pictures.h"
+
 #include <cmath>
+#include <vector>
 
-#include "session/menu_pictures.h"
-#include "session/picture_pieces.h"
-
-namespace kb::session::paint {
+namespace kb::kit::paint {
 
 using namespace render;
+
+Sdf star_shape(float cx, float cy, float r_outer, float r_inner) {
+    std::vector<float> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = -1.5708f + i * 0.6283f;
+        float r = i % 2 == 0 ? r_outer : r_inner;
+        pts.push_back(cx + std::cos(a) * r);
+        pts.push_back(cy + std::sin(a) * r);
+    }
+    return sdf::polygon(std::move(pts));
+}
+
+void round_button(ArtCanvas& c, Rgba face) {
+    c.shadow(sdf::circle(0.5f, 0.5f, 0.44f), 0.0f, 0.03f, 0.04f, hex(0x000000, 110));
+    c.circle(0.5f, 0.5f, 0.45f, hex(0xffffff));
+    c.fill(sdf::circle(0.5f, 0.5f, 0.39f),
+           [face](float, float y) { return mix(shade(face, 1.2f), shade(face, 0.8f), y); });
+}
+
+void bomb(ArtCanvas& c, float cx, float cy, float r, float spark) {
+    c.shadow(sdf::ellipse(cx, cy + r * 0.85f, r * 0.9f, r * 0.3f), 0, 0, 0.05f, hex(0x000000, 90));
+    c.fill(sdf::circle(cx, cy, r), [cx, cy, r](float x, float y) {
+        float d = std::hypot(x - (cx - r * 0.35f), y - (cy - r * 0.35f)) / (r * 1.6f);
+        return mix(hex(0x5b6b7d), hex(0x10151c), d);
+    });
+    c.circle(cx - r * 0.35f, cy - r * 0.4f, r * 0.18f, hex(0xffffff, 200));
+    c.rect(cx + r * 0.3f, cy - r * 1.05f, cx + r * 0.75f, cy - r * 0.7f, hex(0x37474f));
+    c.line(cx + r * 0.55f, cy - r * 1.0f, cx + r * 0.8f, cy - r * 1.35f, r * 0.14f, hex(0xbcaaa4));
+    if (spark > 0.0f) {
+        c.fill(star_shape(cx + r * 0.85f, cy - r * 1.42f, r * 0.45f * spark, r * 0.18f * spark),
+               hex(0xffca28));
+        c.circle(cx + r * 0.85f, cy - r * 1.42f, r * 0.12f * spark, hex(0xffffff));
+    }
+}
 
 namespace {
 
@@ -30,17 +64,6 @@ void arrow(ArtCanvas& c, int turn) {
     c.fill(sdf::polygon({0.5f, 0.24f, 0.74f, 0.56f, 0.58f, 0.56f, 0.58f, 0.74f, 0.42f, 0.74f, 0.42f, 0.56f,
                          0.26f, 0.56f}),
            hex(0xffffff, 230));
-}
-
-void maze_icon(ArtCanvas& c) {
-    c.round_rect(0.08f, 0.08f, 0.92f, 0.92f, 0.1f, hex(0x2e7d32));
-    const char* rows[5] = {"#####", "#.#.#", "#...#", "#.###", "#####"};
-    for (int r = 0; r < 5; ++r)
-        for (int k = 0; k < 5; ++k)
-            if (rows[r][k] == '#')
-                c.round_rect(0.12f + k * 0.152f, 0.12f + r * 0.152f, 0.26f + k * 0.152f, 0.26f + r * 0.152f,
-                             0.02f, hex(0xaed581));
-    c.circle(0.5f, 0.5f, 0.06f, hex(0xffd54f));
 }
 
 void house(ArtCanvas& c, Rgba ink) {
@@ -99,29 +122,6 @@ void ui_picture(ArtCanvas& c, int index) {
             c.fill(sdf::circle(0.5f, 0.5f, 0.4f),
                    [](float x, float y) { return mix(hex(0xeceff1), hex(0x90a4ae), (x + y) / 2); });
             return;
-        case 12:
-            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x3e4a3d));
-            c.set_zoom(0.8f);
-            return tank(c, hex(0xf2c230), 1, false);
-        case 13:
-            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x6fae4f));
-            c.set_zoom(0.7f, 0.36f, 0.55f);
-            hero(c, 1, 1, hex(0x1e88e5));
-            c.set_zoom(1.0f);
-            return bomb(c, 0.74f, 0.7f, 0.14f, 1.0f);
-        case 14:
-            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x6fae4f));
-            c.set_zoom(0.6f, 0.25f, 0.5f);
-            hero(c, 3, 0, hex(0x1e88e5));
-            c.set_zoom(0.6f, 0.75f, 0.5f);
-            return hero(c, 2, 2, hex(0xe53935));
-        case 15:
-            c.round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.12f, hex(0x283593));
-            for (int i = 0; i < 5; ++i)
-                egg(c, i, 0.22f + (i % 3) * 0.28f + (i >= 3 ? 0.14f : 0.0f), i >= 3 ? 0.62f : 0.34f, 0.15f);
-            return;
-        case 16:
-            return maze_icon(c);
         case 17:
             button_face(c, hex(0x29b6f6));
             return c.fill(sdf::outline(star_shape(0.5f, 0.68f, 0.12f, 0.05f), 0.012f), hex(0xffffff, 150));
@@ -234,4 +234,4 @@ void screen_backdrop(ArtCanvas& c, int) {
     c.fill(sdf::ellipse(0.75f, 1.1f, 0.45f, 0.32f), hex(0x16233f));
 }
 
-}  // namespace kb::session::paint
+}  // namespace kb::kit::paint
