@@ -64,7 +64,8 @@ GamePlay_multi& build_match(Engine& engine) {
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
     kit::bind_pad_keys(engine,
                        {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
-    kit::bind_pause_keys(engine, "go_pause", "go_cancel");
+    // The other device plays on: a focus loss silences the sound and leaves the match running.
+    kit::bind_pause_keys(engine, "go_pause", "go_cancel", kit::OnFocusLoss::keep_running);
     return manager;
 }
 

@@ -157,9 +157,17 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                     if (!options.watch_only)
                         pending_screen = measured.screen;
                     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
-                } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (!options.watch_only)
-                        input.release_all(engine.input());
+                } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                                         e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                                         e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    // Silent at once, also behind an advert (when no game frame runs to take the event).
+                    engine.audio().set_focused(focused);
+                    if (!options.watch_only) {
+                        if (!focused)
+                            input.release_all(engine.input());
+                        engine.input().queue(FocusEvent{focused});
+                    }
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
