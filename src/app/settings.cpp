@@ -186,6 +186,7 @@ ParsedSettings parse(int argc, const char* const* argv) {
     s.services.switch_server = with_trailing_slash(s.services.switch_server);
     s.services.battle_server = with_trailing_slash(s.services.battle_server);
     s.ads.fill_rate = *parse_fill(fill);
+    s.size_given = !size.empty();
     if (size.empty()) {
         s.width = s.headless ? 960 : 1280;
         s.height = s.headless ? 540 : 720;

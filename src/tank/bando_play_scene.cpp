@@ -1,6 +1,7 @@
 #include "tank/bando_play_scene.h"
 
 #include "kit/pause_board.h"
+#include "kit/touch_controls_view.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/session_art.h"
@@ -69,6 +70,8 @@ void build_bando_play(Engine& e) {
     fire_button.on_release = kit::instance_handler(&player::release_shooting);
 
     kit::bind_pad_keys(e, {"press_Up", "press_Down", "press_Left", "press_Right", "shoot"});
+    kit::add_touch_controls_view(
+        e, {"press_Left", "press_Right", "press_Up", "press_Down", "shoot", "shoot_display"});
     kit::bind_pause_keys(e, "go_pause", "go_conti_play");
 }
 

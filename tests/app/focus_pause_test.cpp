@@ -9,56 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/runtime.h"
-#include "app/settings.h"
+#include "app/game_runtime.h"
 #include "bomber/gameplay_manager_bomb_new.h"
 #include "eggs/shooting_bando.h"
 #include "maze/gameplay_manager.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "support/temp_dir.h"
 #include "tank/player.h"
 
 namespace kb::app {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class FocusPause : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        RuntimeConfig config = RuntimeConfig::from(parse_settings(std::vector<std::string>{}).settings);
-        config.seed = 5;
-        config.services.private_dir = dir.file("private");
-        config.services.data_dir = dir.file("private");
-        config.services.services.battle_server = "http://127.0.0.1:9/bomber_file/";
-        // A rewarded advert is ready at once, so a lost life offers one.
-        config.services.ads.load_delay_seconds = 0.0f;
-        runtime = std::make_unique<Runtime>(std::move(config));
-        runtime->start(kDt);
-    }
-
-    Engine& engine() { return runtime->engine(); }
-
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i) {
-            // The paced interstitials are closed as they come, so the game behind runs.
-            if (runtime->advert_showing())
-                runtime->services().ads().close();
-            runtime->tick(kDt);
-        }
-    }
-
-    void focus(bool focused) {
-        engine().input().queue(FocusEvent{focused});
-        runtime->tick(kDt);
-    }
-
-    bool shown(const char* name) { return engine().find(name) != nullptr; }
-
-    kb::test::TempDir dir;
-    std::unique_ptr<Runtime> runtime;
-};
+class FocusPause : public ::testing::Test, public test::GameRuntime {};
 
 /// Ends the round the game's own way: the state its manager reaches, and the board it then shows.
 using RoundEnd = std::function<void(Engine&)>;
@@ -133,10 +95,7 @@ TEST_F(FocusPause, ALostFocusOpensThePauseBoardOnlyWhereNoEndBoardIsUp) {
         cases.insert(cases.begin(), {nullptr, RoundEnd{}});
         for (const auto& [end_board, raise] : cases) {
             SCOPED_TRACE(std::string(g.scene) + " " + (end_board ? end_board : "in play"));
-            engine().time().time_scale = 1.0f;
-            engine().load_scene(g.scene);
-            run(2.5f);  // the tank's field arrives and its controls are built
-            ASSERT_EQ(engine().screen_name(), g.scene);
+            open(g.scene);
             if (raise) {
                 raise(engine());
                 run(0.1f);
@@ -163,9 +122,7 @@ TEST_F(FocusPause, ALostFocusOpensThePauseBoardOnlyWhereNoEndBoardIsUp) {
 }
 
 TEST_F(FocusPause, TheBattlePlaysOnWithTheSoundSilenced) {
-    engine().load_scene("play_multi");
-    run(0.5f);
-    ASSERT_EQ(engine().screen_name(), "play_multi");
+    open("play_multi", 0.5f);
     const int frame = engine().time().frame_count;
     focus(false);
     run(0.5f);
@@ -178,8 +135,7 @@ TEST_F(FocusPause, TheBattlePlaysOnWithTheSoundSilenced) {
 }
 
 TEST_F(FocusPause, TheReturnKeepsTheStoredMuteSetting) {
-    engine().load_scene("bomber_Bando_Play");
-    run(0.5f);
+    open("bomber_Bando_Play", 0.5f);
     GameObject* mute = engine().find("sound_Btn");
     ASSERT_NE(mute, nullptr);
     for (int round = 0; round < 2; ++round) {

@@ -66,6 +66,10 @@ std::string screenshot_path(const Engine& engine) {
     return services->files->data_folder() + "/screenshot-" + stamp + ".png";
 }
 
+bool is_fullscreen(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 bool inside(const SDL_FRect& r, float x, float y) {
     return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
@@ -123,6 +127,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         engine.screen() = measured.screen;
     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
     std::optional<Screen> pending_screen;
+    // The size the window has out of full screen, remembered for the next run.
+    int windowed_width = options.width, windowed_height = options.height;
     if (!options.watch_only) {
         engine.set_before_scene_build([&] {
             if (!pending_screen)
@@ -153,6 +159,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 if (e.type == SDL_QUIT) {
                     running = false;
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (!is_fullscreen(window.get()))
+                        SDL_GetWindowSize(window.get(), &windowed_width, &windowed_height);
                     measured = measure(window.get(), renderer.get());
                     if (!options.watch_only)
                         pending_screen = measured.screen;
@@ -169,8 +177,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                         engine.input().queue(FocusEvent{focused});
                     }
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    SDL_SetWindowFullscreen(window.get(),
+                                            is_fullscreen(window.get()) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
                     const std::string path = screenshot_path(engine);
                     if (!path.empty() && engine.capture_screenshot(path))
@@ -224,6 +232,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         }
     }
 
+    if (options.on_close)
+        options.on_close(windowed_width, windowed_height, is_fullscreen(window.get()));
     if (!options.watch_only)
         engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.

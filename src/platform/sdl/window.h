@@ -26,6 +26,9 @@ struct WindowOptions {
     std::function<bool()> keep_running;
     /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
     std::function<void()> on_first_frame;
+    /// Called once as the window closes with its size out of full screen (window coordinates) and whether
+    /// it was full screen, for the next run to open the same; may be empty.
+    std::function<void(int width, int height, bool fullscreen)> on_close;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
