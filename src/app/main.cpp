@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/headless_mode.h"
+#include "app/log_output.h"
 #include "app/replay_mode.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
@@ -51,8 +52,7 @@ int run_windowed(const kb::app::AppSettings& given) {
 #ifdef KABLOOM_HAVE_WINDOW
     const kb::app::AppSettings settings = kb::app::with_remembered_window(given);
     kb::app::Runtime runtime(kb::app::RuntimeConfig::from(settings));
-    // The player never sees the diagnostic log; whoever started the program does, on standard error.
-    runtime.engine().log().set_sink([](const std::string& line) { std::cerr << line << '\n'; });
+    const std::unique_ptr<kb::LogFile> log_file = kb::app::route_log(runtime.engine().log(), settings);
     std::unique_ptr<kb::app::ReplayRecorder> recorder;
     if (!settings.record.empty()) {
         std::string error;
@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
     kb::app::ParsedSettings parsed = kb::app::parse_settings(argc, argv);
     if (parsed.exit_code)
         return *parsed.exit_code;
+#ifdef KABLOOM_HAVE_WINDOW
+    // Without a display the window would run on unseen until killed: say so at once instead.
+    if (!parsed.settings.headless && !kb::sdl::display_available()) {
+        std::cerr << "kabloom: no display could be opened. Run the script driver with --headless, or the "
+                     "window on a virtual display with KABLOOM_XVFB=1 scripts/run.sh\n";
+        return 1;
+    }
+#endif
     if (!parsed.settings.replay.empty())
         return run_replay(parsed.settings);
     if (parsed.settings.headless)

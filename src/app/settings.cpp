@@ -150,6 +150,12 @@ ParsedSettings parse(int argc, const char* const* argv) {
         ->envname("KABLOOM_EGG_SYMBOLS")
         ->group(group);
 
+    app.add_flag("--verbose", s.verbose,
+                 "also print the diagnostic log on standard error (it always goes to kabloom.log in the data "
+                 "folder)")
+        ->envname("KABLOOM_VERBOSE")
+        ->group(group);
+
     group = "Headless driver";
     app.add_flag("--headless", s.headless, "run without a window, driven by a script of commands")
         ->envname("KABLOOM_HEADLESS")

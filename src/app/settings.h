@@ -31,6 +31,8 @@ struct AppSettings {
     bool egg_symbols =
         false;  ///< turns the egg shooter's colour-blind symbols on (stored, as the toggle does)
 
+    bool verbose = false;  ///< also prints the diagnostic log on standard error
+
     bool headless = false;
     std::string script;       ///< headless command file; empty reads standard input
     float dt = 1.0f / 60.0f;  ///< headless frame time in seconds

@@ -92,6 +92,17 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
     return std::make_pair(w, h);
 }
 
+bool display_available() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    const bool invisible = name == "offscreen" || name == "dummy";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return !invisible || (asked != nullptr && *asked != '\0');
+}
+
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         SDL_Log("kabloom: cannot start video: %s", SDL_GetError());

@@ -34,6 +34,12 @@ struct WindowOptions {
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
 std::optional<std::pair<int, int>> parse_size(std::string_view text);
 
+/// True when a window can be shown on a display: SDL's video starts on a driver other than its
+/// invisible ones (offscreen, dummy), or on one of those because SDL_VIDEODRIVER asked for it by name
+/// (tests, screenshots). Without a display SDL would otherwise open an invisible window that runs on
+/// unseen.
+bool display_available();
+
 /// Opens the window and runs the loop until it is closed. Every frame: SDL events become the engine's
 /// input (F11 toggles full screen, F12 saves a screenshot in the data folder; while an advert is in front
 /// only its close button takes input), then `tick` runs with the real frame time in seconds (an empty
