@@ -2,7 +2,6 @@
 // to kabloom.log) unless --verbose, and without a display a prompt refusal instead of an invisible window.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,14 +10,6 @@
 
 namespace kb::test {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 TEST(KabloomOutput, WithoutADisplayItRefusesAtOnceAndSaysWhatToDo) {
     TempDir dir;
@@ -41,7 +32,7 @@ TEST(KabloomOutput, AWindowRunLogsToItsFileAndTheTerminalOnlyWhenVerbose) {
             args.push_back("--verbose");
         // The window on SDL's offscreen driver, closed as Ctrl+C closes it after the home screen is up.
         const KabloomOutcome o = run_kabloom_with(dir, args, "timeout -s INT 2");
-        const std::vector<std::string> logged = lines_of(dir.file("data/kabloom.log"));
+        const std::vector<std::string> logged = file_lines(dir.file("data/kabloom.log"));
         ASSERT_FALSE(logged.empty()) << "the home screen's own lines are in the file";
         for (const std::string& line : logged) {
             if (line.empty())

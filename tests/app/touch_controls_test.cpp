@@ -3,8 +3,6 @@
 // boards set it and the master volume in the device's settings file, never in the preference store.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/device_settings.h"
 #include "platform/services/preferences.h"
+#include "support/temp_dir.h"
 
 namespace kb::app {
 namespace {
@@ -115,13 +114,6 @@ TEST_F(TouchControlsTest, TheSettingOnOrOffOverridesWhatWasLastPressed) {
     }
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST_F(TouchControlsTest, TheSettingsBoardsSetTheDeviceFileAndNoPreference) {
     struct Case {
         const char* scene;
@@ -159,9 +151,9 @@ TEST_F(TouchControlsTest, TheSettingsBoardsSetTheDeviceFileAndNoPreference) {
             EXPECT_EQ(t->label_in_self_or_children()->text,
                       "touch controls: " + std::string(DeviceSettings::touch_controls_name(mode)));
         }
-        EXPECT_EQ(read_file(device().path()), "touch_controls " +
-                                                  std::string(DeviceSettings::touch_controls_name(mode)) +
-                                                  "\nvolume " + std::to_string(volume) + "\nfullscreen 0\n");
+        EXPECT_EQ(test::file_text(device().path()),
+                  "touch_controls " + std::string(DeviceSettings::touch_controls_name(mode)) + "\nvolume " +
+                      std::to_string(volume) + "\nfullscreen 0\n");
         EXPECT_EQ(runtime->services().prefs().keys(), keys_before) << "no preference key is written";
     }
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/core/log.h"
@@ -15,13 +13,6 @@
 
 namespace kb {
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(DeviceSettings, WhatIsSetIsReadBackByTheNextRunAndTheFileIsReplacedWhole) {
     test::TempDir dir;
@@ -46,7 +37,8 @@ TEST(DeviceSettings, WhatIsSetIsReadBackByTheNextRunAndTheFileIsReplacedWhole) {
     EXPECT_EQ(again.window_width(), 1024);
     EXPECT_EQ(again.window_height(), 600);
     EXPECT_TRUE(again.fullscreen());
-    EXPECT_EQ(read_file(again.path()), "touch_controls off\nvolume 70\nwindow 1024 600\nfullscreen 1\n");
+    EXPECT_EQ(test::file_text(again.path()),
+              "touch_controls off\nvolume 70\nwindow 1024 600\nfullscreen 1\n");
     // No temporary file is left beside it.
     int files_in_folder = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.file("data"))) {

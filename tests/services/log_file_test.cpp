@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,14 +10,6 @@
 
 namespace kb {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 TEST(LogFile, LinesAreAppendedAcrossRunsAndRotatedIntoOneOlderFile) {
     test::TempDir dir;
@@ -30,7 +20,7 @@ TEST(LogFile, LinesAreAppendedAcrossRunsAndRotatedIntoOneOlderFile) {
         for (int i = 0; i < 5; ++i)
             log.write("line 0" + std::to_string(i));
     }
-    EXPECT_EQ(lines_of(path).size(), 5u) << "the file is complete as each line is written";
+    EXPECT_EQ(test::file_lines(path).size(), 5u) << "the file is complete as each line is written";
     LogFile log(path, kMax);  // the next run goes on in the same file
     for (int i = 5; i < 33; ++i)
         log.write("line " + std::string(i < 10 ? "0" : "") + std::to_string(i));
@@ -38,7 +28,7 @@ TEST(LogFile, LinesAreAppendedAcrossRunsAndRotatedIntoOneOlderFile) {
     // 33 lines of 8 bytes: 12 fit in 100 bytes, so the files hold lines 12-23 (older) and 24-32.
     EXPECT_LE(std::filesystem::file_size(path), kMax);
     EXPECT_LE(std::filesystem::file_size(log.older_path()), kMax);
-    const std::vector<std::string> newer = lines_of(path), older = lines_of(log.older_path());
+    const std::vector<std::string> newer = test::file_lines(path), older = test::file_lines(log.older_path());
     ASSERT_FALSE(newer.empty());
     ASSERT_FALSE(older.empty());
     EXPECT_EQ(newer.back(), "line 32");
@@ -59,7 +49,7 @@ TEST(LogFile, OutsideBytesAndOverlongLinesStayReadableAndBounded) {
     LogFile log(path);
     log.write(std::string("bad \xff byte"));
     log.write(std::string(3 * LogFile::kMaxLineBytes, 'x'));
-    const std::vector<std::string> lines = lines_of(path);
+    const std::vector<std::string> lines = test::file_lines(path);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "bad \xEF\xBF\xBD byte");
     EXPECT_EQ(lines[1].size(), LogFile::kMaxLineBytes);
