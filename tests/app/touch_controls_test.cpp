@@ -122,7 +122,8 @@ TEST_F(TouchControlsTest, TheSettingsBoardsSetTheDeviceFileAndNoPreference) {
     };
     const Case cases[] = {
         {"Bando_Play", "go_pause", true},       {"bomber_Bando_Play", "go_setting", true},
-        {"Bando_Play_new", "go_setting", true}, {"GamePlay", "btnPause", false},
+        {"Bando_Play_new", "go_setting", true},
+        {"play_multi", "go_pause", true}, {"GamePlay", "btnPause", false},
         {"BanDo_Play", "btnPause", false},
     };
     int volume = 100;
