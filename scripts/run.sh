@@ -31,7 +31,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     start_server
     "$game" "$@"
 elif [ -n "${KABLOOM_XVFB:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-    echo "run.sh: no display; running the window under Xvfb" >&2
+    echo "run.sh: no display; the window runs under Xvfb, a virtual display, where it is invisible." >&2
+    echo "run.sh: stop it with Ctrl+C; its diagnostic log is kabloom.log in the data folder." >&2
     start_server
     xvfb-run -a -s "-screen 0 1280x720x24" "$game" "$@"
 else

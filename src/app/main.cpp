@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/headless_mode.h"
+#include "app/log_output.h"
 #include "app/replay_mode.h"
 #include "app/replay_recorder.h"
 #include "app/runtime.h"
 #include "app/settings.h"
+#include "app/window_memory.h"
 
 #ifdef KABLOOM_HAVE_WINDOW
 #include "platform/sdl/window.h"
@@ -44,12 +46,13 @@ int run_replay(const kb::app::AppSettings& settings) {
 #endif
 }
 
-/// The windowed program: the runtime driven by the SDL front end's loop.
-int run_windowed(const kb::app::AppSettings& settings) {
+/// The windowed program: the runtime driven by the SDL front end's loop, in the window the last run left
+/// unless the command line says otherwise.
+int run_windowed(const kb::app::AppSettings& given) {
 #ifdef KABLOOM_HAVE_WINDOW
+    const kb::app::AppSettings settings = kb::app::with_remembered_window(given);
     kb::app::Runtime runtime(kb::app::RuntimeConfig::from(settings));
-    // The player never sees the diagnostic log; whoever started the program does, on standard error.
-    runtime.engine().log().set_sink([](const std::string& line) { std::cerr << line << '\n'; });
+    const std::unique_ptr<kb::LogFile> log_file = kb::app::route_log(runtime.engine().log(), settings);
     std::unique_ptr<kb::app::ReplayRecorder> recorder;
     if (!settings.record.empty()) {
         std::string error;
@@ -60,13 +63,17 @@ int run_windowed(const kb::app::AppSettings& settings) {
         }
     }
     runtime.start(1.0f / 60.0f);
-    const int status = kb::sdl::run_window(runtime.engine(), window_options(settings),
-                                           [&runtime](float dt) { runtime.tick(dt); });
+    kb::sdl::WindowOptions options = window_options(settings);
+    options.on_close = [&runtime](int width, int height, bool fullscreen) {
+        runtime.services().device().set_window(width, height, fullscreen);
+    };
+    const int status =
+        kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.tick(dt); });
     if (recorder)
         recorder->finish();
     return status;
 #else
-    (void)settings;
+    (void)given;
     std::cerr << "kabloom: this build has no window front end; run it with --headless --script FILE\n";
     return 1;
 #endif
@@ -78,6 +85,14 @@ int main(int argc, char** argv) {
     kb::app::ParsedSettings parsed = kb::app::parse_settings(argc, argv);
     if (parsed.exit_code)
         return *parsed.exit_code;
+#ifdef KABLOOM_HAVE_WINDOW
+    // Without a display the window would run on unseen until killed: say so at once instead.
+    if (!parsed.settings.headless && !kb::sdl::display_available()) {
+        std::cerr << "kabloom: no display could be opened. Run the script driver with --headless, or the "
+                     "window on a virtual display with KABLOOM_XVFB=1 scripts/run.sh\n";
+        return 1;
+    }
+#endif
     if (!parsed.settings.replay.empty())
         return run_replay(parsed.settings);
     if (parsed.settings.headless)

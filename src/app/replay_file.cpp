@@ -81,6 +81,10 @@ void check_event(const Words& w) {
         expect(w, 3, "key down|up NAME");
         if ((w[1] != "down" && w[1] != "up") || w[2].empty())
             throw Damaged{"expected \"key down|up NAME\""};
+    } else if (verb == "focus") {
+        expect(w, 2, "focus lost|gained");
+        if (w[1] != "lost" && w[1] != "gained")
+            throw Damaged{"expected \"focus lost|gained\""};
     } else if (verb == "wheel") {
         expect(w, 2, "wheel DY");
         real_word(w[1], "DY");

@@ -26,8 +26,8 @@ namespace kb::app {
 ///     digest {...}
 ///
 /// Events of a frame: `down|up|move ID X Y` (a pointer, screen pixels), `key down|up NAME`, `wheel DY`,
-/// `ads close|finish|click`, `ads fill on|off`, `load NAME`, `pref set int|real|text KEY VALUE`,
-/// `surface W H` and `screen W H DPI` (taken before the tick), `layout W H DPI` (the screen the scene
+/// `focus lost|gained`, `ads close|finish|click`, `ads fill on|off`, `load NAME`, `pref set int|real|text KEY
+/// VALUE`, `surface W H` and `screen W H DPI` (taken before the tick), `layout W H DPI` (the screen the scene
 /// built during the tick was laid out for). Words with blanks are quoted as in a headless script.
 struct ReplayFile {
     static constexpr const char* kMagic = "kabloom-replay";

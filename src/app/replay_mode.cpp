@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "app/log_output.h"
 #include "app/replay_digest.h"
 #include "app/replay_file.h"
 #include "app/replay_player.h"
@@ -62,8 +64,10 @@ int run_replay(const AppSettings& settings, const ReplayWindow& window) {
     std::string screen, digest;
     {
         Runtime runtime(RuntimeConfig::from(played));
+        // A replay in a window logs as a window run does (the player's data folder, not the scratch one).
+        std::unique_ptr<LogFile> log_file;
         if (window)
-            runtime.engine().log().set_sink([](const std::string& line) { std::cerr << line << '\n'; });
+            log_file = route_log(runtime.engine().log(), settings);
         ReplayPlayer player(file, runtime);
         if (window) {
             // At the recorded pace: each frame waits until its recorded time has passed.

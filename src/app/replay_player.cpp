@@ -100,6 +100,8 @@ void ReplayPlayer::apply(const std::vector<std::string>& w) {
         engine.input().queue(KeyEvent{w[2], w[1] == "down"});
     } else if (verb == "wheel") {
         engine.input().queue(WheelEvent{real_of(w[1])});
+    } else if (verb == "focus") {
+        engine.input().queue(FocusEvent{w[1] == "gained"});
     } else if (verb == "ads") {
         SimulatedAdNetwork& ads = runtime_.services().ads();
         if (w[1] == "close")

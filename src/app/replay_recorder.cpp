@@ -135,6 +135,8 @@ void ReplayRecorder::before_tick(Engine& engine, float real_delta) {
         buffer_ += std::string("key ") + (k.down ? "down " : "up ") + quote_word(k.key) + "\n";
     if (input.pending_wheel() != 0.0f)
         buffer_ += "wheel " + float_word(input.pending_wheel()) + "\n";
+    for (const FocusEvent& f : input.pending_focus())
+        buffer_ += f.focused ? "focus gained\n" : "focus lost\n";
 }
 
 void ReplayRecorder::after_tick(Engine& engine) {

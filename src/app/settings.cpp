@@ -153,6 +153,12 @@ ParsedSettings parse(int argc, const char* const* argv) {
         ->envname("KABLOOM_EGG_SYMBOLS")
         ->group(group);
 
+    app.add_flag("--verbose", s.verbose,
+                 "also print the diagnostic log on standard error (it always goes to kabloom.log in the data "
+                 "folder)")
+        ->envname("KABLOOM_VERBOSE")
+        ->group(group);
+
     group = "Headless driver";
     app.add_flag("--headless", s.headless, "run without a window, driven by a script of commands")
         ->envname("KABLOOM_HEADLESS")
@@ -189,6 +195,7 @@ ParsedSettings parse(int argc, const char* const* argv) {
     s.services.switch_server = with_trailing_slash(s.services.switch_server);
     s.services.battle_server = with_trailing_slash(s.services.battle_server);
     s.ads.fill_rate = *parse_fill(fill);
+    s.size_given = !size.empty();
     if (size.empty()) {
         s.width = s.headless ? 960 : 1280;
         s.height = s.headless ? 540 : 720;

@@ -25,10 +25,13 @@ struct AppSettings {
     int width = 960;
     int height = 540;
     bool fullscreen = false;
-    std::uint64_t seed = 1;  ///< the random seed: given, or drawn at start-up
+    bool size_given = false;  ///< `--size` (or its variable) was given: it wins over the remembered size
+    std::uint64_t seed = 1;   ///< the random seed: given, or drawn at start-up
     bool seed_given = false;
     bool egg_symbols =
         false;  ///< turns the egg shooter's colour-blind symbols on (stored, as the toggle does)
+
+    bool verbose = false;  ///< also prints the diagnostic log on standard error
 
     bool headless = false;
     std::string script;       ///< headless command file; empty reads standard input

@@ -13,6 +13,7 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "kit/pause_board.h"
+#include "kit/touch_controls_view.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -64,7 +65,9 @@ GamePlay_multi& build_match(Engine& engine) {
     GamePlay_multi& manager = engine.create_object("GamePlay_multi").add<GamePlay_multi>();
     kit::bind_pad_keys(engine,
                        {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
-    kit::bind_pause_keys(engine, "go_pause", "go_cancel");
+    // The other device plays on: a focus loss silences the sound and leaves the match running.
+    kit::bind_pause_keys(engine, "go_pause", "go_cancel", kit::OnFocusLoss::keep_running);
+    kit::add_touch_controls_view(engine, {"joystick", "putBomb"});
     return manager;
 }
 

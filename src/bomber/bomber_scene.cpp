@@ -6,6 +6,7 @@
 #include "bomber/bomber_templates.h"
 #include "bomber/gameplay_manager_bomb_new.h"
 #include "kit/pause_board.h"
+#include "kit/touch_controls_view.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 
@@ -54,6 +55,7 @@ void build_bomber_scene(Engine& engine) {
     kit::bind_pad_keys(engine,
                        {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
     kit::bind_pause_keys(engine, "go_setting", "go_continue");
+    kit::add_touch_controls_view(engine, {"joystick", "putBomb"});
 }
 
 }  // namespace kb::bomber

@@ -8,6 +8,7 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "kit/board.h"
+#include "kit/device_rows.h"
 #include "kit/pad_size.h"
 #include "kit/pause_board.h"
 #include "kit/top_bar.h"
@@ -232,6 +233,10 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
             return;
         *field = built;
     }
+    // The device's own settings side by side under the settings board's buttons.
+    const Vec2 size{0.27f * wid, 0.08f * hei};
+    kit::add_volume_button(engine(), *setting.get(), style, {-0.145f * wid, -0.345f * hei}, size, b);
+    kit::add_touch_controls_button(engine(), *setting.get(), style, {0.145f * wid, -0.345f * hei}, size, b);
 }
 
 void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {

@@ -10,6 +10,7 @@
 #include "eggs/eggs_gen_bando.h"
 #include "eggs/game_play_controller.h"
 #include "kit/board.h"
+#include "kit/device_rows.h"
 #include "kit/pause_board.h"
 #include "kit/top_bar.h"
 #include "kit/widgets.h"
@@ -186,6 +187,7 @@ struct Boards {
     GameObject* gameOver;
     GameObject* rewardHelp_board;
     GameObject* setting;
+    GameObject* volume;  ///< the master volume, the settings board's last row
 };
 
 /// The dimming backdrop, the game-over board, the reward offer and the settings board, in drawing order.
@@ -227,8 +229,13 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
                         c.Symbols_toggle();
                     }}}));
     b.setting = setting.panel;
-    if (b.setting != nullptr)
-        kit::spread_rows(*b.setting, setting.buttons);
+    if (b.setting != nullptr) {
+        // The master volume under the game's own rows (the egg games have no touch controls to set).
+        b.volume = kit::add_volume_button(engine, *b.setting, style, {}, kButton, button_font(kButton));
+        std::vector<GameObject*> rows = setting.buttons;
+        rows.push_back(b.volume);
+        kit::spread_rows(*b.setting, rows);
+    }
     c.btnsetting_Resume = setting.buttons[0];
     c.btnsetting_Newbgame = setting.buttons[1];
     c.btnsetting_MainMenu = setting.buttons[2];
@@ -338,7 +345,7 @@ void build_bando_play(Engine& engine) {
                    {{"btnsetting_SelectLevel", "Select Level", {0.0f, -105.0f}, [&c] { c.GoBanDoMenu(); }}})
                 .buttons[0];
         kit::spread_rows(*b.setting, {c.btnsetting_Resume, c.btnsetting_Newbgame, c.btnsetting_MainMenu,
-                                      c.btnsetting_SelectLevel, c.btnsetting_Symbols});
+                                      c.btnsetting_SelectLevel, c.btnsetting_Symbols, b.volume});
     }
     bind_pause_keys(engine);
 }

@@ -7,8 +7,10 @@
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
 #include "kit/board.h"
+#include "kit/device_rows.h"
 #include "kit/pause_board.h"
 #include "kit/top_bar.h"
+#include "kit/touch_controls_view.h"
 #include "kit/widgets.h"
 #include "maze/gameplay_manager.h"
 #include "maze/maze_art.h"
@@ -137,6 +139,12 @@ void build_boards(Engine& engine, GameObject& canvas, GamePlay_manager& manager,
         if (GameObject* built = kit::build_board(engine, &canvas, style, shape).panel)
             *field = built;
     }
+    // The device's own settings side by side under the settings board's buttons.
+    if (GameObject* setting = manager.setting.get()) {
+        const Vec2 size{0.27f * w, 0.08f * h};
+        kit::add_volume_button(engine, *setting, style, {-0.145f * w, -0.31f * h}, size, b);
+        kit::add_touch_controls_button(engine, *setting, style, {0.145f * w, -0.31f * h}, size, b);
+    }
 }
 
 }  // namespace
@@ -157,6 +165,7 @@ void build_maze_screen(Engine& engine, GamePlay_manager& manager) {
     kit::bind_pad_keys(engine,
                        {"joystick_up", "joystick_down", "joystick_left", "joystick_right", "putBomb"});
     kit::bind_pause_keys(engine, "go_setting", "go_continue");
+    kit::add_touch_controls_view(engine, {"joystick", "putBomb"});
 }
 
 }  // namespace kb::maze

@@ -2,6 +2,7 @@
 
 #include "kit/pause_board.h"
 #include "kit/ui_art.h"
+#include "kit/touch_controls_view.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "tank/gen_stone.h"
@@ -69,6 +70,8 @@ void build_bando_play(Engine& e) {
     fire_button.on_release = kit::instance_handler(&player::release_shooting);
 
     kit::bind_pad_keys(e, {"press_Up", "press_Down", "press_Left", "press_Right", "shoot"});
+    kit::add_touch_controls_view(
+        e, {"press_Left", "press_Right", "press_Up", "press_Down", "shoot", "shoot_display"});
     kit::bind_pause_keys(e, "go_pause", "go_conti_play");
 }
 

@@ -4,6 +4,7 @@
 
 #include "kit/board.h"
 #include "kit/canvas_templates.h"
+#include "kit/device_rows.h"
 #include "kit/reward_offer.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -41,6 +42,13 @@ void TankRound::build_pause_board(Engine& e, GameObject* canvas, float H, float 
                                       {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
                                       {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}}})
             .panel;
+    // The device's own settings in a row under the game's buttons.
+    if (GameObject* panel = pause_board.get()) {
+        const Vec2 size{0.4f * H, 0.09f * H};
+        const int font = static_cast<int>(std::floor(0.03f * H));
+        kit::add_volume_button(e, *panel, board_style(), {-0.22f * H, -0.5f * H}, size, font);
+        kit::add_touch_controls_button(e, *panel, board_style(), {0.22f * H, -0.5f * H}, size, font);
+    }
 }
 
 void TankRound::build_end_boards(Engine& e, GameObject* canvas, float height, const Buttons& on) {

@@ -93,6 +93,10 @@ key down Up
 run 0.8
 key up Up
 run 3
+focus lost
+run 0.5
+focus gained
+run 0.5
 screen
 )";
 
@@ -246,6 +250,7 @@ TEST_F(ReplayDamage, ADamagedLineIsReportedByItsNumber) {
     const Case cases[] = {
         {"an unknown event", "key down", "jump high"},
         {"a bad key event", "key down", "key sideways Right"},
+        {"a bad focus event", "key down", "focus away"},
         {"a pointer off its range", "key down", "down 900 1 2"},
         {"a frame out of order", "frame 40 ", "frame 39 0.016666668"},
         {"a negative frame time", "frame 40 ", "frame 40 -1"},

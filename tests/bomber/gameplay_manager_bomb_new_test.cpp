@@ -154,8 +154,13 @@ TEST_F(ManagerTest, BoardsAreBuiltHiddenWithTheirTitlesAndButtons) {
         EXPECT_FALSE(board->active_self());
         EXPECT_VEC_NEAR(board->ui()->size, (Vec2{480, 320}));
         std::size_t i = 0;
+        int device_rows = 0;
         for (GameObject* child : board->children()) {
             const TextLabel* t = child->label_in_self_or_children();
+            if (child->name() == "go_volume" || child->name() == "go_touch_controls") {
+                ++device_rows;  // the device's own settings, laid out by the kit
+                continue;
+            }
             if (child->name() == "win go_lbl") {
                 EXPECT_EQ(t->text, b.title);
                 EXPECT_EQ(t->font_size, b.title_font);
@@ -170,6 +175,7 @@ TEST_F(ManagerTest, BoardsAreBuiltHiddenWithTheirTitlesAndButtons) {
             ++i;
         }
         EXPECT_EQ(i, b.buttons.size());
+        EXPECT_EQ(device_rows, b.field == &GamePlay_manager_bomb_new::setting ? 2 : 0);
     }
 }
 

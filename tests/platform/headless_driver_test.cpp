@@ -426,6 +426,8 @@ TEST_F(DriverTest, BadLinesStopTheScriptWithStatusTwo) {
                          "world down 1",
                          "key left Z",
                          "key down",
+                         "focus",
+                         "focus away",
                          "pref set int k 4.5",
                          "pref set int k 99999999999",
                          "pref set real k abc",

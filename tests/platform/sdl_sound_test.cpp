@@ -148,6 +148,48 @@ TEST(SoundPlayer, MusicLoopsFollowTheNameAskedForAndThePauseSilencesThem) {
     EXPECT_FALSE(player.music_audible());
 }
 
+TEST(SoundPlayer, OutOfFocusNothingIsHeardAndTheReturnKeepsTheMuteSetting) {
+    struct Case {
+        bool muted;
+        bool audible_after_return;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.muted ? "muted" : "sound on");
+        SoundPlayer player;
+        Audio audio;
+        audio.set_paused(c.muted);
+        audio.set_music("Music/menu");
+        player.update(audio);
+
+        audio.set_focused(false);
+        audio.play("Sounds/boom");
+        player.update(audio);
+        EXPECT_FALSE(player.music_audible());
+        // Clips asked for while away are dropped, not saved up for the return.
+        EXPECT_TRUE(player.held_back().empty());
+
+        audio.set_focused(true);
+        player.update(audio);
+        EXPECT_EQ(player.music_audible(), c.audible_after_return);
+        EXPECT_TRUE(player.started().empty());
+    }
+}
+
+TEST(SoundPlayer, TheMasterVolumeScalesTheMusicChannel) {
+    SoundPlayer player;
+    Audio audio;
+    audio.set_music("Music/menu");
+    player.update(audio);
+    const int full = Mix_Volume(0, -1);
+    ASSERT_GT(full, 0);
+    audio.set_volume(0.5f);
+    player.update(audio);
+    EXPECT_NEAR(Mix_Volume(0, -1), full / 2, 1);
+    audio.set_volume(0.0f);
+    player.update(audio);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+}
+
 TEST(SoundPlayer, WithNoSoundDeviceTheProgramSaysSoInOneLine) {
     // ALSA pointed at a card that does not exist stands for a machine without a sound card; ALSA itself
     // would print a screenful of its own errors while SDL tries it.

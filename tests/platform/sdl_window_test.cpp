@@ -105,6 +105,69 @@ TEST(RunWindow, AfterAResizeTheNextScreenIsLaidOutForTheNewSize) {
     EXPECT_EQ(engine.screen().height, 450);
 }
 
+TEST(RunWindow, ItClosesTellingTheSizeItWasLeftAt) {
+    Engine engine;
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.max_frames = 4;
+    int closed_width = 0, closed_height = 0, calls = 0;
+    bool closed_full = true;
+    options.on_close = [&](int w, int h, bool full) {
+        ++calls;
+        closed_width = w;
+        closed_height = h;
+        closed_full = full;
+    };
+    int ticks = 0;
+    ASSERT_EQ(run_window(engine, options,
+                         [&](float dt) {
+                             if (ticks++ == 0)
+                                 SDL_SetWindowSize(the_window(), 720, 400);
+                             engine.frame(dt);
+                         }),
+              0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(closed_width, 720);
+    EXPECT_EQ(closed_height, 400);
+    EXPECT_FALSE(closed_full);
+}
+
+TEST(RunWindow, FocusChangesReachTheGameAndSilenceTheSoundAtOnce) {
+    Engine engine;
+    WindowOptions options;
+    options.width = 320;
+    options.height = 180;
+    options.max_frames = 4;
+    std::vector<bool> focused_seen;
+    int ticks = 0;
+    auto push_window_event = [](Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        e.window.windowID = SDL_GetWindowID(the_window());
+        SDL_PushEvent(&e);
+    };
+    ASSERT_EQ(run_window(engine, options,
+                         [&](float dt) {
+                             ++ticks;
+                             if (ticks == 1)
+                                 push_window_event(SDL_WINDOWEVENT_MINIMIZED);
+                             if (ticks == 2) {
+                                 EXPECT_FALSE(engine.audio().focused()) << "silent before the game's frame";
+                                 push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+                             }
+                             engine.frame(dt);
+                             focused_seen.push_back(engine.input().focused());
+                         }),
+              0);
+    ASSERT_GE(focused_seen.size(), 3u);
+    EXPECT_TRUE(focused_seen[0]);
+    EXPECT_FALSE(focused_seen[1]);
+    EXPECT_TRUE(focused_seen[2]);
+    EXPECT_TRUE(engine.audio().focused());
+}
+
 TEST(RunWindow, APortraitWindowGetsALandscapeScreenAcrossItsMiddleAndPointersFollowIt) {
     Engine engine;
     int built_width = 0, built_height = 0;
@@ -114,8 +177,7 @@ TEST(RunWindow, APortraitWindowGetsALandscapeScreenAcrossItsMiddleAndPointersFol
         built_height = e.screen().height;
         // A button over the screen's top left quarter.
         GameObject& button = e.create_object("button");
-        button.add_ui({0.25f * e.screen().width - 0.5f * e.screen().width,
-                       0.25f * e.screen().height},
+        button.add_ui({0.25f * e.screen().width - 0.5f * e.screen().width, 0.25f * e.screen().height},
                       {0.5f * e.screen().width, 0.5f * e.screen().height});
         button.add_button().on_click = [&] { ++clicks; };
     });

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kb::test {
 
@@ -23,5 +24,10 @@ class TempDir {
   private:
     std::string path_;
 };
+
+/// The whole file at `path` (empty when it cannot be read), and the same split into lines without their
+/// line breaks.
+std::string file_text(const std::string& path);
+std::vector<std::string> file_lines(const std::string& path);
 
 }  // namespace kb::test

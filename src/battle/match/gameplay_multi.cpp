@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/lobby/battle_widgets.h"
+#include "kit/device_rows.h"
+#include "kit/pad_size.h"
 #include "kit/sound_switch.h"
 #include "kit/top_bar.h"
 #include "kit/widgets.h"
@@ -146,6 +148,12 @@ void GamePlay_multi::start() {
                                             {0.0f, -0.2f * H},
                                             kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
             .panel;
+    // The device's own settings on either side of the board's middle row.
+    if (GameObject* board = go_pause_board.get()) {
+        const Vec2 size{0.17f * W, 0.1f * H};
+        kit::add_volume_button(e, *board, board_style(), {-0.195f * W, 0.0f}, size, M);
+        kit::add_touch_controls_button(e, *board, board_style(), {0.195f * W, 0.0f}, size, M);
+    }
 }
 
 void GamePlay_multi::update() {

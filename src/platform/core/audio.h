@@ -21,6 +21,17 @@ class Audio {
     bool paused() const { return paused_; }
     void set_paused(bool paused) { paused_ = paused; }
 
+    /// False while the window is out of focus: nothing is heard and clips asked for are dropped. It is kept
+    /// apart from the pause, so the game's own sound setting stands again when the focus returns.
+    bool focused() const { return focused_; }
+    void set_focused(bool focused) { focused_ = focused; }
+    /// True while nothing may be heard: the pause, or the window out of focus.
+    bool silenced() const { return paused_ || !focused_; }
+
+    /// The player's master volume over music and clips, from 0 (silent) to 1 (as made).
+    float volume() const { return volume_; }
+    void set_volume(float volume) { volume_ = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume); }
+
     /// The music loop that should be playing ("Music/menu"), empty for none. Setting the name already
     /// playing lets it go on; the global pause silences it with everything else.
     const std::string& music() const { return music_; }
@@ -40,6 +51,8 @@ class Audio {
     std::vector<Request> requests_;
     std::string music_;
     bool paused_ = false;
+    bool focused_ = true;
+    float volume_ = 1.0f;
 };
 
 }  // namespace kb

@@ -40,6 +40,7 @@ void Engine::frame(float real_delta) {
     Input::Applied applied = input_.begin_frame();
     dispatch_pointer_events(applied.pointer);
     dispatch_key_events(applied.keys);
+    apply_focus_changes(applied.focus);
     for (auto& poll : pollers_)
         poll();
 
@@ -512,6 +513,14 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
                     click(*control->button());
             }
         }
+    }
+}
+
+void Engine::apply_focus_changes(const std::vector<FocusEvent>& changes) {
+    for (const FocusEvent& e : changes) {
+        audio_.set_focused(e.focused);
+        if (!e.focused)
+            dispatch_key_events({{kFocusLostKey, true}, {kFocusLostKey, false}});
     }
 }
 

@@ -115,6 +115,9 @@ class Engine {
     /// over the control, the control not taking touches) blocks the key. Cleared on every scene load.
     void bind_key(const std::string& key, const std::string& control_name);
     const std::multimap<std::string, std::string>& key_bindings() const { return key_bindings_; }
+    /// The key name a focus loss presses and releases at once: a control bound to it is worked as by a key
+    /// (blocked where a key would be). The name is no key's, so no key works it.
+    static constexpr const char* kFocusLostKey = "(focus lost)";
 
     /// The interface clip played whenever a button's click handler runs (by pointer or key), empty for
     /// none. Controls worked by press and release alone (a direction pad, a fire button) stay silent.
@@ -206,6 +209,7 @@ class Engine {
     void awake_pending();
     void dispatch_pointer_events(const std::vector<PointerEvent>& events);
     void dispatch_key_events(const std::vector<KeyEvent>& events);
+    void apply_focus_changes(const std::vector<FocusEvent>& changes);
     void run_starts();
     void run_updates();
     void run_contacts();

@@ -1,5 +1,7 @@
 #include "platform/core/input.h"
 
+#include <utility>
+
 namespace kb {
 
 namespace {
@@ -41,6 +43,7 @@ Input::Applied Input::begin_frame() {
         if (e.kind == PointerEventKind::down) {
             s.down = true;
             s.pressed = true;
+            last_device_ = InputDevice::pointer;
         } else if (e.kind == PointerEventKind::up) {
             s.down = false;
             s.released = true;
@@ -52,6 +55,7 @@ Input::Applied Input::begin_frame() {
         if (e.down) {
             if (held_.insert(e.key).second) {
                 pressed_.insert(e.key);
+                last_device_ = InputDevice::keys;
                 changes.push_back(std::move(e));
             }
         } else if (held_.erase(e.key) > 0) {
@@ -60,6 +64,12 @@ Input::Applied Input::begin_frame() {
         }
     }
     applied.keys = std::move(changes);
+    for (const FocusEvent& e : std::exchange(pending_focus_, {})) {
+        if (e.focused == focused_)
+            continue;
+        focused_ = e.focused;
+        applied.focus.push_back(e);
+    }
     return applied;
 }
 

@@ -36,6 +36,14 @@ struct WheelEvent {
     float dy = 0.0f;  ///< positive scrolls up
 };
 
+/// The window gained or lost the keyboard focus (lost also when it is minimised).
+struct FocusEvent {
+    bool focused = true;
+};
+
+/// What the player last pressed with: a pointer (mouse or touch) or a key (keyboard or gamepad button).
+enum class InputDevice { pointer, keys };
+
 /// Input state for the frame. Front ends queue events; the engine applies them at the start of a frame.
 class Input {
   public:
@@ -45,10 +53,13 @@ class Input {
     void queue(KeyEvent e) { pending_keys_.push_back(std::move(e)); }
     /// Queues a mouse wheel step for the next frame.
     void queue(WheelEvent e) { pending_wheel_ += e.dy; }
+    /// Queues a focus change for the next frame.
+    void queue(FocusEvent e) { pending_focus_.push_back(e); }
     /// The events queued for the next frame, in the order queued (a replay records them).
     const std::vector<PointerEvent>& pending_pointer() const { return pending_pointer_; }
     const std::vector<KeyEvent>& pending_keys() const { return pending_keys_; }
     float pending_wheel() const { return pending_wheel_; }
+    const std::vector<FocusEvent>& pending_focus() const { return pending_focus_; }
 
     /// The primary pointer (the lowest id that is down, else pointer 0).
     const PointerState& primary() const;
@@ -61,12 +72,18 @@ class Input {
     bool key_released(std::string_view key) const { return released_.count(std::string(key)) > 0; }
     /// Wheel movement during this frame (positive up).
     float wheel() const { return wheel_; }
+    /// False from a focus loss to the next focus gain.
+    bool focused() const { return focused_; }
+    /// The device of the latest press (a pointer going down or a key going down), kept across scenes;
+    /// `pointer` before any press.
+    InputDevice last_device() const { return last_device_; }
 
     /// Applies the queued events; called by the engine at the start of a frame. Returns the pointer events
     /// and the key changes (repeats dropped) in order so the engine can route them to the canvas UI.
     struct Applied {
         std::vector<PointerEvent> pointer;
         std::vector<KeyEvent> keys;
+        std::vector<FocusEvent> focus;  ///< changes only (a repeated loss is dropped)
     };
     Applied begin_frame();
 
@@ -74,9 +91,12 @@ class Input {
     std::vector<PointerEvent> pending_pointer_;
     std::vector<KeyEvent> pending_keys_;
     float pending_wheel_ = 0.0f;
+    std::vector<FocusEvent> pending_focus_;
     std::map<int, PointerState> pointers_;
     std::set<std::string> held_, pressed_, released_;
     float wheel_ = 0.0f;
+    bool focused_ = true;
+    InputDevice last_device_ = InputDevice::pointer;
 };
 
 }  // namespace kb

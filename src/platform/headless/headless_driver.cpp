@@ -267,6 +267,7 @@ std::span<const ScriptCommand> HeadlessDriver::commands() {
         {"pointer", "pointer down|up|move X Y [F]", 4, 5, &D::pointer_or_world},
         {"world", "world down|up|move X Y [F]", 4, 5, &D::pointer_or_world},
         {"key", "key down|up KEY", 3, 3, &D::key},
+        {"focus", "focus lost|gained", 2, 2, &D::focus},
         {"pref", "pref set int|real|text KEY VALUE, or pref get KEY", 2, any, &D::pref},
         {"dump", "dump [PREFIX]", 1, 2, &D::dump},
         {"find", "find NAME", 2, 2, &D::find},
@@ -368,6 +369,12 @@ void HeadlessDriver::key(const Words& w) {
     if (w[2].empty())
         throw ScriptError("the key name is empty");
     engine_.input().queue(KeyEvent{w[2], w[1] == "down"});
+}
+
+void HeadlessDriver::focus(const Words& w) {
+    if (w[1] != "lost" && w[1] != "gained")
+        throw ScriptError("expected focus lost or focus gained, not \"" + w[1] + "\"");
+    engine_.input().queue(FocusEvent{w[1] == "gained"});
 }
 
 void HeadlessDriver::pref(const Words& w) {

@@ -92,6 +92,7 @@ class HeadlessDriver {
     void click(const Words& w);
     void pointer_or_world(const Words& w);
     void key(const Words& w);
+    void focus(const Words& w);
     void pref(const Words& w);
     void dump(const Words& w);
     void find(const Words& w);

@@ -109,7 +109,8 @@ void SoundPlayer::play(const Audio::Request& request) {
     }
     int channel = Mix_PlayChannel(-1, c, 0);
     if (channel >= 0)
-        Mix_Volume(channel, static_cast<int>(std::clamp(request.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_Volume(channel,
+                   static_cast<int>(std::clamp(request.volume, 0.0f, 1.0f) * volume_ * MIX_MAX_VOLUME));
 }
 
 void SoundPlayer::follow_music(const std::string& name) {
@@ -134,11 +135,15 @@ void SoundPlayer::follow_music(const std::string& name) {
         SDL_Log("kabloom: unknown music %s", name.c_str());
         return;
     }
-    Mix_Volume(kMusicChannel, static_cast<int>(kMusicVolume * MIX_MAX_VOLUME));
+    Mix_Volume(kMusicChannel, music_volume());
     Mix_PlayChannel(kMusicChannel, loop, -1);
     // A loop started during the pause waits for the resume like the rest.
     if (paused_)
         Mix_Pause(kMusicChannel);
+}
+
+int SoundPlayer::music_volume() const {
+    return static_cast<int>(kMusicVolume * volume_ * MIX_MAX_VOLUME);
 }
 
 bool SoundPlayer::music_audible() const {
@@ -146,7 +151,12 @@ bool SoundPlayer::music_audible() const {
 }
 
 void SoundPlayer::update(Audio& audio) {
-    const bool paused = audio.paused();
+    if (audio.volume() != volume_) {
+        volume_ = audio.volume();
+        if (open_)
+            Mix_Volume(kMusicChannel, music_volume());
+    }
+    const bool paused = audio.silenced();
     if (paused != paused_) {
         paused_ = paused;
         if (open_) {
@@ -170,7 +180,8 @@ void SoundPlayer::update(Audio& audio) {
             play(r);
             continue;
         }
-        if (!r.hold_while_paused)
+        // A window out of focus drops what it would have played: the player was not there to hear it.
+        if (!r.hold_while_paused || !audio.focused())
             continue;
         std::erase_if(held_, [&](const Audio::Request& h) { return h.name == r.name; });
         held_.push_back(std::move(r));

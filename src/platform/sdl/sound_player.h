@@ -21,10 +21,11 @@ class SoundPlayer {
     SoundPlayer& operator=(const SoundPlayer&) = delete;
     ~SoundPlayer();
 
-    /// Once per frame: follows the global pause, then the music asked for (a new name starts that loop,
-    /// the same name lets it go on, empty stops it), then plays the clips asked for since the last call.
-    /// Clips asked for during the pause are held back (the latest few, each once) and start on resume,
-    /// as a paused listener would have them; interface clips asked for during the pause are dropped.
+    /// Once per frame: follows the master volume and the global pause (or the window out of focus), then the
+    /// music asked for (a new name starts that loop, the same name lets it go on, empty stops it), then plays
+    /// the clips asked for since the last call. Clips asked for during the pause are held back (the latest
+    /// few, each once) and start on resume, as a paused listener would have them; interface clips asked for
+    /// during the pause are dropped.
     void update(Audio& audio);
 
     /// The music loop playing now (paused with everything else during the pause), empty for none.
@@ -47,10 +48,13 @@ class SoundPlayer {
     Mix_Chunk* make_chunk(const std::vector<std::int16_t>& mono, Clip& clip);
     void play(const Audio::Request& request);
     void follow_music(const std::string& name);
+    /// The music channel's mixer volume at the master volume.
+    int music_volume() const;
 
     bool open_ = false;
     bool owns_audio_ = false;
     bool paused_ = false;
+    float volume_ = 1.0f;
     std::string driver_;
     int frequency_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;

@@ -66,6 +66,10 @@ std::string screenshot_path(const Engine& engine) {
     return services->files->data_folder() + "/screenshot-" + stamp + ".png";
 }
 
+bool is_fullscreen(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 bool inside(const SDL_FRect& r, float x, float y) {
     return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
 }
@@ -86,6 +90,17 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text) {
     if (w < 1 || h < 1 || w > 16384 || h > 16384)
         return std::nullopt;
     return std::make_pair(w, h);
+}
+
+bool display_available() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    const bool invisible = name == "offscreen" || name == "dummy";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return !invisible || (asked != nullptr && *asked != '\0');
 }
 
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick) {
@@ -123,6 +138,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         engine.screen() = measured.screen;
     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
     std::optional<Screen> pending_screen;
+    // The size the window has out of full screen, remembered for the next run.
+    int windowed_width = options.width, windowed_height = options.height;
     if (!options.watch_only) {
         engine.set_before_scene_build([&] {
             if (!pending_screen)
@@ -153,16 +170,26 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 if (e.type == SDL_QUIT) {
                     running = false;
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (!is_fullscreen(window.get()))
+                        SDL_GetWindowSize(window.get(), &windowed_width, &windowed_height);
                     measured = measure(window.get(), renderer.get());
                     if (!options.watch_only)
                         pending_screen = measured.screen;
                     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
-                } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (!options.watch_only)
-                        input.release_all(engine.input());
+                } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                                         e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                                         e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    // Silent at once, also behind an advert (when no game frame runs to take the event).
+                    engine.audio().set_focused(focused);
+                    if (!options.watch_only) {
+                        if (!focused)
+                            input.release_all(engine.input());
+                        engine.input().queue(FocusEvent{focused});
+                    }
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    SDL_SetWindowFullscreen(window.get(),
+                                            is_fullscreen(window.get()) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
                     const std::string path = screenshot_path(engine);
                     if (!path.empty() && engine.capture_screenshot(path))
@@ -216,6 +243,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         }
     }
 
+    if (options.on_close)
+        options.on_close(windowed_width, windowed_height, is_fullscreen(window.get()));
     if (!options.watch_only)
         engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.

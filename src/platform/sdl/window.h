@@ -26,10 +26,19 @@ struct WindowOptions {
     std::function<bool()> keep_running;
     /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
     std::function<void()> on_first_frame;
+    /// Called once as the window closes with its size out of full screen (window coordinates) and whether
+    /// it was full screen, for the next run to open the same; may be empty.
+    std::function<void(int width, int height, bool fullscreen)> on_close;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
 std::optional<std::pair<int, int>> parse_size(std::string_view text);
+
+/// True when a window can be shown on a display: SDL's video starts on a driver other than its
+/// invisible ones (offscreen, dummy), or on one of those because SDL_VIDEODRIVER asked for it by name
+/// (tests, screenshots). Without a display SDL would otherwise open an invisible window that runs on
+/// unseen.
+bool display_available();
 
 /// Opens the window and runs the loop until it is closed. Every frame: SDL events become the engine's
 /// input (F11 toggles full screen, F12 saves a screenshot in the data folder; while an advert is in front

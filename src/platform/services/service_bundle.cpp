@@ -11,10 +11,12 @@ ServiceBundle::ServiceBundle(ServiceBundleConfig config, Log& log) : config_(std
     prefs_ = std::make_unique<Preferences>(files_->private_folder() + "/" + kPreferencesFile, log);
     http_ = std::make_unique<HttpClient>(log, config_.http);
     ads_ = std::make_unique<SimulatedAdNetwork>(config_.ads, config_.ad_seed);
+    device_ = std::make_unique<DeviceSettings>(*files_, log);
     services_.prefs = prefs_.get();
     services_.http = http_.get();
     services_.files = files_.get();
     services_.ads = ads_.get();
+    services_.device = device_.get();
     services_.settings = config_.services;
 }
 
@@ -22,6 +24,7 @@ ServiceBundle::~ServiceBundle() = default;
 
 void ServiceBundle::attach(Engine& engine) {
     engine.set_services(&services_);
+    engine.audio().set_volume(device_->volume());
     engine.add_poller([http = http_.get()] { http->poll(); });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/services/ad_network.h"
+#include "platform/services/device_settings.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/http_client.h"
 #include "platform/services/preferences.h"
@@ -51,7 +52,8 @@ class ServiceBundle {
     ServiceBundle(const ServiceBundle&) = delete;
     ServiceBundle& operator=(const ServiceBundle&) = delete;
 
-    /// Hands the services to `engine` and makes it poll the HTTP client once per frame.
+    /// Hands the services to `engine`, gives its audio the stored master volume and makes it poll the
+    /// HTTP client once per frame.
     void attach(Engine& engine);
     /// One tick of the program's loop: polls the ad network, then runs an engine frame unless an advert is
     /// in front. True when a frame ran.
@@ -68,6 +70,7 @@ class ServiceBundle {
     HttpClient& http() { return *http_; }
     FileStorage& files() { return *files_; }
     SimulatedAdNetwork& ads() { return *ads_; }
+    DeviceSettings& device() { return *device_; }
     const ServiceBundleConfig& config() const { return config_; }
 
   private:
@@ -76,6 +79,7 @@ class ServiceBundle {
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SimulatedAdNetwork> ads_;
+    std::unique_ptr<DeviceSettings> device_;
     Services services_;
     std::function<void(Engine&, float)> before_tick_;
     std::function<void(Engine&)> after_tick_;

@@ -8,6 +8,7 @@ class Preferences;
 class HttpClient;
 class FileStorage;
 class AdNetwork;
+class DeviceSettings;
 
 /// Addresses and identifiers the games use; filled from the command line and the environment.
 struct ServiceSettings {
@@ -25,6 +26,7 @@ struct Services {
     HttpClient* http = nullptr;
     FileStorage* files = nullptr;
     AdNetwork* ads = nullptr;
+    DeviceSettings* device = nullptr;  ///< the player's own settings of this device (volume, window)
     ServiceSettings settings;
 };
 
