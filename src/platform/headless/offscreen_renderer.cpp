@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace kb::headless {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
@@ -70,21 +74,41 @@ SDL_Color OffscreenRenderer::pixel(int x, int y) const {
     return c;
 }
 
-bool OffscreenRenderer::save_png(const std::string& path) const {
+bool OffscreenRenderer::save_png(const std::string& path, std::string* why) const {
+    auto fail = [why](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
     if (!surface_)
-        return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
-    if (!rgb)
-        return false;
-    // Written beside the target and renamed, so a reader never sees half a file.
+        return fail(std::string("no picture was drawn: ") + SDL_GetError());
+    // Written beside the target and renamed, so a reader never sees half a file. The file is opened here
+    // so a failure carries the system's reason (SDL's own message leaves it out).
     const std::string temp = path + ".part";
-    bool ok = IMG_SavePNG(rgb, temp.c_str()) == 0;
-    SDL_FreeSurface(rgb);
-    if (ok)
-        ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file)
+        return fail("the file could not be written: " + std::string(std::strerror(errno)));
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+    if (!rgb) {
+        std::fclose(file);
         std::remove(temp.c_str());
-    return ok;
+        return fail(std::string("the picture could not be converted: ") + SDL_GetError());
+    }
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_TRUE);
+    const bool saved = out != nullptr && IMG_SavePNG_RW(rgb, out, 1) == 0;
+    SDL_FreeSurface(rgb);
+    if (out == nullptr)
+        std::fclose(file);
+    if (!saved) {
+        std::remove(temp.c_str());
+        return fail(std::string("the file could not be written: ") + IMG_GetError());
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::remove(temp.c_str());
+        return fail("the file could not be put in place: " + reason);
+    }
+    return true;
 }
 
 bool save_screenshot(const Engine& engine, const std::string& path) {
@@ -100,13 +124,17 @@ void install_screenshot_writer(Engine& engine) {
     // One renderer kept for every later shot: its textures and resampled pictures are made once, so a
     // screenshot on every tap (the screenshot tool) costs a frame's drawing, not a start-up.
     auto offscreen = std::make_shared<std::unique_ptr<OffscreenRenderer>>();
-    engine.set_screenshot_writer([&engine, offscreen](const std::string& path) {
+    engine.set_screenshot_writer([&engine, offscreen](const std::string& path, std::string& why) {
         if (!*offscreen)
             *offscreen = std::make_unique<OffscreenRenderer>(engine.viewport().surface_width,
                                                              engine.viewport().surface_height);
         OffscreenRenderer& r = **offscreen;
         r.render(engine);
-        return r.ok() && r.save_png(path);
+        if (!r.ok()) {
+            why = std::string("the offscreen renderer could not be made: ") + SDL_GetError();
+            return false;
+        }
+        return r.save_png(path, &why);
     });
 }
 
