@@ -122,33 +122,13 @@ int find_cell(const TileBank& bank, Random& random, const std::function<bool(con
     return -1;
 }
 
-std::vector<bool> joined_to_corner(const TileBank& bank) {
-    std::vector<bool> joined(bank.size(), false);
+std::array<bool, grid::cell_count> joined_to_corner(const TileBank& bank) {
     // Floor and the start corner's reserved cells pass; every shown tile stops.
-    auto passes = [&bank](int c, int r) {
-        const GameObject* t = tile_at(bank, c, r);
-        return t != nullptr && (!t->active_self() || t->name() == tile::reserved);
-    };
-    std::vector<std::pair<int, int>> todo;
-    auto visit = [&](int c, int r) {
-        if (!grid::on_field(c, r) || !passes(c, r))
-            return;
-        const auto i = static_cast<std::size_t>(grid::index(c, r));
-        if (i >= joined.size() || joined[i])
-            return;
-        joined[i] = true;
-        todo.emplace_back(c, r);
-    };
-    visit(1, 1);
-    while (!todo.empty()) {
-        const auto [c, r] = todo.back();
-        todo.pop_back();
-        visit(c + 1, r);
-        visit(c - 1, r);
-        visit(c, r + 1);
-        visit(c, r - 1);
-    }
-    return joined;
+    return grid::flood([](auto&& visit) { visit(1, 1); },
+                       [&bank](int c, int r) {
+                           const GameObject* t = tile_at(bank, c, r);
+                           return t != nullptr && (!t->active_self() || t->name() == tile::reserved);
+                       });
 }
 
 bool plain_brick(const GameObject& tile) {
@@ -177,12 +157,15 @@ void FieldBuild::gen_gate() {
 
 int FieldBuild::gen_enemy(int level, std::vector<Ref<GameObject>>& enemy_bank) {
     const int* counts = enemy_table[level_row(level)];
-    const std::vector<bool> joined =
-        config_.enemies_join_start ? joined_to_corner(bank_) : std::vector<bool>(bank_.size(), true);
+    std::array<bool, grid::cell_count> joined;
+    joined.fill(true);
+    if (config_.enemies_join_start)
+        joined = joined_to_corner(bank_);
     auto start_cell = [&joined](const GameObject& tile) {
         const Vec3 p = tile.position();
-        const auto i = static_cast<std::size_t>(grid::index(static_cast<int>(p.x), static_cast<int>(p.y)));
-        return open_floor(tile) && i < joined.size() && joined[i];
+        const int c = static_cast<int>(p.x), r = static_cast<int>(p.y);
+        return open_floor(tile) && grid::on_field(c, r) &&
+               joined[static_cast<std::size_t>(grid::index(c, r))];
     };
     int created = 0;
     for (int k = 0; k < 5; ++k) {

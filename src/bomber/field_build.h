@@ -23,7 +23,7 @@ namespace kb::bomber {
 int find_cell(const TileBank& bank, Random& random, const std::function<bool(const GameObject&)>& test);
 /// For each cell of `bank`, whether it is joined to the start cell (1, 1) over hidden floor and reserved
 /// start-corner cells, four neighbours at a time.
-std::vector<bool> joined_to_corner(const TileBank& bank);
+std::array<bool, grid::cell_count> joined_to_corner(const TileBank& bank);
 /// A shown plain brick: where a power-up or the gate can hide.
 bool plain_brick(const GameObject& tile);
 /// Hidden empty floor: where an enemy can start.

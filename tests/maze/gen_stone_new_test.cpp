@@ -1,7 +1,5 @@
 #include "maze/gen_stone_new.h"
 
-#include <set>
-
 #include "maze/maze_art.h"
 #include "maze_fixture.h"
 
@@ -122,21 +120,12 @@ TEST_F(GenStoneNewTest, TheNewModeLaysOnlyBricksALoopCanBreakAndStartsNoEnemySea
             EXPECT_FALSE(tile(1, 4).active_self());
             EXPECT_EQ(tile(3, 3).active_self(), full_mode == 0);
             // Every enemy starts on floor the player can walk to.
-            std::set<Cell> reached{{1, 1}};
-            std::vector<Cell> todo{{1, 1}};
-            while (!todo.empty()) {
-                const Cell c = todo.back();
-                todo.pop_back();
-                for (Cell n : {Cell{c.first + 1, c.second}, Cell{c.first - 1, c.second},
-                               Cell{c.first, c.second + 1}, Cell{c.first, c.second - 1}}) {
-                    if (grid::on_field(n.first, n.second) && !tile(n.first, n.second).active_self() &&
-                        reached.insert(n).second)
-                        todo.push_back(n);
-                }
-            }
+            const auto reached = grid::flood([](auto&& visit) { visit(1, 1); },
+                                             [&](int c, int r) { return !tile(c, r).active_self(); });
             ASSERT_EQ(enemies().size(), 6u);
             for (const GameObject* e : enemies())
-                EXPECT_TRUE(reached.count({int(e->position().x), int(e->position().y)}))
+                EXPECT_TRUE(reached[static_cast<std::size_t>(
+                    grid::index(int(e->position().x), int(e->position().y)))])
                     << e->position().x << "," << e->position().y;
         }
     }

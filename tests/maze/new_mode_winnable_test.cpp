@@ -40,23 +40,10 @@ constexpr Cell kSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 /// The cells reached from `start` over cells `open` lets through, four neighbours at a time.
 template <class Open>
 CellSet reach(Cell start, Open&& open) {
-    CellSet seen{};
-    if (!open(start))
-        return seen;
-    std::deque<Cell> todo{start};
-    seen[static_cast<std::size_t>(grid::index(start.first, start.second))] = true;
-    while (!todo.empty()) {
-        const Cell c = todo.front();
-        todo.pop_front();
-        for (const Cell& d : kSteps) {
-            const Cell n{c.first + d.first, c.second + d.second};
-            if (!grid::on_field(n.first, n.second) || in(seen, n) || !open(n))
-                continue;
-            seen[static_cast<std::size_t>(grid::index(n.first, n.second))] = true;
-            todo.push_back(n);
-        }
-    }
-    return seen;
+    return grid::flood([&](auto&& visit) { visit(start.first, start.second); },
+                       [&](int c, int r) {
+                           return open(Cell{c, r});
+                       });
 }
 
 /// The length in steps of the shortest closed walk over the cells of `walk` that encloses cell `x` (winds
