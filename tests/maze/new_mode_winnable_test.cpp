@@ -118,16 +118,27 @@ Verdict search(FieldMap map, Cell start, int limit) {
             walk = reach(start, player_open);
     }
     Verdict v;
+    // Whether a loop can enclose each cell, worked out once (enemies mostly share their ground). A cell
+    // beside the ring never can: the blast's flood fill reaches it from the ring.
+    std::array<signed char, grid::cell_count> enclosable;
+    enclosable.fill(-1);
+    auto can_enclose = [&](int i) {
+        const Cell c{i % grid::stride, i / grid::stride};
+        if (c.first <= 1 || c.second <= 1 || c.first >= grid::cols - 1 || c.second >= grid::rows - 1)
+            return false;
+        signed char& known = enclosable[static_cast<std::size_t>(i)];
+        if (known < 0)
+            known = shortest_enclosing(walk, c, limit).has_value() ? 1 : 0;
+        return known == 1;
+    };
     for (const EnemyStart& e : map.enemies) {
         const CellSet ground = reach(e.cell, [&](Cell c) {
             const Ground g = map.at(c);
             return g == Ground::floor || (e.pass_brick && (g == Ground::brick || g == Ground::fixed_brick));
         });
         bool caught = false;
-        for (int i = 0; i < grid::cell_count && !caught; ++i) {
-            if (ground[static_cast<std::size_t>(i)])
-                caught = shortest_enclosing(walk, {i % grid::stride, i / grid::stride}, limit).has_value();
-        }
+        for (int i = 0; i < grid::cell_count && !caught; ++i)
+            caught = ground[static_cast<std::size_t>(i)] && can_enclose(i);
         if (!caught) {
             std::ostringstream why;
             why << "the enemy at (" << e.cell.first << ", " << e.cell.second << ") cannot be enclosed";
