@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "platform/core/math.h"
 #include "platform/core/numeric.h"
 #include "platform/core/random.h"
@@ -76,6 +78,39 @@ class DirectionChooser {
         Vec3 centre{static_cast<float>(round_half_even(q.x)), static_cast<float>(round_half_even(q.y)), 0.0f};
         gen_huong(centre, random, may_enter);
         return centre;
+    }
+
+    /// For an enemy at `root` walking into a cell that turned solid after it chose the way (a wall laid
+    /// in its path): it turns back to the centre it left when that is free, or, within one `step` of
+    /// that centre or standing on a centre, goes back onto it and chooses again. Returns where it stands.
+    template <class MayEnter>
+    Vec3 turn_back(Vec3 root, float step, Random& random, MayEnter&& may_enter) {
+        if (standing())
+            return root;
+        // The centre being walked to and the one left: rounding towards the walk reaches the first.
+        const int c_to = xx > 0   ? truncate_to_int(std::floor(root.x)) + 1
+                         : xx < 0 ? truncate_to_int(std::ceil(root.x)) - 1
+                                  : round_half_even(root.x);
+        const int r_to = yy > 0   ? truncate_to_int(std::floor(root.y)) + 1
+                         : yy < 0 ? truncate_to_int(std::ceil(root.y)) - 1
+                                  : round_half_even(root.y);
+        if (may_enter(c_to, r_to))
+            return root;
+        const int c_from = c_to - xx;
+        const int r_from = r_to - yy;
+        if (!may_enter(c_from, r_from))
+            return root;  // walled in on both sides: nowhere better to go
+        const Vec3 from{static_cast<float>(c_from), static_cast<float>(r_from), 0.0f};
+        if (std::fabs(root.x - from.x) + std::fabs(root.y - from.y) <= step) {
+            gen_huong(from, random, may_enter);
+            return from;
+        }
+        xx = -xx;
+        yy = -yy;
+        rand_store = (rand_store + 2) % 4;
+        xx_store = xx;
+        yy_tore = yy;
+        return root;
     }
 
   private:

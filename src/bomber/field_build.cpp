@@ -51,6 +51,7 @@ void FieldBuild::make_tiles() {
     bank_.clear();
     bank_.reserve(grid::cell_count);
     Random& random = engine_.random();
+    auto brick_free = [this](int c, int r) { return config_.brick_free && config_.brick_free(c, r); };
     for (int r = 0; r <= grid::rows; ++r) {
         for (int c = 0; c <= grid::cols; ++c) {
             const int i = grid::index(c, r);
@@ -60,10 +61,13 @@ void FieldBuild::make_tiles() {
             } else if (r % 2 == 0 && c % 2 == 0) {
                 t = make_tile(config_.stone, tile::stone, config_.pillars_shown, i, TileKind::pillar, parent);
             } else if ((r == 4 && c == 1) || (r == 1 && c == 4) || (r == 3 && c == 3)) {
-                t = make_tile(config_.brick, tile::brick, true, i, TileKind::brick, parent);
+                if (brick_free(c, r))
+                    t = make_tile(config_.brick_off, tile::reserved, true, i, TileKind::reserved, parent);
+                else
+                    t = make_tile(config_.brick, tile::brick, true, i, TileKind::brick, parent);
             } else if (r + c < 6) {
                 t = make_tile(config_.brick_off, tile::reserved, true, i, TileKind::reserved, parent);
-            } else if (random.range(0, 4) == 1) {
+            } else if (random.range(0, 4) == 1 && !brick_free(c, r)) {
                 t = make_tile(config_.brick, tile::brick, true, i, TileKind::brick, parent);
             } else {
                 t = make_tile(config_.brick_off, tile::empty, false, i, TileKind::empty, parent);
@@ -74,9 +78,10 @@ void FieldBuild::make_tiles() {
 }
 
 void FieldBuild::release_corner() {
-    // The seven non-pillar cells of rows and columns 1 to 3.
-    for (int r = 1; r <= 3; ++r) {
-        for (int c = 1; c <= 3; ++c) {
+    // The seven non-pillar cells of rows and columns 1 to 3, and the corner-closing cells reserved in
+    // place of their bricks.
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 4; ++c) {
             GameObject* t = bank_[static_cast<std::size_t>(grid::index(c, r))];
             if (t->name() == tile::reserved) {
                 t->set_name(std::string(tile::empty));
@@ -95,7 +100,8 @@ int FieldBuild::run(std::vector<Ref<GameObject>>& enemy_bank) {
     make_tiles();
     if (config_.power_ups)
         gen_reward();
-    gen_gate();
+    if (config_.gate)
+        gen_gate();
     const int created = gen_enemy(lvl, enemy_bank);
     // The corner stays reserved during the searches, so nothing is ever placed in it.
     release_corner();
@@ -114,6 +120,15 @@ int find_cell(const TileBank& bank, Random& random, const std::function<bool(con
             return i;
     }
     return -1;
+}
+
+std::array<bool, grid::cell_count> joined_to_corner(const TileBank& bank) {
+    // Floor and the start corner's reserved cells pass; every shown tile stops.
+    return grid::flood([](auto&& visit) { visit(1, 1); },
+                       [&bank](int c, int r) {
+                           const GameObject* t = tile_at(bank, c, r);
+                           return t != nullptr && (!t->active_self() || t->name() == tile::reserved);
+                       });
 }
 
 bool plain_brick(const GameObject& tile) {
@@ -142,10 +157,20 @@ void FieldBuild::gen_gate() {
 
 int FieldBuild::gen_enemy(int level, std::vector<Ref<GameObject>>& enemy_bank) {
     const int* counts = enemy_table[level_row(level)];
+    std::array<bool, grid::cell_count> joined;
+    joined.fill(true);
+    if (config_.enemies_join_start)
+        joined = joined_to_corner(bank_);
+    auto start_cell = [&joined](const GameObject& tile) {
+        const Vec3 p = tile.position();
+        const int c = static_cast<int>(p.x), r = static_cast<int>(p.y);
+        return open_floor(tile) && grid::on_field(c, r) &&
+               joined[static_cast<std::size_t>(grid::index(c, r))];
+    };
     int created = 0;
     for (int k = 0; k < 5; ++k) {
         for (int n = 0; n < counts[k]; ++n) {
-            const int i = find_cell(bank_, engine_.random(), open_floor);
+            const int i = find_cell(bank_, engine_.random(), start_cell);
             if (i < 0)
                 continue;
             GameObject* e = engine_.instantiate(config_.enemies[static_cast<std::size_t>(k)]);

@@ -21,6 +21,9 @@ namespace kb::bomber {
 /// A random cell of `bank` whose tile passes `test`: start in 18..169, walk up to 169, then down to 17; -1
 /// when none passes. Power-ups, the gate and enemies find their cells this way.
 int find_cell(const TileBank& bank, Random& random, const std::function<bool(const GameObject&)>& test);
+/// For each cell of `bank`, whether it is joined to the start cell (1, 1) over hidden floor and reserved
+/// start-corner cells, four neighbours at a time.
+std::array<bool, grid::cell_count> joined_to_corner(const TileBank& bank);
 /// A shown plain brick: where a power-up or the gate can hide.
 bool plain_brick(const GameObject& tile);
 /// Hidden empty floor: where an enemy can start.
@@ -48,6 +51,14 @@ struct FieldConfig {
     bool pillars_shown = true;
     /// False: no power-up is hidden under a brick (the gate still is).
     bool power_ups = true;
+    /// False: no gate is hidden either.
+    bool gate = true;
+    /// The cells (column, row) that hold no brick: one that would be a random brick is empty floor (its
+    /// draw is still made, so every other cell comes out as it would), and a corner-closing brick is a
+    /// start-corner cell, freed with the corner. None: bricks stand wherever they fall.
+    std::function<bool(int c, int r)> brick_free;
+    /// True: an enemy starts only on floor joined to the start corner over floor, never sealed off.
+    bool enemies_join_start = false;
     /// Gives a new tile its picture, in index order; none: the template's own.
     std::function<void(GameObject& tile, TileKind kind, int index)> picture;
 };

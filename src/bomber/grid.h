@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -37,6 +39,30 @@ constexpr bool on_field(float x, float y) {
 /// The centre of cell `i`: (i mod 17, i div 17, 0).
 inline Vec3 getPos(int i) {
     return {static_cast<float>(i % stride), static_cast<float>(i / stride), 0.0f};
+}
+
+/// The cells reached, four neighbours at a time, from the cells `seed` marks, over cells that
+/// `passes(c, r)` lets through (a seed that does not pass is not reached). Indexed by `index`.
+template <class Seed, class Passes>
+std::array<bool, cell_count> flood(Seed&& seed, Passes&& passes) {
+    std::array<bool, cell_count> reached{};
+    std::vector<std::pair<int, int>> todo;
+    auto visit = [&](int c, int r) {
+        if (!on_field(c, r) || reached[static_cast<std::size_t>(index(c, r))] || !passes(c, r))
+            return;
+        reached[static_cast<std::size_t>(index(c, r))] = true;
+        todo.emplace_back(c, r);
+    };
+    seed(visit);
+    while (!todo.empty()) {
+        const auto [c, r] = todo.back();
+        todo.pop_back();
+        visit(c + 1, r);
+        visit(c - 1, r);
+        visit(c, r + 1);
+        visit(c, r - 1);
+    }
+    return reached;
 }
 
 }  // namespace grid

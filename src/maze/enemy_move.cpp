@@ -72,12 +72,15 @@ void enemy_move::update() {
         bomber::enemy_rules::lose_one();
         engine().destroy(self);
     }
-    target = chooser.walk(root, speed, delta_time(), engine().random(),
-                          [this](int c, int r) { return may_enter(c, r); });
+    const GamePlay_manager* manager = GamePlay_manager::instances.get();
+    auto free = [this](int c, int r) { return may_enter(c, r); };
+    // A trail wall can go up in the cell the enemy is entering; it turns back rather than walk into it.
+    if (manager && manager->is_new_mode)
+        root = chooser.turn_back(root, speed * delta_time(), engine().random(), free);
+    target = chooser.walk(root, speed, delta_time(), engine().random(), free);
     self.set_position(target);
 
-    if (const GamePlay_manager* manager = GamePlay_manager::instances.get();
-        manager && manager->change_sprite && manager->man_woman != man_woman)
+    if (manager && manager->change_sprite && manager->man_woman != man_woman)
         wear(manager->man_woman);
     if (man_woman == 2) {
         if (Animator* a = self.animator())

@@ -48,6 +48,8 @@ void gen_stone_new::start() {
     session::DontDestroy_manager* session = session::session_of(engine(), "gen_stone_new");
     const int level = session ? session->level : 1;
     const bool full_mode = session && session->full_mode == 1;
+    const GamePlay_manager* manager = GamePlay_manager::instances.get();
+    const bool new_mode = manager != nullptr && manager->mode == MazeMode::fresh;
     enemy_speed = FieldBuild::enemy_speed_of(level);
 
     fruit_start = engine().random().range(0, art::fruit_count);
@@ -60,6 +62,19 @@ void gen_stone_new::start() {
     config.enemies = {enemy0, enemy1, enemy2, enemy3, enemy4};
     config.pillars_shown = full_mode;
     config.power_ups = full_mode;
+    if (new_mode) {
+        // The new mode breaks only plain bricks, and only where a loop encloses them, and no loop can
+        // enclose a cell beside the ring. So it hides no power-up and no gate (it has none), keeps the
+        // cells beside the ring free of bricks, with the pillars up the third columns from each side too
+        // (loops between pillars are long), and starts no enemy sealed off from the player.
+        config.power_ups = false;
+        config.gate = false;
+        config.brick_free = [full_mode](int c, int r) {
+            const bool beside_ring = r == 1 || r == rows - 1 || c == 1 || c == cols - 1;
+            return beside_ring || (full_mode && (c == 3 || c == cols - 3));
+        };
+        config.enemies_join_start = true;
+    }
     config.picture = [&](GameObject& tile, TileKind kind, int) {
         if (kind == TileKind::ring || kind == TileKind::pillar) {
             tile.add_sprite(block_stone, art::trail_wall_picture);

@@ -142,9 +142,24 @@ TEST_F(KabloomHeadlessTest, ScreenshotWritesAPng) {
     ASSERT_EQ(o.lines.size(), 1u);
     EXPECT_EQ(o.lines[0]["screenshot"], shot);
     EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // Into a folder that does not exist: the error says so, with the system's reason.
+    o = run("screenshot \"" + dir.file("missing/shot.png") + "\"\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("the file could not be written: No such file or directory"), std::string::npos)
+        << o.err;
 #else
     EXPECT_EQ(o.status, 2) << "without a renderer in the build a screenshot is an error";
+    EXPECT_NE(o.err.find("no renderer in this build"), std::string::npos) << o.err;
 #endif
+}
+
+TEST_F(KabloomHeadlessTest, AWaitedScreenIsBuiltWhenTheWaitReturns) {
+    // The game select builds its buttons as its objects start, on the screen's first frame.
+    Outcome o = run("click Kabloom\nwait-scene home_bomb 5\nfind go_2_player\ntap go_2_player\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_EQ(o.lines[0]["name"], "go_2_player");
+    EXPECT_FALSE(o.lines[0].contains("missing"));
 }
 
 TEST_F(KabloomHeadlessTest, TheHomeButtonsLeadOn) {

@@ -276,6 +276,25 @@ TEST_F(PlayerTest, TheGateOpensWhenNoEnemyIsLeftAndPassesTheLevel) {
     }
 }
 
+TEST_F(PlayerTest, TheGateStaysShutWhileOneEnemyIsAliveAndOpensWithTheLastDeath) {
+    open_field_at(3, 1);
+    GameObject& gate = make_brick(7, 7, tile::gate);
+    GameObject* first = engine.instantiate("Prefab_all/enemy0_bomber", Vec3{5, 5, 0}, 0.0f);
+    GameObject* last = engine.instantiate("Prefab_all/enemy0_bomber", Vec3{11, 5, 0}, 0.0f);
+    player().enemy_remain = 2;
+    step(1);
+    engine.instantiate("Prefab_all/explo_giua", first->position(), 0.0f);
+    step(3);
+    ASSERT_EQ(player().enemy_remain, 1);
+    EXPECT_FALSE(player().status_gate);
+    EXPECT_EQ(gate.name(), tile::gate);
+    engine.instantiate("Prefab_all/explo_giua", last->position(), 0.0f);
+    step(3);
+    EXPECT_EQ(player().enemy_remain, 0);
+    EXPECT_TRUE(player().status_gate);
+    EXPECT_EQ(gate.name(), tile::gate_open);
+}
+
 TEST_F(PlayerTest, ARoundLostByTimeTakesNoMoreInputAndCannotBeWon) {
     open_field_at(7, 6);
     prefs().set_int("max_level_bomb", 1);

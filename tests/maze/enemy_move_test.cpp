@@ -99,5 +99,46 @@ TEST_F(MazeEnemyTest, AKillShowsTheNewScoreAsABareNumberAndCountsAgainstTheModes
     }
 }
 
+TEST_F(MazeEnemyTest, ATrailWallLaidInTheCellAnEnemyIsEnteringTurnsItBack) {
+    struct Case {
+        int code;    // the direction walked: 0 up, 1 right, 2 down, 3 left
+        int frames;  // frames walked before the wall goes up (0: it has just chosen the way)
+    };
+    const Case cases[] = {{0, 20}, {1, 20}, {2, 20}, {3, 20}, {0, 0}, {1, 40}, {2, 1}, {3, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "direction " << c.code << " after " << c.frames << " frames");
+        load_new(1, 0);
+        clear_field();
+        GameObject* e = add_enemy(0, 5, 5);
+        step(1);
+        enemy_move& m = behaviour(e);
+        constexpr int dx[4] = {0, 1, 0, -1};
+        constexpr int dy[4] = {1, 0, -1, 0};
+        e->set_position({5.0f, 5.0f, 0.0f});
+        m.chooser.xx = dx[c.code];
+        m.chooser.yy = dy[c.code];
+        m.chooser.rand_store = c.code;
+        step(c.frames);
+        const Cell ahead{5 + dx[c.code], 5 + dy[c.code]};
+        // The player lays the first marker of a trail there; the round has not begun, so the enemy
+        // cannot hurt it.
+        place_player(float(ahead.first), float(ahead.second));
+        fresh().DatBomb();
+        ASSERT_TRUE(tile(ahead.first, ahead.second).active_self());
+        auto off_wall = [&] {
+            const Vec3 p = e->position();
+            return std::fabs(p.x - float(ahead.first)) + std::fabs(p.y - float(ahead.second));
+        };
+        // From the next frame on it walks away, and soon stands clear of the wall.
+        float last = off_wall();
+        for (int frame = 0; frame < 90; ++frame) {
+            step(1);
+            ASSERT_GE(off_wall(), last - 1e-5f) << "walking into the wall at frame " << frame;
+            last = off_wall();
+        }
+        EXPECT_GE(last, 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace kb::maze::testing

@@ -86,6 +86,51 @@ TEST_F(GenStoneNewTest, TheSessionLevelGivesTheEnemiesAndTheirSpeedFactor) {
     }
 }
 
+TEST_F(GenStoneNewTest, TheNewModeLaysOnlyBricksALoopCanBreakAndStartsNoEnemySealedIn) {
+    for (int full_mode : {0, 1}) {
+        // No loop encloses a cell beside the ring; with the pillars up the third columns stay open too.
+        auto brick_free = [&](int c, int r) {
+            return r == 1 || r == 9 || c == 1 || c == 15 || (full_mode == 1 && (c == 3 || c == 13));
+        };
+        for (std::uint64_t seed : {1u, 17u, 37u, 203u}) {
+            SCOPED_TRACE(::testing::Message() << "full mode " << full_mode << " seed " << seed);
+            auto bricks = [&] {
+                std::vector<bool> out;
+                for (const GameObject* t : bank())
+                    out.push_back(t->active_self() && tile::brick_like(t->name()));
+                return out;
+            };
+            engine.random().seed(seed);
+            load_classic(1, full_mode);
+            const std::vector<bool> classic_bricks = bricks();
+            engine.random().seed(seed);
+            load_new(1, full_mode);
+            const std::vector<bool> new_bricks = bricks();
+            for (int r = 1; r < grid::rows; ++r) {
+                for (int c = 1; c < grid::cols; ++c) {
+                    const std::size_t i = static_cast<std::size_t>(grid::index(c, r));
+                    // Elsewhere the draws fall as in the classic mode.
+                    EXPECT_EQ(new_bricks[i], brick_free(c, r) ? false : classic_bricks[i]) << c << "," << r;
+                    const std::string& name = tile(c, r).name();
+                    EXPECT_TRUE(name.rfind(tile::hidden_prefix, 0) != 0)
+                        << "power-up or gate at " << c << "," << r;
+                }
+            }
+            EXPECT_FALSE(tile(4, 1).active_self());
+            EXPECT_FALSE(tile(1, 4).active_self());
+            EXPECT_EQ(tile(3, 3).active_self(), full_mode == 0);
+            // Every enemy starts on floor the player can walk to.
+            const auto reached = grid::flood([](auto&& visit) { visit(1, 1); },
+                                             [&](int c, int r) { return !tile(c, r).active_self(); });
+            ASSERT_EQ(enemies().size(), 6u);
+            for (const GameObject* e : enemies())
+                EXPECT_TRUE(reached[static_cast<std::size_t>(
+                    grid::index(int(e->position().x), int(e->position().y)))])
+                    << e->position().x << "," << e->position().y;
+        }
+    }
+}
+
 TEST_F(GenStoneNewTest, TheNewModePlayerGetsTheFieldAndTheEnemyCount) {
     load_new(3);
     EXPECT_EQ(fresh().tileBank, gen().tileBank);

@@ -189,7 +189,7 @@ class BotTest : public MazeTest {
 
 class NewModeBot : public BotTest {
   protected:
-    NewModeBot() : BotTest(22) {}
+    NewModeBot() : BotTest(1) {}
 };
 
 TEST_F(NewModeBot, AKeyboardOnlyBotClearsANewModeLevelByClosingLoops) {

@@ -157,5 +157,23 @@ TEST_F(TrailTest, TheLevelIsPassedWhenNoEnemyIsLeft) {
     EXPECT_EQ(session->level, 5);  // once
 }
 
+TEST_F(TrailTest, OneEnemyLeftKeepsTheLevelGoingUntilTheLastIsKilled) {
+    open_field();
+    session->level = 4;
+    GameObject* first = add_enemy(0, 7, 5);
+    GameObject* last = add_enemy(0, 11, 7);
+    fresh().enemy_remain = 2;
+    step(1);
+    engine.instantiate("Prefab_maze/boom_new", first->position(), 0.0f);
+    step(3);
+    ASSERT_EQ(fresh().enemy_remain, 1);
+    EXPECT_FALSE(manager().pass_level);
+    EXPECT_EQ(session->level, 4);
+    engine.instantiate("Prefab_maze/boom_new", last->position(), 0.0f);
+    step(3);
+    EXPECT_TRUE(manager().pass_level);
+    EXPECT_EQ(session->level, 5);
+}
+
 }  // namespace
 }  // namespace kb::maze::testing

@@ -130,5 +130,43 @@ TEST_F(ClassicTest, AFlameCostsALifeAndShakesTheCamera) {
     EXPECT_TRUE(manager().chaos_status);
 }
 
+TEST_F(ClassicTest, TheGateStaysShutWhileOneEnemyIsAlive) {
+    open_field();
+    set_tile(3, 1, tile::gate, true);
+    GameObject* first = add_enemy(0, 7, 5);
+    GameObject* last = add_enemy(0, 11, 7);
+    classic().enemy_remain = 2;
+    step(1);
+    engine.instantiate(bomber::path::flame_middle, first->position(), 0.0f);
+    step(3);
+    ASSERT_EQ(classic().enemy_remain, 1);
+    EXPECT_FALSE(classic().status_gate);
+    EXPECT_EQ(tile(3, 1).name(), tile::gate);
+    engine.instantiate(bomber::path::flame_middle, last->position(), 0.0f);
+    step(3);
+    EXPECT_TRUE(classic().status_gate);
+    EXPECT_EQ(tile(3, 1).name(), tile::gate_open);
+}
+
+TEST_F(ClassicTest, OwnBombsCostOneLifeEachAndNoneWhileTheShieldBlinks) {
+    open_field();
+    prefs().set_int("bom_dai", 2);
+    manager().bom_dai = 2;
+    session->life_left = 3;
+    place_player(5, 5);
+    step(1);
+    // The bomber stays on its bomb: several flame pieces reach it, one death counts.
+    classic().DatBomb();
+    run(3.5f);
+    EXPECT_EQ(session->life_left, 2);
+    EXPECT_TRUE(classic().bat_tu_status);
+    // A second bomb bursts while the shield still blinks (no direction pressed since): no life lost.
+    run(0.5f);
+    classic().DatBomb();
+    run(3.5f);
+    EXPECT_EQ(session->life_left, 2);
+    EXPECT_FALSE(manager().gameOver->active_self());
+}
+
 }  // namespace
 }  // namespace kb::maze::testing

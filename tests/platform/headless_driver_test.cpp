@@ -53,6 +53,19 @@ TEST(SplitScriptLineTest, UnterminatedQuoteIsAnError) {
 
 // The driver on a small scene of its own ----------------------------------------------------------------
 
+/// Builds a shown button "built_in_start" when it starts.
+class Assembler : public Behaviour {
+  public:
+    std::string_view class_name() const override { return "Assembler"; }
+    void start() override {
+        GameObject& canvas = engine().create_object("assembled_canvas");
+        canvas.add_ui({0, 0}, {960, 540});
+        GameObject& b = engine().create_object("built_in_start", &canvas);
+        b.add_ui({0, 0}, {100, 100});
+        b.add_button();
+    }
+};
+
 /// Counts what the scene's controls and keys did; printable with `state Counter`.
 class Counter : public Behaviour {
   public:
@@ -116,6 +129,8 @@ void register_test_scenes(Engine& engine) {
         e.bind_key("Space", "fire");
     });
     engine.scenes().add_part("Other", [](Engine& e) { e.create_object("other_thing"); });
+    // A screen that builds its button when its object starts, as the game's screens do.
+    engine.scenes().add_part("Assembled", [](Engine& e) { e.create_object("assembler").add<Assembler>(); });
     engine.scenes().alias("other", "Other");
 }
 
@@ -403,6 +418,7 @@ TEST_F(DriverTest, AdsFillOffMakesLoadsFail) {
 TEST_F(DriverTest, ScreenshotWithoutARendererFails) {
     EXPECT_EQ(run("screenshot " + world.private_dir() + "/shot.png"), HeadlessDriver::kScriptFailed);
     EXPECT_NE(err.str().find("script line 1"), std::string::npos);
+    EXPECT_NE(err.str().find(": no renderer in this build\n"), std::string::npos) << err.str();
 }
 
 TEST_F(DriverTest, BadLinesStopTheScriptWithStatusTwo) {
@@ -467,15 +483,55 @@ TEST_F(DriverTest, WaitsRunFramesUntilTheSceneOrTextIsThere) {
     const Case cases[] = {
         {"wait-scene Home 1", 0},               // already there
         {"wait-text Fire! 0", 0},               // a child label of a shown button
-        {"load Other\nwait-scene Other 1", 1},  // built after the next frame
-        {"load other\nwait-scene other 1", 1},  // by the name asked for
+        {"load Other\nwait-scene Other 1", 2},  // built after the next frame, started in the one after
+        {"load other\nwait-scene other 1", 2},  // by the name asked for
     };
     for (const Case& c : cases) {
+        // Home as the program starts it: built, then one frame.
         world.engine.load_scene_now("Home");
+        world.bundle().tick(world.engine, kDt);
         ASSERT_EQ(run("screen"), 0);
         long before = only_line()["frame"];
         ASSERT_EQ(run(std::string(c.script) + "\nscreen"), 0) << c.script << err.str();
         EXPECT_EQ(only_line()["frame"].get<long>() - before, c.frames) << c.script;
+    }
+}
+
+TEST_F(DriverTest, AWaitedSceneHasBuiltWhatItsObjectsBuildAsTheyStart) {
+    ASSERT_EQ(run("load Assembled\nwait-scene Assembled 1\nfind built_in_start\ntap built_in_start"), 0)
+        << err.str();
+    EXPECT_FALSE(lines().at(0).contains("missing")) << out.str();
+}
+
+TEST_F(DriverTest, ALeadingByteOrderMarkIsSkippedAndNowhereElse) {
+    EXPECT_EQ(run("\xEF\xBB\xBFscreen\nscreen"), 0) << err.str();
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_EQ(run("screen\n\xEF\xBB\xBFscreen"), HeadlessDriver::kScriptFailed);
+    EXPECT_NE(err.str().find("script line 2: unknown command"), std::string::npos) << err.str();
+}
+
+TEST_F(DriverTest, EveryKeyNameSdlKnowsIsTakenAsAWindowNamesItAndAnyOtherStopsTheScript) {
+    const struct {
+        const char* word;
+        const char* heard;  // the name the game hears
+    } known[] = {{"Return", "Return"},    {"Tab", "Tab"},       {"F1", "F1"},       {"F11", "F11"},
+                 {"F12", "F12"},          {"1", "1"},           {"Z", "Z"},         {"z", "Z"},
+                 {"Left", "Left"},        {"escape", "Escape"}, {"Space", "Space"}, {"P", "P"},
+                 {"Keypad 1", "Keypad 1"}};
+    for (const auto& k : known) {
+        ASSERT_EQ(run(std::string("key down \"") + k.word + "\"\nstep 1"), 0) << k.word << ": " << err.str();
+        EXPECT_TRUE(world.engine.input().key_held(k.heard)) << k.word;
+        ASSERT_EQ(run(std::string("key up \"") + k.word + "\"\nstep 1"), 0) << k.word;
+        EXPECT_FALSE(world.engine.input().key_held(k.heard)) << k.word;
+    }
+    for (const char* word : {"Banana", "F99", "Zz", "Left Arrow"}) {
+        EXPECT_EQ(run(std::string("screen\nkey down \"") + word + "\"\nscreen"),
+                  HeadlessDriver::kScriptFailed)
+            << word;
+        EXPECT_EQ(lines().size(), 1u) << word;
+        EXPECT_NE(err.str().find(std::string("script line 2: unknown key name \"") + word + "\""),
+                  std::string::npos)
+            << err.str();
     }
 }
 

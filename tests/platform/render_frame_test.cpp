@@ -332,8 +332,10 @@ TEST(Screenshot, A960By540ScreenGivesA960By540Png) {
     EXPECT_NEAR(c.b, 153, 2);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(png);
-    // A folder that does not exist is an ordinary failure.
-    EXPECT_FALSE(engine.capture_screenshot(dir.file("missing/shot.png")));
+    // A folder that does not exist is an ordinary failure, with the system's reason.
+    std::string why;
+    EXPECT_FALSE(engine.capture_screenshot(dir.file("missing/shot.png"), &why));
+    EXPECT_EQ(why, "the file could not be written: No such file or directory");
 }
 
 }  // namespace

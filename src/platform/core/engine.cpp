@@ -45,6 +45,7 @@ void Engine::frame(float real_delta) {
         poll();
 
     run_starts();
+    scene_started_ = true;
     run_updates();
     sequences_.run_due(time_.frame_count, time_.delta_time);
     run_contacts();
@@ -400,6 +401,7 @@ void Engine::apply_scene_load() {
     contacts_.reset();
     scene_name_ = std::move(name);
     screen_name_ = std::move(screen);
+    scene_started_ = false;
     if (before_scene_build_)
         before_scene_build_();
 
@@ -659,12 +661,17 @@ std::vector<GameObject*> Engine::overlap_point(Vec2 point) const {
     return out;
 }
 
-bool Engine::capture_screenshot(const std::string& path) {
+bool Engine::capture_screenshot(const std::string& path, std::string* why) {
+    std::string reason;
     if (!screenshot_writer_) {
         log_.write("Screenshot unavailable: no renderer");
-        return false;
+        reason = "no renderer in this build";
+    } else if (screenshot_writer_(path, reason)) {
+        return true;
     }
-    return screenshot_writer_(path);
+    if (why)
+        *why = std::move(reason);
+    return false;
 }
 
 void Engine::set_drawn_sheet(const std::string& from, const std::string& to) {

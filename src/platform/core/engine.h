@@ -101,6 +101,9 @@ class Engine {
     const std::string& scene_name() const { return scene_name_; }
     const std::string& screen_name() const { return screen_name_; }
     bool scene_load_pending() const { return !pending_scene_.empty(); }
+    /// True once a frame has run on the current scene since it was built: its objects have started, so
+    /// what their starts build is there.
+    bool scene_started() const { return scene_started_; }
 
     /// Runs just before a scene is built (after the old one is gone): the window sets the new screen size
     /// here, so a screen lays itself out for the size the window has when it opens.
@@ -182,11 +185,11 @@ class Engine {
     void set_services(Services* services) { services_ = services; }
 
     /// Writes a screenshot of the current frame to `path`; the front end supplies the writer. False (and a
-    /// log line) without one.
-    bool capture_screenshot(const std::string& path);
-    void set_screenshot_writer(std::function<bool(const std::string&)> writer) {
-        screenshot_writer_ = std::move(writer);
-    }
+    /// log line) without one, or when the writer fails; then `why`, when given, says why.
+    bool capture_screenshot(const std::string& path, std::string* why = nullptr);
+    /// A screenshot writer: writes the current frame to the path; on failure false, with the reason.
+    using ScreenshotWriter = std::function<bool(const std::string& path, std::string& why)>;
+    void set_screenshot_writer(ScreenshotWriter writer) { screenshot_writer_ = std::move(writer); }
 
     /// The one object of type `T` that a layer above keeps with this engine (made with `T()` on first use,
     /// destroyed with the engine), so that what it registers lives and dies with the engine it joined.
@@ -236,7 +239,7 @@ class Engine {
     SceneRegistry scenes_;
     TemplateRegistry templates_;
     Services* services_ = nullptr;
-    std::function<bool(const std::string&)> screenshot_writer_;
+    ScreenshotWriter screenshot_writer_;
     std::function<void()> before_scene_build_;
     std::string click_sound_;
     std::map<std::string, std::string, std::less<>> drawn_sheets_;
@@ -253,6 +256,7 @@ class Engine {
     std::string pending_screen_;
     std::string scene_name_;
     std::string screen_name_;
+    bool scene_started_ = false;
     std::multimap<std::string, std::string> key_bindings_;
     /// Which button each pointer pressed, for its release and click.
     std::map<int, Ref<GameObject>> pointer_targets_;

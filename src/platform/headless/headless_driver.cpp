@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include <SDL_keyboard.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "platform/core/utf8.h"
@@ -22,6 +24,8 @@ namespace kb::headless {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// A float as the short decimal it was written as (0.1f prints as 0.1, not 0.10000000149011612).
 double number(float value) {
@@ -119,6 +123,9 @@ int HeadlessDriver::run(std::istream& script) {
     long number = 0;
     while (std::getline(script, line)) {
         ++number;
+        // Editors may begin a UTF-8 file with a byte-order mark; it is not part of the first command.
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0)
+            line.erase(0, kByteOrderMark.size());
         try {
             std::vector<std::string> words = split_script_line(line);
             if (!words.empty())
@@ -368,7 +375,11 @@ void HeadlessDriver::key(const Words& w) {
         throw ScriptError("expected key down or key up, not \"" + w[1] + "\"");
     if (w[2].empty())
         throw ScriptError("the key name is empty");
-    engine_.input().queue(KeyEvent{w[2], w[1] == "down"});
+    // SDL reads names regardless of letter case; the game hears the name a window's key event carries.
+    const SDL_Keycode code = SDL_GetKeyFromName(w[2].c_str());
+    if (code == SDLK_UNKNOWN)
+        throw ScriptError("unknown key name \"" + w[2] + "\" (key names are SDL's: Left, Return, F1, Z, 1)");
+    engine_.input().queue(KeyEvent{SDL_GetKeyName(code), w[1] == "down"});
 }
 
 void HeadlessDriver::focus(const Words& w) {
@@ -486,10 +497,9 @@ void HeadlessDriver::log(const Words&) {
 }
 
 void HeadlessDriver::screenshot(const Words& w) {
-    if (!engine_.capture_screenshot(w[1]))
-        throw ScriptError("could not write the screenshot \"" + w[1] +
-                          "\" (no renderer in this build, or "
-                          "the file could not be written)");
+    std::string why;
+    if (!engine_.capture_screenshot(w[1], &why))
+        throw ScriptError("could not write the screenshot \"" + w[1] + "\": " + why);
     print(Json{{"screenshot", w[1]}});
 }
 
@@ -514,7 +524,8 @@ void HeadlessDriver::ads(const Words& w) {
 void HeadlessDriver::wait_scene(const Words& w) {
     const std::string& name = w[1];
     wait_until(w[2], "the scene \"" + name + "\"", [&] {
-        if (engine_.scene_load_pending())
+        // A screen's objects build part of it in their starts, on the scene's first frame.
+        if (engine_.scene_load_pending() || !engine_.scene_started())
             return false;
         return engine_.screen_name() == name || engine_.scene_name() == name;
     });

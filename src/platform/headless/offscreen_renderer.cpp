@@ -2,6 +2,10 @@
 
 #include "platform/render/png_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace kb::headless {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
@@ -70,13 +74,18 @@ SDL_Color OffscreenRenderer::pixel(int x, int y) const {
     return c;
 }
 
-bool OffscreenRenderer::save_png(const std::string& path) const {
-    if (!surface_)
+bool OffscreenRenderer::save_png(const std::string& path, std::string* why) const {
+    auto fail = [why](std::string reason) {
+        if (why)
+            *why = std::move(reason);
         return false;
+    };
+    if (!surface_)
+        return fail(std::string("no picture was drawn: ") + SDL_GetError());
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
     if (!rgb)
-        return false;
-    const bool ok = render::save_png_file(rgb, path);
+        return fail(std::string("the picture could not be converted: ") + SDL_GetError());
+    const bool ok = render::save_png_file(rgb, path, why);
     SDL_FreeSurface(rgb);
     return ok;
 }
@@ -94,13 +103,17 @@ void install_screenshot_writer(Engine& engine) {
     // One renderer kept for every later shot: its textures and resampled pictures are made once, so a
     // screenshot on every tap (the screenshot tool) costs a frame's drawing, not a start-up.
     auto offscreen = std::make_shared<std::unique_ptr<OffscreenRenderer>>();
-    engine.set_screenshot_writer([&engine, offscreen](const std::string& path) {
+    engine.set_screenshot_writer([&engine, offscreen](const std::string& path, std::string& why) {
         if (!*offscreen)
             *offscreen = std::make_unique<OffscreenRenderer>(engine.viewport().surface_width,
                                                              engine.viewport().surface_height);
         OffscreenRenderer& r = **offscreen;
         r.render(engine);
-        return r.ok() && r.save_png(path);
+        if (!r.ok()) {
+            why = std::string("the offscreen renderer could not be made: ") + SDL_GetError();
+            return false;
+        }
+        return r.save_png(path, &why);
     });
 }
 

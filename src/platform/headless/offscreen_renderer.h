@@ -32,8 +32,9 @@ class OffscreenRenderer {
     SDL_Surface* surface() const { return surface_; }
     /// The colour at a pixel of the last frame.
     SDL_Color pixel(int x, int y) const;
-    /// Writes the last frame as a 24-bit RGB PNG (replacing any earlier file). False on failure.
-    bool save_png(const std::string& path) const;
+    /// Writes the last frame as a 24-bit RGB PNG (replacing any earlier file). False on failure; then
+    /// `why`, when given, says what failed with the system's reason.
+    bool save_png(const std::string& path, std::string* why = nullptr) const;
 
     render::FrameRenderer* frame_renderer() { return frame_.get(); }
 
