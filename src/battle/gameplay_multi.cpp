@@ -85,6 +85,7 @@ void GamePlay_multi::start() {
     x_root = session::pref_real(e, session::keys::kXRoot);
     if (x_root < 0.1f * H)
         x_root = std::min(H / 2.0f, W / 2.0f - 7.0f * (H / 2.0f) / e.camera().half_height);
+    x_root = pad_size().kept(x_root);  // a size stored on a larger screen must not cover this one
     joystick = e.find("joystick");
     place_joystick();
 
@@ -164,6 +165,10 @@ void GamePlay_multi::start() {
                                             {0.0f, -0.2f * H},
                                             kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
             .panel;
+
+    // The field shows whole in the room the controls leave.
+    field_camera_.keep_rule(e.camera());
+    field_camera_.fit(e);
 }
 
 void GamePlay_multi::update() {
@@ -260,6 +265,7 @@ void GamePlay_multi::zoom_big() {
     if (pad_size().grow(x_root)) {
         session::set_pref_real(engine(), session::keys::kXRoot, x_root);
         place_joystick();
+        field_camera_.fit(engine());
     }
 }
 
@@ -267,6 +273,7 @@ void GamePlay_multi::zoom_small() {
     if (pad_size().shrink(x_root)) {
         session::set_pref_real(engine(), session::keys::kXRoot, x_root);
         place_joystick();
+        field_camera_.fit(engine());
     }
 }
 

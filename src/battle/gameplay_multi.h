@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bomber/camera_shake.h"
+#include "bomber/field_camera.h"
 #include "kit/pad_size.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
@@ -92,6 +93,7 @@ class GamePlay_multi : public Behaviour {
     kit::PadSize pad_size() const;
     bool gave_up_shown_ = false;
     Ref<GameObject> loading_text_;  // the waiting board's text
+    bomber::FieldCamera field_camera_;
 };
 
 }  // namespace kb::battle

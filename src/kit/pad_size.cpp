@@ -1,6 +1,12 @@
 #include "kit/pad_size.h"
 
+#include <algorithm>
+
 namespace kb::kit {
+
+float PadSize::kept(float size) const {
+    return std::clamp(size, std::min(smallest, largest), std::max(smallest, largest));
+}
 
 bool PadSize::grow(float& size) const {
     if (!(size < largest))
