@@ -14,6 +14,7 @@
 
 #include "app/runtime.h"
 #include "app/settings.h"
+#include "battle/player_1_gen_stone.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "support/temp_dir.h"
@@ -188,6 +189,10 @@ TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
         for (int i = 0; i < 60; ++i)
             program.tap("go_big");
         program.run(0.2f);
+    }
+    if (battle::player_1_gen_stone* gen = battle::player_1_gen_stone::instances.get()) {
+        gen->generate();  // player 1's map, as if player 2 had come, to show the field in the picture
+        program.run(0.1f);
     }
     if (GameObject* waiting = e.find("go_loading"))
         waiting->set_active(false);  // the battle's waiting board, to show the field in the picture
