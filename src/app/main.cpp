@@ -59,9 +59,10 @@ int run_windowed(const kb::app::AppSettings& settings) {
             return 2;
         }
     }
-    runtime.start(1.0f / 60.0f);
+    // The first screen is built in the window's first frame, so it is laid out for the size the window
+    // really has (full screen, or what the window manager gave), not for the size asked for.
     const int status = kb::sdl::run_window(runtime.engine(), window_options(settings),
-                                           [&runtime](float dt) { runtime.tick(dt); });
+                                           [&runtime](float dt) { runtime.run_frame(dt); });
     if (recorder)
         recorder->finish();
     return status;
