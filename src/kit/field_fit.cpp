@@ -107,11 +107,14 @@ bool fit_field(Engine& engine, const Camera& rule, const FieldBounds& field,
         return nearest_free_spot(sw, sh, fw, fh, {centre.x - 0.5f * fw, centre.y - 0.5f * fh}, controls);
     };
 
-    // A field that fits somewhere still fits there when smaller, so the largest size is found by halving.
+    // A field that fits somewhere still fits there when smaller, so the largest size is found by halving,
+    // down to a quarter of the rule's size: smaller than that the field is too small to play on, and the
+    // rule's view (controls over the field) serves the player better.
+    constexpr float kSmallest = 0.25f;
     float ppu = most;
     Spot spot = spot_at(ppu);
-    if (!spot.found) {
-        float lo = 0.0f;
+    if (!spot.found && spot_at(kSmallest * most).found) {
+        float lo = kSmallest * most;
         float hi = most;
         for (int i = 0; i < 40; ++i) {
             const float mid = 0.5f * (lo + hi);

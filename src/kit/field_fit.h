@@ -41,7 +41,8 @@ PixelRect field_rect(const Engine& engine, const Camera& camera, const FieldBoun
 
 /// Sets the engine's camera so the field shows whole on the screen in the room `controls` leave: as
 /// large as `rule` shows it at most (its half height is the smallest taken), placed as near as it fits to
-/// where `rule` places it. When the field fits nowhere the camera becomes `rule` and false is returned.
+/// where `rule` places it. When the field fits nowhere at a quarter of that size or more, the camera
+/// becomes `rule` and false is returned.
 bool fit_field(Engine& engine, const Camera& rule, const FieldBounds& field,
                const std::vector<PixelRect>& controls);
 /// The same around the controls shown now (`control_rects`).

@@ -5,7 +5,11 @@
 namespace kb::kit {
 
 float PadSize::kept(float size) const {
-    return std::clamp(size, std::min(smallest, largest), std::max(smallest, largest));
+    const float lo = std::min(smallest, largest);
+    const float hi = std::max(smallest, largest);
+    if (!(size >= lo))
+        return lo;  // also a size that is not a number
+    return std::min(size, hi);
 }
 
 bool PadSize::grow(float& size) const {

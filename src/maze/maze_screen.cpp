@@ -64,11 +64,13 @@ void build_side_controls(Engine& engine, GameObject& canvas, GamePlay_manager& m
         Ref<GameObject>* button;
         Ref<GameObject>* label;
     };
+    // The companion first: the other two show only in full mode, so the shown ones leave no gap.
     const Item items[] = {
-        {"man_woman_btn", "Crawlix", top, &M::_Change_sprite, &manager.man_woman_btn, &manager.man_woman_txt},
-        {"hide_border_btn", "Hide border", top - (bh + gap), &M::_Hide_show_border, &manager.hide_border_btn,
-         &manager.hide_border_txt},
-        {"player_team_btn", "Team mate", top - 2.0f * (bh + gap), &M::player_team_click, nullptr, nullptr},
+        {"player_team_btn", "Team mate", top, &M::player_team_click, nullptr, nullptr},
+        {"man_woman_btn", "Crawlix", top - (bh + gap), &M::_Change_sprite, &manager.man_woman_btn,
+         &manager.man_woman_txt},
+        {"hide_border_btn", "Hide border", top - 2.0f * (bh + gap), &M::_Hide_show_border,
+         &manager.hide_border_btn, &manager.hide_border_txt},
     };
     for (const Item& item : items) {
         // The companion follows the classic player only.
