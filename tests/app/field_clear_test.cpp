@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "app/runtime_steps.h"
 #include "app/settings.h"
 #include "battle/player_1_gen_stone.h"
 #include "platform/core/engine.h"
@@ -118,20 +119,8 @@ class Program {
     Engine& engine() { return runtime_->engine(); }
     Preferences& prefs() { return runtime_->services().prefs(); }
 
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i)
-            runtime_->tick(kDt);
-    }
-
-    void tap(const std::string& name) {
-        GameObject* o = engine().find(name);
-        ASSERT_NE(o, nullptr) << name;
-        const Vec2 at = engine().screen_rect(*o).centre;
-        engine().input().queue(PointerEvent{PointerEventKind::down, 0, at});
-        runtime_->tick(kDt);
-        engine().input().queue(PointerEvent{PointerEventKind::up, 0, at});
-        runtime_->tick(kDt);
-    }
+    void run(float seconds) { test::run_for(*runtime_, seconds, kDt); }
+    void tap(const std::string& name) { test::tap_centre(*runtime_, name, kDt); }
 
     Box canvas_box(const GameObject& o) {
         const Engine::ScreenRect r = engine().screen_rect(o);
