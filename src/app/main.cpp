@@ -62,13 +62,14 @@ int run_windowed(const kb::app::AppSettings& given) {
             return 2;
         }
     }
-    runtime.start(1.0f / 60.0f);
+    // The first screen is built in the window's first frame, so it is laid out for the size the window
+    // really has (full screen, or what the window manager gave), not for the size asked for.
     kb::sdl::WindowOptions options = window_options(settings);
     options.on_close = [&runtime](int width, int height, bool fullscreen) {
         runtime.services().device().set_window(width, height, fullscreen);
     };
     const int status =
-        kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.tick(dt); });
+        kb::sdl::run_window(runtime.engine(), options, [&runtime](float dt) { runtime.run_frame(dt); });
     if (recorder)
         recorder->finish();
     return status;

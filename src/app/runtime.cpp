@@ -40,8 +40,16 @@ Runtime::~Runtime() {
 }
 
 void Runtime::start(float first_delta) {
+    started_ = true;
     engine_->load_scene_now(kFirstScene);
     tick(first_delta);
+}
+
+void Runtime::run_frame(float real_delta) {
+    if (started_)
+        tick(real_delta);
+    else
+        start(real_delta);
 }
 
 bool Runtime::tick(float real_delta) {

@@ -44,6 +44,9 @@ class Runtime {
     /// One frame of the program's loop with the real frame time: polls the ad network, then runs an engine
     /// frame unless an advert is in front (the game is paused behind it). True when a frame ran.
     bool tick(float real_delta);
+    /// `start` on the first call, `tick` on every later one: a front end whose screen size is known only
+    /// once its window is open builds the first screen in its first frame.
+    void run_frame(float real_delta);
 
     Engine& engine() { return *engine_; }
     ServiceBundle& services() { return *bundle_; }
@@ -53,6 +56,7 @@ class Runtime {
   private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ServiceBundle> bundle_;
+    bool started_ = false;
 };
 
 }  // namespace kb::app

@@ -137,10 +137,12 @@ void GamePlay_manager_bomb_new::_player_SetDefault() {
 
 void GamePlay_manager_bomb_new::zoom_big() {
     grow_pad(engine());
+    field_camera_.fit(engine());
 }
 
 void GamePlay_manager_bomb_new::zoom_small() {
     shrink_pad(engine());
+    field_camera_.fit(engine());
 }
 
 void GamePlay_manager_bomb_new::show_lives(int lives) {
@@ -168,6 +170,8 @@ void GamePlay_manager_bomb_new::layout() {
     build_top_bar(parent);
     place_controls(engine(), mainCamera->half_height);
     build_boards(parent);
+    field_camera_.keep_rule(*mainCamera);
+    field_camera_.fit(engine());
 }
 
 void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {

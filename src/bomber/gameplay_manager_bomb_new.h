@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bomber/field_camera.h"
 #include "bomber/grid.h"
 #include "bomber/round_state.h"
 #include "kit/pad_layout.h"
@@ -67,6 +68,8 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState, public ki
     void layout();
     void build_top_bar(GameObject* parent);
     void build_boards(GameObject* parent);
+
+    FieldCamera field_camera_;
 };
 
 }  // namespace kb::bomber

@@ -1,5 +1,7 @@
 #include "eggs/egg_scenes.h"
 
+#include <algorithm>
+
 #include "eggs/bando_menu_manager.h"
 #include "eggs/bando_play_controller.h"
 #include "eggs/control_touches.h"
@@ -135,6 +137,26 @@ void setup_camera(Engine& engine) {
     cam.half_height = 14.5f;
     cam.position = {7.0f, 16.5f, -10.0f};
     cam.background = {0.12f, 0.16f, 0.28f, 1.0f};
+}
+
+/// Width in pixels of the corner controls' layout beside the walls: the labels of the top left corner and
+/// the buttons of the top right one each take up to 280 pixels from their edge.
+constexpr float kHudColumn = 300.0f;
+
+/// Shrinks the corner controls `hud` (hung from a top corner of the screen) about that corner until they
+/// fit in the strip beside the walls, whose outer faces stand at x -2.8 and 16.8 (9.8 either side of the
+/// camera): a screen narrower than 16:9 leaves that strip too narrow for them at their own size.
+void fit_beside_walls(Engine& engine, std::initializer_list<GameObject*> hud) {
+    const Camera& cam = engine.camera();
+    const float pixels_per_unit = 0.5f * static_cast<float>(engine.screen().height) / cam.half_height;
+    const float strip = 0.5f * static_cast<float>(engine.screen().width) - 9.8f * pixels_per_unit;
+    const float k = std::clamp(strip / kHudColumn, 0.1f, 1.0f);
+    for (GameObject* o : hud) {
+        if (o == nullptr || o->ui() == nullptr)
+            continue;
+        o->ui()->anchored_position = o->ui()->anchored_position * k;
+        o->local_scale = {k, k, 1.0f};
+    }
 }
 
 /// The side walls, both tagged "left". Their inner faces stand at x -0.8 and 14.8, so a flying egg
@@ -290,6 +312,8 @@ void build_game_play(Engine& engine) {
                                           {corner_icon("change_images_Btn", {-60.0f, -205.0f},
                                                        "change_texture", 0, [&c] { c.Change_eggs(); })})
                               .front();
+    fit_beside_walls(engine, {engine.find("txtScore"), c.score_text, c.pause_button,
+                              engine.find("btnSetting"), c.sound_Btn, c.change_images_Btn});
     Boards b = common_boards(engine, canvas_root, c);
     if (b.gameOver != nullptr) {
         kit::BuiltBoard scores = add_to(engine, *b.gameOver,
@@ -326,6 +350,7 @@ void build_bando_play(Engine& engine) {
     c.Level_text =
         &label(engine, "Level_text", canvas_root, kTopLeft, {150.0f, -50.0f}, {260.0f, 50.0f}, "Level", 36);
     hud_buttons(engine, canvas_root, c);
+    fit_beside_walls(engine, {c.Level_text, c.pause_button, engine.find("btnSetting"), c.sound_Btn});
     c.Level_start =
         &label(engine, "Level_start", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f}, "Level", 60);
     c.Level_complete = &label(engine, "Level_complete", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f},

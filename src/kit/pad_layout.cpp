@@ -84,6 +84,8 @@ void PadLayout::place_controls(Engine& engine, float camera_half_height) {
         const float pixels_per_cell = 0.5f * hei / camera_half_height;
         x_root = std::min(0.5f * hei, 0.5f * wid - 7.0f * pixels_per_cell);
     }
+    // A size stored on a larger screen must not cover this one.
+    x_root = pad_size().kept(x_root);
     apply_pad();
 }
 

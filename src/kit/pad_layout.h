@@ -35,7 +35,8 @@ class PadLayout {
     ~PadLayout() = default;
 
     /// Takes the screen size, sizes and places the scene's "putBomb" and "joystick" (the pad at its stored
-    /// size, or at a size that leaves the field clear when none is stored); `camera_half_height` in cells.
+    /// size kept within the pad-size limits, or at a size that leaves the field clear when none is stored);
+    /// `camera_half_height` in cells.
     void place_controls(Engine& engine, float camera_half_height);
     /// One step larger or smaller (a fifth to three fifths of the screen height, in hundredths), stored.
     void grow_pad(Engine& engine);

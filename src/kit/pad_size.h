@@ -13,6 +13,9 @@ struct PadSize {
     bool grow(float& size) const;
     /// One step smaller while above `smallest`; true when the size changed.
     bool shrink(float& size) const;
+    /// `size` kept between `smallest` and `largest` (a size stored on another screen may lie outside them);
+    /// `smallest` for a size that is not a number.
+    float kept(float size) const;
 };
 
 }  // namespace kb::kit

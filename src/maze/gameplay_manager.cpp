@@ -39,12 +39,7 @@ void GamePlay_manager::start_switch_check() {
 }
 
 void GamePlay_manager::fit_camera() {
-    Camera& camera = mainCamera ? *mainCamera : engine().camera();
-    // 17 columns must fit in the width the pad leaves.
-    const float room = std::max(wid - x_root, 1.0f);
-    camera.half_height = std::max(camera_size(wid, hei), 17.0f * hei / (2.0f * room));
-    const float pixels_per_cell = 0.5f * hei / camera.half_height;
-    camera.position.x = std::min(8.0f, (0.5f * wid - x_root) / pixels_per_cell - 0.5f);
+    field_camera_.fit(engine());
 }
 
 void GamePlay_manager::zoom_big() {
@@ -59,9 +54,10 @@ void GamePlay_manager::zoom_small() {
 
 void GamePlay_manager::start() {
     mainCamera = &engine().camera();
-    place_controls(engine(), camera_size(static_cast<float>(engine().screen().width),
-                                         static_cast<float>(engine().screen().height)));
-    fit_camera();
+    mainCamera->half_height = camera_size(static_cast<float>(engine().screen().width),
+                                          static_cast<float>(engine().screen().height));
+    field_camera_.keep_rule(*mainCamera);
+    place_controls(engine(), mainCamera->half_height);
 
     session::DontDestroy_manager* session = session_of(engine());
     const int full_mode = session ? session->full_mode : 0;
@@ -85,6 +81,7 @@ void GamePlay_manager::start() {
     show(gameWin, false);
     man_woman = 1;
     set_text(man_woman_txt, std::string(art::skin_label(man_woman)));
+    fit_camera();
 
     apply_stored_sound(engine());
     apply_stored_power_ups(engine());

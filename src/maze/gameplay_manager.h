@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bomber/field_camera.h"
 #include "bomber/grid.h"
 #include "bomber/round_state.h"
 #include "kit/pad_layout.h"
@@ -89,13 +90,15 @@ class GamePlay_manager : public Behaviour, public bomber::RoundState, public kit
     bool takes_input() const;
 
   private:
-    /// Sizes the view so the whole field fits beside the direction pad, the start corner clear of it.
+    /// Fits the view so the whole field shows in the room the shown controls leave.
     void fit_camera();
     void start_switch_check();
     /// Leaves for the main menu instead of an end board once the switch has granted full mode; never
     /// while a rewarded advert is awaited.
     bool leave_for_main_menu();
     void reload_mode();
+
+    bomber::FieldCamera field_camera_;
 };
 
 }  // namespace kb::maze

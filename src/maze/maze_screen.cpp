@@ -42,13 +42,16 @@ void build_top_bar(Engine& engine, GameObject& canvas, GamePlay_manager& manager
                                          {"life_remain_txt", "left 3", &manager.life_remain_txt}}}));
 }
 
-/// The skin, pillar and companion buttons, down the left edge between the top bar and the direction pad,
-/// clear of the field. Each button's text is its label.
+/// The skin, pillar and companion buttons, down the right edge between the top bar and the bomb button and
+/// as wide as it: that strip is beside the field already, so they take no room from it. Each button's text
+/// is its label.
 void build_side_controls(Engine& engine, GameObject& canvas, GamePlay_manager& manager, float w, float h) {
-    const float bw = 0.3f * h;
+    const float bw = 0.2f * h;
     const float bh = 0.09f * h;
-    const int font = static_cast<int>(std::floor(0.035f * h));
-    const float x = -0.5f * w + 0.5f * bw + 0.02f * h;
+    const float gap = 0.02f * h;
+    const int font = static_cast<int>(std::floor(0.03f * h));
+    const float x = 0.5f * w - 0.1f * h;
+    const float top = 0.5f * h - 0.08f * h - gap - 0.5f * bh;
     struct Item {
         const char* name;
         const char* text;
@@ -57,12 +60,13 @@ void build_side_controls(Engine& engine, GameObject& canvas, GamePlay_manager& m
         Ref<GameObject>* button;
         Ref<GameObject>* label;
     };
+    // The companion first: the other two show only in full mode, so the shown ones leave no gap.
     const Item items[] = {
-        {"man_woman_btn", "Crawlix", 0.3f * h, &M::_Change_sprite, &manager.man_woman_btn,
+        {"player_team_btn", "Team mate", top, &M::player_team_click, nullptr, nullptr},
+        {"man_woman_btn", "Crawlix", top - (bh + gap), &M::_Change_sprite, &manager.man_woman_btn,
          &manager.man_woman_txt},
-        {"hide_border_btn", "Hide border", 0.19f * h, &M::_Hide_show_border, &manager.hide_border_btn,
-         &manager.hide_border_txt},
-        {"player_team_btn", "Team mate", 0.08f * h, &M::player_team_click, nullptr, nullptr},
+        {"hide_border_btn", "Hide border", top - 2.0f * (bh + gap), &M::_Hide_show_border,
+         &manager.hide_border_btn, &manager.hide_border_txt},
     };
     for (const Item& item : items) {
         // The companion follows the classic player only.

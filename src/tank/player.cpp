@@ -116,6 +116,7 @@ void player::layout() {
     kit::set_text(enemy_txt, "");
     life_txt = counter(e, "life img", art::icon_life, "life text", 0.2f, life_int);
     level_txt = counter(e, "level img", art::icon_level, " level text", 0.0f, level);
+    fit_field(e);
 }
 
 // Round loop
@@ -405,6 +406,7 @@ void player::zoom_small() {
 
 void player::resize_joystick() {
     layout_pad(engine());
+    fit_field(engine());
     set_pref_real(engine(), session::keys::kXRoot, x_root);
 }
 

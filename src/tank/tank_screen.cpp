@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kit/field_fit.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
@@ -40,24 +41,41 @@ void TankScreen::fit_screen(Engine& e) {
 
     e.camera().half_height = m_orth;
     e.camera().position = Vec3{13.0f - (S - 2.0f * R) * 0.5f / d, 13.0f, -10.0f};
-
-    if (GameObject* bg = e.find_any("background_all")) {
-        Vec2 natural{1.0f, 1.0f};
-        if (bg->sprite() && bg->sprite()->size.x > 0.0f && bg->sprite()->size.y > 0.0f)
-            natural = bg->sprite()->size;
-        bg->local_scale =
-            Vec3{m_orth * 4.0f * W / H / natural.x, m_orth * 2.2f / natural.y, bg->local_scale.z};
-    }
+    rule_camera_ = e.camera();
+    scale_backdrop(e);
 
     x_root = pref_real(e, session::keys::kXRoot);
     if (x_root < 0.1f * H)
         x_root = joystick_free / 2.0f;
+    // A size stored on a larger screen must not cover this one.
+    x_root = pad_size().kept(x_root);
 
     canvas_ = e.find_any("Default_Group");
     left = e.find_any("press_Left");
     right = e.find_any("press_Right");
     up = e.find_any("press_Up");
     down = e.find_any("press_Down");
+}
+
+void TankScreen::scale_backdrop(Engine& e) {
+    GameObject* bg = e.find_any("background_all");
+    if (!bg)
+        return;
+    const Camera& camera = e.camera();
+    const float half = camera.half_height;
+    Vec2 natural{1.0f, 1.0f};
+    if (bg->sprite() && bg->sprite()->size.x > 0.0f && bg->sprite()->size.y > 0.0f)
+        natural = bg->sprite()->size;
+    bg->local_scale = Vec3{half * 4.0f * wid / hei / natural.x, half * 2.2f / natural.y, bg->local_scale.z};
+    // It follows the view, which the fit may have moved off the field's middle.
+    bg->local_position = Vec3{camera.position.x, camera.position.y, bg->local_position.z};
+}
+
+void TankScreen::fit_field(Engine& e) {
+    const kit::FieldBounds field{{0.0f, 0.0f}, {kFieldSize, kFieldSize}};
+    if (!kit::fit_field(e, rule_camera_, field))
+        e.log().write("tank screen: the field does not fit beside the controls");
+    scale_backdrop(e);
 }
 
 kit::TopBarItem TankScreen::corner_button(const char* name, int column, int row, int picture,

@@ -7,6 +7,7 @@
 #include "kit/pad_size.h"
 #include "kit/top_bar.h"
 
+#include "platform/core/camera.h"
 #include "platform/core/life_token.h"
 #include "platform/core/math.h"
 
@@ -59,6 +60,9 @@ class TankScreen {
                         int value);
     /// Places and sizes the four direction buttons for `x_root`.
     void layout_pad(Engine& engine);
+    /// Fits the camera so the field shows whole in the room the shown controls leave (at most as large
+    /// as `fit_screen` shows it); call after the controls are placed or resized.
+    void fit_field(Engine& engine);
     /// The pad-size limits: from a fifth of the screen height (or half the free corner, if smaller) to
     /// two fifths (or half the free corner, if larger), in steps of a hundredth of the height.
     kit::PadSize pad_size() const;
@@ -68,8 +72,12 @@ class TankScreen {
     GameObject* canvas() const { return canvas_.get(); }
 
   private:
+    /// Sizes the backdrop to the camera's view and centres it there.
+    void scale_backdrop(Engine& engine);
+
     Ref<GameObject> canvas_;
-    float d_ = 0.0f;  ///< pixels per world unit
+    Camera rule_camera_;  ///< the camera as `fit_screen` sets it
+    float d_ = 0.0f;      ///< pixels per world unit
     float r_panel_ = 0.0f;
 };
 

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "app/runtime.h"
+#include "app/runtime_steps.h"
 #include "app/settings.h"
 #include "kit/board.h"
 #include "platform/core/engine.h"
@@ -49,21 +50,10 @@ class ScreenShapes : public ::testing::TestWithParam<Shape> {
 
     Engine& engine() { return runtime->engine(); }
 
-    void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i)
-            runtime->tick(kDt);
-    }
+    void run(float seconds) { test::run_for(*runtime, seconds, kDt); }
 
     /// A pointer press and release at the centre of the first shown object named `name`.
-    void tap(const std::string& name) {
-        GameObject* o = engine().find(name);
-        ASSERT_NE(o, nullptr) << name;
-        const Vec2 at = engine().screen_rect(*o).centre;
-        engine().input().queue(PointerEvent{PointerEventKind::down, 0, at});
-        runtime->tick(kDt);
-        engine().input().queue(PointerEvent{PointerEventKind::up, 0, at});
-        runtime->tick(kDt);
-    }
+    void tap(const std::string& name) { test::tap_centre(*runtime, name, kDt); }
 
     /// Draws the frame to "<what>_<shape>.png" in the test output folder and checks it.
     void check_screen(const std::string& what) {

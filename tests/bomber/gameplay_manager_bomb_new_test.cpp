@@ -54,7 +54,10 @@ class ManagerTest : public BomberTest {
 TEST_F(ManagerTest, TopBarBombButtonAndPadOnAn800By400Screen) {
     set_screen(800, 400);
     load_round(4);
-    EXPECT_EQ(engine.camera().half_height, 6.0f);
+    // The rules' size is 6 (10 x 400 / 800 is below 6); the view is widened from there until the field
+    // clears the pad and the bomb button.
+    EXPECT_GT(engine.camera().half_height, 6.0f);
+    EXPECT_LT(engine.camera().half_height, 7.0f);
     const float h = 32.0f;
     struct Item {
         const char* name;

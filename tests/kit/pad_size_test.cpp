@@ -48,5 +48,15 @@ TEST(PadSizeTest, ASizeThatIsNotANumberNeverChanges) {
     EXPECT_TRUE(std::isnan(size));
 }
 
+TEST(PadSizeTest, AStoredSizeIsKeptWithinTheLimits) {
+    const struct {
+        float size;
+        float kept;
+    } cases[] = {{150.0f, 150.0f}, {108.0f, 108.0f}, {216.0f, 216.0f},
+                 {648.0f, 216.0f}, {50.0f, 108.0f},  {std::numeric_limits<float>::quiet_NaN(), 108.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(kPad.kept(c.size), c.kept) << c.size;
+}
+
 }  // namespace
 }  // namespace kb::kit

@@ -259,6 +259,40 @@ TEST_F(DriverTest, DumpAndFindDescribeObjects) {
     EXPECT_TRUE(out.str().empty());
 }
 
+TEST_F(DriverTest, ScreenRectsAreWholePicturePixels) {
+    // A picture twice as tall as the screen: the screen sits in a band 270 pixels down.
+    world.engine.set_surface_size(960, 1080);
+    GameObject& crate = world.engine.create_object("crate");
+    crate.add_sprite("no_such_sheet", 0).size = {1.0f, 1.0f};
+    crate.local_scale = {2.0f, 1.0f, 1.0f};
+    crate.set_rotation(90);
+    struct Case {
+        const char* name;
+        Json rect;
+    };
+    const Case cases[] = {
+        {"left", {130.0, 640.0, 100.0, 100.0}},  // centre (180, 420) on the screen
+        {"Text", {730.0, 640.0, 100.0, 100.0}},  // stretched over its button
+        {"hidden", {430.0, 490.0, 100.0, 100.0}},
+        // Camera at the origin, 54 pixels a unit: 2 by 1 units turned upright.
+        {"crate", {453.0, 486.0, 54.0, 108.0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(std::string("find ") + c.name), 0) << err.str();
+        const Json line = only_line();
+        ASSERT_TRUE(line.contains("screen_rect")) << c.name;
+        ASSERT_EQ(line["screen_rect"].size(), 4u) << c.name;
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(line["screen_rect"][i].get<double>(), c.rect[i].get<double>(), 0.01)
+                << c.name << " " << i;
+    }
+    // A picture of an unknown sheet at its natural size has no known rect; an object without a sprite none.
+    ASSERT_EQ(run("find tank"), 0);
+    EXPECT_TRUE(only_line()["screen_rect"].is_null());
+    ASSERT_EQ(run("find counter"), 0);
+    EXPECT_FALSE(only_line().contains("screen_rect"));
+}
+
 TEST_F(DriverTest, SeveralFingersOnSeveralButtons) {
     ASSERT_EQ(run("press left 0\nstep 1\ntap fire 1\ntap fire 2\nclick Fire! 3"), 0) << err.str();
     Json c = counter();

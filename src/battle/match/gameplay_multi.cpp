@@ -154,6 +154,10 @@ void GamePlay_multi::start() {
         kit::add_volume_button(e, *board, board_style(), {-0.195f * W, 0.0f}, size, M);
         kit::add_touch_controls_button(e, *board, board_style(), {0.195f * W, 0.0f}, size, M);
     }
+
+    // The field shows whole in the room the controls leave.
+    field_camera_.keep_rule(e.camera());
+    field_camera_.fit(e);
 }
 
 void GamePlay_multi::update() {
@@ -243,10 +247,12 @@ void GamePlay_multi::_Restart() {
 
 void GamePlay_multi::zoom_big() {
     grow_pad(engine());
+    field_camera_.fit(engine());
 }
 
 void GamePlay_multi::zoom_small() {
     shrink_pad(engine());
+    field_camera_.fit(engine());
 }
 
 void GamePlay_multi::f_sound() {

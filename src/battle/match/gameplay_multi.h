@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bomber/field_camera.h"
 #include "bomber/round_state.h"
 #include "kit/pad_layout.h"
 #include "platform/core/behaviour.h"
@@ -81,6 +82,7 @@ class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::
     void show_result(const std::string& result, bool hide_select_level);
     bool gave_up_shown_ = false;
     Ref<GameObject> loading_text_;  // the waiting board's text
+    bomber::FieldCamera field_camera_;
 };
 
 }  // namespace kb::battle

@@ -1,10 +1,14 @@
 #include "platform/headless/headless_driver.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -14,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/numeric.h"
 #include "platform/core/utf8.h"
+#include "platform/render/picture_corners.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/preferences.h"
 #include "platform/services/service_bundle.h"
@@ -222,8 +227,44 @@ std::pair<float, float> HeadlessDriver::pointer_point(const Engine& engine, cons
     return {p.x, p.y};
 }
 
+namespace {
+
+/// `[x, y, w, h]` of the box around `corners` (screen pixels) on the whole picture.
+Json picture_rect(const Engine& engine, std::initializer_list<Vec2> corners) {
+    const Viewport view = engine.viewport();
+    float x0 = std::numeric_limits<float>::max(), y0 = x0;
+    float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
+    for (Vec2 c : corners) {
+        const Vec2 p = view.to_surface(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return Json::array({number(x0), number(y0), number(x1 - x0), number(y1 - y0)});
+}
+
+/// Where the object is drawn on the whole picture: a canvas element's rect, or the box around a world
+/// object's picture; null for a world object whose picture is unknown.
+Json screen_rect_of(const Engine& engine, const GameObject& o) {
+    if (o.ui()) {
+        const Engine::ScreenRect r = engine.screen_rect(o);
+        const Vec2 half = r.size * 0.5f;
+        return picture_rect(engine, {r.centre - half, r.centre + half});
+    }
+    // A sprite with a size of its own needs no registered sheet.
+    const bool sized = o.sprite()->size.x != 0.0f || o.sprite()->size.y != 0.0f;
+    const std::optional<Vec2> natural = sized ? Vec2{} : render::natural_picture_size(o);
+    if (!natural)
+        return Json(nullptr);
+    const std::array<Vec2, 4> w = render::picture_corners(o, *natural);
+    return picture_rect(engine, {engine.world_to_screen(w[0]), engine.world_to_screen(w[1]),
+                                 engine.world_to_screen(w[2]), engine.world_to_screen(w[3])});
+}
+
+}  // namespace
+
 Json HeadlessDriver::describe(const Engine& engine, const GameObject& o) {
-    (void)engine;
     Json j;
     j["name"] = o.name();
     j["tag"] = o.tag();
@@ -257,6 +298,8 @@ Json HeadlessDriver::describe(const Engine& engine, const GameObject& o) {
     }
     if (o.button())
         j["button"] = true;
+    if (o.ui() || o.sprite())
+        j["screen_rect"] = screen_rect_of(engine, o);
     return j;
 }
 

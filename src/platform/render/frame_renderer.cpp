@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/advert_card.h"
+#include "platform/render/picture_corners.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/services.h"
 
@@ -97,18 +98,13 @@ void FrameRenderer::draw_world_object(const Engine& engine, const GameObject& o,
     (void)engine;
     const Vec3 pos = o.position();
     const Vec3 scale = o.world_scale();
-    const float rot = o.rotation();
     if (const SpriteRenderer* sr = o.sprite(); sr && sr->enabled && sr->color.a > 0.0f) {
         SpriteSource src;
         if (resolve(o, src)) {
-            Vec2 size = (sr->size.x != 0.0f || sr->size.y != 0.0f) ? sr->size : src.natural_size;
-            Vec2 half{size.x * scale.x / 2.0f, size.y * scale.y / 2.0f};
-            // Corners top left, top right, bottom right, bottom left of the picture in the world.
-            const Vec2 local[4] = {
-                {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
+            const std::array<Vec2, 4> world = picture_corners(o, src.natural_size);
             SDL_FPoint corners[4];
             for (int i = 0; i < 4; ++i) {
-                Vec2 s = view.apply(pos.xy() + rotate_degrees(local[i], rot));
+                Vec2 s = view.apply(world[i]);
                 corners[i] = {s.x, s.y};
             }
             draw_quad(src, corners, sr->color, sr->flip_x, sr->flip_y);

@@ -55,7 +55,10 @@ TEST_F(MatchTest, OpensWaitingForTheMap) {
     for (const char* name : {"go_finish", "go_pause_board"})
         EXPECT_FALSE(shown(name)) << name;
     EXPECT_EQ(text_of(world.engine, "btn_level"), "Level 1");
-    EXPECT_FLOAT_EQ(world.engine.camera().half_height, 6.0f) << "max(10 H / W, 6) on 960 by 540";
+    // max(10 H / W, 6) on 960 by 540 is 6; the view is widened from there until the field clears the
+    // pad and the bomb button.
+    EXPECT_GT(world.engine.camera().half_height, 6.0f);
+    EXPECT_LT(world.engine.camera().half_height, 7.0f);
     EXPECT_EQ(match().player_1_bom_max, 2);
     EXPECT_EQ(match().player_2_bom_dai, 1);
     // The bomb button holds a larger copy of itself without a picture, named apart from it as in the
@@ -226,7 +229,7 @@ TEST_F(MatchTest, PadSizeGrowsAndShrinksWithinItsLimitsAndIsStored) {
     // Nothing stored: the pad takes its default size.
     world.prefs().set_real("x_root", 0.0f);
     open("play_multi");
-    const float half_height = world.engine.camera().half_height;
+    const float half_height = 6.0f;  // the rules' camera size on 960 by 540
     EXPECT_FLOAT_EQ(match().x_root, std::min(H / 2.0f, 480.0f - 7.0f * (H / 2.0f) / half_height));
 }
 

@@ -1,0 +1,16 @@
+#include "bomber/field_camera.h"
+
+#include "bomber/grid.h"
+#include "kit/field_fit.h"
+#include "platform/core/engine.h"
+
+namespace kb::bomber {
+
+void FieldCamera::fit(Engine& engine) const {
+    const kit::FieldBounds field{
+        {-0.5f, -0.5f}, {static_cast<float>(grid::cols) + 0.5f, static_cast<float>(grid::rows) + 0.5f}};
+    if (!kit::fit_field(engine, rule_, field))
+        engine.log().write("bomber screen: the field does not fit beside the controls");
+}
+
+}  // namespace kb::bomber
