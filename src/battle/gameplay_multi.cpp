@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/battle_widgets.h"
+#include "kit/help_board.h"
 #include "kit/pad_size.h"
 #include "kit/sound_switch.h"
 #include "kit/widgets.h"
@@ -118,7 +119,8 @@ void GamePlay_multi::start() {
                                            {"go_restart",
                                             "Restart",
                                             {0.0f, -0.1f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}})
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart),
+                                            kit::KeyRole::first}}})
             .panel;
     if (GameObject* board = go_finish.get()) {
         go_win_loose = board->find_child("go_win_loose");
@@ -162,8 +164,15 @@ void GamePlay_multi::start() {
                                            {"go_cancel",
                                             "Cancel",
                                             {0.0f, -0.2f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
+                                            kit::click_handler(*this, &GamePlay_multi::f_cancel),
+                                            kit::KeyRole::first_and_back}}})
             .panel;
+    if (GameObject* board = go_pause_board.get())
+        kit::add_help(e, *board, "go_pause",
+                      "Arrows or W A S D, the joystick, or the gamepad's d-pad or stick: walk\n"
+                      "Space or Z, the bomb button, or gamepad A: put a bomb\n\n"
+                      "Catch the other player in a blast; keep out of theirs and the enemies.\n"
+                      "Play goes on on both devices while a board is up.");
 }
 
 void GamePlay_multi::update() {

@@ -16,9 +16,12 @@ void close_pause(Engine& engine, GameObject* board) {
 }
 
 void bind_pause_keys(Engine& engine, const char* open_control, const char* close_control) {
-    bind_keys(
-        engine,
-        {{"Escape", open_control}, {"P", open_control}, {"Escape", close_control}, {"P", close_control}});
+    bind_keys(engine, {{"Escape", open_control},
+                       {"P", open_control},
+                       {pad_keys::kStart, open_control},
+                       {"Escape", close_control},
+                       {"P", close_control},
+                       {pad_keys::kStart, close_control}});
 }
 
 }  // namespace kb::kit

@@ -12,9 +12,9 @@ namespace kb::kit {
 void open_pause(Engine& engine, GameObject* board);
 /// Hides `board` (may be null) and lets time run again (time scale 1).
 void close_pause(Engine& engine, GameObject* board);
-/// Binds Escape and P to the control that opens the pause board and to the one on the board that closes
-/// it. A key reaches only a control a touch could reach, so with the board down they open it, with the
-/// board up they close it.
+/// Binds Escape, P and gamepad Start to the control that opens the pause board and to the one on the board
+/// that closes it. A key reaches only a control a touch could reach, so with the board down they open it,
+/// with the board up they close it.
 void bind_pause_keys(Engine& engine, const char* open_control, const char* close_control);
 
 }  // namespace kb::kit

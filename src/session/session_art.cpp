@@ -20,7 +20,7 @@ void register_art() {
                  128,
                  128,
                  100.0f,
-                 32,
+                 33,
                  8,
                  paint::ui_picture,
                  {"blue button",   "green button",  "orange button", "board",        "up",
@@ -29,7 +29,7 @@ void register_art() {
                   "egg game",      "maze game",     "level tile",    "locked level", "star",
                   "heart",         "close",         "home",          "replay",       "next",
                   "play",          "Kabloom logo",  "Wheelzo logo",  "dim",          "white",
-                  "reward video",  "pause"}});
+                  "reward video",  "pause",         "key focus"}});
     r.add_sheet({std::string(field_backdrop_sheet),
                  256,
                  256,

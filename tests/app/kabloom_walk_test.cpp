@@ -296,7 +296,8 @@ TEST_P(EveryButtonTest, RandomTouchesAndKeysKeepTheProgramSound) {
         SCOPED_TRACE(std::string(s.name) + ", seed " + std::to_string(seed));
         KabloomOutcome o = run_kabloom(dir, script, static_cast<int>(seed));
         expect_clean(o);
-        EXPECT_EQ(o.screens().size(), 1u);
+        // Escape on Home and a press on the quit board's Quit end the program before the last lines.
+        EXPECT_LE(o.screens().size(), 1u);
     }
 }
 

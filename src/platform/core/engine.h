@@ -113,6 +113,18 @@ class Engine {
     /// over the control, the control not taking touches) blocks the key. Cleared on every scene load.
     void bind_key(const std::string& key, const std::string& control_name);
     const std::multimap<std::string, std::string>& key_bindings() const { return key_bindings_; }
+    /// Sees every key change (repeats dropped) before the bindings do; returning true takes the key: no
+    /// binding hears it and `Input` hides it from this frame's key tests. Cleared on every scene load.
+    void set_key_handler(std::function<bool(const KeyEvent&)> handler) { key_handler_ = std::move(handler); }
+    /// True when a touch on the middle of `control` would reach it (it is shown and nothing lies over it).
+    bool reaches(const GameObject& control) const;
+    /// Works `control`'s button as a finger tapping its middle would: press, release and click (with the
+    /// click sound). Nothing for an object without a button.
+    void tap(GameObject& control);
+
+    /// Asks the front end to end the program after this frame, as closing the window does.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
 
     /// The interface clip played whenever a button's click handler runs (by pointer or key), empty for
     /// none. Controls worked by press and release alone (a direction pad, a fire button) stay silent.
@@ -231,6 +243,8 @@ class Engine {
     std::string scene_name_;
     std::string screen_name_;
     std::multimap<std::string, std::string> key_bindings_;
+    std::function<bool(const KeyEvent&)> key_handler_;
+    bool quit_requested_ = false;
     /// Which button each pointer pressed, for its release and click.
     std::map<int, Ref<GameObject>> pointer_targets_;
 };

@@ -56,11 +56,19 @@ Input::Applied Input::begin_frame() {
             }
         } else if (held_.erase(e.key) > 0) {
             released_.insert(e.key);
+            taken_.erase(e.key);
             changes.push_back(std::move(e));
         }
     }
     applied.keys = std::move(changes);
     return applied;
+}
+
+void Input::take(const std::string& key) {
+    pressed_.erase(key);
+    released_.erase(key);
+    if (held_.count(key) > 0)
+        taken_.insert(key);
 }
 
 }  // namespace kb
