@@ -214,7 +214,7 @@ void KeyNavigator::place_frame() {
     // The frame is the button's child, so a press on it is a press on the button.
     if (frame->parent() != button)
         frame->set_parent(button, false);
-    frame->sprite()->slice_pixels = std::max(3.0f, std::round(0.008f * engine().screen().height));
+    frame->sprite()->slice_pixels = std::max(4.0f, std::round(0.014f * engine().screen().height));
     frame->set_active(true);
 }
 
