@@ -58,6 +58,12 @@ bool listed(const std::vector<GameObject*>& buttons, const GameObject* o) {
 KeyNavigator& KeyNavigator::of(Engine& engine) {
     if (KeyNavigator* n = instances.get(); n != nullptr && &n->engine() == &engine)
         return *n;
+    // `instances` may name another engine's (tests run two worlds side by side).
+    if (KeyNavigator* n = engine.find_behaviour<KeyNavigator>()) {
+        instances.clear();
+        instances.make(n);
+        return *n;
+    }
     KeyNavigator& n = engine.create_object("key_navigator").add<KeyNavigator>();
     // Taken at once, not in `awake`: a scene builder may ask again before its objects wake.
     instances.clear();
@@ -107,6 +113,12 @@ std::vector<GameObject*> KeyNavigator::buttons_in(const GameObject* panel) const
 }
 
 KeyNavigator::Scope KeyNavigator::scope() const {
+    // In play, with no board up and no menu, nothing needs the drawing order.
+    const bool any_shown = std::any_of(boards_.begin(), boards_.end(), [](const Board& b) {
+        return b.panel.get() != nullptr && b.panel->active_in_hierarchy();
+    });
+    if (!any_shown && !menu_)
+        return {};
     // The topmost shown board with a button a key can reach; boards drawn later lie above.
     const std::vector<GameObject*> order = engine().canvas_order();
     const Board* top = nullptr;

@@ -262,5 +262,27 @@ TEST_F(KeyNavigatorTest, F1OpensTheControlsBoardFromPlayThroughThePauseControl) 
     EXPECT_EQ(clicks["go_on"], 0);
 }
 
+TEST(KeyNavigatorEngines, TwoEnginesSideBySideEachKeepOneNavigator) {
+    Engine a, b;
+    auto board = [](Engine& e, const char* name) {
+        return build_board(e, nullptr, plain_style(),
+                           {.name = name,
+                            .size = {300.0f, 200.0f},
+                            .button_size = {100.0f, 40.0f},
+                            .buttons = {{std::string(name) + "_ok", "OK", {0.0f, 0.0f}, [] {}}}})
+            .panel;
+    };
+    board(a, "first");
+    board(b, "other");
+    GameObject* later = board(a, "later");
+    int navigators = 0;
+    for (const GameObject* o : a.objects())
+        navigators += o->name() == "key_navigator" ? 1 : 0;
+    EXPECT_EQ(navigators, 1);
+    later->set_active(true);
+    a.frame(kDt);
+    EXPECT_EQ(KeyNavigator::of(a).highlighted(), later->find_child("later_ok"));
+}
+
 }  // namespace
 }  // namespace kb::kit
