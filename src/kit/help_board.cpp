@@ -61,7 +61,7 @@ GameObject* add_help(Engine& engine, GameObject& pause_panel, const char* pause_
         ok->button()->on_click = [board] { show(board, false); };
     if (GameObject* open = pause_panel.find_child("btn_help"))
         open->button()->on_click = [board] { show(board, true); };
-    KeyNavigator::of(engine).set_help(pause_control, "btn_help");
+    KeyNavigator::of(engine).set_help(pause_control, "btn_help", *help.panel);
     return help.panel;
 }
 

@@ -92,9 +92,10 @@ void KeyNavigator::set_menu(std::string first, std::string back) {
     menu_back_ = std::move(back);
 }
 
-void KeyNavigator::set_help(std::string pause, std::string help) {
+void KeyNavigator::set_help(std::string pause, std::string help, GameObject& board) {
     help_pause_ = std::move(pause);
     help_ = std::move(help);
+    help_board_ = &board;
 }
 
 std::vector<GameObject*> KeyNavigator::buttons_in(const GameObject* panel) const {
@@ -259,6 +260,10 @@ void KeyNavigator::step(const Scope& s, Vec2 direction) {
 bool KeyNavigator::help() {
     if (help_.empty())
         return false;
+    if (GameObject* board = help_board_.get(); board != nullptr && board->active_in_hierarchy()) {
+        board->set_active(false);
+        return true;
+    }
     GameObject* button = engine().find(help_);
     if (button == nullptr || !engine().reaches(*button)) {
         GameObject* pause = help_pause_.empty() ? nullptr : engine().find(help_pause_);

@@ -34,9 +34,10 @@ class KeyNavigator : public Behaviour {
     /// looked up as keys arrive (menus build rows late): `first` is highlighted first (empty, or not shown:
     /// the top left button), `back` is what Escape taps (empty: none).
     void set_menu(std::string first, std::string back);
-    /// F1 and gamepad Back tap `help` (the "?" of the pause board) when a touch could; otherwise they tap
-    /// `pause` (the control that opens the pause board, which may refuse) and then `help`.
-    void set_help(std::string pause, std::string help);
+    /// F1 and gamepad Back close `board` (the controls board) while it is shown, and otherwise tap `help`
+    /// (the "?" of the pause board) when a touch could, or else `pause` (the control that opens the pause
+    /// board, which may refuse) and then `help`.
+    void set_help(std::string pause, std::string help, GameObject& board);
 
     /// The highlighted button, or null when keys go to the game.
     GameObject* highlighted() const { return highlight_.get(); }
@@ -76,6 +77,7 @@ class KeyNavigator : public Behaviour {
     bool menu_ = false;
     std::string menu_first_, menu_back_;
     std::string help_pause_, help_;
+    Ref<GameObject> help_board_;
     Ref<GameObject> highlight_;
     Ref<GameObject> scope_panel_;
     bool scope_taken_ = false;

@@ -249,6 +249,11 @@ TEST_F(KeyNavigatorTest, F1OpensTheControlsBoardFromPlayThroughThePauseControl) 
     EXPECT_TRUE(pause.active_self());
     EXPECT_TRUE(help->active_self());
     EXPECT_EQ(highlighted(), "help_ok");
+    key("F1");
+    EXPECT_FALSE(help->active_self()) << "F1 again closes it";
+    EXPECT_TRUE(pause.active_self());
+    key("F1");
+    ASSERT_TRUE(help->active_self()) << "and from the pause board opens it";
     key("Escape");
     EXPECT_FALSE(help->active_self()) << "Escape closes the controls board";
     EXPECT_TRUE(pause.active_self()) << "back on the pause board";
