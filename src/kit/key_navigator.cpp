@@ -181,7 +181,8 @@ GameObject* KeyNavigator::settle(const Scope& s) {
     }
     const bool same_scope = scope_taken_ && scope_panel_.get() == s.panel;
     GameObject* h = highlight_.get();
-    if (!same_scope) {
+    if (!same_scope || !moved_) {
+        moved_ = moved_ && same_scope;
         h = s.first;
     } else if (!listed(s.buttons, h)) {
         // The highlighted button went away (scrolled out, hidden): the nearest one takes over.
@@ -253,8 +254,10 @@ void KeyNavigator::step(const Scope& s, Vec2 direction) {
             best = o;
         }
     }
-    if (best != nullptr)
+    if (best != nullptr) {
+        moved_ = true;
         move_to(best);
+    }
 }
 
 bool KeyNavigator::help() {
@@ -300,6 +303,7 @@ bool KeyNavigator::act(const std::string& key) {
             engine().input().key_held("Left Shift") || engine().input().key_held("Right Shift");
         const auto at = std::find(s.buttons.begin(), s.buttons.end(), h) - s.buttons.begin();
         const auto n = static_cast<std::ptrdiff_t>(s.buttons.size());
+        moved_ = true;
         move_to(s.buttons[static_cast<std::size_t>((at + (backwards ? n - 1 : 1)) % n)]);
         return true;
     }

@@ -81,6 +81,9 @@ class KeyNavigator : public Behaviour {
     Ref<GameObject> highlight_;
     Ref<GameObject> scope_panel_;
     bool scope_taken_ = false;
+    /// A key moved the highlight in this scope; until then it follows the scope's first button (a menu's
+    /// rows may appear after its back button).
+    bool moved_ = false;
     Vec2 last_centre_;
     Ref<GameObject> frame_;
     /// Keys whose press was taken here: their release is taken too.

@@ -195,6 +195,21 @@ TEST_F(KeyNavigatorTest, AMenuStartsTopLeftAndPassesOnArrowsThatFindNoButton) {
     EXPECT_EQ(clicks["lower"] + clicks["left"], 1);
 }
 
+TEST_F(KeyNavigatorTest, AMenuWhoseRowsComeLateHighlightsItsFirstRowOnceItIsThere) {
+    make_button(engine, "back", &canvas, {-400.0f, 220.0f}, {100.0f, 40.0f}, 0, "Back", 20, count("back"));
+    KeyNavigator::of(engine).set_menu("play", "back");
+    engine.frame(kDt);
+    EXPECT_EQ(highlighted(), "back") << "the only button so far";
+    make_button(engine, "play", &canvas, {0.0f, 0.0f}, {200.0f, 60.0f}, 0, "Play", 20, count("play"));
+    make_button(engine, "more", &canvas, {0.0f, -100.0f}, {200.0f, 60.0f}, 0, "More", 20, count("more"));
+    engine.frame(kDt);
+    EXPECT_EQ(highlighted(), "play");
+    key("Down");
+    EXPECT_EQ(highlighted(), "more");
+    engine.frame(kDt);
+    EXPECT_EQ(highlighted(), "more") << "once moved by a key, the highlight stays where the player put it";
+}
+
 TEST_F(KeyNavigatorTest, TheFrameDrawsOnTheHighlightedButtonAndTakesItsPresses) {
     GameObject& board = four_buttons(&canvas);
     board.set_active(true);
