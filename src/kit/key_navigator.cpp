@@ -100,14 +100,15 @@ void KeyNavigator::set_help(std::string pause, std::string help, GameObject& boa
 
 std::vector<GameObject*> KeyNavigator::buttons_in(const GameObject* panel) const {
     std::vector<GameObject*> out;
-    for (GameObject* o : engine().canvas_order()) {
+    const std::vector<GameObject*> order = engine().canvas_order();
+    for (GameObject* o : order) {
         const Button* b = o->button();
         // A button that does nothing when clicked (a backdrop, a pad arrow) is no choice.
         if (b == nullptr || !b->interactable || !b->on_click || o->is_destroyed())
             continue;
         if (panel != nullptr && !inside(*o, panel))
             continue;
-        if (engine().reaches(*o))
+        if (engine().reaches(*o, order))
             out.push_back(o);
     }
     return out;

@@ -417,8 +417,7 @@ void Engine::bind_key(const std::string& key, const std::string& control_name) {
     key_bindings_.emplace(key, control_name);
 }
 
-GameObject* Engine::button_at(Vec2 pixel) const {
-    auto order = canvas_order();
+GameObject* Engine::button_at(Vec2 pixel, const std::vector<GameObject*>& order) const {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         if (!o->button() && !o->sprite())
@@ -473,12 +472,12 @@ void Engine::click(Button& button) {
     handler();
 }
 
-bool Engine::reaches(const GameObject& control) const {
+bool Engine::reaches(const GameObject& control, const std::vector<GameObject*>& order) const {
     if (!control.active_in_hierarchy())
         return false;
     // Whatever would take a touch on the middle from the control and its own parts (a board drawn over
     // it, the control not taking touches) stands in the way.
-    for (GameObject* p = button_at(screen_rect(control).centre); p != nullptr; p = p->parent_) {
+    for (GameObject* p = button_at(screen_rect(control).centre, order); p != nullptr; p = p->parent_) {
         if (p == &control)
             return true;
     }

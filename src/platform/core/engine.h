@@ -117,7 +117,9 @@ class Engine {
     /// binding hears it and `Input` hides it from this frame's key tests. Cleared on every scene load.
     void set_key_handler(std::function<bool(const KeyEvent&)> handler) { key_handler_ = std::move(handler); }
     /// True when a touch on the middle of `control` would reach it (it is shown and nothing lies over it).
-    bool reaches(const GameObject& control) const;
+    bool reaches(const GameObject& control) const { return reaches(control, canvas_order()); }
+    /// The same against `order`, this frame's `canvas_order()`, for a caller that tests many controls.
+    bool reaches(const GameObject& control, const std::vector<GameObject*>& order) const;
     /// Works `control`'s button as a finger tapping its middle would: press, release and click (with the
     /// click sound). Nothing for an object without a button.
     void tap(GameObject& control);
@@ -207,7 +209,8 @@ class Engine {
     void remove_destroyed();
     void apply_scene_load();
     void remove_object(GameObject* object);
-    GameObject* button_at(Vec2 pixel) const;
+    GameObject* button_at(Vec2 pixel) const { return button_at(pixel, canvas_order()); }
+    GameObject* button_at(Vec2 pixel, const std::vector<GameObject*>& order) const;
     /// Plays the click sound, then runs the button's click handler.
     void click(Button& button);
     void collect_canvas(GameObject* o, std::vector<GameObject*>& out) const;
