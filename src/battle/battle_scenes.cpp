@@ -12,6 +12,7 @@
 #include "battle/match/real_round/player_1_gen_stone.h"
 #include "bomber/bomber_art.h"
 #include "bomber/bomber_templates.h"
+#include "kit/key_navigator.h"
 #include "kit/pause_board.h"
 #include "kit/touch_controls_view.h"
 #include "kit/widgets.h"
@@ -121,13 +122,13 @@ GameObject& pointer(Engine& engine) {
 void build_lobby_scene(Engine& engine) {
     make_default_parent(engine);
     engine.create_object("multi_list_battle").add<multi_list_battle>();
-    kit::bind_keys(engine, {{"Escape", "go_home"}});
+    kit::KeyNavigator::of(engine).set_menu("go_1", "go_home");
 }
 
 void build_level_list_scene(Engine& engine) {
     make_default_parent(engine);
     engine.create_object("multi_list_level").add<multi_list_level>();
-    kit::bind_keys(engine, {{"Escape", "go_home"}});
+    kit::KeyNavigator::of(engine).set_menu("go_1", "go_home");
 }
 
 void build_player1_match_scene(Engine& engine) {

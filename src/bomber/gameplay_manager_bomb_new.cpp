@@ -9,6 +9,7 @@
 #include "bomber/bomber_templates.h"
 #include "kit/board.h"
 #include "kit/device_rows.h"
+#include "kit/help_board.h"
 #include "kit/pad_size.h"
 #include "kit/pause_board.h"
 #include "kit/top_bar.h"
@@ -153,6 +154,17 @@ void GamePlay_manager_bomb_new::show_score(int score) {
     set_text(score_txt, "score " + std::to_string(score));
 }
 
+namespace {
+
+/// What the bomber's controls board says.
+constexpr const char* kControls =
+    "Arrows or W A S D, the pad, or the gamepad's d-pad or stick: walk\n"
+    "Space or Z, the bomb button, or gamepad A: put a bomb\n\n"
+    "Blast every enemy and the gate opens (it hides under a brick).\n"
+    "Walk into the open gate before the clock runs out.";
+
+}  // namespace
+
 // Layout --------------------------------------------------------------------------------------------------
 
 void GamePlay_manager_bomb_new::layout() {
@@ -212,23 +224,34 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
         Ref<GameObject>* field;
         kit::Board board;
     } boards[] = {
-        {&gameOver, board("gameOver", {title("YOU LOOSE!", {0, 0.26f * hei}, title_font)},
-                          {{"win go_next", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
-                           {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
-                           {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
+        {&gameOver,
+         board("gameOver", {title("YOU LOOSE!", {0, 0.26f * hei}, title_font)},
+               {{"win go_next", "Restart", {0, 0.08f * hei}, on(&M::f_restart), kit::KeyRole::first},
+                {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
         {&rewardHelp_board,
          board("rewardHelp_board", {title("Watch video to get 1 life", {0, 0.1f * hei}, b)},
-               {{"reward Cancel", "Cancel", {-0.2f * hei, -0.1f * hei}, on(&M::_Reward_Help_NO)},
-                {"reward Cancel", "OK", {0.2f * hei, -0.1f * hei}, on(&M::_Reward_Help)}})},
-        {&gameWin, board("gameWin", {title("YOU WIN!", {0, 0.26f * hei}, title_font)},
-                         {{"win go_next", "Next Level", {0, 0.08f * hei}, on(&M::f_next)},
-                          {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
-                          {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
-        {&setting, board("setting", {},
-                         {{"go_continue", "Continue", {0, 0.24f * hei}, on(&M::f_cancel)},
-                          {"go_restart_p", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
-                          {"go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
-                          {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
+               {{"reward Cancel",
+                 "Cancel",
+                 {-0.2f * hei, -0.1f * hei},
+                 on(&M::_Reward_Help_NO),
+                 kit::KeyRole::back},
+                {"reward Cancel",
+                 "OK",
+                 {0.2f * hei, -0.1f * hei},
+                 on(&M::_Reward_Help),
+                 kit::KeyRole::first}})},
+        {&gameWin,
+         board("gameWin", {title("YOU WIN!", {0, 0.26f * hei}, title_font)},
+               {{"win go_next", "Next Level", {0, 0.08f * hei}, on(&M::f_next), kit::KeyRole::first},
+                {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
+        {&setting,
+         board("setting", {},
+               {{"go_continue", "Continue", {0, 0.24f * hei}, on(&M::f_cancel), kit::KeyRole::first_and_back},
+                {"go_restart_p", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
+                {"go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
     };
     const kit::BoardStyle style = board_style();
     for (const auto& [field, shape] : boards) {
@@ -241,6 +264,8 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
     const Vec2 size{0.27f * wid, 0.08f * hei};
     kit::add_volume_button(engine(), *setting.get(), style, {-0.145f * wid, -0.345f * hei}, size, b);
     kit::add_touch_controls_button(engine(), *setting.get(), style, {0.145f * wid, -0.345f * hei}, size, b);
+    if (GameObject* board = setting.get())
+        kit::add_help(engine(), *board, "go_setting", kControls);
 }
 
 void GamePlay_manager_bomb_new::write_state(nlohmann::json& out) const {

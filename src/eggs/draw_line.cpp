@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "eggs/egg_grid.h"
+#include "eggs/egg_shooter.h"
 #include "eggs/egg_support.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -30,8 +31,15 @@ void Draw_line::update() {
         line->enabled = false;
         return;
     }
-    if (!aiming)
+    if (!aiming) {
+        if (!shooter_)
+            shooter_ = engine().find_behaviour<EggShooter>();
+        const EggShooter* s = shooter_.get();
+        line->enabled = s != nullptr && s->key_aim_shown;
+        if (line->enabled)
+            line->points = {grid::shooting_position, s->key_aim_point()};
         return;
+    }
     Vec2 finger = engine().screen_to_world(input.primary().position);
     if (finger.y > 5.0f && finger.y < 31.0f) {
         line->points = {grid::shooting_position, finger};

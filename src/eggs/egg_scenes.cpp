@@ -13,6 +13,7 @@
 #include "eggs/game_play_controller.h"
 #include "kit/board.h"
 #include "kit/device_rows.h"
+#include "kit/help_board.h"
 #include "kit/pause_board.h"
 #include "kit/top_bar.h"
 #include "kit/widgets.h"
@@ -200,8 +201,17 @@ void aiming_line(Engine& engine) {
     line.add<Draw_line>();
 }
 
-void bind_pause_keys(Engine& engine) {
+/// The pause keys, and the controls board on the settings board.
+void bind_pause_keys(Engine& engine, GameObject* setting, const char* goal) {
     kit::bind_pause_keys(engine, "btnPause", "btnsetting_Resume");
+    if (setting == nullptr)
+        return;
+    kit::add_help(engine, *setting, "btnPause",
+                  std::string("Left and Right, or the gamepad's stick or d-pad: aim\n"
+                              "Space, Up or gamepad A: shoot    Or touch the field and let go\n\n"
+                              "Make a group of three or more of one colour: it pops,\n"
+                              "and the eggs left hanging fall.\n") +
+                      goal);
 }
 
 struct Boards {
@@ -224,7 +234,7 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
         engine, &canvas, style,
         egg_board("gameOver", {460.0f, 400.0f},
                   {{"txtGameOver", "Game Over", {0.0f, 150.0f}, {420.0f, 60.0f}, 44}},
-                  {{"btnNewgame", "New Game", {0.0f, -40.0f}, [&c] { c.Restart(); }},
+                  {{"btnNewgame", "New Game", {0.0f, -40.0f}, [&c] { c.Restart(); }, kit::KeyRole::first},
                    {"btnMainMenu", "Main Menu", {0.0f, -115.0f}, [&c] { c.GoMainMenu(); }}}));
     b.gameOver = over.panel;
     c.btnNewgame = over.buttons[0];
@@ -232,10 +242,11 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
 
     kit::BuiltBoard reward = kit::build_board(
         engine, &canvas, style,
-        egg_board("rewardHelp_board", {460.0f, 320.0f},
-                  {{"lblWatchVideo", "Watch a video to keep playing?", {0.0f, 80.0f}, {420.0f, 100.0f}, 26}},
-                  {{"btnWatchVideo", "Watch Video", {0.0f, -30.0f}, [&c] { c.Reward_Help(); }},
-                   {"btnCancel", "Cancel", {0.0f, -105.0f}, [&c] { c.Reward_Help_NO(); }}}));
+        egg_board(
+            "rewardHelp_board", {460.0f, 320.0f},
+            {{"lblWatchVideo", "Watch a video to keep playing?", {0.0f, 80.0f}, {420.0f, 100.0f}, 26}},
+            {{"btnWatchVideo", "Watch Video", {0.0f, -30.0f}, [&c] { c.Reward_Help(); }, kit::KeyRole::first},
+             {"btnCancel", "Cancel", {0.0f, -105.0f}, [&c] { c.Reward_Help_NO(); }, kit::KeyRole::back}}));
     b.rewardHelp_board = reward.panel;
     c.lblWatchVideo = reward.labels[0];
     c.btnWatchVideo = reward.buttons[0];
@@ -244,7 +255,11 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
     kit::BuiltBoard setting = kit::build_board(
         engine, &canvas, style,
         egg_board("setting", {420.0f, 440.0f}, {},
-                  {{"btnsetting_Resume", "Resume", {0.0f, 120.0f}, [&c] { c.Resume(); }},
+                  {{"btnsetting_Resume",
+                    "Resume",
+                    {0.0f, 120.0f},
+                    [&c] { c.Resume(); },
+                    kit::KeyRole::first_and_back},
                    {"btnsetting_Newbgame", "New Game", {0.0f, 45.0f}, [&c] { c.Restart(); }},
                    {"btnsetting_MainMenu", "Main Menu", {0.0f, -30.0f}, [&c] { c.GoMainMenu(); }},
                    {"btnsetting_Symbols", egg_symbols_label(egg_symbols_on(engine)), {0.0f, -105.0f}, [&c] {
@@ -325,7 +340,7 @@ void build_game_play(Engine& engine) {
         c.end_score_text = scores.labels[1];
         c.best_score_text = scores.labels[3];
     }
-    bind_pause_keys(engine);
+    bind_pause_keys(engine, b.setting, "Keep the eggs from reaching the bottom.");
 }
 
 void build_bando_play(Engine& engine) {
@@ -372,7 +387,7 @@ void build_bando_play(Engine& engine) {
         kit::spread_rows(*b.setting, {c.btnsetting_Resume, c.btnsetting_Newbgame, c.btnsetting_MainMenu,
                                       c.btnsetting_SelectLevel, c.btnsetting_Symbols, b.volume});
     }
-    bind_pause_keys(engine);
+    bind_pause_keys(engine, b.setting, "Clear every egg to pass the level.");
 }
 
 void build_bando_menu_part(Engine& engine) {

@@ -21,6 +21,13 @@ namespace {
 /// along the same line so that it cannot overflow while the egg is frozen or flies for long.
 constexpr float kMaxTargetDistance = 1000.0f;
 
+/// The keys turn the aim this fast (degrees per second), within these angles from the rightward
+/// direction, so a shot always rises; their aiming point lies this far from the launcher.
+constexpr float kKeyTurnRate = 75.0f;
+constexpr float kKeyAngleMin = 10.0f;
+constexpr float kKeyAngleMax = 170.0f;
+constexpr float kKeyAimReach = 10.0f;
+
 Vec2 grid_point(Vec2 world) {
     return {world.x, static_cast<float>(grid::v_of_world_y(world.y))};
 }
@@ -57,28 +64,53 @@ void EggShooter::update() {
         on_control = touch_on_control_ || over_control(engine(), release->position);
         touch_on_control_ = false;
     }
-    if (release != nullptr && !on_control && release_allowed()) {
-        start_play = true;
-        EggController* c = controller();
-        if (c != nullptr && c->isLive == 1) {
-            Vec2 aim = engine().screen_to_world(release->position);
-            if (aim.y < 28.0f && aim.y > shooting_position.y) {
-                on_aim_release();
-                if (game_object().position().y == shooting_position.y) {
-                    engine().audio().play(buttonClick);
-                    colide_left = false;
-                    colider_status = true;
-                    root = shooting_position;
-                    root_temp = shooting_position;
-                    _target = aim;
-                    _move = true;
-                    on_shot_start();
-                }
-            }
-        }
-    }
+    if (pressed_pointer(input) != nullptr)
+        key_aim_shown = false;
+    const bool key_shot = key_step();
+    if (release != nullptr && !on_control && release_allowed())
+        release_at(engine().screen_to_world(release->position));
+    else if (key_shot)
+        release_at(key_aim_point());
     if (_move)
         moveToPoint();
+}
+
+bool EggShooter::key_step() {
+    const Input& input = engine().input();
+    if (!release_allowed() || engine().time().time_scale <= 0.0f)
+        return false;
+    const int turn = (input.key_held("Left") ? 1 : 0) - (input.key_held("Right") ? 1 : 0);
+    if (turn != 0)
+        key_aim_shown = true;
+    key_angle = std::clamp(key_angle + static_cast<float>(turn) * kKeyTurnRate * engine().time().delta_time,
+                           kKeyAngleMin, kKeyAngleMax);
+    const bool shot = input.key_pressed("Space") || input.key_pressed("Up");
+    if (shot)
+        key_aim_shown = true;
+    return shot;
+}
+
+Vec2 EggShooter::key_aim_point() const {
+    const float a = key_angle * 3.14159265f / 180.0f;
+    return shooting_position + Vec2{std::cos(a), std::sin(a)} * kKeyAimReach;
+}
+
+void EggShooter::release_at(Vec2 aim) {
+    start_play = true;
+    EggController* c = controller();
+    if (c == nullptr || c->isLive != 1 || !(aim.y < 28.0f && aim.y > shooting_position.y))
+        return;
+    on_aim_release();
+    if (game_object().position().y != shooting_position.y)
+        return;
+    engine().audio().play(buttonClick);
+    colide_left = false;
+    colider_status = true;
+    root = shooting_position;
+    root_temp = shooting_position;
+    _target = aim;
+    _move = true;
+    on_shot_start();
 }
 
 void EggShooter::moveToPoint() {
@@ -292,7 +324,7 @@ void EggShooter::write_common_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, ballsSprites);
     out["ballFall"] = static_cast<int>(ballFall.size());
     KB_STATE_FIELDS(out, score_ball_line, score_ball_fall, ball_boom_anim, ball_fall_spawner, buttonClick,
-                    breakEgg);
+                    breakEgg, key_angle, key_aim_shown);
     out["name"] = game_object().name();
 }
 

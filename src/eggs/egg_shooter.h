@@ -72,6 +72,10 @@ class EggShooter : public Behaviour {
     /// Fire and pop sounds.
     std::string buttonClick = "Sounds/shoot";
     std::string breakEgg = "Sounds/pop";
+    /// The keys' aim: degrees from the rightward direction, turned by Left and Right (and the stick).
+    float key_angle = 90.0f;
+    /// A key has aimed or shot since the last touch, so the aiming line follows the keys' aim.
+    bool key_aim_shown = false;
 
     void awake() override;
     void start() override;
@@ -101,6 +105,11 @@ class EggShooter : public Behaviour {
 
     /// Lands as a contact with `other` would ("ball" tile, or null for the bar). For tests and the bot.
     void land(GameObject* tile);
+    /// The release of an aim at `aim` (world units), from a touch or the keys: the round is under way, and
+    /// while playing, an aim above the launcher and below the wall line fires the waiting egg towards it.
+    void release_at(Vec2 aim);
+    /// A point on the keys' aiming line, above the launcher and below the wall line.
+    Vec2 key_aim_point() const;
 
   protected:
     virtual EggGridOwner* grid_owner() const = 0;
@@ -130,6 +139,10 @@ class EggShooter : public Behaviour {
     void write_common_state(nlohmann::json& out) const;
 
   private:
+    /// Turns the keys' aim by the held Left and Right; true when Space or Up asks for a shot. Nothing
+    /// while the game is paused.
+    bool key_step();
+
     /// The touch being held began on a button or a board.
     bool touch_on_control_ = false;
 };

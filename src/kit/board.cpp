@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/key_navigator.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 
@@ -79,6 +80,16 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
         if (o->button())
             o->button()->on_click = b.on_click;
     }
+    GameObject* first = nullptr;
+    GameObject* back = nullptr;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const KeyRole role = buttons[i].keys;
+        if (first == nullptr && (role == KeyRole::first || role == KeyRole::first_and_back))
+            first = built.buttons[i];
+        if (back == nullptr && (role == KeyRole::back || role == KeyRole::first_and_back))
+            back = built.buttons[i];
+    }
+    KeyNavigator::of(engine).add_board(panel, first, back);
     return built;
 }
 

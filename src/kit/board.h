@@ -22,13 +22,19 @@ struct BoardLabel {
     int font_size = 0;
 };
 
-/// A button on a board: its object name, its text, where its centre sits and what a click does; `picture`,
-/// when not -1, is a picture of the "ui" sheet it shows in place of the style's own.
+/// What the keys do with a board button: `first` is highlighted when the board opens (a board without one
+/// highlights its first button), `back` is what Escape and gamepad B tap (a close or back button).
+enum class KeyRole { none, first, back, first_and_back };
+
+/// A button on a board: its object name, its text, where its centre sits, what a click does, and its part
+/// for the keys; `picture`, when not -1, is a picture of the "ui" sheet it shows in place of the style's
+/// own.
 struct BoardButton {
     std::string name;
     std::string text;
     Vec2 position;
     std::function<void()> on_click;
+    KeyRole keys = KeyRole::none;
     int picture = -1;
 };
 
@@ -73,11 +79,12 @@ struct BuiltBoard {
 
 /// Builds `board` under `parent` (null: at the root) in `style`: the panel with its frame (when framed), on
 /// the board layer, the labels in order, then the buttons in order; hidden unless `board.shown`. A piece the
-/// style could not make is null (a null panel: nothing built).
+/// style could not make is null (a null panel: nothing built). While
+/// shown, the board takes the keys of the scene's `KeyNavigator`.
 BuiltBoard build_board(Engine& engine, GameObject* parent, const BoardStyle& style, const Board& board);
 
-/// Adds more labels and buttons to a built board (the same way `build_board` places its own); the
-/// result's panel is `panel`.
+/// Adds more labels and buttons to a built board (the same way `build_board` places its own, key roles
+/// included); the result's panel is `panel`.
 BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
                         const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
                         const std::vector<BoardButton>& buttons);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/kit_keys.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
-#include "kit/kit_keys.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 

@@ -18,9 +18,9 @@ enum class OnFocusLoss {
     keep_running,  ///< nothing: a game that another device shares runs on (only the sound stops)
 };
 
-/// Binds Escape and P to the control that opens the pause board and to the one on the board that closes
-/// it. A key reaches only a control a touch could reach, so with the board down they open it, with the
-/// board up they close it. A focus loss works the opening control alone, by the same path.
+/// Binds Escape, P and gamepad Start to the control that opens the pause board and to the one on the board
+/// that closes it. A key reaches only a control a touch could reach, so with the board down they open it,
+/// with the board up they close it. A focus loss works the opening control alone, by the same path.
 void bind_pause_keys(Engine& engine, const char* open_control, const char* close_control,
                      OnFocusLoss on_focus_loss = OnFocusLoss::pause);
 

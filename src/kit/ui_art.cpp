@@ -20,7 +20,7 @@ void register_art() {
                  128,
                  128,
                  100.0f,
-                 32,
+                 33,
                  8,
                  paint::ui_picture,
                  {"blue button",
@@ -54,7 +54,8 @@ void register_art() {
                   "dim",
                   "white",
                   "reward video",
-                  "pause"}});
+                  "pause",
+                  "key focus"}});
     r.add_sheet({kFieldBackdropSheet, 256, 256, 100.0f, 1, 1, paint::field_backdrop, {"field background"}});
     r.add_sheet({kBackdropSheet, 512, 256, 100.0f, 1, 1, paint::screen_backdrop, {"screen background"}});
 }

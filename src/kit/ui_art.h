@@ -40,6 +40,8 @@ inline constexpr int dim = 28;
 inline constexpr int white = 29;
 inline constexpr int reward_video = 30;
 inline constexpr int pause = 31;
+/// A bright frame with a clear middle, drawn in nine slices over the button keys would press.
+inline constexpr int focus = 32;
 
 /// Registers the sheets above with the asset registry (again is harmless).
 void register_art();

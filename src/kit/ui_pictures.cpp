@@ -182,6 +182,13 @@ void ui_picture(ArtCanvas& c, int index) {
             round_button(c, hex(0xffa726));
             c.round_rect(0.36f, 0.32f, 0.46f, 0.68f, 0.02f, ink);
             return c.round_rect(0.54f, 0.32f, 0.64f, 0.68f, 0.02f, ink);
+        case 32:
+            // A bright band with a dark rim, so the frame shows on light and dark buttons alike; both lie
+            // within a quarter of each side for the nine slices.
+            c.fill(sdf::outline(sdf::round_rect(0.04f, 0.04f, 0.96f, 0.96f, 0.14f), 0.035f),
+                   hex(0x000000, 190));
+            return c.fill(sdf::outline(sdf::round_rect(0.125f, 0.125f, 0.875f, 0.875f, 0.1f), 0.07f),
+                          hex(0xffeb3b));
         default:
             return;
     }

@@ -8,6 +8,7 @@
 #include "bomber/bomber_templates.h"
 #include "kit/board.h"
 #include "kit/device_rows.h"
+#include "kit/help_board.h"
 #include "kit/pause_board.h"
 #include "kit/top_bar.h"
 #include "kit/touch_controls_view.h"
@@ -16,6 +17,7 @@
 #include "maze/maze_art.h"
 #include "maze/maze_templates.h"
 #include "platform/core/engine.h"
+#include "session/scene_names.h"
 
 namespace kb::maze {
 
@@ -118,24 +120,31 @@ void build_boards(Engine& engine, GameObject& canvas, GamePlay_manager& manager,
         Ref<GameObject>* field;
         kit::Board board;
     } boards[] = {
-        {&manager.gameOver, board("gameOver", {title("YOU LOOSE!", {0, 0.26f * h}, title_font)},
-                                  {{"go_restart", "Restart", {0, 0.08f * h}, on(&M::_Restart)},
-                                   {"go_level", "Select Level", {0, -0.08f * h}, on(&M::_GoBando)},
-                                   {"go_main_menu", "Main Menu", {0, -0.24f * h}, on(&M::_GoMainMenu)}})},
+        {&manager.gameOver,
+         board("gameOver", {title("YOU LOOSE!", {0, 0.26f * h}, title_font)},
+               {{"go_restart", "Restart", {0, 0.08f * h}, on(&M::_Restart), kit::KeyRole::first},
+                {"go_level", "Select Level", {0, -0.08f * h}, on(&M::_GoBando)},
+                {"go_main_menu", "Main Menu", {0, -0.24f * h}, on(&M::_GoMainMenu)}})},
         {&manager.rewardHelp_board,
          board("rewardHelp_board", {title("Watch video to get 1 life", {0, 0.1f * h}, b)},
-               {{"reward Cancel", "Cancel", {-0.2f * h, -0.1f * h}, on(&M::_Reward_Help_NO)},
-                {"reward OK", "OK", {0.2f * h, -0.1f * h}, on(&M::_Reward_Help)}})},
-        {&manager.gameWin, board("gameWin", {title("YOU WIN!", {0, 0.26f * h}, title_font)},
-                                 {{"go_next", "Next Level", {0, 0.08f * h}, on(&M::_newGame)},
-                                  {"go_level", "Select Level", {0, -0.08f * h}, on(&M::_GoBando)},
-                                  {"go_main_menu", "Main Menu", {0, -0.24f * h}, on(&M::_GoMainMenu)}})},
-        {&manager.setting, board("setting", {},
-                                 {{"go_continue", "Continue", {0, 0.3f * h}, on(&M::_Resume)},
-                                  {"go_restart_p", "Restart", {0, 0.18f * h}, on(&M::_Restart)},
-                                  {"go_reset", "Reset power-ups", {0, 0.06f * h}, on(&M::_player_SetDefault)},
-                                  {"go_level", "Select Level", {0, -0.06f * h}, on(&M::_GoBando)},
-                                  {"go_main_menu", "Main Menu", {0, -0.18f * h}, on(&M::_GoMainMenu)}})},
+               {{"reward Cancel",
+                 "Cancel",
+                 {-0.2f * h, -0.1f * h},
+                 on(&M::_Reward_Help_NO),
+                 kit::KeyRole::back},
+                {"reward OK", "OK", {0.2f * h, -0.1f * h}, on(&M::_Reward_Help), kit::KeyRole::first}})},
+        {&manager.gameWin,
+         board("gameWin", {title("YOU WIN!", {0, 0.26f * h}, title_font)},
+               {{"go_next", "Next Level", {0, 0.08f * h}, on(&M::_newGame), kit::KeyRole::first},
+                {"go_level", "Select Level", {0, -0.08f * h}, on(&M::_GoBando)},
+                {"go_main_menu", "Main Menu", {0, -0.24f * h}, on(&M::_GoMainMenu)}})},
+        {&manager.setting,
+         board("setting", {},
+               {{"go_continue", "Continue", {0, 0.3f * h}, on(&M::_Resume), kit::KeyRole::first_and_back},
+                {"go_restart_p", "Restart", {0, 0.18f * h}, on(&M::_Restart)},
+                {"go_reset", "Reset power-ups", {0, 0.06f * h}, on(&M::_player_SetDefault)},
+                {"go_level", "Select Level", {0, -0.06f * h}, on(&M::_GoBando)},
+                {"go_main_menu", "Main Menu", {0, -0.18f * h}, on(&M::_GoMainMenu)}})},
     };
     const kit::BoardStyle style =
         kit::template_style(std::string(bpath::board), std::string(bpath::label), std::string(bpath::button));
@@ -149,6 +158,20 @@ void build_boards(Engine& engine, GameObject& canvas, GamePlay_manager& manager,
         kit::add_volume_button(engine, *setting, style, {-0.145f * w, -0.31f * h}, size, b);
         kit::add_touch_controls_button(engine, *setting, style, {0.145f * w, -0.31f * h}, size, b);
     }
+    // The new mode lays a trail in place of bombs.
+    constexpr const char* kClassic =
+        "Arrows or W A S D, the joystick, or the gamepad's d-pad or stick: walk\n"
+        "Space or Z, the bomb button, or gamepad A: put a bomb\n\n"
+        "Blast every enemy and the gate opens (it hides under a brick).\n"
+        "Walk into the open gate before the clock runs out.";
+    constexpr const char* kNew =
+        "Arrows or W A S D, the joystick, or the gamepad's d-pad or stick: walk\n"
+        "Space or Z, the bomb button, or gamepad A: lay a trail (for 10 s)\n\n"
+        "Walk back onto your trail to close a loop: it explodes and destroys\n"
+        "the enemies and plain bricks inside. No enemy left: level passed.";
+    if (GameObject* board = manager.setting.get())
+        kit::add_help(engine, *board, "go_setting",
+                      engine.screen_name() == session::screens::kMazeNew ? kNew : kClassic);
 }
 
 }  // namespace

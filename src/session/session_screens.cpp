@@ -4,6 +4,7 @@
 
 #include "kit/board.h"
 #include "kit/canvas_templates.h"
+#include "kit/key_navigator.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -32,16 +33,53 @@ constexpr Color kHomeSky{0.10f, 0.13f, 0.24f, 1.0f};
 constexpr Color kMenuSky{0.09f, 0.18f, 0.20f, 1.0f};
 constexpr Color kTitleGold{1.0f, 0.85f, 0.35f, 1.0f};
 
-/// A small "Home" button in the top left corner, inside a full-screen board's frame, bound to Escape.
-void add_back_button(Engine& e, GameObject& canvas, const std::string& target) {
+/// A small button in the top left corner, inside a full-screen board's frame.
+void add_corner_button(Engine& e, GameObject& canvas, const char* name, const char* text,
+                       std::function<void()> on_click) {
     const float u = 0.1f * static_cast<float>(e.screen().height);
     const float w = static_cast<float>(e.screen().width);
     const float h = static_cast<float>(e.screen().height);
     const float frame = kit::frame_thickness(e.screen().height);
-    make_button(e, "btn_back", &canvas, {-0.5f * w + frame + 1.0f * u, 0.5f * h - frame - 0.5f * u},
-                {1.8f * u, 0.8f * u}, ui_art::button_orange, "Back", static_cast<int>(std::floor(0.35f * u)),
-                [&e, target] { e.load_scene(target); });
-    e.bind_key("Escape", "btn_back");
+    make_button(e, name, &canvas, {-0.5f * w + frame + 1.0f * u, 0.5f * h - frame - 0.5f * u},
+                {1.8f * u, 0.8f * u}, ui_art::button_orange, text, static_cast<int>(std::floor(0.35f * u)),
+                std::move(on_click));
+}
+
+/// The "Back" corner button to `target`; the menu's keys start on `first` and Escape presses "Back".
+void add_back_button(Engine& e, GameObject& canvas, const std::string& target, std::string first) {
+    add_corner_button(e, canvas, "btn_back", "Back", [&e, target] { e.load_scene(target); });
+    kit::KeyNavigator::of(e).set_menu(std::move(first), "btn_back");
+}
+
+/// Home's "Quit" corner button and its board "Quit Kabloom?": "Quit" ends the program, "Stay" (and
+/// Escape) closes the board.
+void add_quit(Engine& e, GameObject& canvas) {
+    const float u = 0.1f * static_cast<float>(e.screen().height);
+    const int font = static_cast<int>(std::floor(0.4f * u));
+    GameObject* board =
+        kit::build_board(e, nullptr, kit::plain_style(),
+                         {.name = "quit_board",
+                          .size = {8.0f * u, 4.4f * u},
+                          .labels = {{"quit_label",
+                                      "Quit Kabloom?",
+                                      {0.0f, 0.9f * u},
+                                      {7.0f * u, 1.2f * u},
+                                      static_cast<int>(std::floor(0.6f * u))}},
+                          .button_size = {2.6f * u, 0.9f * u},
+                          .button_font = font,
+                          .buttons = {{"quit_yes",
+                                       "Quit",
+                                       {1.5f * u, -0.9f * u},
+                                       [&e] { e.request_quit(); },
+                                       kit::KeyRole::first},
+                                      {"quit_stay", "Stay", {-1.5f * u, -0.9f * u}, {}, kit::KeyRole::back}}})
+            .panel;
+    if (board == nullptr)
+        return;
+    Ref<GameObject> shown(board);
+    if (GameObject* stay = board->find_child("quit_stay"))
+        stay->button()->on_click = [shown] { kit::show(shown, false); };
+    add_corner_button(e, canvas, "btn_quit", "Quit", [shown] { kit::show(shown, true); });
 }
 
 }  // namespace
@@ -110,16 +148,15 @@ void build_home(Engine& e) {
          .labels = {{"reward_bg", "Watch a short video for a reward?", {}, {100.0f, 100.0f}, 30}},
          .button_size = {240.0f, 60.0f},
          .button_font = 30,
-         .buttons = {{"reward_ok", "OK", {}, {}, ui_art::button_green},
-                     {"reward_cancel", "Cancel", {}, {}, ui_art::button_orange}},
+         .buttons = {{"reward_ok", "OK", {}, {}, kit::KeyRole::first, ui_art::button_green},
+                     {"reward_cancel", "Cancel", {}, {}, kit::KeyRole::back, ui_art::button_orange}},
          .framed = false});
+    add_quit(e, canvas);
 
-    bind_keys(e, {{"1", "Kabloom"},
-                  {"K", "Kabloom"},
-                  {"2", "Wheelzo"},
-                  {"W", "Wheelzo"},
-                  {"Return", "OK btn"},
-                  {"Escape", "Cancel btn"}});
+    // The reward board takes the keys while it is up (as every kit board does); Escape opens the quit board
+    // otherwise.
+    kit::KeyNavigator::of(e).set_menu("Kabloom", "btn_quit");
+    bind_keys(e, {{"1", "Kabloom"}, {"K", "Kabloom"}, {"2", "Wheelzo"}, {"W", "Wheelzo"}});
 }
 
 // Game select
@@ -135,7 +172,7 @@ void build_game_select(Engine& e) {
             e.bind_key(key, row.name);
     }
     GameObject& front = make_canvas(e, "Front");
-    add_back_button(e, front, screens::kHome);
+    add_back_button(e, front, screens::kHome, "go_tank");
     (void)parent;
 }
 
@@ -188,7 +225,7 @@ void build_main_menu(Engine& e) {
     menu.btn_2_txt = fresh.find_child("Text");
     menu.loading_txt = &loading;
 
-    add_back_button(e, canvas, screens::kHome);
+    add_back_button(e, canvas, screens::kHome, "btn_1_mode");
     bind_keys(e, {{"1", "btn_1_mode"},
                   {"C", "btn_1_mode"},
                   {"2", "btn_2_mode"},
@@ -230,7 +267,7 @@ void build_level_select(Engine& e) {
     Generate_Buttons& grid = controller.add<Generate_Buttons>();
     grid.btn_template = &button_template;
     grid.ParentPanel = &panel;
-    add_back_button(e, front, screens::kHome);
+    add_back_button(e, front, screens::kHome, "btn_level_1");
 }
 
 // Placeholder
@@ -249,7 +286,7 @@ SceneRegistry::Builder placeholder_builder(const std::string& screen) {
         make_button(e, "btn_home", &canvas, {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
                     ui_art::button_blue, "Home", static_cast<int>(std::floor(0.05f * h)),
                     [&e] { e.load_scene(screens::kHome); });
-        bind_keys(e, {{"Escape", "btn_home"}, {"Return", "btn_home"}});
+        kit::KeyNavigator::of(e).set_menu("btn_home", "btn_home");
     };
 }
 

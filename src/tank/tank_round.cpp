@@ -5,6 +5,7 @@
 #include "kit/board.h"
 #include "kit/canvas_templates.h"
 #include "kit/device_rows.h"
+#include "kit/help_board.h"
 #include "kit/reward_offer.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -19,6 +20,13 @@ namespace kb::tank {
 
 namespace {
 
+/// What the tank's controls board says.
+constexpr const char* kControls =
+    "Arrows or W A S D, the arrow pad, or the gamepad's d-pad or stick: drive\n"
+    "Space or Z, the fire button, or gamepad A: fire\n\n"
+    "Destroy every tank of the enemy waves.\n"
+    "The round is lost when your eagle is hit or your last life is gone.";
+
 /// The tank's boards: panels, labels and buttons from the tank's canvas templates.
 kit::BoardStyle board_style() {
     return kit::template_style(kit::kTextTemplate, "Prefabs/btn_no_bg", "Prefabs/btn");
@@ -29,18 +37,20 @@ kit::BoardStyle board_style() {
 void TankRound::build_pause_board(Engine& e, GameObject* canvas, float H, float W, const Buttons& on) {
     const float pause_y = -0.22f * H;
     pause_board =
-        kit::build_board(e, canvas, board_style(),
-                         {.name = "pause_board",
-                          .position = {0.0f, 0.2f * H},
-                          .size = {W, 2.0f * H},
-                          .text = "PAUSE",
-                          .font_size = static_cast<int>(std::floor(0.1f * H)),
-                          .button_size = {0.2f * H, 0.1f * H},
-                          .button_font = static_cast<int>(std::floor(0.03f * H)),
-                          .buttons = {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume},
-                                      {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
-                                      {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
-                                      {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}}})
+        kit::build_board(
+            e, canvas, board_style(),
+            {.name = "pause_board",
+             .position = {0.0f, 0.2f * H},
+             .size = {W, 2.0f * H},
+             .text = "PAUSE",
+             .font_size = static_cast<int>(std::floor(0.1f * H)),
+             .button_size = {0.2f * H, 0.1f * H},
+             .button_font = static_cast<int>(std::floor(0.03f * H)),
+             .buttons =
+                 {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume, kit::KeyRole::first_and_back},
+                  {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
+                  {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
+                  {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}}})
             .panel;
     // The device's own settings in a row under the game's buttons.
     if (GameObject* panel = pause_board.get()) {
@@ -49,6 +59,8 @@ void TankRound::build_pause_board(Engine& e, GameObject* canvas, float H, float 
         kit::add_volume_button(e, *panel, board_style(), {-0.22f * H, -0.5f * H}, size, font);
         kit::add_touch_controls_button(e, *panel, board_style(), {0.22f * H, -0.5f * H}, size, font);
     }
+    if (GameObject* board = pause_board.get())
+        kit::add_help(e, *board, "go_pause", kControls);
 }
 
 void TankRound::build_end_boards(Engine& e, GameObject* canvas, float height, const Buttons& on) {
@@ -58,31 +70,36 @@ void TankRound::build_end_boards(Engine& e, GameObject* canvas, float height, co
         const char* name;
         const char* text;
         const std::function<void()>& click;
+        kit::KeyRole keys;
     };
     // A hidden board: a label over its upper half and two buttons below, `first` on the right.
     auto board = [&](const char* name, const char* label_name, const char* text, float label_height,
                      int label_font, float button_width, float button_x, Choice first, Choice second) {
-        return kit::build_board(e, canvas, board_style(),
-                                {.name = name,
-                                 .size = {9.6f * u, 6.0f * u},
-                                 .font_size = f,
-                                 .labels = {{label_name,
-                                             text,
-                                             {0.0f, 0.5f * label_height},
-                                             {9.6f * u, label_height},
-                                             label_font}},
-                                 .button_size = {button_width, u},
-                                 .button_font = f,
-                                 .buttons = {{first.name, first.text, {button_x, -u}, first.click},
-                                             {second.name, second.text, {-button_x, -u}, second.click}}})
+        return kit::build_board(
+                   e, canvas, board_style(),
+                   {.name = name,
+                    .size = {9.6f * u, 6.0f * u},
+                    .font_size = f,
+                    .labels = {{label_name,
+                                text,
+                                {0.0f, 0.5f * label_height},
+                                {9.6f * u, label_height},
+                                label_font}},
+                    .button_size = {button_width, u},
+                    .button_font = f,
+                    .buttons = {{first.name, first.text, {button_x, -u}, first.click, first.keys},
+                                {second.name, second.text, {-button_x, -u}, second.click, second.keys}}})
             .panel;
     };
     go_reward = board("go_reward", "label", "Watch video to get a life?", 2.0f * u, f, 1.6f * u, 1.28f * u,
-                      {"OK", "OK", on.reward_ok}, {"Cancel", "Cancel", on.reward_cancel});
+                      {"OK", "OK", on.reward_ok, kit::KeyRole::first},
+                      {"Cancel", "Cancel", on.reward_cancel, kit::KeyRole::back});
     go_game_over = board("go_game_over", "Game Over label", "GAME OVER!", 3.0f * u, 2 * f, 3.2f * u, 2.4f * u,
-                         {"replay", "Replay", on.replay}, {"select level", "Select level", on.levels});
+                         {"replay", "Replay", on.replay, kit::KeyRole::first},
+                         {"select level", "Select level", on.levels, kit::KeyRole::none});
     go_game_win = board("go_game_win", "game_win_label", "YOU WIN!", 3.0f * u, 2 * f, 3.2f * u, 2.4f * u,
-                        {"win replay", "Next Level", on.next}, {"select level", "Select level", on.levels});
+                        {"win replay", "Next Level", on.next, kit::KeyRole::first},
+                        {"select level", "Select level", on.levels, kit::KeyRole::none});
 }
 
 bool TankRound::end_board_up() const {

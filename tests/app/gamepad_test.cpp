@@ -1,6 +1,7 @@
 // A gamepad plays the games through the window's own input path: SDL's virtual joystick (no device
 // needed) is plugged in while a game runs, and its d-pad, left stick, A and Start work the game's
-// direction, fire or bomb and pause controls, as the arrow keys, Space and Escape do.
+// direction, fire or bomb and pause controls, as the arrow keys, Space and Escape do; on boards and menus
+// the d-pad moves the highlight, A presses it and B goes back.
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "bomber/bomber_play_new.h"
 #include "bomber/gameplay_manager_bomb_new.h"
 #include "eggs/game_play_controller.h"
+#include "kit/key_navigator.h"
 #include "platform/sdl/window.h"
 #include "session/dont_destroy_manager.h"
 #include "support/test_world.h"
@@ -69,7 +71,9 @@ class PadPlay {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
 
-    void run(const std::map<int, Step>& at) {
+    /// Runs the steps; the loop ends after the last one, or earlier when the game quits. Returns the
+    /// frames run.
+    int run_until_quit(const std::map<int, Step>& at) {
         int last = at.empty() ? 0 : at.rbegin()->first;
         sdl::WindowOptions options;
         options.width = 960;
@@ -83,8 +87,12 @@ class PadPlay {
             ++frame;
         });
         pad.unplug();
-        ASSERT_EQ(rc, 0);
-        ASSERT_EQ(frame, last + 1);
+        EXPECT_EQ(rc, 0);
+        return frame;
+    }
+    void run(const std::map<int, Step>& at) {
+        const int frames = run_until_quit(at);
+        ASSERT_EQ(frames, at.empty() ? 1 : at.rbegin()->first + 1);
     }
 
     kb::test::TestWorld world;
@@ -278,6 +286,108 @@ TEST(Gamepad, PlaysTheBattle) {
          [&] {
              EXPECT_TRUE(shown(e, "go_pause_board"));
              EXPECT_EQ(e.screen_name(), "play_multi");
+         }},
+    });
+}
+
+std::string highlighted(Engine& e) {
+    const kit::KeyNavigator* n = kit::KeyNavigator::instances.get();
+    if (n != nullptr && &n->engine() != &e)
+        n = nullptr;
+    const GameObject* h = n != nullptr ? n->highlighted() : nullptr;
+    return h != nullptr ? h->name() : std::string("none");
+}
+
+TEST(Gamepad, PlaysFromHomeToATankGameOverAndBackHomeToQuit) {
+    // The keyboard-free run of the whole loop: A on Home and the game select, a lost tank round, A on
+    // Replay, Start for the pause board, the d-pad to "Go Home", B on Home for the quit board, A on Quit.
+    PadPlay p;
+    Engine& e = p.world.engine;
+    auto tap = [&p](SDL_GameControllerButton b, int at, std::map<int, PadPlay::Step>& steps) {
+        steps[at] = [&p, b] { p.pad.button(b, true); };
+        steps[at + 2] = [&p, b] { p.pad.button(b, false); };
+    };
+    std::map<int, PadPlay::Step> steps;
+    steps[0] = [&] { e.load_scene("Home"); };
+    steps[5] = [&] { plug(p); };
+    steps[10] = [&] { EXPECT_EQ(highlighted(e), "Kabloom"); };
+    tap(SDL_CONTROLLER_BUTTON_A, 12, steps);
+    steps[30] = [&] {
+        EXPECT_EQ(e.screen_name(), "home_bomb");
+        EXPECT_EQ(highlighted(e), "go_tank");
+    };
+    tap(SDL_CONTROLLER_BUTTON_A, 32, steps);
+    steps[70] = [&] {
+        ASSERT_EQ(e.screen_name(), "Bando_Play");
+        ASSERT_TRUE(tank::gen_stone::instances->gen_stone_finish);
+    };
+    // The tank turns to its own castle and shoots the eagle.
+    tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 72, steps);
+    steps[80] = [&] { p.pad.button(SDL_CONTROLLER_BUTTON_A, true); };
+    steps[260] = [&] { p.pad.button(SDL_CONTROLLER_BUTTON_A, false); };
+    steps[290] = [&] {
+        EXPECT_TRUE(shown(e, "go_game_over"));
+        EXPECT_EQ(highlighted(e), "replay");
+    };
+    tap(SDL_CONTROLLER_BUTTON_A, 292, steps);
+    steps[330] = [&] {
+        EXPECT_EQ(e.screen_name(), "Bando_Play");
+        EXPECT_FALSE(shown(e, "go_game_over")) << "a new round";
+    };
+    tap(SDL_CONTROLLER_BUTTON_START, 332, steps);
+    steps[350] = [&] {
+        EXPECT_TRUE(shown(e, "pause_board"));
+        EXPECT_EQ(highlighted(e), "go_conti_play");
+    };
+    // "Go Home" sits under Replay, left of Continue (under Continue lie the device's own settings).
+    tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT, 352, steps);
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN, 356, steps);
+    steps[360] = [&] { EXPECT_EQ(highlighted(e), "go_home"); };
+    tap(SDL_CONTROLLER_BUTTON_A, 362, steps);
+    steps[390] = [&] {
+        EXPECT_EQ(e.screen_name(), "Home");
+        EXPECT_FALSE(shown(e, "quit_board"));
+    };
+    tap(SDL_CONTROLLER_BUTTON_B, 392, steps);
+    steps[400] = [&] {
+        EXPECT_TRUE(shown(e, "quit_board"));
+        EXPECT_EQ(highlighted(e), "quit_yes");
+    };
+    tap(SDL_CONTROLLER_BUTTON_A, 402, steps);
+    steps[500] = [] { ADD_FAILURE() << "the window loop should have ended at Quit"; };
+    const int frames = p.run_until_quit(steps);
+    EXPECT_TRUE(e.quit_requested());
+    EXPECT_LT(frames, 410) << "Quit ends the loop as closing the window does";
+}
+
+TEST(Gamepad, BackOpensTheControlsBoardFromPlay) {
+    PadPlay p;
+    Engine& e = p.world.engine;
+    p.run({
+        {0, [&] { e.load_scene("Home"); }},
+        {5, [&] { e.load_scene("bomber_Bando_Play"); }},
+        {20, [&] { plug(p); }},
+        {25, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_BACK, true); }},
+        {27, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_BACK, false); }},
+        {30,
+         [&] {
+             EXPECT_TRUE(shown(e, "setting")) << "through the pause board";
+             EXPECT_TRUE(shown(e, "help_board"));
+             EXPECT_EQ(e.time().time_scale, 0.0f);
+             p.pad.button(SDL_CONTROLLER_BUTTON_B, true);
+         }},
+        {32, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_B, false); }},
+        {35,
+         [&] {
+             EXPECT_FALSE(shown(e, "help_board"));
+             EXPECT_TRUE(shown(e, "setting"));
+             p.pad.button(SDL_CONTROLLER_BUTTON_B, true);
+         }},
+        {37, [&] { p.pad.button(SDL_CONTROLLER_BUTTON_B, false); }},
+        {40,
+         [&] {
+             EXPECT_FALSE(shown(e, "setting")) << "B closes the pause board too";
+             EXPECT_EQ(e.time().time_scale, 1.0f);
          }},
     });
 }

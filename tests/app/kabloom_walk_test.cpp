@@ -296,7 +296,8 @@ TEST_P(EveryButtonTest, RandomTouchesAndKeysKeepTheProgramSound) {
         SCOPED_TRACE(std::string(s.name) + ", seed " + std::to_string(seed));
         KabloomOutcome o = run_kabloom(dir, script, static_cast<int>(seed));
         expect_clean(o);
-        EXPECT_EQ(o.screens().size(), 1u);
+        // Escape on Home and a press on the quit board's Quit end the program before the last lines.
+        EXPECT_LE(o.screens().size(), 1u);
     }
 }
 
@@ -335,3 +336,82 @@ INSTANTIATE_TEST_SUITE_P(Kabloom, StoredValuesTest,
                          ::testing::Values(-2147483648LL, -1LL, 0LL, 1000000LL, 2147483647LL));
 
 }  // namespace
+
+// The keyboard alone
+// ---------------------------------------------------------------------------------------------------------
+
+/// A key pressed and let go on the next frame.
+std::string press(const std::string& key) {
+    return "key down " + key + "\nstep 1\nkey up " + key + "\n";
+}
+
+TEST(KeyboardOnly, PlaysFromHomeToATankGameOverAndBackHomeToQuit) {
+    kb::test::TempDir dir;
+    const std::string script =
+        // Home's highlight starts on "Kabloom"; the game select's on the tank.
+        "state KeyNavigator\n" + press("Return") + "run 0.5\nscreen\nstate KeyNavigator\n" + press("Return") +
+        "run 1\nscreen\n"
+        // The tank turns to its own castle and shoots the eagle: the game-over board offers Replay first.
+        + press("Right") + "key down Space\nrun 3\nkey up Space\nrun 0.5\nstate KeyNavigator\n" +
+        // Escape on a board without a back button does nothing; Return replays.
+        press("Escape") + "step 2\nfind go_game_over\n" + press("Return") +
+        "run 1\nscreen\nfind go_game_over\n"
+        // Escape opens the pause board on Continue; "Go Home" lies under Replay, left of Continue (under
+        // Continue lie the device's own settings).
+        + press("Escape") + "run 0.3\nstate KeyNavigator\n" + press("Left") + press("Down") +
+        "state KeyNavigator\n" +
+        press("Return") +
+        "run 1\nscreen\n"
+        // Escape on Home: the quit board, on "Quit"; Return ends the program, and no line after it runs.
+        + press("Escape") + "state KeyNavigator\n" + press("Return") + "screen\n";
+    ASSERT_EQ(script.find("pointer"), std::string::npos);
+    ASSERT_EQ(script.find("tap"), std::string::npos);
+    KabloomOutcome o = run_kabloom(dir, script);
+    expect_clean(o);
+
+    std::vector<Json> focus;
+    std::vector<std::string> game_over_shown;
+    for (const Json& line : o.lines) {
+        if (line.contains("highlighted"))
+            focus.push_back(line);
+        if (line.value("name", "") == "go_game_over")
+            game_over_shown.push_back(line["visible"] == true ? "shown" : "hidden");
+    }
+    ASSERT_EQ(focus.size(), 6u);
+    EXPECT_EQ(focus[0]["highlighted"], "Kabloom");
+    EXPECT_EQ(focus[1]["highlighted"], "go_tank");
+    EXPECT_EQ(focus[2]["board"], "go_game_over");
+    EXPECT_EQ(focus[2]["highlighted"], "replay");
+    EXPECT_EQ(focus[3]["board"], "pause_board");
+    EXPECT_EQ(focus[3]["highlighted"], "go_conti_play");
+    EXPECT_EQ(focus[4]["highlighted"], "go_home");
+    EXPECT_EQ(focus[5]["board"], "quit_board");
+    EXPECT_EQ(focus[5]["highlighted"], "quit_yes");
+    EXPECT_EQ(game_over_shown, (std::vector<std::string>{"shown", "hidden"}))
+        << "Escape left it; Return replayed";
+
+    std::vector<std::string> built;
+    for (const Json& s : o.screens())
+        built.push_back(s["screen"]);
+    EXPECT_EQ(built, (std::vector<std::string>{"home_bomb", "Bando_Play", "Bando_Play", "Home"}))
+        << "the last screen line comes after Quit and never runs";
+}
+
+TEST(KeyboardOnly, OneHeldEscapeLeavesOneScreen) {
+    kb::test::TempDir dir;
+    // Escape held across the load from the game select (SDL's repeats arrive as more presses).
+    KabloomOutcome o =
+        run_kabloom(dir, kGameSelect +
+                             "key down Escape\nrun 0.5\nkey down Escape\nkey down Escape\n"
+                             "run 0.5\nscreen\nfind quit_board\nkey up Escape\nrun 0.2\nscreen\n");
+    expect_clean(o);
+    std::vector<Json> screens = o.screens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0]["screen"], "Home");
+    EXPECT_EQ(screens[1]["screen"], "Home");
+    for (const Json& line : o.lines) {
+        if (line.value("name", "") == "quit_board") {
+            EXPECT_EQ(line["visible"], false) << "the held Escape does not go on to open the quit board";
+        }
+    }
+}

@@ -278,7 +278,8 @@ TEST_P(ScreenShapes, TheEggPauseBoardSpreadsItsButtonsOverIt) {
         const Engine::ScreenRect panel = engine().screen_rect(*board);
         float first_top = 1e9f, last_bottom = -1e9f;
         for (GameObject* o : engine().canvas_order()) {
-            if (o->parent() != board || !o->button() || !o->active_in_hierarchy())
+            // The "?" sits on the frame's corner, apart from the rows.
+            if (o->parent() != board || !o->button() || !o->active_in_hierarchy() || o->name() == "btn_help")
                 continue;
             const Engine::ScreenRect r = engine().screen_rect(*o);
             first_top = std::min(first_top, r.centre.y - r.size.y / 2);

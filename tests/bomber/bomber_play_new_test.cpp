@@ -314,9 +314,10 @@ TEST_F(PlayerTest, ARoundLostByTimeTakesNoMoreInputAndCannotBeWon) {
     player().press_UP();
     step(30);
     EXPECT_EQ(player_pos(), (Vec3{7, 6, 0}));
-    press_key("Space");
+    // Z: Space under a board presses the board's own highlighted button.
+    press_key("Z");
     step(1);
-    release_key("Space");
+    release_key("Z");
     player().DatBomb();
     step(1);
     EXPECT_EQ(live_bombs(), 0);

@@ -170,6 +170,11 @@ TEST_F(ManagerTest, BoardsAreBuiltHiddenWithTheirTitlesAndButtons) {
                 EXPECT_VEC_NEAR(child->ui()->size, (Vec2{200, 80}));
                 continue;
             }
+            if (child->name() == "btn_help") {
+                EXPECT_EQ(b.name, std::string("setting")) << "the controls board opens from the pause board";
+                EXPECT_EQ(t->text, "?");
+                continue;
+            }
             ASSERT_LT(i, b.buttons.size());
             EXPECT_EQ(child->name(), b.buttons[i].first);
             EXPECT_EQ(t->text, b.buttons[i].second);

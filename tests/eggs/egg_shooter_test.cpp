@@ -1,5 +1,6 @@
 // Shooting in the endless game: snapping, matching, detached eggs, flight and bounces, and the firing
-// rules. The map game's own differences are in bando_play_controller_test and shooting_bando_bot_test.
+// rules, by touch and by keys. The map game's own differences are in bando_play_controller_test and
+// shooting_bando_bot_test.
 
 #include "eggs/egg_shooter.h"
 
@@ -264,6 +265,80 @@ TEST_F(ShooterTest, AimingLineFollowsTheHeldFinger) {
     w.engine.input().queue(PointerEvent{PointerEventKind::up, 0, finger});
     w.step();
     EXPECT_FALSE(line.line()->enabled);
+}
+
+void hold(EggWorld& w, const char* key, int frames) {
+    w.engine.input().queue(KeyEvent{key, true});
+    w.step(frames);
+    w.engine.input().queue(KeyEvent{key, false});
+    w.step();
+}
+
+TEST_F(ShooterTest, KeysAimAndShootThroughTheReleaseATouchMakes) {
+    // Left for half a second turns the aim 37.5 degrees to the left; the line shows it.
+    hold(w, "Left", 30);
+    EXPECT_NEAR(w.shooter().key_angle, 127.5f, 1.5f);
+    GameObject& line = *w.engine.find("Line");
+    ASSERT_TRUE(line.line()->enabled) << "the aiming line follows the keys";
+    EXPECT_EQ(line.line()->points[1], w.shooter().key_aim_point());
+    EXPECT_FALSE(w.shooter()._move) << "turning fires nothing";
+
+    // The same shot by a touch released on the keys' aiming point, in a twin world.
+    EggWorld twin;
+    twin.open("GamePlay");
+    const Vec2 aim = w.shooter().key_aim_point();
+    twin.release_at(aim);
+    w.key("Space");
+    ASSERT_TRUE(w.shooter()._move);
+    ASSERT_TRUE(twin.shooter()._move);
+    for (int i = 0; i < 20; ++i) {
+        w.step();
+        twin.step();
+    }
+    EXPECT_EQ(w.shooter().game_object().position(), twin.shooter().game_object().position());
+    EXPECT_TRUE(w.shooter().start_play);
+
+    // A touch hides the keys' line again.
+    w.release_at({7.0f, 4.0f});
+    EXPECT_FALSE(w.shooter().key_aim_shown);
+}
+
+TEST_F(ShooterTest, TheKeysAimStaysRisingAndUpShootsToo) {
+    hold(w, "Right", 300);
+    EXPECT_FLOAT_EQ(w.shooter().key_angle, 10.0f) << "held on, the aim stops short of flat";
+    EXPECT_GT(w.shooter().key_aim_point().y, w.shooter().shooting_position.y);
+    w.key("Up");
+    ASSERT_TRUE(w.shooter()._move);
+    EXPECT_GT(w.shooter().root.x, w.shooter().shooting_position.x) << "towards the right";
+}
+
+TEST(ShooterKeys, PausedGamesTakeNoKeyShot) {
+    for (const char* scene : {"GamePlay", "BanDo_Play"}) {
+        SCOPED_TRACE(scene);
+        EggWorld w;
+        w.open(scene);
+        w.step(5);
+        // Under the pause board the arrows and Space work the board, never the launcher.
+        w.tap("btnPause");
+        ASSERT_TRUE(w.object_shown("setting"));
+        w.key("Up");
+        hold(w, "Left", 20);
+        EXPECT_FALSE(w.shooter()._move);
+        EXPECT_FLOAT_EQ(w.shooter().key_angle, 90.0f);
+        w.key("Space");
+        EXPECT_FALSE(w.object_shown("setting")) << "Space pressed the board's highlighted button";
+        EXPECT_FALSE(w.shooter()._move);
+    }
+    // The map game's pause flag alone holds the keys too (its pause leaves the clock running).
+    EggWorld w;
+    w.open("BanDo_Play");
+    w.step(5);
+    shooting_bando::instances->isPause = true;
+    hold(w, "Left", 20);
+    w.key("Space");
+    w.key("Up");
+    EXPECT_FALSE(w.shooter()._move);
+    EXPECT_FLOAT_EQ(w.shooter().key_angle, 90.0f);
 }
 
 TEST_F(ShooterTest, ShotThatReachesRowZeroLosesWithoutDropping) {

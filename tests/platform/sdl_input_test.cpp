@@ -210,7 +210,8 @@ TEST(InputMapper, AVirtualGameControllerActsAsTheKeys) {
             const char* key;
         };
         const Case cases[] = {
-            {SDL_CONTROLLER_BUTTON_A, "Space"},        {SDL_CONTROLLER_BUTTON_START, "Escape"},
+            {SDL_CONTROLLER_BUTTON_A, "Space"},        {SDL_CONTROLLER_BUTTON_START, pad_keys::kStart},
+            {SDL_CONTROLLER_BUTTON_B, pad_keys::kB},   {SDL_CONTROLLER_BUTTON_BACK, pad_keys::kBack},
             {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
             {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"}};
         for (const Case& c : cases) {

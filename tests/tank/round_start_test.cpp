@@ -33,9 +33,10 @@ void touch(TankWorld& w, const char* control) {
 }
 
 /// Every way a player presses the pad and the fire button. (At 960 by 540 the middle boards cover the
-/// right arrow's middle, which a finger then cannot reach, so it is pressed by its keys only.)
+/// right arrow's middle, which a finger then cannot reach, so it is pressed by its keys only.) Space is
+/// left out: under a board it presses the board's highlighted button.
 void press_everything(TankWorld& w) {
-    for (const char* k : {"Up", "Left", "Right", "Down", "W", "D", "Space", "Z"})
+    for (const char* k : {"Up", "Left", "Right", "Down", "W", "D", "Z"})
         key(w, k);
     for (const char* c : {"press_Up", "press_Down", "press_Left", "shoot"})
         touch(w, c);
@@ -158,7 +159,7 @@ TEST(RoundKeys, ThePauseBoardStopsTheKeysAsItStopsTouches) {
             w.engine.input().queue(KeyEvent{k, false});
             w.step(1);
         }
-        key(w, "Space");
+        key(w, "Z");
         EXPECT_FALSE(w.tank().shoot_status);
         EXPECT_TRUE(shown(w, "pause_board"));
         EXPECT_EQ(w.tank_object().position(), at);
@@ -166,6 +167,14 @@ TEST(RoundKeys, ThePauseBoardStopsTheKeysAsItStopsTouches) {
         // The same key closes the board and the round goes on.
         key(w, open);
         EXPECT_FALSE(shown(w, "pause_board"));
+        EXPECT_FLOAT_EQ(w.engine.time().time_scale, 1.0f);
+
+        // Space on the board presses its highlighted Continue, and never the fire button behind it.
+        key(w, open);
+        ASSERT_TRUE(shown(w, "pause_board"));
+        key(w, "Space");
+        EXPECT_FALSE(shown(w, "pause_board"));
+        EXPECT_FALSE(w.tank().shoot_status);
         EXPECT_FLOAT_EQ(w.engine.time().time_scale, 1.0f);
     }
 }

@@ -47,7 +47,8 @@ void multi_list_battle::start() {
                                .buttons = {{"go_waiting_cancel",
                                             "Cancel",
                                             {0.0f, -0.2f * H},
-                                            kit::click_handler(*this, &multi_list_battle::f_cancel)}}});
+                                            kit::click_handler(*this, &multi_list_battle::f_cancel),
+                                            kit::KeyRole::first_and_back}}});
     group_waiting_pl2 = waiting.panel;
     waiting_text_ = waiting.text;
 

@@ -7,6 +7,7 @@
 
 #include "battle/lobby/battle_widgets.h"
 #include "kit/device_rows.h"
+#include "kit/help_board.h"
 #include "kit/pad_size.h"
 #include "kit/sound_switch.h"
 #include "kit/top_bar.h"
@@ -101,7 +102,8 @@ void GamePlay_multi::start() {
                                            {"go_restart",
                                             "Restart",
                                             {0.0f, -0.1f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_restart)}}})
+                                            kit::click_handler(*this, &GamePlay_multi::f_restart),
+                                            kit::KeyRole::first}}})
             .panel;
     if (GameObject* board = go_finish.get()) {
         go_win_loose = board->find_child("go_win_loose");
@@ -146,7 +148,8 @@ void GamePlay_multi::start() {
                                            {"go_cancel",
                                             "Cancel",
                                             {0.0f, -0.2f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_cancel)}}})
+                                            kit::click_handler(*this, &GamePlay_multi::f_cancel),
+                                            kit::KeyRole::first_and_back}}})
             .panel;
     // The device's own settings on either side of the board's middle row.
     if (GameObject* board = go_pause_board.get()) {
@@ -158,6 +161,12 @@ void GamePlay_multi::start() {
     // The field shows whole in the room the controls leave.
     field_camera_.keep_rule(e.camera());
     field_camera_.fit(e);
+    if (GameObject* board = go_pause_board.get())
+        kit::add_help(e, *board, "go_pause",
+                      "Arrows or W A S D, the joystick, or the gamepad's d-pad or stick: walk\n"
+                      "Space or Z, the bomb button, or gamepad A: put a bomb\n\n"
+                      "Catch the other player in a blast; keep out of theirs and the enemies.\n"
+                      "Play goes on on both devices while a board is up.");
 }
 
 void GamePlay_multi::update() {

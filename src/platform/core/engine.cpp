@@ -397,6 +397,7 @@ void Engine::apply_scene_load() {
 
     camera_ = Camera{};
     key_bindings_.clear();
+    key_handler_ = {};
     pointer_targets_.clear();
     contacts_.reset();
     scene_name_ = std::move(name);
@@ -419,8 +420,7 @@ void Engine::bind_key(const std::string& key, const std::string& control_name) {
     key_bindings_.emplace(key, control_name);
 }
 
-GameObject* Engine::button_at(Vec2 pixel) const {
-    auto order = canvas_order();
+GameObject* Engine::button_at(Vec2 pixel, const std::vector<GameObject*>& order) const {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         if (!o->button() && !o->sprite())
@@ -475,8 +475,37 @@ void Engine::click(Button& button) {
     handler();
 }
 
+bool Engine::reaches(const GameObject& control, const std::vector<GameObject*>& order) const {
+    if (!control.active_in_hierarchy())
+        return false;
+    // Whatever would take a touch on the middle from the control and its own parts (a board drawn over
+    // it, the control not taking touches) stands in the way.
+    for (GameObject* p = button_at(screen_rect(control).centre, order); p != nullptr; p = p->parent_) {
+        if (p == &control)
+            return true;
+    }
+    return false;
+}
+
+void Engine::tap(GameObject& control) {
+    Button* b = control.button();
+    if (b == nullptr)
+        return;
+    Ref<GameObject> self(&control);
+    if (b->on_press)
+        std::function<void()>(b->on_press)();
+    if (self && self->button() && self->button()->on_release)
+        std::function<void()>(self->button()->on_release)();
+    if (self && self->button() && self->button()->on_click)
+        click(*self->button());
+}
+
 void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& e : events) {
+        if (key_handler_ && std::function<bool(const KeyEvent&)>(key_handler_)(e)) {
+            input_.take(e.key);
+            continue;
+        }
         auto [first, last] = key_bindings_.equal_range(e.key);
         std::vector<std::string> controls;
         for (auto it = first; it != last; ++it)
@@ -488,20 +517,9 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
             // Keys act as a pointer of their own, so a held key and a held finger do not release each other.
             const int key_pointer = -1 - static_cast<int>(std::hash<std::string>{}(e.key) & 0xffff);
             Button* b = control->button();
-            // A key is a finger on the middle of its control: whatever would take that touch from the
-            // control and its own parts (a board drawn over it, the control not taking touches) takes the
-            // key too.
-            auto reachable = [&] {
-                if (!control->active_in_hierarchy())
-                    return false;
-                for (GameObject* p = button_at(screen_rect(*control).centre); p != nullptr; p = p->parent_) {
-                    if (p == control)
-                        return true;
-                }
-                return false;
-            };
+            // A key is a finger on the middle of its control: what would block that touch blocks the key.
             if (e.down) {
-                if (!reachable())
+                if (!reaches(*control))
                     continue;
                 b->held_by.insert(key_pointer);
                 if (b->on_press)
@@ -511,7 +529,7 @@ void Engine::dispatch_key_events(const std::vector<KeyEvent>& events) {
                     continue;
                 if (b->on_release)
                     b->on_release();
-                if (control->button() && reachable() && control->button()->on_click)
+                if (control->button() && reaches(*control) && control->button()->on_click)
                     click(*control->button());
             }
         }

@@ -121,6 +121,20 @@ class Engine {
     /// The key name a focus loss presses and releases at once: a control bound to it is worked as by a key
     /// (blocked where a key would be). The name is no key's, so no key works it.
     static constexpr const char* kFocusLostKey = "(focus lost)";
+    /// Sees every key change (repeats dropped) before the bindings do; returning true takes the key: no
+    /// binding hears it and `Input` hides it from this frame's key tests. Cleared on every scene load.
+    void set_key_handler(std::function<bool(const KeyEvent&)> handler) { key_handler_ = std::move(handler); }
+    /// True when a touch on the middle of `control` would reach it (it is shown and nothing lies over it).
+    bool reaches(const GameObject& control) const { return reaches(control, canvas_order()); }
+    /// The same against `order`, this frame's `canvas_order()`, for a caller that tests many controls.
+    bool reaches(const GameObject& control, const std::vector<GameObject*>& order) const;
+    /// Works `control`'s button as a finger tapping its middle would: press, release and click (with the
+    /// click sound). Nothing for an object without a button.
+    void tap(GameObject& control);
+
+    /// Asks the front end to end the program after this frame, as closing the window does.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
 
     /// The interface clip played whenever a button's click handler runs (by pointer or key), empty for
     /// none. Controls worked by press and release alone (a direction pad, a fire button) stay silent.
@@ -220,7 +234,8 @@ class Engine {
     void remove_destroyed();
     void apply_scene_load();
     void remove_object(GameObject* object);
-    GameObject* button_at(Vec2 pixel) const;
+    GameObject* button_at(Vec2 pixel) const { return button_at(pixel, canvas_order()); }
+    GameObject* button_at(Vec2 pixel, const std::vector<GameObject*>& order) const;
     /// Plays the click sound, then runs the button's click handler.
     void click(Button& button);
     void collect_canvas(GameObject* o, std::vector<GameObject*>& out) const;
@@ -258,6 +273,8 @@ class Engine {
     std::string screen_name_;
     bool scene_started_ = false;
     std::multimap<std::string, std::string> key_bindings_;
+    std::function<bool(const KeyEvent&)> key_handler_;
+    bool quit_requested_ = false;
     /// Which button each pointer pressed, for its release and click.
     std::map<int, Ref<GameObject>> pointer_targets_;
 };

@@ -60,6 +60,7 @@ Input::Applied Input::begin_frame() {
             }
         } else if (held_.erase(e.key) > 0) {
             released_.insert(e.key);
+            taken_.erase(e.key);
             changes.push_back(std::move(e));
         }
     }
@@ -71,6 +72,13 @@ Input::Applied Input::begin_frame() {
         applied.focus.push_back(e);
     }
     return applied;
+}
+
+void Input::take(const std::string& key) {
+    pressed_.erase(key);
+    released_.erase(key);
+    if (held_.count(key) > 0)
+        taken_.insert(key);
 }
 
 }  // namespace kb

@@ -27,6 +27,14 @@ struct PointerEvent {
     Vec2 position;
 };
 
+/// The key names of the gamepad buttons that have no key of their own: the front end sends A as "Space"
+/// and the d-pad (and the left stick) as the arrows, so they do what those keys do.
+namespace pad_keys {
+inline constexpr const char* kB = "Pad B";
+inline constexpr const char* kStart = "Pad Start";
+inline constexpr const char* kBack = "Pad Back";
+}  // namespace pad_keys
+
 struct KeyEvent {
     std::string key;  ///< SDL key name: "Left", "Space", "Z", "Escape", ...
     bool down = true;
@@ -67,7 +75,11 @@ class Input {
     const PointerState& pointer(int id) const;
     const std::map<int, PointerState>& pointers() const { return pointers_; }
 
-    bool key_held(std::string_view key) const { return held_.count(std::string(key)) > 0; }
+    /// Held, and its press was not taken by a key handler (a board that answered it).
+    bool key_held(std::string_view key) const {
+        const std::string k(key);
+        return held_.count(k) > 0 && taken_.count(k) == 0;
+    }
     bool key_pressed(std::string_view key) const { return pressed_.count(std::string(key)) > 0; }
     bool key_released(std::string_view key) const { return released_.count(std::string(key)) > 0; }
     /// Wheel movement during this frame (positive up).
@@ -87,13 +99,17 @@ class Input {
     };
     Applied begin_frame();
 
+    /// Hides this frame's change of `key` from `key_pressed` and `key_released`, and a held key from
+    /// `key_held` until it goes up: something (a board's keys) has answered it.
+    void take(const std::string& key);
+
   private:
     std::vector<PointerEvent> pending_pointer_;
     std::vector<KeyEvent> pending_keys_;
     float pending_wheel_ = 0.0f;
     std::vector<FocusEvent> pending_focus_;
     std::map<int, PointerState> pointers_;
-    std::set<std::string> held_, pressed_, released_;
+    std::set<std::string> held_, pressed_, released_, taken_;
     float wheel_ = 0.0f;
     bool focused_ = true;
     InputDevice last_device_ = InputDevice::pointer;

@@ -135,6 +135,9 @@ int HeadlessDriver::run(std::istream& script) {
             std::vector<std::string> words = split_script_line(line);
             if (!words.empty())
                 execute(words);
+            // The game's own Quit ends the program here, as it ends a window run.
+            if (engine_.quit_requested())
+                break;
         } catch (const ScriptError& e) {
             out_.flush();
             err_ << "kabloom: script line " << number << ": " << valid_utf8(e.what()) << "\n";

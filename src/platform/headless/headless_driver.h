@@ -65,7 +65,8 @@ class HeadlessDriver {
     /// The usage line of every command, one a line, each indented by two blanks.
     static std::string usage();
 
-    /// Runs every line of `script`; 0 when all ran, `kScriptFailed` at the first bad line and
+    /// Runs every line of `script`; 0 when all ran or the game asked to quit (the lines after the one
+    /// that quit are not run), `kScriptFailed` at the first bad line and
     /// `kWaitTimedOut` at the first wait whose time ran out (after printing "kabloom: script line N: reason"
     /// on the error stream).
     int run(std::istream& script);

@@ -23,8 +23,12 @@ const char* button_key(int button) {
             return "Down";
         case SDL_CONTROLLER_BUTTON_A:
             return "Space";
+        case SDL_CONTROLLER_BUTTON_B:
+            return pad_keys::kB;
         case SDL_CONTROLLER_BUTTON_START:
-            return "Escape";
+            return pad_keys::kStart;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return pad_keys::kBack;
         default:
             return nullptr;
     }

@@ -12,8 +12,9 @@ namespace kb::sdl {
 
 /// Turns SDL events into the engine's input: the mouse is pointer 0, each touch finger its own pointer
 /// (1, 2, ... while it is down), keys by their SDL key names, and game controllers as keys: d-pad or left
-/// stick "Left", "Right", "Up", "Down", A "Space", Start "Escape". A key name held by several sources (an
-/// arrow key and the d-pad) goes down with the first and up with the last.
+/// stick "Left", "Right", "Up", "Down", A "Space", and B, Start and Back by the names in `pad_keys`. A key
+/// name held by several sources (an arrow key and the d-pad) goes down with the first and up with the
+/// last.
 /// Where a mouse button, mouse motion or touch event points, in screen pixels (see `InputMapper::handle`);
 /// (0, 0) for other events.
 Vec2 pointer_on_screen(const SDL_Event& event, const Viewport& view, float pixels_per_point);

@@ -240,6 +240,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 SDL_Delay(static_cast<Uint32>(wait * 1000.0));
             if (options.keep_running && !options.keep_running())
                 running = false;
+            // The game's own Quit ends the loop as closing the window does.
+            if (engine.quit_requested())
+                running = false;
         }
     }
 

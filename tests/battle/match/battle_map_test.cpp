@@ -652,8 +652,8 @@ TEST_F(BattleMapTest, KeysSteerBothPlayersThroughThePadControls) {
 }
 
 TEST_F(BattleMapTest, EscapeOpensAndClosesThePauseBoardWhilePlayGoesOn) {
-    // The board covers the middle of the screen only: a match cannot stop, so the pad (and its keys, a
-    // finger on the pad) still steer while it is up.
+    // The board covers the middle of the screen only: a match cannot stop, so the pad (a finger on it, and
+    // the game keys the board does not take) still works while it is up. Space goes to the board alone.
     player1(1);
     player_1_action& p1 = *player_1_action::instances.get();
     auto press = [&](const char* key) {
@@ -665,8 +665,13 @@ TEST_F(BattleMapTest, EscapeOpensAndClosesThePauseBoardWhilePlayGoesOn) {
     press("Escape");
     EXPECT_EQ(world.engine.screen_name(), "play_multi") << "Escape stays in the match";
     ASSERT_NE(world.engine.find("go_home"), nullptr) << "the pause board is up";
-    press("Space");
+    press("Z");
     EXPECT_EQ(p1.bombs_placed, 1);
+    press("Space");
+    EXPECT_EQ(world.engine.find("go_home"), nullptr) << "Space presses the board's highlighted Cancel";
+    EXPECT_EQ(p1.bombs_placed, 1) << "and puts no bomb";
+    press("Escape");
+    ASSERT_NE(world.engine.find("go_home"), nullptr);
     press("P");
     EXPECT_EQ(world.engine.find("go_home"), nullptr) << "the pause board is closed";
     EXPECT_EQ(world.engine.screen_name(), "play_multi");

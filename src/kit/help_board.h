@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace kb {
+class Engine;
+class GameObject;
+}  // namespace kb
+
+namespace kb::kit {
+
+/// Gives a game's pause board a "?" button ("btn_help", in its top right corner as far as the screen
+/// shows it) that opens a controls board over it: "Controls", `text` (the game's keys, pad and gamepad
+/// buttons and how a round is won; the keys every game shares are added under it) and "OK" to close it
+/// (Escape and gamepad B close it too). F1 and gamepad Back open it as well, from play through the control
+/// `pause_control` that opens the pause board, and close it again. Returns the controls board (hidden), or
+/// null when `pause_panel` has no rect.
+GameObject* add_help(Engine& engine, GameObject& pause_panel, const char* pause_control, std::string text);
+
+}  // namespace kb::kit
