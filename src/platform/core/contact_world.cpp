@@ -30,43 +30,71 @@ std::size_t hash_key(std::uint64_t key) {
 
 // The broad-phase grid never has more cells than this along a side; a wider scene gets larger cells.
 constexpr int kMaxCellsPerSide = 256;
+// Marks a moving entry's index in its cell items.
+constexpr std::uint32_t kMovingBit = 1u << 31;
 
 }  // namespace
 
-// Pair sets
+// Pair table
 // ---------------------------------------------------------------------------------------------------
 
-void ContactWorld::PairSet::reset(std::size_t expected) {
-    std::size_t capacity = 64;
-    while (capacity < expected * 2)
-        capacity *= 2;
-    if (slots_.size() != capacity)
-        slots_.assign(capacity, 0);
-    else
-        std::fill(slots_.begin(), slots_.end(), 0);
-    mask_ = capacity - 1;
+void ContactWorld::PairTable::next_step() {
+    if (stamp_ >= std::numeric_limits<std::uint32_t>::max() - 2) {
+        // Stamps are about to run out: keep the previous step's pairs, stamped afresh.
+        for (Slot& slot : slots_)
+            slot.stamp = slot.stamp == stamp_ ? 1 : 0;
+        rebuild(slots_.size());
+        stamp_ = 1;
+    }
+    ++stamp_;
 }
 
-bool ContactWorld::PairSet::insert(std::uint64_t key) {
+void ContactWorld::PairTable::clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+    used_ = 0;
+    stamp_ = 1;
+}
+
+void ContactWorld::PairTable::rebuild(std::size_t at_least) {
+    // Only pairs of this step and the previous one matter; older ones are dropped here.
+    std::size_t live = 0;
+    for (const Slot& slot : slots_)
+        live += slot.key != 0 && slot.stamp + 1 >= stamp_ ? 1 : 0;
+    std::size_t capacity = 64;
+    while (capacity < at_least || capacity < 4 * (live + 1))
+        capacity *= 2;
+    spare_.assign(capacity, Slot{0, 0});
+    const std::size_t mask = capacity - 1;
+    for (const Slot& slot : slots_) {
+        if (slot.key == 0 || slot.stamp + 1 < stamp_)
+            continue;
+        std::size_t i = hash_key(slot.key) & mask;
+        while (spare_[i].key != 0)
+            i = (i + 1) & mask;
+        spare_[i] = slot;
+    }
+    std::swap(slots_, spare_);
+    mask_ = mask;
+    used_ = live;
+}
+
+bool ContactWorld::PairTable::mark(std::uint64_t key) {
+    // Rebuilt at half full, so probes stay short.
+    if ((used_ + 1) * 2 > slots_.size())
+        rebuild(0);
     // Keys are never 0: object ids start at 1.
     for (std::size_t i = hash_key(key) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == key)
-            return false;
-        if (slots_[i] == 0) {
-            slots_[i] = key;
+        Slot& slot = slots_[i];
+        if (slot.key == key) {
+            const bool began = slot.stamp + 1 < stamp_;
+            slot.stamp = stamp_;
+            return began;
+        }
+        if (slot.key == 0) {
+            slot = {key, stamp_};
+            ++used_;
             return true;
         }
-    }
-}
-
-bool ContactWorld::PairSet::contains(std::uint64_t key) const {
-    if (slots_.empty())
-        return false;
-    for (std::size_t i = hash_key(key) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == key)
-            return true;
-        if (slots_[i] == 0)
-            return false;
     }
 }
 
@@ -126,8 +154,11 @@ bool ContactWorld::overlap(const GameObject& a, const GameObject& b) {
 // The step
 // ---------------------------------------------------------------------------------------------------
 
-std::vector<std::pair<GameObject*, GameObject*>> ContactWorld::step(const std::vector<GameObject*>& objects) {
+const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& objects) {
     entries_.clear();
+    narrow_.clear();
+    began_.clear();
+    pairs_.next_step();
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     bool any_moving = false;
@@ -145,13 +176,12 @@ std::vector<std::pair<GameObject*, GameObject*>> ContactWorld::step(const std::v
         lo = {std::min(lo.x, box.min.x), std::min(lo.y, box.min.y)};
         hi = {std::max(hi.x, box.max.x), std::max(hi.y, box.max.y)};
         any_moving = any_moving || moving;
-        entries_.push_back({o, o->id(), shape, box, moving, 0, 0, 0, 0});
+        entries_.push_back({o, box, moving, 0, 0, 0, 0});
+        narrow_.push_back({shape, o->id()});
     }
-    std::vector<std::pair<GameObject*, GameObject*>> began;
-    if (!any_moving) {
-        previous_.clear();
-        return began;
-    }
+    // Without a moving collider nothing overlaps; the skipped stamp makes every later overlap new.
+    if (!any_moving)
+        return began_;
 
     // Broad phase: a flat grid over the scene's extent, filled by counting (no allocation once warm).
     float cell = cell_size_;
@@ -176,56 +206,54 @@ std::vector<std::pair<GameObject*, GameObject*>> ContactWorld::step(const std::v
     for (std::size_t i = 1; i < cell_start_.size(); ++i)
         cell_start_[i] += cell_start_[i - 1];
     cell_items_.resize(cell_start_.back());
-    std::vector<std::uint32_t>& fill = seen_;  // reused as the fill cursor, then as the seen marks
-    fill.assign(cell_start_.begin(), cell_start_.end() - 1);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        for (int y = e.y0; y <= e.y1; ++y)
-            for (int x = e.x0; x <= e.x1; ++x)
-                cell_items_[fill[static_cast<std::size_t>(y) * nx + x]++] = i;
+    cell_fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+    // Moving entries go first in each cell, so a cell's search ends at its first static item.
+    for (const bool moving : {true, false}) {
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (e.moving != moving)
+                continue;
+            const CellItem item{e.box, moving ? i | kMovingBit : i, static_cast<std::uint16_t>(e.x0),
+                                static_cast<std::uint16_t>(e.y0)};
+            for (int y = e.y0; y <= e.y1; ++y)
+                for (int x = e.x0; x <= e.x1; ++x)
+                    cell_items_[cell_fill_[static_cast<std::size_t>(y) * nx + x]++] = item;
+        }
     }
 
-    // Narrow phase: only moving entries look around; a pair of two moving ones is tested from its lower
-    // index.
-    seen_.assign(entries_.size(), UINT32_MAX);
-    keys_.clear();
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.moving)
-            continue;
-        for (int y = e.y0; y <= e.y1; ++y) {
-            for (int x = e.x0; x <= e.x1; ++x) {
-                std::size_t c = static_cast<std::size_t>(y) * nx + x;
-                for (std::uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k) {
-                    std::uint32_t j = cell_items_[k];
-                    if (j == i || seen_[j] == i)
+    // Narrow phase, cell by cell: each pair with a moving side, in the first cell both boxes cover.
+    for (int y = 0; y < ny; ++y) {
+        for (int x = 0; x < nx; ++x) {
+            const std::size_t c = static_cast<std::size_t>(y) * nx + x;
+            const std::uint32_t end = cell_start_[c + 1];
+            for (std::uint32_t p = cell_start_[c]; p < end; ++p) {
+                const CellItem& a = cell_items_[p];
+                if (!(a.entry & kMovingBit))
+                    break;
+                for (std::uint32_t q = p + 1; q < end; ++q) {
+                    const CellItem& b = cell_items_[q];
+                    if (!a.box.overlaps(b.box) || std::max(a.x0, b.x0) != x || std::max(a.y0, b.y0) != y)
                         continue;
-                    seen_[j] = i;
-                    const Entry& other = entries_[j];
-                    if (other.moving && j < i)
+                    const std::uint32_t ia = a.entry & ~kMovingBit, ib = b.entry & ~kMovingBit;
+                    const Narrow& na = narrow_[ia];
+                    const Narrow& nb = narrow_[ib];
+                    if (!shapes_overlap(na.shape, nb.shape) || !pairs_.mark(pair_key(na.id, nb.id)))
                         continue;
-                    if (!e.box.overlaps(other.box) || !shapes_overlap(e.shape, other.shape))
-                        continue;
-                    std::uint64_t key = pair_key(e.id, other.id);
-                    keys_.push_back(key);
-                    if (!previous_.contains(key)) {
-                        bool e_first = e.id < other.id;
-                        began.emplace_back(e_first ? e.object : other.object,
-                                           e_first ? other.object : e.object);
-                    }
+                    GameObject* oa = entries_[ia].object;
+                    GameObject* ob = entries_[ib].object;
+                    if (na.id < nb.id)
+                        began_.emplace_back(oa, ob);
+                    else
+                        began_.emplace_back(ob, oa);
                 }
             }
         }
     }
-    current_.reset(keys_.size());
-    for (std::uint64_t key : keys_)
-        current_.insert(key);
-    std::swap(previous_, current_);
-    std::sort(began.begin(), began.end(), [](const auto& l, const auto& r) {
+    std::sort(began_.begin(), began_.end(), [](const auto& l, const auto& r) {
         return l.first->id() != r.first->id() ? l.first->id() < r.first->id()
                                               : l.second->id() < r.second->id();
     });
-    return began;
+    return began_;
 }
 
 }  // namespace kb
