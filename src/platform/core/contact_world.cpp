@@ -30,6 +30,40 @@ std::size_t hash_key(std::uint64_t key) {
 
 // The broad-phase grid never has more cells than this along a side; a wider scene gets larger cells.
 constexpr int kMaxCellsPerSide = 256;
+/// One axis of the broad-phase grid. Cell edges lie on whole multiples of the cell size, so boxes on a tile
+/// grid cover one cell each. A box covers the cells from the last edge at or before its low side to the
+/// last edge before its high side (a box ending on an edge stays out of the next cell): two boxes that
+/// overlap always share a cell, since both sides are found by comparing against the same edge values.
+struct GridAxis {
+    float origin, cell, per_cell;
+    int count;
+    GridAxis(float lo, float hi, float cell_size)
+        : origin(std::floor(lo / cell_size) * cell_size),
+          cell(cell_size),
+          per_cell(1.0f / cell_size),
+          count(std::clamp(static_cast<int>((hi - origin) * per_cell) + 1, 1, kMaxCellsPerSide)) {}
+    float edge(int k) const { return origin + static_cast<float>(k) * cell; }
+    int guess(float v) const { return std::clamp(static_cast<int>((v - origin) * per_cell), 0, count - 1); }
+    /// The cell of a box's low side.
+    int first(float v) const {
+        int k = guess(v);
+        while (k > 0 && edge(k) > v)
+            --k;
+        while (k + 1 < count && edge(k + 1) <= v)
+            ++k;
+        return k;
+    }
+    /// The cell of a box's high side.
+    int last(float v) const {
+        int k = guess(v);
+        while (k > 0 && edge(k) >= v)
+            --k;
+        while (k + 1 < count && edge(k + 1) < v)
+            ++k;
+        return k;
+    }
+};
+
 // Marks a moving entry's index in its cell items.
 constexpr std::uint32_t kMovingBit = 1u << 31;
 
@@ -39,59 +73,72 @@ constexpr std::uint32_t kMovingBit = 1u << 31;
 // ---------------------------------------------------------------------------------------------------
 
 void ContactWorld::PairTable::next_step() {
-    if (stamp_ >= std::numeric_limits<std::uint32_t>::max() - 2) {
-        // Stamps are about to run out: keep the previous step's pairs, stamped afresh.
-        for (Slot& slot : slots_)
-            slot.stamp = slot.stamp == stamp_ ? 1 : 0;
-        rebuild(slots_.size());
+    if (stamp_ == std::numeric_limits<Stamp>::max()) {
+        // Stamps run out: the previous step's pairs become step 1 (the rest 0, long over) and counting
+        // starts again.
+        for (Stamp& st : stamps_)
+            st = st == stamp_ ? 1 : 0;
         stamp_ = 1;
+        rebuild(keys_.size());
     }
     ++stamp_;
 }
 
 void ContactWorld::PairTable::clear() {
-    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+    std::fill(keys_.begin(), keys_.end(), 0);
     used_ = 0;
     stamp_ = 1;
 }
 
 void ContactWorld::PairTable::rebuild(std::size_t at_least) {
     // Only pairs of this step and the previous one matter; older ones are dropped here.
-    std::size_t live = 0;
-    for (const Slot& slot : slots_)
-        live += slot.key != 0 && slot.stamp + 1 >= stamp_ ? 1 : 0;
+    auto live = [&](std::size_t i) { return keys_[i] != 0 && stamps_[i] + 1 >= stamp_; };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        count += live(i) ? 1 : 0;
     std::size_t capacity = 64;
-    while (capacity < at_least || capacity < 4 * (live + 1))
+    while (capacity < at_least || capacity < 2 * (count + 1))
         capacity *= 2;
-    spare_.assign(capacity, Slot{0, 0});
+    spare_keys_.assign(capacity, 0);
+    spare_stamps_.assign(capacity, 0);
     const std::size_t mask = capacity - 1;
-    for (const Slot& slot : slots_) {
-        if (slot.key == 0 || slot.stamp + 1 < stamp_)
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        if (!live(k))
             continue;
-        std::size_t i = hash_key(slot.key) & mask;
-        while (spare_[i].key != 0)
+        std::size_t i = hash_key(keys_[k]) & mask;
+        while (spare_keys_[i] != 0)
             i = (i + 1) & mask;
-        spare_[i] = slot;
+        spare_keys_[i] = keys_[k];
+        spare_stamps_[i] = stamps_[k];
     }
-    std::swap(slots_, spare_);
+    std::swap(keys_, spare_keys_);
+    std::swap(stamps_, spare_stamps_);
     mask_ = mask;
-    used_ = live;
+    used_ = count;
+}
+
+void ContactWorld::PairTable::prefetch(std::uint64_t key) const {
+    if (keys_.empty())
+        return;
+    const std::size_t i = hash_key(key) & mask_;
+    __builtin_prefetch(&keys_[i]);
+    __builtin_prefetch(&stamps_[i]);
 }
 
 bool ContactWorld::PairTable::mark(std::uint64_t key) {
     // Rebuilt at half full, so probes stay short.
-    if ((used_ + 1) * 2 > slots_.size())
+    if ((used_ + 1) * 2 > keys_.size())
         rebuild(0);
     // Keys are never 0: object ids start at 1.
     for (std::size_t i = hash_key(key) & mask_;; i = (i + 1) & mask_) {
-        Slot& slot = slots_[i];
-        if (slot.key == key) {
-            const bool began = slot.stamp + 1 < stamp_;
-            slot.stamp = stamp_;
+        if (keys_[i] == key) {
+            const bool began = stamps_[i] + 1 < stamp_;
+            stamps_[i] = stamp_;
             return began;
         }
-        if (slot.key == 0) {
-            slot = {key, stamp_};
+        if (keys_[i] == 0) {
+            keys_[i] = key;
+            stamps_[i] = stamp_;
             ++used_;
             return true;
         }
@@ -157,6 +204,7 @@ bool ContactWorld::overlap(const GameObject& a, const GameObject& b) {
 const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& objects) {
     entries_.clear();
     narrow_.clear();
+    overlaps_.clear();
     began_.clear();
     pairs_.next_step();
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
@@ -187,18 +235,16 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
     float cell = cell_size_;
     cell = std::max(cell, (hi.x - lo.x) / static_cast<float>(kMaxCellsPerSide - 1));
     cell = std::max(cell, (hi.y - lo.y) / static_cast<float>(kMaxCellsPerSide - 1));
-    const int nx = std::clamp(static_cast<int>((hi.x - lo.x) / cell) + 1, 1, kMaxCellsPerSide);
-    const int ny = std::clamp(static_cast<int>((hi.y - lo.y) / cell) + 1, 1, kMaxCellsPerSide);
-    const float per_cell = 1.0f / cell;
-    auto cx = [&](float x) { return std::clamp(static_cast<int>((x - lo.x) * per_cell), 0, nx - 1); };
-    auto cy = [&](float y) { return std::clamp(static_cast<int>((y - lo.y) * per_cell), 0, ny - 1); };
+    const GridAxis gx(lo.x, hi.x, cell), gy(lo.y, hi.y, cell);
+    const int nx = gx.count;
+    const int ny = gy.count;
 
     cell_start_.assign(static_cast<std::size_t>(nx) * ny + 1, 0);
     for (Entry& e : entries_) {
-        e.x0 = cx(e.box.min.x);
-        e.x1 = cx(e.box.max.x);
-        e.y0 = cy(e.box.min.y);
-        e.y1 = cy(e.box.max.y);
+        e.x0 = gx.first(e.box.min.x);
+        e.x1 = std::max(e.x0, gx.last(e.box.max.x));
+        e.y0 = gy.first(e.box.min.y);
+        e.y1 = std::max(e.y0, gy.last(e.box.max.y));
         for (int y = e.y0; y <= e.y1; ++y)
             for (int x = e.x0; x <= e.x1; ++x)
                 ++cell_start_[static_cast<std::size_t>(y) * nx + x + 1];
@@ -232,22 +278,34 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
                     break;
                 for (std::uint32_t q = p + 1; q < end; ++q) {
                     const CellItem& b = cell_items_[q];
-                    if (!a.box.overlaps(b.box) || std::max(a.x0, b.x0) != x || std::max(a.y0, b.y0) != y)
+                    // Without branches: most items of a cell do not overlap, in no order a predictor learns.
+                    const bool boxes = (a.box.min.x < b.box.max.x) & (b.box.min.x < a.box.max.x) &
+                                       (a.box.min.y < b.box.max.y) & (b.box.min.y < a.box.max.y);
+                    if (!boxes || std::max(a.x0, b.x0) != x || std::max(a.y0, b.y0) != y)
                         continue;
                     const std::uint32_t ia = a.entry & ~kMovingBit, ib = b.entry & ~kMovingBit;
                     const Narrow& na = narrow_[ia];
                     const Narrow& nb = narrow_[ib];
-                    if (!shapes_overlap(na.shape, nb.shape) || !pairs_.mark(pair_key(na.id, nb.id)))
+                    if (!shapes_overlap(na.shape, nb.shape))
                         continue;
-                    GameObject* oa = entries_[ia].object;
-                    GameObject* ob = entries_[ib].object;
+                    // Lower id first, as the pair is reported.
                     if (na.id < nb.id)
-                        began_.emplace_back(oa, ob);
+                        overlaps_.push_back({pair_key(na.id, nb.id), ia, ib});
                     else
-                        began_.emplace_back(ob, oa);
+                        overlaps_.push_back({pair_key(na.id, nb.id), ib, ia});
                 }
             }
         }
+    }
+    // The table look-ups go in a run of their own, each slot fetched a few look-ups ahead: a large scene's
+    // table lies beyond the nearest caches, and this way the fetches overlap instead of queueing.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < overlaps_.size(); ++i) {
+        if (i + kAhead < overlaps_.size())
+            pairs_.prefetch(overlaps_[i + kAhead].key);
+        const Overlap& o = overlaps_[i];
+        if (pairs_.mark(o.key))
+            began_.emplace_back(entries_[o.first].object, entries_[o.second].object);
     }
     std::sort(began_.begin(), began_.end(), [](const auto& l, const auto& r) {
         return l.first->id() != r.first->id() ? l.first->id() < r.first->id()

@@ -70,6 +70,11 @@ class ContactWorld {
         std::uint16_t x0,
             y0;  ///< the first cell the box covers: a pair is tested only in its first shared cell
     };
+    /// Two entries whose colliders overlap in this step, the lower id first.
+    struct Overlap {
+        std::uint64_t key;
+        std::uint32_t first, second;
+    };
     /// The overlapping pairs of recent steps, each stamped with the last step it overlapped in: one look-up
     /// per overlap tells a new overlap from a lasting one. Open addressing; pairs that stopped overlapping
     /// are dropped when the table is rebuilt.
@@ -79,21 +84,23 @@ class ContactWorld {
         void next_step();
         /// Marks `key` (never 0) as overlapping in this step; true when it did not overlap in the previous.
         bool mark(std::uint64_t key);
+        /// Asks the memory for the slot where `key` starts its search (a hint; no effect on the result).
+        void prefetch(std::uint64_t key) const;
         /// Forgets every pair.
         void clear();
 
       private:
-        struct Slot {
-            std::uint64_t key;
-            std::uint32_t stamp;
-        };
-        void rebuild(std::size_t capacity);
-        std::vector<Slot> slots_;
-        std::vector<Slot> spare_;
+        /// Steps counted round; when the count runs out only the previous step's pairs are kept.
+        using Stamp = std::uint16_t;
+        void rebuild(std::size_t at_least);
+        // Keys and stamps apart: the stamps of a large table still fit the nearer caches.
+        std::vector<std::uint64_t> keys_;
+        std::vector<Stamp> stamps_;
+        std::vector<std::uint64_t> spare_keys_;
+        std::vector<Stamp> spare_stamps_;
         std::size_t mask_ = 0;
         std::size_t used_ = 0;
-        std::size_t marked_ = 0;  ///< pairs marked in this step
-        std::uint32_t stamp_ = 1;
+        Stamp stamp_ = 1;
     };
 
     static Shape world_shape(const GameObject& o);
@@ -105,6 +112,7 @@ class ContactWorld {
     std::vector<std::uint32_t> cell_start_;
     std::vector<std::uint32_t> cell_fill_;
     std::vector<CellItem> cell_items_;
+    std::vector<Overlap> overlaps_;
     PairTable pairs_;
     Pairs began_;
 };
