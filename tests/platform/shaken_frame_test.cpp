@@ -1,5 +1,7 @@
-// A shaking camera turns the whole picture at once: the shaken frame of a busy tank screen matches, within
-// a pixel, the frames recorded (data/) from a renderer that turned every picture by itself.
+// A shaking camera turns the world as a whole: the shaken frame of a busy tank screen is its still frame
+// turned, within a pixel.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -31,28 +33,41 @@ Uint32 at(const SDL_Surface& s, int x, int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch)[x];
 }
 
-bool near(Uint32 a, Uint32 b, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
-        if (d > tolerance || d < -tolerance)
-            return false;
-    }
-    return true;
-}
-
-/// Pixels of `a` with no pixel of `b` of nearly the same colour at most one pixel away.
-int pixels_not_within_a_pixel(const SDL_Surface& a, const SDL_Surface& b, int tolerance) {
+/// Pixels of `a` whose colour lies outside the colours of `b` at most one pixel away (each channel
+/// between their least and greatest, give or take `tolerance`): a picture drawn a pixel off, or smoothed
+/// differently, passes; a missing, extra or wrongly coloured piece does not. With `marks`, each such pixel
+/// is painted red there.
+int pixels_not_within_a_pixel(const SDL_Surface& a, const SDL_Surface& b, int tolerance,
+                              SDL_Surface* marks = nullptr) {
     int far = 0;
     for (int y = 0; y < a.h; ++y) {
         for (int x = 0; x < a.w; ++x) {
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
+            int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
                     const int bx = x + dx, by = y + dy;
-                    found = bx >= 0 && by >= 0 && bx < b.w && by < b.h &&
-                            near(at(a, x, y), at(b, bx, by), tolerance);
+                    if (bx < 0 || by < 0 || bx >= b.w || by >= b.h)
+                        continue;
+                    const Uint32 v = at(b, bx, by);
+                    for (int k = 0; k < 3; ++k) {
+                        const int ch = static_cast<int>((v >> (8 * k)) & 0xff);
+                        lo[k] = std::min(lo[k], ch);
+                        hi[k] = std::max(hi[k], ch);
+                    }
                 }
-            far += found ? 0 : 1;
+            }
+            const Uint32 v = at(a, x, y);
+            bool inside = true;
+            for (int k = 0; k < 3; ++k) {
+                const int ch = static_cast<int>((v >> (8 * k)) & 0xff);
+                inside = inside && ch >= lo[k] - tolerance && ch <= hi[k] + tolerance;
+            }
+            if (!inside) {
+                ++far;
+                if (marks)
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(marks->pixels) + y * marks->pitch)[x] =
+                        0xffff0000u;
+            }
         }
     }
     return far;
@@ -70,10 +85,49 @@ Surface draw_field(float turn, const std::string& name) {
     return as_argb(offscreen.surface());
 }
 
+/// `still` turned clockwise on the screen by `degrees` about its centre, smoothly resampled: what a turned
+/// camera shows of the world.
+Surface turned(const SDL_Surface& still, float degrees) {
+    Surface out(SDL_DuplicateSurface(const_cast<SDL_Surface*>(&still)));
+    const double r = degrees * 3.14159265358979 / 180.0;
+    const double cr = std::cos(r), sr = std::sin(r);
+    const double cx = still.w / 2.0, cy = still.h / 2.0;
+    for (int y = 0; y < still.h; ++y) {
+        for (int x = 0; x < still.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double u = dx * cr + dy * sr + cx - 0.5, v = -dx * sr + dy * cr + cy - 0.5;
+            const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+            const double fu = u - u0, fv = v - v0;
+            double sum[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const int su = std::clamp(u0 + (k & 1), 0, still.w - 1),
+                          sv = std::clamp(v0 + (k >> 1), 0, still.h - 1);
+                const double w = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
+                const Uint32 c = at(still, su, sv);
+                for (int ch = 0; ch < 3; ++ch)
+                    sum[ch] += w * ((c >> (8 * ch)) & 0xff);
+            }
+            Uint32 value = 0xff000000u;
+            for (int ch = 0; ch < 3; ++ch)
+                value |= static_cast<Uint32>(std::lround(sum[ch])) << (8 * ch);
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch)[x] = value;
+        }
+    }
+    return out;
+}
+
+/// Paints black everything but the disc of the field in the middle (the side panels are not turned).
+void keep_field(SDL_Surface& s) {
+    const double radius = 0.45 * s.h;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (std::hypot(x + 0.5 - s.w / 2.0, y + 0.5 - s.h / 2.0) > radius)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s.pixels) + y * s.pitch)[x] = 0xff000000u;
+}
+
 struct ShakeCase {
     const char* what;
     float turn;  // degrees
-    const char* recorded;
 };
 
 void PrintTo(const ShakeCase& c, std::ostream* os) {
@@ -82,27 +136,36 @@ void PrintTo(const ShakeCase& c, std::ostream* os) {
 
 class ShakenFrameTest : public ::testing::TestWithParam<ShakeCase> {};
 
-TEST_P(ShakenFrameTest, MatchesTheRecordedFrameWithinAPixel) {
+TEST_P(ShakenFrameTest, IsTheStillFrameTurnedWithinAPixel) {
     const ShakeCase& c = GetParam();
-    Surface drawn = draw_field(c.turn, std::string("shaken_") + c.recorded);
-    ASSERT_TRUE(drawn);
-    Surface recorded(as_argb(IMG_Load((std::string(KABLOOM_TEST_DATA_DIR) + "/" + c.recorded).c_str())));
-    ASSERT_TRUE(recorded) << IMG_GetError();
-    ASSERT_EQ(recorded->w, kWidth);
-    ASSERT_EQ(recorded->h, kHeight);
-    // Colours may differ by resampling; shapes by at most a pixel, both ways.
-    constexpr int kTolerance = 40;
-    EXPECT_EQ(pixels_not_within_a_pixel(*drawn, *recorded, kTolerance), 0) << c.what;
-    EXPECT_EQ(pixels_not_within_a_pixel(*recorded, *drawn, kTolerance), 0) << c.what;
-    // The comparison tells turns apart: the still frame is far from a turned one.
+    const std::string name = "shaken_" + std::to_string(static_cast<int>(c.turn * 10.0f));
     Surface still = draw_field(0.0f, "shaken_still.png");
-    EXPECT_GT(pixels_not_within_a_pixel(*still, *recorded, kTolerance), kWidth * kHeight / 50) << c.what;
+    Surface drawn = draw_field(c.turn, name + ".png");
+    ASSERT_TRUE(still && drawn);
+    Surface expected = turned(*still, c.turn);
+    keep_field(*expected);
+    keep_field(*drawn);
+    // Shapes may lie a pixel off and edges be smoothed differently, both ways. Pictures resampled to a
+    // size a pixel different from the still frame's leave a few of their thin lines further off (about
+    // 1 % of the field; drawing every picture through a turned copy of its own left 3.5 %); a picture
+    // missing or wrongly turned or mirrored is several times that.
+    constexpr int kTolerance = 24;
+    const double field = 3.14159265358979 * (0.45 * kHeight) * (0.45 * kHeight);
+    const int most = static_cast<int>(0.02 * field);
+    Surface marks(SDL_DuplicateSurface(drawn.get()));
+    EXPECT_LE(pixels_not_within_a_pixel(*drawn, *expected, kTolerance, marks.get()), most) << c.what;
+    EXPECT_LE(pixels_not_within_a_pixel(*expected, *drawn, kTolerance, marks.get()), most) << c.what;
+    // Where they differ, for a person to look at.
+    IMG_SavePNG(marks.get(), (std::string(KABLOOM_SCREENSHOT_DIR) + "/" + name + "_differences.png").c_str());
+    // The comparison tells turns apart: the still frame is far from the turned one.
+    keep_field(*still);
+    EXPECT_GT(pixels_not_within_a_pixel(*still, *expected, kTolerance), 5 * most) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, ShakenFrameTest,
-                         ::testing::Values(ShakeCase{"a shake's turn", 1.5f, "tank_field_turned_1_5.png"},
-                                           ShakeCase{"the other way, further", -4.0f,
-                                                     "tank_field_turned_-4.png"}));
+                         ::testing::Values(ShakeCase{"a shake's turn", 1.5f},
+                                           ShakeCase{"the other way", -1.0f},
+                                           ShakeCase{"further than a shake", 4.0f}));
 
 }  // namespace
 }  // namespace kb
