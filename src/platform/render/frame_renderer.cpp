@@ -39,6 +39,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 
 void FrameRenderer::draw(const Engine& engine) {
     const Camera& cam = engine.camera();
+    sheets_.begin_frame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // The bars around a letterboxed screen are black; the screen itself is drawn in its own viewport.
     const Viewport vp = engine.viewport();

@@ -29,7 +29,7 @@ class FrameRenderer {
     /// unscaled copies are several times faster than scaled ones and the resampling is smoother).
     void set_prescale(bool prescale) {
         prescale_ = prescale;
-        sheets_.set_keep_pixels(prescale);
+        sheets_.set_readable(prescale);
     }
 
     /// Where the text of a canvas element is drawn, in screen pixels (origin top left); nothing when it
