@@ -9,9 +9,11 @@
 #include <SDL.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_stats.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/sdl/frame_overlay.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/opening_sound.h"
 #include "platform/services/ad_network.h"
@@ -139,6 +141,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         if (SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
             frame.set_prescale(true);
         OpeningSound sound;
+        FrameStats frame_stats;
+        FrameOverlay overlay(renderer.get());
+        bool show_overlay = false;
         InputMapper input;
         input.open_controllers();
         std::size_t missing_reported = 0;
@@ -160,6 +165,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (!options.watch_only)
                         input.release_all(engine.input());
+                } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+                    show_overlay = !show_overlay;
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -196,6 +203,10 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
             sound.update(engine.audio());
             frame.draw(engine);
+            const Uint64 drawn = SDL_GetPerformanceCounter();
+            frame_stats.add((drawn - frame_start) * 1000.0 / ticks_per_second, drawn / ticks_per_second);
+            if (show_overlay)
+                overlay.draw(frame_stats, drawn / ticks_per_second);
             SDL_RenderPresent(renderer.get());
             if (frames == 0 && options.on_first_frame)
                 options.on_first_frame();
@@ -213,6 +224,12 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 SDL_Delay(static_cast<Uint32>(wait * 1000.0));
             if (options.keep_running && !options.keep_running())
                 running = false;
+        }
+        if (!options.frame_stats_file.empty()) {
+            const Services* services = engine.services();
+            if (!services || !services->files ||
+                !services->files->write_all(options.frame_stats_file, frame_stats.summary_json() + "\n"))
+                SDL_Log("kabloom: cannot write the frame statistics to %s", options.frame_stats_file.c_str());
         }
     }
 

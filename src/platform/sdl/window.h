@@ -26,19 +26,24 @@ struct WindowOptions {
     std::function<bool()> keep_running;
     /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
     std::function<void()> on_first_frame;
+    /// Where to write the frame work's median, p95, p99 and largest (JSON) when the window closes; empty:
+    /// nowhere.
+    std::string frame_stats_file;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
 std::optional<std::pair<int, int>> parse_size(std::string_view text);
 
 /// Opens the window and runs the loop until it is closed. Every frame: SDL events become the engine's
-/// input (F11 toggles full screen, F12 saves a screenshot in the data folder; while an advert is in front
+/// input (F3 shows or hides the frame-time line, F11 toggles full screen, F12 saves a screenshot in the
+/// data folder; while an advert is in front
 /// only its close button takes input), then `tick` runs with the real frame time in seconds (an empty
 /// `tick` runs `engine.frame`), then the requested sounds play and the frame is drawn. The engine's screen
 /// is the landscape screen that fits the window's drawable (high-DPI aware; see `Viewport`), drawn
 /// letterboxed in it, with pointer positions mapped through the same placement; after a resize the
-/// current screen is scaled to fit the window and the next one is laid out for the new size. Returns 0 after
-/// a normal close, 1 when no window could be opened.
+/// current screen is scaled to fit the window and the next one is laid out for the new size. A frame's
+/// work is the time from its events to its finished drawing, before it is presented (which may wait for
+/// the display). Returns 0 after a normal close, 1 when no window could be opened.
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick);
 
 }  // namespace kb::sdl
