@@ -16,6 +16,7 @@
 #include "platform/sdl/frame_overlay.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/opening_sound.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/services.h"
@@ -108,10 +109,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return 1;
     }
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer)
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(create_renderer(window.get()));
     if (!renderer) {
         SDL_Log("kabloom: cannot make a renderer: %s", SDL_GetError());
         window.reset();
