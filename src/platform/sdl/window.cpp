@@ -201,6 +201,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
             sound.update(engine.audio());
             frame.draw(engine);
+            // The renderer queues its drawing; flushed here, the software renderer's work is counted.
+            SDL_RenderFlush(renderer.get());
             const Uint64 drawn = SDL_GetPerformanceCounter();
             frame_stats.add((drawn - frame_start) * 1000.0 / ticks_per_second, drawn / ticks_per_second);
             if (show_overlay)
