@@ -201,13 +201,13 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
             sound.update(engine.audio());
             frame.draw(engine);
-            // The renderer queues its drawing; flushed here, the software renderer's work is counted.
-            SDL_RenderFlush(renderer.get());
-            const Uint64 drawn = SDL_GetPerformanceCounter();
-            frame_stats.add((drawn - frame_start) * 1000.0 / ticks_per_second, drawn / ticks_per_second);
             if (show_overlay)
-                overlay.draw(frame_stats, drawn / ticks_per_second);
+                overlay.draw(frame_stats, frame_start / ticks_per_second);
             SDL_RenderPresent(renderer.get());
+            // Renderers queue their drawing and a GL driver on the processor draws at the swap, so the
+            // frame's work ends once it is presented.
+            const Uint64 shown = SDL_GetPerformanceCounter();
+            frame_stats.add((shown - frame_start) * 1000.0 / ticks_per_second, shown / ticks_per_second);
             if (frames == 0 && options.on_first_frame)
                 options.on_first_frame();
             if (frame.missing().size() != missing_reported) {

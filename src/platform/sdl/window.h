@@ -42,9 +42,8 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text);
 /// is the landscape screen that fits the window's drawable (high-DPI aware; see `Viewport`), drawn
 /// letterboxed in it, with pointer positions mapped through the same placement; after a resize the
 /// current screen is scaled to fit the window and the next one is laid out for the new size. A frame's
-/// work is the time from its events until its drawing is flushed to the renderer, before it is presented
-/// (which may wait for the display; a GPU may still be drawing). Returns 0 after a normal close, 1 when
-/// no window could be opened.
+/// work is the time from its events until it is presented (with vsync on, that includes the wait for the
+/// display). Returns 0 after a normal close, 1 when no window could be opened.
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick);
 
 }  // namespace kb::sdl
