@@ -116,8 +116,7 @@ TEST(RunWindow, APortraitWindowGetsALandscapeScreenAcrossItsMiddleAndPointersFol
         built_height = e.screen().height;
         // A button over the screen's top left quarter.
         GameObject& button = e.create_object("button");
-        button.add_ui({0.25f * e.screen().width - 0.5f * e.screen().width,
-                       0.25f * e.screen().height},
+        button.add_ui({0.25f * e.screen().width - 0.5f * e.screen().width, 0.25f * e.screen().height},
                       {0.5f * e.screen().width, 0.5f * e.screen().height});
         button.add_button().on_click = [&] { ++clicks; };
     });
@@ -156,24 +155,27 @@ TEST(RunWindow, APortraitWindowGetsALandscapeScreenAcrossItsMiddleAndPointersFol
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
-    test::TestWorld world;
-    int ticks = 0;
-    WindowOptions options;
+/// Runs a 320x180 window on `world` as `options` say, with `key` pressed before the first frame.
+int run_pressing(test::TestWorld& world, WindowOptions options, SDL_Keycode key) {
     options.width = 320;
     options.height = 180;
+    int ticks = 0;
+    return run_window(world.engine, options, [&](float dt) {
+        if (ticks++ == 0) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = key;
+            SDL_PushEvent(&e);
+        }
+        world.bundle().tick(world.engine, dt);
+    });
+}
+
+TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
+    test::TestWorld world;
+    WindowOptions options;
     options.max_frames = 3;
-    ASSERT_EQ(run_window(world.engine, options,
-                         [&](float dt) {
-                             if (ticks++ == 0) {
-                                 SDL_Event e{};
-                                 e.type = SDL_KEYDOWN;
-                                 e.key.keysym.sym = SDLK_F12;
-                                 SDL_PushEvent(&e);
-                             }
-                             world.bundle().tick(world.engine, dt);
-                         }),
-              0);
+    ASSERT_EQ(run_pressing(world, options, SDLK_F12), 0);
     int shots = 0;
     for (const auto& entry : std::filesystem::directory_iterator(world.files().data_folder()))
         shots += entry.path().filename().string().rfind("screenshot-", 0) == 0 &&
@@ -183,23 +185,10 @@ TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
 
 TEST(RunWindow, WritesTheFrameStatisticsAtCloseWithTheFrameTimeLineShown) {
     test::TestWorld world;
-    int ticks = 0;
     WindowOptions options;
-    options.width = 320;
-    options.height = 180;
     options.max_frames = 4;
     options.frame_stats_file = world.files().data_folder() + "/frames.json";
-    ASSERT_EQ(run_window(world.engine, options,
-                         [&](float dt) {
-                             if (ticks++ == 0) {
-                                 SDL_Event e{};
-                                 e.type = SDL_KEYDOWN;
-                                 e.key.keysym.sym = SDLK_F3;
-                                 SDL_PushEvent(&e);
-                             }
-                             world.bundle().tick(world.engine, dt);
-                         }),
-              0);
+    ASSERT_EQ(run_pressing(world, options, SDLK_F3), 0);
     const std::optional<std::string> text = world.files().read_all(options.frame_stats_file);
     ASSERT_TRUE(text);
     const auto j = nlohmann::json::parse(*text);
