@@ -5,11 +5,16 @@
 //   startup_bench [--runs N] [--size WxH]      # needs a display (DISPLAY, e.g. under Xvfb) or
 //                                              # SDL_VIDEODRIVER=offscreen
 //   startup_bench --memory [--size WxH]        # memory after a tour of every screen
+//   startup_bench --busy [--frames N] [--size WxH]   # work per frame of a busy tank screen
 //
 // --memory opens the window, shows each screen for half a second of frames, and prints the process's
 // peak and final resident size and the heap in use (malloc's count, which holds the game's own data and,
 // with SDL's software renderer, its textures). With SDL_RENDER_DRIVER=software no GL driver is loaded,
 // so the figures are the game's own share.
+//
+// --busy shows a busy tank screen (about 650 pictures: quarter tiles, tanks, shells, grass, power-ups,
+// explosions and the side panels) in the window for N frames (default 600), with the renderer the window
+// chooses, and prints the frame work's median, p95, p99 and largest (what --frame-stats writes).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +33,7 @@
 #include "app/runtime.h"
 #include "app/settings.h"
 #include "platform/sdl/window.h"
+#include "support/busy_tank_field.h"
 
 extern char** environ;
 
@@ -120,6 +126,33 @@ int memory_tour(const std::string& size) {
     return rc;
 }
 
+/// Shows the busy tank screen for `frames` frames and prints the frame statistics the window wrote.
+int busy_screen(const std::string& size, int frames) {
+    Program program(size);
+    kb::app::Runtime& runtime = program.runtime;
+    kb::Engine& engine = runtime.engine();
+    kb::sdl::WindowOptions& options = program.options;
+    options.max_frames = frames;
+    options.frame_stats_file = program.dir + "/frames.json";
+    bool built = false;
+    const int rc = kb::sdl::run_window(engine, options, [&](float dt) {
+        if (!built) {
+            // On the screen the window laid out, in place of the home screen's objects.
+            for (kb::GameObject* o : engine.objects())
+                engine.destroy(*o);
+            engine.frame(dt);
+            kb::test::build_busy_tank_field(engine, engine.screen().width, engine.screen().height);
+            built = true;
+        }
+        engine.frame(dt);
+    });
+    std::ifstream in(options.frame_stats_file);
+    std::string line;
+    std::getline(in, line);
+    std::printf("busy tank screen, %d frames: %s\n", frames, line.c_str());
+    return rc;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -132,6 +165,8 @@ int main(int argc, char** argv) {
     std::string size = "1280x720";
     bool once = false;
     bool memory = false;
+    bool busy = false;
+    int frames = 600;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--once")
@@ -142,9 +177,15 @@ int main(int argc, char** argv) {
             size = argv[++i];
         else if (a == "--memory")
             memory = true;
+        else if (a == "--busy")
+            busy = true;
+        else if (a == "--frames" && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
     }
     if (memory)
         return memory_tour(size);
+    if (busy)
+        return busy_screen(size, frames);
     if (once)
         return run_once(size);
 

@@ -23,6 +23,7 @@ kb::sdl::WindowOptions window_options(const kb::app::AppSettings& settings) {
     options.width = settings.width;
     options.height = settings.height;
     options.fullscreen = settings.fullscreen;
+    options.frame_stats_file = settings.frame_stats;
     return options;
 }
 #endif

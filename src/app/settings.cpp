@@ -152,6 +152,10 @@ ParsedSettings parse(int argc, const char* const* argv) {
            "draw a symbol on each egg colour (colour-blind help; stored, as the settings board's toggle)")
         ->envname("KABLOOM_EGG_SYMBOLS")
         ->group(group);
+    option("--frame-stats", s.frame_stats,
+           "window: write the frame work's median, p95, p99 and largest (ms, JSON) to this file at exit",
+           "KABLOOM_FRAME_STATS")
+        ->group(group);
 
     app.add_flag("--verbose", s.verbose,
                  "also print the diagnostic log on standard error (it always goes to kabloom.log in the data "

@@ -38,6 +38,8 @@ struct AppSettings {
     float dt = 1.0f / 60.0f;  ///< headless frame time in seconds
     bool realtime = false;    ///< headless: each frame takes its frame time of wall time
 
+    std::string frame_stats;  ///< window: file for the frame work's median, p95, p99 and largest; empty: none
+
     std::string record;  ///< replay file to record the run into; empty: none
     std::string replay;  ///< replay file to play; empty: none
 

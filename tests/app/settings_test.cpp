@@ -192,6 +192,14 @@ TEST_F(SettingsTest, BadValuesAreRefusedWithAnExitCode) {
     }
 }
 
+TEST_F(SettingsTest, FrameStatisticsGoToTheFileGivenOnTheCommandLineOrInTheEnvironment) {
+    EXPECT_EQ(parse_settings(std::vector<std::string>{}).settings.frame_stats, "");
+    EXPECT_EQ(parse_settings(std::vector<std::string>{"--frame-stats", "frames.json"}).settings.frame_stats,
+              "frames.json");
+    set_env("KABLOOM_FRAME_STATS", "env.json");
+    EXPECT_EQ(parse_settings(std::vector<std::string>{}).settings.frame_stats, "env.json");
+}
+
 TEST_F(SettingsTest, AReplayIsRecordedOrPlayedNotBoth) {
     ParsedSettings record = parse_settings(std::vector<std::string>{"--record", "run.replay"});
     ASSERT_FALSE(record.exit_code);

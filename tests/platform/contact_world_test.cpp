@@ -175,6 +175,35 @@ TEST_F(ContactTest, DynamicBodyFallsOntoAFloor) {
     EXPECT_EQ(contacts_of("wall"), 1);
 }
 
+TEST(ContactStepTest, OverlapsKeepTheirStateWhileStepsRunPastTheStepCounter) {
+    // Far more steps than the pair table counts before it starts again: a lasting overlap begins once,
+    // one that ended long ago begins anew.
+    Engine engine;
+    GameObject& wall = engine.create_object("wall");
+    wall.add_box_collider({4, 1});
+    GameObject& resting = engine.create_object("resting");
+    resting.add_box_collider({1, 1});
+    resting.add_body(BodyType::kinematic);
+    resting.set_position(Vec2{-1, 0});
+    GameObject& visitor = engine.create_object("visitor");
+    visitor.add_box_collider({1, 1});
+    visitor.add_body(BodyType::kinematic);
+    visitor.set_position(Vec2{1, 0});
+    const std::vector<GameObject*> objects{&wall, &resting, &visitor};
+    ContactWorld world;
+    std::vector<std::pair<int, std::string>> begins;
+    for (int step = 0; step < 140000; ++step) {
+        if (step == 100)
+            visitor.set_position(Vec2{1, 5});
+        if (step == 100000)
+            visitor.set_position(Vec2{1, 0});
+        for (const auto& [a, b] : world.step(objects))
+            begins.emplace_back(step, a->name() + "+" + b->name());
+    }
+    EXPECT_EQ(begins, (std::vector<std::pair<int, std::string>>{
+                          {0, "wall+resting"}, {0, "wall+visitor"}, {100000, "wall+visitor"}}));
+}
+
 // Shapes ----------------------------------------------------------------------------------------------
 
 struct ShapeCase {

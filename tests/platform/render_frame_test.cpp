@@ -171,6 +171,24 @@ TEST_F(RenderFrame, MirrorsAndTurnsAgreeWhicheverWayTheyAreAsked) {
     EXPECT_EQ(frame(), turned) << "turning the object or the camera the other way";
 }
 
+TEST_F(RenderFrame, ResampledPicturesNoLongerDrawnAreFreed) {
+    GameObject& a = square(kRed, {-2, 0, 0});
+    square(kBlue, {2, 0, 0}, 3.0f);
+    const SheetTextures& sheets = offscreen.frame_renderer()->sheets();
+    offscreen.render(engine);
+    const std::size_t both = sheets.scaled_pixels();
+    EXPECT_EQ(both, 36u * 36u + 54u * 54u);  // 18 pixels per world unit
+    a.set_active(false);
+    for (int frame = 0; frame < 30; ++frame)
+        offscreen.render(engine);
+    EXPECT_EQ(sheets.scaled_pixels(), both) << "freed too soon: an animation may come back to it";
+    for (int frame = 0; frame < 31; ++frame)
+        offscreen.render(engine);
+    EXPECT_EQ(sheets.scaled_pixels(), 54u * 54u);
+    a.set_active(true);
+    expect_colour(draw_and_read(160 - 36, 90), 255, 0, 0);
+}
+
 TEST_F(RenderFrame, AnimatorChoosesThePictureByTime) {
     GameObject& o = engine.create_object("bomb");
     o.add_sprite("tank_sprite_1", tank::art::stone);

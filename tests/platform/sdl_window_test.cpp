@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/render/advert_card.h"
 #include "platform/sdl/window.h"
@@ -216,29 +218,48 @@ TEST(RunWindow, APortraitWindowGetsALandscapeScreenAcrossItsMiddleAndPointersFol
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
-    test::TestWorld world;
-    int ticks = 0;
-    WindowOptions options;
+/// Runs a 320x180 window on `world` as `options` say, with `key` pressed before the first frame.
+int run_pressing(test::TestWorld& world, WindowOptions options, SDL_Keycode key) {
     options.width = 320;
     options.height = 180;
+    int ticks = 0;
+    return run_window(world.engine, options, [&](float dt) {
+        if (ticks++ == 0) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = key;
+            SDL_PushEvent(&e);
+        }
+        world.bundle().tick(world.engine, dt);
+    });
+}
+
+TEST(RunWindow, F12SavesAScreenshotInTheDataFolder) {
+    test::TestWorld world;
+    WindowOptions options;
     options.max_frames = 3;
-    ASSERT_EQ(run_window(world.engine, options,
-                         [&](float dt) {
-                             if (ticks++ == 0) {
-                                 SDL_Event e{};
-                                 e.type = SDL_KEYDOWN;
-                                 e.key.keysym.sym = SDLK_F12;
-                                 SDL_PushEvent(&e);
-                             }
-                             world.bundle().tick(world.engine, dt);
-                         }),
-              0);
+    ASSERT_EQ(run_pressing(world, options, SDLK_F12), 0);
     int shots = 0;
     for (const auto& entry : std::filesystem::directory_iterator(world.files().data_folder()))
         shots += entry.path().filename().string().rfind("screenshot-", 0) == 0 &&
                  entry.path().extension() == ".png";
     EXPECT_EQ(shots, 1);
+}
+
+TEST(RunWindow, WritesTheFrameStatisticsAtCloseWithTheFrameTimeLineShown) {
+    test::TestWorld world;
+    WindowOptions options;
+    options.max_frames = 4;
+    options.frame_stats_file = world.files().data_folder() + "/frames.json";
+    ASSERT_EQ(run_pressing(world, options, SDLK_F3), 0);
+    const std::optional<std::string> text = world.files().read_all(options.frame_stats_file);
+    ASSERT_TRUE(text);
+    const auto j = nlohmann::json::parse(*text);
+    EXPECT_EQ(j["frames"], 4);
+    EXPECT_GT(j["largest_ms"].get<double>(), 0.0);
+    EXPECT_LE(j["median_ms"].get<double>(), j["p95_ms"].get<double>());
+    EXPECT_LE(j["p95_ms"].get<double>(), j["p99_ms"].get<double>());
+    EXPECT_LE(j["p99_ms"].get<double>(), j["largest_ms"].get<double>());
 }
 
 TEST(RunWindow, WhileAnAdvertIsInFrontOnlyItsCloseButtonTakesInput) {

@@ -30,43 +30,118 @@ std::size_t hash_key(std::uint64_t key) {
 
 // The broad-phase grid never has more cells than this along a side; a wider scene gets larger cells.
 constexpr int kMaxCellsPerSide = 256;
+/// One axis of the broad-phase grid. Cell edges lie on whole multiples of the cell size, so boxes on a tile
+/// grid cover one cell each. A box covers the cells from the last edge at or before its low side to the
+/// last edge before its high side (a box ending on an edge stays out of the next cell): two boxes that
+/// overlap always share a cell, since both sides are found by comparing against the same edge values.
+struct GridAxis {
+    float origin, cell, per_cell;
+    int count;
+    GridAxis(float lo, float hi, float cell_size)
+        : origin(std::floor(lo / cell_size) * cell_size),
+          cell(cell_size),
+          per_cell(1.0f / cell_size),
+          count(std::clamp(static_cast<int>((hi - origin) * per_cell) + 1, 1, kMaxCellsPerSide)) {}
+    float edge(int k) const { return origin + static_cast<float>(k) * cell; }
+    int guess(float v) const { return std::clamp(static_cast<int>((v - origin) * per_cell), 0, count - 1); }
+    /// The cell of a box's low side.
+    int first(float v) const {
+        int k = guess(v);
+        while (k > 0 && edge(k) > v)
+            --k;
+        while (k + 1 < count && edge(k + 1) <= v)
+            ++k;
+        return k;
+    }
+    /// The cell of a box's high side.
+    int last(float v) const {
+        int k = guess(v);
+        while (k > 0 && edge(k) >= v)
+            --k;
+        while (k + 1 < count && edge(k + 1) < v)
+            ++k;
+        return k;
+    }
+};
+
+// Marks a moving entry's index in its cell items.
+constexpr std::uint32_t kMovingBit = 1u << 31;
 
 }  // namespace
 
-// Pair sets
+// Pair table
 // ---------------------------------------------------------------------------------------------------
 
-void ContactWorld::PairSet::reset(std::size_t expected) {
-    std::size_t capacity = 64;
-    while (capacity < expected * 2)
-        capacity *= 2;
-    if (slots_.size() != capacity)
-        slots_.assign(capacity, 0);
-    else
-        std::fill(slots_.begin(), slots_.end(), 0);
-    mask_ = capacity - 1;
+void ContactWorld::PairTable::next_step() {
+    if (stamp_ == std::numeric_limits<Stamp>::max()) {
+        // Stamps run out: the previous step's pairs become step 1 (the rest 0, long over) and counting
+        // starts again.
+        for (Stamp& st : stamps_)
+            st = st == stamp_ ? 1 : 0;
+        stamp_ = 1;
+        rebuild(keys_.size());
+    }
+    ++stamp_;
 }
 
-bool ContactWorld::PairSet::insert(std::uint64_t key) {
+void ContactWorld::PairTable::clear() {
+    std::fill(keys_.begin(), keys_.end(), 0);
+    used_ = 0;
+    stamp_ = 1;
+}
+
+void ContactWorld::PairTable::rebuild(std::size_t at_least) {
+    // Only pairs of this step and the previous one matter; older ones are dropped here.
+    auto live = [&](std::size_t i) { return keys_[i] != 0 && stamps_[i] + 1 >= stamp_; };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        count += live(i) ? 1 : 0;
+    std::size_t capacity = 64;
+    while (capacity < at_least || capacity < 2 * (count + 1))
+        capacity *= 2;
+    spare_keys_.assign(capacity, 0);
+    spare_stamps_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        if (!live(k))
+            continue;
+        std::size_t i = hash_key(keys_[k]) & mask;
+        while (spare_keys_[i] != 0)
+            i = (i + 1) & mask;
+        spare_keys_[i] = keys_[k];
+        spare_stamps_[i] = stamps_[k];
+    }
+    std::swap(keys_, spare_keys_);
+    std::swap(stamps_, spare_stamps_);
+    mask_ = mask;
+    used_ = count;
+}
+
+void ContactWorld::PairTable::prefetch(std::uint64_t key) const {
+    if (keys_.empty())
+        return;
+    const std::size_t i = hash_key(key) & mask_;
+    __builtin_prefetch(&keys_[i]);
+    __builtin_prefetch(&stamps_[i]);
+}
+
+bool ContactWorld::PairTable::mark(std::uint64_t key) {
+    // Rebuilt at half full, so probes stay short.
+    if ((used_ + 1) * 2 > keys_.size())
+        rebuild(0);
     // Keys are never 0: object ids start at 1.
     for (std::size_t i = hash_key(key) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == key)
-            return false;
-        if (slots_[i] == 0) {
-            slots_[i] = key;
+        if (keys_[i] == key) {
+            const bool began = stamps_[i] + 1 < stamp_;
+            stamps_[i] = stamp_;
+            return began;
+        }
+        if (keys_[i] == 0) {
+            keys_[i] = key;
+            stamps_[i] = stamp_;
+            ++used_;
             return true;
         }
-    }
-}
-
-bool ContactWorld::PairSet::contains(std::uint64_t key) const {
-    if (slots_.empty())
-        return false;
-    for (std::size_t i = hash_key(key) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == key)
-            return true;
-        if (slots_[i] == 0)
-            return false;
     }
 }
 
@@ -126,8 +201,12 @@ bool ContactWorld::overlap(const GameObject& a, const GameObject& b) {
 // The step
 // ---------------------------------------------------------------------------------------------------
 
-std::vector<std::pair<GameObject*, GameObject*>> ContactWorld::step(const std::vector<GameObject*>& objects) {
+const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& objects) {
     entries_.clear();
+    narrow_.clear();
+    overlaps_.clear();
+    began_.clear();
+    pairs_.next_step();
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     bool any_moving = false;
@@ -145,30 +224,27 @@ std::vector<std::pair<GameObject*, GameObject*>> ContactWorld::step(const std::v
         lo = {std::min(lo.x, box.min.x), std::min(lo.y, box.min.y)};
         hi = {std::max(hi.x, box.max.x), std::max(hi.y, box.max.y)};
         any_moving = any_moving || moving;
-        entries_.push_back({o, o->id(), shape, box, moving, 0, 0, 0, 0});
+        entries_.push_back({o, box, moving, 0, 0, 0, 0});
+        narrow_.push_back({shape, o->id()});
     }
-    std::vector<std::pair<GameObject*, GameObject*>> began;
-    if (!any_moving) {
-        previous_.clear();
-        return began;
-    }
+    // Without a moving collider nothing overlaps; the skipped stamp makes every later overlap new.
+    if (!any_moving)
+        return began_;
 
     // Broad phase: a flat grid over the scene's extent, filled by counting (no allocation once warm).
     float cell = cell_size_;
     cell = std::max(cell, (hi.x - lo.x) / static_cast<float>(kMaxCellsPerSide - 1));
     cell = std::max(cell, (hi.y - lo.y) / static_cast<float>(kMaxCellsPerSide - 1));
-    const int nx = std::clamp(static_cast<int>((hi.x - lo.x) / cell) + 1, 1, kMaxCellsPerSide);
-    const int ny = std::clamp(static_cast<int>((hi.y - lo.y) / cell) + 1, 1, kMaxCellsPerSide);
-    const float per_cell = 1.0f / cell;
-    auto cx = [&](float x) { return std::clamp(static_cast<int>((x - lo.x) * per_cell), 0, nx - 1); };
-    auto cy = [&](float y) { return std::clamp(static_cast<int>((y - lo.y) * per_cell), 0, ny - 1); };
+    const GridAxis gx(lo.x, hi.x, cell), gy(lo.y, hi.y, cell);
+    const int nx = gx.count;
+    const int ny = gy.count;
 
     cell_start_.assign(static_cast<std::size_t>(nx) * ny + 1, 0);
     for (Entry& e : entries_) {
-        e.x0 = cx(e.box.min.x);
-        e.x1 = cx(e.box.max.x);
-        e.y0 = cy(e.box.min.y);
-        e.y1 = cy(e.box.max.y);
+        e.x0 = gx.first(e.box.min.x);
+        e.x1 = std::max(e.x0, gx.last(e.box.max.x));
+        e.y0 = gy.first(e.box.min.y);
+        e.y1 = std::max(e.y0, gy.last(e.box.max.y));
         for (int y = e.y0; y <= e.y1; ++y)
             for (int x = e.x0; x <= e.x1; ++x)
                 ++cell_start_[static_cast<std::size_t>(y) * nx + x + 1];
@@ -176,56 +252,66 @@ std::vector<std::pair<GameObject*, GameObject*>> ContactWorld::step(const std::v
     for (std::size_t i = 1; i < cell_start_.size(); ++i)
         cell_start_[i] += cell_start_[i - 1];
     cell_items_.resize(cell_start_.back());
-    std::vector<std::uint32_t>& fill = seen_;  // reused as the fill cursor, then as the seen marks
-    fill.assign(cell_start_.begin(), cell_start_.end() - 1);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        for (int y = e.y0; y <= e.y1; ++y)
-            for (int x = e.x0; x <= e.x1; ++x)
-                cell_items_[fill[static_cast<std::size_t>(y) * nx + x]++] = i;
+    cell_fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+    // Moving entries go first in each cell, so a cell's search ends at its first static item.
+    for (const bool moving : {true, false}) {
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (e.moving != moving)
+                continue;
+            const CellItem item{e.box, moving ? i | kMovingBit : i, static_cast<std::uint16_t>(e.x0),
+                                static_cast<std::uint16_t>(e.y0)};
+            for (int y = e.y0; y <= e.y1; ++y)
+                for (int x = e.x0; x <= e.x1; ++x)
+                    cell_items_[cell_fill_[static_cast<std::size_t>(y) * nx + x]++] = item;
+        }
     }
 
-    // Narrow phase: only moving entries look around; a pair of two moving ones is tested from its lower
-    // index.
-    seen_.assign(entries_.size(), UINT32_MAX);
-    keys_.clear();
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.moving)
-            continue;
-        for (int y = e.y0; y <= e.y1; ++y) {
-            for (int x = e.x0; x <= e.x1; ++x) {
-                std::size_t c = static_cast<std::size_t>(y) * nx + x;
-                for (std::uint32_t k = cell_start_[c]; k < cell_start_[c + 1]; ++k) {
-                    std::uint32_t j = cell_items_[k];
-                    if (j == i || seen_[j] == i)
+    // Narrow phase, cell by cell: each pair with a moving side, in the first cell both boxes cover.
+    for (int y = 0; y < ny; ++y) {
+        for (int x = 0; x < nx; ++x) {
+            const std::size_t c = static_cast<std::size_t>(y) * nx + x;
+            const std::uint32_t end = cell_start_[c + 1];
+            for (std::uint32_t p = cell_start_[c]; p < end; ++p) {
+                const CellItem& a = cell_items_[p];
+                if (!(a.entry & kMovingBit))
+                    break;
+                for (std::uint32_t q = p + 1; q < end; ++q) {
+                    const CellItem& b = cell_items_[q];
+                    // Without branches: most items of a cell do not overlap, in no order a predictor learns.
+                    const bool boxes = (a.box.min.x < b.box.max.x) & (b.box.min.x < a.box.max.x) &
+                                       (a.box.min.y < b.box.max.y) & (b.box.min.y < a.box.max.y);
+                    if (!boxes || std::max(a.x0, b.x0) != x || std::max(a.y0, b.y0) != y)
                         continue;
-                    seen_[j] = i;
-                    const Entry& other = entries_[j];
-                    if (other.moving && j < i)
+                    const std::uint32_t ia = a.entry & ~kMovingBit, ib = b.entry & ~kMovingBit;
+                    const Narrow& na = narrow_[ia];
+                    const Narrow& nb = narrow_[ib];
+                    if (!shapes_overlap(na.shape, nb.shape))
                         continue;
-                    if (!e.box.overlaps(other.box) || !shapes_overlap(e.shape, other.shape))
-                        continue;
-                    std::uint64_t key = pair_key(e.id, other.id);
-                    keys_.push_back(key);
-                    if (!previous_.contains(key)) {
-                        bool e_first = e.id < other.id;
-                        began.emplace_back(e_first ? e.object : other.object,
-                                           e_first ? other.object : e.object);
-                    }
+                    // Lower id first, as the pair is reported.
+                    if (na.id < nb.id)
+                        overlaps_.push_back({pair_key(na.id, nb.id), ia, ib});
+                    else
+                        overlaps_.push_back({pair_key(na.id, nb.id), ib, ia});
                 }
             }
         }
     }
-    current_.reset(keys_.size());
-    for (std::uint64_t key : keys_)
-        current_.insert(key);
-    std::swap(previous_, current_);
-    std::sort(began.begin(), began.end(), [](const auto& l, const auto& r) {
+    // The table look-ups go in a run of their own, each slot fetched a few look-ups ahead: a large scene's
+    // table lies beyond the nearest caches, and this way the fetches overlap instead of queueing.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < overlaps_.size(); ++i) {
+        if (i + kAhead < overlaps_.size())
+            pairs_.prefetch(overlaps_[i + kAhead].key);
+        const Overlap& o = overlaps_[i];
+        if (pairs_.mark(o.key))
+            began_.emplace_back(entries_[o.first].object, entries_[o.second].object);
+    }
+    std::sort(began_.begin(), began_.end(), [](const auto& l, const auto& r) {
         return l.first->id() != r.first->id() ? l.first->id() < r.first->id()
                                               : l.second->id() < r.second->id();
     });
-    return began;
+    return began_;
 }
 
 }  // namespace kb

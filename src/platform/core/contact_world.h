@@ -22,17 +22,22 @@ struct Aabb {
 
 /// Finds which pairs of active colliders began to overlap this step, with a uniform grid as the broad
 /// phase. Touching edges do not count as overlap. Pairs of two static colliders are never reported.
+/// Once its buffers have grown to a scene's size, a step allocates nothing and costs the same per collider
+/// however many there are (at one density).
 class ContactWorld {
   public:
+    using Pairs = std::vector<std::pair<GameObject*, GameObject*>>;
+
     /// Edge of a broad-phase cell in world units.
     explicit ContactWorld(float cell_size = 2.0f) : cell_size_(cell_size) {}
 
     /// Computes the overlaps among `objects` (live, shown, with an enabled collider) and returns the pairs
-    /// that did not overlap in the previous step, in a stable order (by the first object's creation).
-    std::vector<std::pair<GameObject*, GameObject*>> step(const std::vector<GameObject*>& objects);
+    /// that did not overlap in the previous step, in a stable order (by the first object's creation, then
+    /// the second's). The list is valid until the next `step`.
+    const Pairs& step(const std::vector<GameObject*>& objects);
 
     /// Forgets every remembered overlap (a scene load).
-    void reset() { previous_.clear(); }
+    void reset() { pairs_.clear(); }
 
     /// The world box of an object's collider.
     static Aabb bounds(const GameObject& object);
@@ -49,24 +54,53 @@ class ContactWorld {
     };
     struct Entry {
         GameObject* object;
-        std::uint64_t id;
-        Shape shape;
         Aabb box;
         bool moving;
         int x0, x1, y0, y1;  ///< the grid cells the box covers
     };
-    /// Pair keys of one step: open addressing, cleared by a new generation.
-    class PairSet {
+    /// What the exact test of an entry reads, apart from the rest so that it stays in the nearer caches.
+    struct Narrow {
+        Shape shape;
+        std::uint64_t id;
+    };
+    /// An entry's copy in one grid cell, so a cell's pairs are found from one run of memory.
+    struct CellItem {
+        Aabb box;
+        std::uint32_t entry;
+        std::uint16_t x0,
+            y0;  ///< the first cell the box covers: a pair is tested only in its first shared cell
+    };
+    /// Two entries whose colliders overlap in this step, the lower id first.
+    struct Overlap {
+        std::uint64_t key;
+        std::uint32_t first, second;
+    };
+    /// The overlapping pairs of recent steps, each stamped with the last step it overlapped in: one look-up
+    /// per overlap tells a new overlap from a lasting one. Open addressing; pairs that stopped overlapping
+    /// are dropped when the table is rebuilt.
+    class PairTable {
       public:
-        void reset(std::size_t expected);
-        /// False when the key was there already.
-        bool insert(std::uint64_t key);
-        bool contains(std::uint64_t key) const;
-        void clear() { reset(0); }
+        /// Starts a new step; the previous step's pairs count as lasting.
+        void next_step();
+        /// Marks `key` (never 0) as overlapping in this step; true when it did not overlap in the previous.
+        bool mark(std::uint64_t key);
+        /// Asks the memory for the slot where `key` starts its search (a hint; no effect on the result).
+        void prefetch(std::uint64_t key) const;
+        /// Forgets every pair.
+        void clear();
 
       private:
-        std::vector<std::uint64_t> slots_;
+        /// Steps counted round; when the count runs out only the previous step's pairs are kept.
+        using Stamp = std::uint16_t;
+        void rebuild(std::size_t at_least);
+        // Keys and stamps apart: the stamps of a large table still fit the nearer caches.
+        std::vector<std::uint64_t> keys_;
+        std::vector<Stamp> stamps_;
+        std::vector<std::uint64_t> spare_keys_;
+        std::vector<Stamp> spare_stamps_;
         std::size_t mask_ = 0;
+        std::size_t used_ = 0;
+        Stamp stamp_ = 1;
     };
 
     static Shape world_shape(const GameObject& o);
@@ -74,12 +108,13 @@ class ContactWorld {
 
     float cell_size_;
     std::vector<Entry> entries_;
+    std::vector<Narrow> narrow_;
     std::vector<std::uint32_t> cell_start_;
-    std::vector<std::uint32_t> cell_items_;
-    std::vector<std::uint32_t> seen_;
-    std::vector<std::uint64_t> keys_;
-    PairSet previous_;
-    PairSet current_;
+    std::vector<std::uint32_t> cell_fill_;
+    std::vector<CellItem> cell_items_;
+    std::vector<Overlap> overlaps_;
+    PairTable pairs_;
+    Pairs began_;
 };
 
 }  // namespace kb

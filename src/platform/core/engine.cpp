@@ -112,7 +112,7 @@ void Engine::run_contacts() {
             with_colliders.push_back(o);
     }
     // Collected first, dispatched after, so handlers may create and destroy freely.
-    auto began = contacts_.step(with_colliders);
+    const auto& began = contacts_.step(with_colliders);
     for (auto& [a, b] : began) {
         for (std::size_t k = 0; k < a->behaviours_.size(); ++k)
             a->behaviours_[k]->on_contact_begin(*b);

@@ -20,6 +20,9 @@ SDL_Color to_sdl(Color c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
+// Screen-pixel slack within which a picture's edge counts as lying along a screen axis.
+constexpr float kAxisEps = 0.01f;
+
 /// The scale of canvas content: the product of the canvas scales from the element up to the screen.
 float canvas_scale(const GameObject& o) {
     float s = 1.0f;
@@ -37,6 +40,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 
 void FrameRenderer::draw(const Engine& engine) {
     const Camera& cam = engine.camera();
+    sheets_.begin_frame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // The bars around a letterboxed screen are black; the screen itself is drawn in its own viewport.
     const Viewport vp = engine.viewport();
@@ -221,33 +225,34 @@ bool FrameRenderer::draw_prescaled(const SpriteSource& src, const SDL_FPoint c[4
         p3 = q0;
         p1 = {p0.x + (q1.x - q0.x), p0.y + (q1.y - q0.y)};
     }
-    const float ux = p1.x - p0.x, uy = p1.y - p0.y, vx = p3.x - p0.x, vy = p3.y - p0.y;
-    constexpr float kEps = 0.01f;
+    float ux = p1.x - p0.x, uy = p1.y - p0.y, vx = p3.x - p0.x, vy = p3.y - p0.y;
+    // Turned by other than quarter turns (a camera shake): the picture is drawn as if turned back to the
+    // nearest quarter turn about its centre, and that rest of the turn is applied when it is copied.
+    const float cx = p0.x + (ux + vx) / 2.0f, cy = p0.y + (uy + vy) / 2.0f;
+    float rest = 0.0f;  // radians, on the screen (y down)
+    if (std::fabs(uy) >= kAxisEps && std::fabs(ux) >= kAxisEps) {
+        const float angle = std::atan2(uy, ux);
+        const float quarter = 1.57079632679f;
+        rest = angle - std::round(angle / quarter) * quarter;
+        const float cr = std::cos(-rest), sr = std::sin(-rest);
+        auto back = [&](float& x, float& y) {
+            const float bx = x * cr - y * sr, by = x * sr + y * cr;
+            x = bx;
+            y = by;
+        };
+        back(ux, uy);
+        back(vx, vy);
+        p0 = {cx - (ux + vx) / 2.0f, cy - (uy + vy) / 2.0f};
+        p1 = {p0.x + ux, p0.y + uy};
+        p3 = {p0.x + vx, p0.y + vy};
+    }
     Orientation o;
-    if (std::fabs(uy) < kEps && std::fabs(vx) < kEps) {
+    if (std::fabs(uy) < kAxisEps && std::fabs(vx) < kAxisEps) {
         o = {false, ux < 0.0f, vy < 0.0f};
-    } else if (std::fabs(ux) < kEps && std::fabs(vy) < kEps) {
+    } else if (std::fabs(ux) < kAxisEps && std::fabs(vy) < kAxisEps) {
         o = {true, uy < 0.0f, vx < 0.0f};
     } else {
-        // Turned by some other angle (a camera shake): the picture is resampled to its size and turned
-        // as it is copied.
-        const float len_u = std::hypot(ux, uy), len_v = std::hypot(vx, vy);
-        const int w = static_cast<int>(std::lround(len_u)), h = static_cast<int>(std::lround(len_v));
-        if (w <= 0 || h <= 0)
-            return true;
-        // A mirrored frame (u and v not turning the usual way) is drawn by the general path.
-        if (ux * vy - uy * vx < 0.0f)
-            return false;
-        SDL_Texture* t = sheets_.scaled(src, w, h, Orientation{});
-        if (!t)
-            return false;
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t, tint.a);
-        const float cx = p0.x + (ux + vx) / 2.0f, cy = p0.y + (uy + vy) / 2.0f;
-        const SDL_FRect dst{cx - w / 2.0f, cy - h / 2.0f, static_cast<float>(w), static_cast<float>(h)};
-        const double angle = std::atan2(uy, ux) * 180.0 / 3.14159265358979;
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
-        return true;
+        return false;  // skewed: the general path draws it
     }
     // Edges are rounded, not the size, so neighbouring tiles meet without gaps.
     const float xs[3] = {p0.x, p1.x, p3.x}, ys[3] = {p0.y, p1.y, p3.y};
@@ -264,9 +269,44 @@ bool FrameRenderer::draw_prescaled(const SpriteSource& src, const SDL_FPoint c[4
         return false;
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
-    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    if (rest == 0.0f) {
+        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopy(renderer_, t, nullptr, &dst);
+        return true;
+    }
+    draw_turned_pieces(t, {x0, y0, x1 - x0, y1 - y0}, {cx, cy}, rest);
     return true;
+}
+
+void FrameRenderer::draw_turned_pieces(SDL_Texture* t, const SDL_Rect& unturned, SDL_FPoint centre,
+                                       float turn) {
+    // Unturned copies are several times faster than turned ones on the software renderer. A piece small
+    // enough that the turn moves its corners by under a pixel is copied unturned to where the turn takes
+    // its centre; pieces meet without gaps (where rounding parts them by a pixel they overlap instead).
+    constexpr float kMostShift = 0.6f;  // pixels a piece's corner may lie off its turned place
+    // A piece's corner lies half its diagonal from its centre and moves by that times the turn (radians).
+    const float most_side = kMostShift * 1.41421356f / std::max(std::fabs(turn), 1e-6f);
+    auto pieces = [&](int side) {
+        return std::clamp(static_cast<int>(std::ceil(static_cast<float>(side) / most_side)), 1, side);
+    };
+    const int across = pieces(unturned.w), down = pieces(unturned.h);
+    const float cr = std::cos(turn), sr = std::sin(turn);
+    const float mx = static_cast<float>(unturned.x) + static_cast<float>(unturned.w) / 2.0f;
+    const float my = static_cast<float>(unturned.y) + static_cast<float>(unturned.h) / 2.0f;
+    for (int j = 0; j < down; ++j) {
+        const int py = unturned.h * j / down, ph = unturned.h * (j + 1) / down - py;
+        for (int i = 0; i < across; ++i) {
+            const int px = unturned.w * i / across, pw = unturned.w * (i + 1) / across - px;
+            // The piece's centre relative to the picture's centre, turned.
+            const float dx = static_cast<float>(unturned.x + px) + static_cast<float>(pw) / 2.0f - mx;
+            const float dy = static_cast<float>(unturned.y + py) + static_cast<float>(ph) / 2.0f - my;
+            const float tx = centre.x + dx * cr - dy * sr, ty = centre.y + dx * sr + dy * cr;
+            const SDL_Rect from{px, py, pw, ph};
+            const SDL_Rect to{static_cast<int>(std::lround(tx - static_cast<float>(pw) / 2.0f)),
+                              static_cast<int>(std::lround(ty - static_cast<float>(ph) / 2.0f)), pw, ph};
+            SDL_RenderCopy(renderer_, t, &from, &to);
+        }
+    }
 }
 
 const TextCache::Text* FrameRenderer::place_text(const TextLabel& label, float pixel_size,

@@ -29,7 +29,7 @@ class FrameRenderer {
     /// unscaled copies are several times faster than scaled ones and the resampling is smoother).
     void set_prescale(bool prescale) {
         prescale_ = prescale;
-        sheets_.set_keep_pixels(prescale);
+        sheets_.set_readable(prescale);
     }
 
     /// Where the text of a canvas element is drawn, in screen pixels (origin top left); nothing when it
@@ -56,6 +56,9 @@ class FrameRenderer {
                          Color colour);
     bool draw_prescaled(const SpriteSource& src, const SDL_FPoint corners[4], SDL_Color tint, bool flip_x,
                         bool flip_y);
+    /// Copies the prescaled picture `t`, which fills `unturned` on the screen, turned by `turn` radians
+    /// about `centre` (the picture's centre on the screen), in pieces copied unturned.
+    void draw_turned_pieces(SDL_Texture* t, const SDL_Rect& unturned, SDL_FPoint centre, float turn);
     void draw_text(const TextLabel& label, float pixel_size, const SDL_FRect& box);
     /// The text texture for a label and where it goes in `box`; null when nothing is drawn.
     const TextCache::Text* place_text(const TextLabel& label, float pixel_size, const SDL_FRect& box,

@@ -1,6 +1,7 @@
 #include "platform/render/sheet_textures.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/render/art_generator.h"
@@ -11,8 +12,19 @@ namespace {
 
 // Each cell gets a border repeating its edge pixels, so smooth scaling never blends in a neighbour.
 constexpr int kPad = 2;
-// Resampled pictures kept at most (pixels, 4 bytes each): the pictures of a few screens' worth.
+// Resampled pictures kept at most (pixels, 4 bytes each): more than a busy screen draws.
 constexpr std::size_t kScaledPixelBudget = 3u * 1024u * 1024u;
+// A resampled picture that no frame has drawn for this many frames (half a second) is freed; one that an
+// animation comes back to within it is not made again.
+constexpr std::uint64_t kScaledKeepFrames = 30;
+
+/// Pixels of one picture (ARGB), read in place.
+struct PixelView {
+    const std::uint32_t* data;
+    int pitch;  ///< pixels per row
+    int w, h;
+    std::uint32_t pixel(int x, int y) const { return data[static_cast<std::size_t>(y) * pitch + x]; }
+};
 
 /// One picture with a border of `kPad` pixels repeating its edge pixels.
 std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
@@ -29,15 +41,27 @@ std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
 
 }  // namespace
 
-void SheetTextures::clear_scaled() {
-    for (auto& [key, t] : scaled_)
-        SDL_DestroyTexture(t);
-    scaled_.clear();
-    scaled_pixels_ = 0;
+void SheetTextures::drop_scaled_before(std::uint64_t frame) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.last_frame >= frame) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture)
+            SDL_DestroyTexture(it->second.texture);
+        scaled_pixels_ -= it->second.pixels;
+        it = scaled_.erase(it);
+    }
+}
+
+void SheetTextures::begin_frame() {
+    ++frame_;
+    if (frame_ % kScaledKeepFrames == 0 && frame_ > kScaledKeepFrames)
+        drop_scaled_before(frame_ - kScaledKeepFrames);
 }
 
 SheetTextures::~SheetTextures() {
-    clear_scaled();
+    drop_scaled_before(UINT64_MAX);
     for (auto& [name, e] : entries_) {
         if (e.texture)
             SDL_DestroyTexture(e.texture);
@@ -55,7 +79,9 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
         e.cell_h = e.info->cell_height * k;
         const int cols = e.info->columns, rows = (e.info->count + cols - 1) / cols;
         const int w = cols * (e.cell_w + 2 * kPad), h = rows * (e.cell_h + 2 * kPad);
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        e.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                              readable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
         if (e.texture) {
             SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
@@ -71,19 +97,8 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
     return it->second.info ? &it->second : nullptr;
 }
 
-const ArtCanvas& SheetTextures::picture_pixels(const SheetInfo& info, int index) {
-    const auto key = std::make_pair(&info, index);
-    if (auto it = pictures_.find(key); it != pictures_.end())
-        return it->second;
-    if (!keep_pixels_) {
-        scratch_ = paint_picture(info, index);
-        return scratch_;
-    }
-    return pictures_.emplace(key, paint_picture(info, index)).first->second;
-}
-
 void SheetTextures::paint_into(Entry& e, int index) {
-    const std::vector<std::uint32_t> padded = pad_picture(picture_pixels(*e.info, index));
+    const std::vector<std::uint32_t> padded = pad_picture(paint_picture(*e.info, index));
     const int pw = e.cell_w + 2 * kPad, ph = e.cell_h + 2 * kPad;
     const SDL_Rect where{(index % e.info->columns) * pw, (index / e.info->columns) * ph, pw, ph};
     if (SDL_UpdateTexture(e.texture, &where, padded.data(), pw * 4) != 0)
@@ -110,13 +125,26 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
     if (!src.sheet || width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return nullptr;
     const ScaledKey key{src.sheet, src.index, width, height, o};
-    if (auto it = scaled_.find(key); it != scaled_.end())
-        return it->second;
-    const ArtCanvas* pixels = &picture_pixels(*src.sheet, src.index);
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.last_frame = frame_;
+        return it->second.texture;
+    }
     if (scaled_pixels_ + static_cast<std::size_t>(width) * height > kScaledPixelBudget)
-        clear_scaled();
+        drop_scaled_before(frame_);
+    // The picture's pixels, read from its sheet texture in place; painted afresh when it cannot be read.
+    void* locked = nullptr;
+    int pitch = 0;
+    std::optional<ArtCanvas> painted;
+    PixelView view{};
+    if (readable_ && SDL_LockTexture(src.texture, &src.source, &locked, &pitch) == 0) {
+        view = {static_cast<const std::uint32_t*>(locked), pitch / 4, src.source.w, src.source.h};
+    } else {
+        painted.emplace(paint_picture(*src.sheet, src.index));
+        view = {painted->pixels().data(), painted->width(), painted->width(), painted->height()};
+    }
+    const PixelView* pixels = &view;
 
-    const int cw = pixels->width(), ch = pixels->height();
+    const int cw = pixels->w, ch = pixels->h;
     const int x0 = 0, y0 = 0;
     // Each screen pixel averages a few samples across the source area it covers, in premultiplied
     // alpha so transparent edges do not darken.
@@ -168,6 +196,8 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
             out[static_cast<std::size_t>(py) * width + px] = value;
         }
     }
+    if (locked)
+        SDL_UnlockTexture(src.texture);
     SDL_Texture* texture = nullptr;
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, width * 4,
                                                                   SDL_PIXELFORMAT_ARGB8888)) {
@@ -176,8 +206,9 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
     }
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    scaled_[key] = texture;
-    scaled_pixels_ += static_cast<std::size_t>(width) * height;
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    scaled_[key] = {texture, frame_, size};
+    scaled_pixels_ += size;
     return texture;
 }
 

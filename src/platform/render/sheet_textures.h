@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ struct Orientation {
 
 /// The generated sheets as textures of one SDL renderer. A sheet's texture is made when the sheet is first
 /// used, and each picture is painted into it when it is first drawn, so a screen waits only for the
-/// pictures it shows; the painted pixels are not kept once uploaded (unless `set_keep_pixels`).
+/// pictures it shows; the painted pixels are not kept once uploaded (with `set_readable`, the textures
+/// themselves are read back).
 class SheetTextures {
   public:
     explicit SheetTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -48,12 +50,17 @@ class SheetTextures {
 
     /// The picture resampled to exactly `width` by `height` screen pixels in the given orientation, for
     /// renderers that draw unscaled copies much faster than scaled ones (the software renderer). Made on
-    /// first use and kept while the cache stays within its pixel budget; null when it cannot be made.
+    /// first use and kept while frames go on using it; null when it cannot be made.
     SDL_Texture* scaled(const SpriteSource& src, int width, int height, Orientation orientation);
 
-    /// Keeps the painted pixels of each picture drawn, for `scaled` (set with prescaling, which resamples
-    /// them again for every new size).
-    void set_keep_pixels(bool keep) { keep_pixels_ = keep; }
+    /// Makes sheet textures that `scaled` can read its pictures back from (set with prescaling, before
+    /// the first sheet is used), so no copy of their pixels is kept.
+    void set_readable(bool readable) { readable_ = readable; }
+
+    /// Called at the start of each frame: frees the resampled pictures that recent frames have not drawn.
+    void begin_frame();
+    /// Pixels of the resampled pictures held now (for tests and measurements).
+    std::size_t scaled_pixels() const { return scaled_pixels_; }
 
   private:
     struct Entry {
@@ -63,21 +70,23 @@ class SheetTextures {
         std::vector<bool> painted;  ///< per picture: in the texture already
     };
     Entry* entry(std::string_view sheet);
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_frame = 0;  ///< the frame that last drew it
+        std::size_t pixels = 0;
+    };
     /// Paints picture `index` into the entry's texture.
     void paint_into(Entry& e, int index);
-    /// The painted pixels of a picture, painted now unless kept.
-    const ArtCanvas& picture_pixels(const SheetInfo& info, int index);
-
-    void clear_scaled();
+    /// Frees the resampled pictures last drawn before `frame`.
+    void drop_scaled_before(std::uint64_t frame);
 
     SDL_Renderer* renderer_;
     std::map<std::string, Entry, std::less<>> entries_;
     using ScaledKey = std::tuple<const SheetInfo*, int, int, int, Orientation>;
-    std::map<ScaledKey, SDL_Texture*> scaled_;
+    std::map<ScaledKey, Scaled> scaled_;
     std::size_t scaled_pixels_ = 0;
-    bool keep_pixels_ = false;
-    std::map<std::pair<const SheetInfo*, int>, ArtCanvas> pictures_;
-    ArtCanvas scratch_{1, 1};
+    std::uint64_t frame_ = 0;
+    bool readable_ = false;
 };
 
 }  // namespace kb::render

@@ -9,11 +9,14 @@
 #include <SDL.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_stats.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/sdl/frame_overlay.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/opening_sound.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/file_storage.h"
 #include "platform/services/services.h"
@@ -121,10 +124,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return 1;
     }
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer)
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(create_renderer(window.get()));
     if (!renderer) {
         SDL_Log("kabloom: cannot make a renderer: %s", SDL_GetError());
         window.reset();
@@ -156,6 +156,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         if (SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
             frame.set_prescale(true);
         OpeningSound sound;
+        FrameStats frame_stats;
+        FrameOverlay overlay(renderer.get());
+        bool show_overlay = false;
         InputMapper input;
         input.open_controllers();
         std::size_t missing_reported = 0;
@@ -187,6 +190,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                             input.release_all(engine.input());
                         engine.input().queue(FocusEvent{focused});
                     }
+                } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+                    show_overlay = !show_overlay;
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     SDL_SetWindowFullscreen(window.get(),
                                             is_fullscreen(window.get()) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -223,7 +228,13 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
             sound.update(engine.audio());
             frame.draw(engine);
+            if (show_overlay)
+                overlay.draw(frame_stats, frame_start / ticks_per_second);
             SDL_RenderPresent(renderer.get());
+            // Renderers queue their drawing and a GL driver on the processor draws at the swap, so the
+            // frame's work ends once it is presented.
+            const Uint64 shown = SDL_GetPerformanceCounter();
+            frame_stats.add((shown - frame_start) * 1000.0 / ticks_per_second, shown / ticks_per_second);
             if (frames == 0 && options.on_first_frame)
                 options.on_first_frame();
             if (frame.missing().size() != missing_reported) {
@@ -243,6 +254,12 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             // The game's own Quit ends the loop as closing the window does.
             if (engine.quit_requested())
                 running = false;
+        }
+        if (!options.frame_stats_file.empty()) {
+            const Services* services = engine.services();
+            if (!services || !services->files ||
+                !services->files->write_all(options.frame_stats_file, frame_stats.summary_json() + "\n"))
+                SDL_Log("kabloom: cannot write the frame statistics to %s", options.frame_stats_file.c_str());
         }
     }
 

@@ -29,6 +29,9 @@ struct WindowOptions {
     /// Called once as the window closes with its size out of full screen (window coordinates) and whether
     /// it was full screen, for the next run to open the same; may be empty.
     std::function<void(int width, int height, bool fullscreen)> on_close;
+    /// Where to write the frame work's median, p95, p99 and largest (JSON) when the window closes; empty:
+    /// nowhere.
+    std::string frame_stats_file;
 };
 
 /// "1280x720" as width and height; nothing for malformed text or a side outside 1 to 16384.
@@ -41,13 +44,15 @@ std::optional<std::pair<int, int>> parse_size(std::string_view text);
 bool display_available();
 
 /// Opens the window and runs the loop until it is closed. Every frame: SDL events become the engine's
-/// input (F11 toggles full screen, F12 saves a screenshot in the data folder; while an advert is in front
+/// input (F3 shows or hides the frame-time line, F11 toggles full screen, F12 saves a screenshot in the
+/// data folder; while an advert is in front
 /// only its close button takes input), then `tick` runs with the real frame time in seconds (an empty
 /// `tick` runs `engine.frame`), then the requested sounds play and the frame is drawn. The engine's screen
 /// is the landscape screen that fits the window's drawable (high-DPI aware; see `Viewport`), drawn
 /// letterboxed in it, with pointer positions mapped through the same placement; after a resize the
-/// current screen is scaled to fit the window and the next one is laid out for the new size. Returns 0 after
-/// a normal close, 1 when no window could be opened.
+/// current screen is scaled to fit the window and the next one is laid out for the new size. A frame's
+/// work is the time from its events until it is presented (with vsync on, that includes the wait for the
+/// display). Returns 0 after a normal close, 1 when no window could be opened.
 int run_window(Engine& engine, const WindowOptions& options, const std::function<void(float)>& tick);
 
 }  // namespace kb::sdl
