@@ -59,17 +59,69 @@ MemoryStore::Session& MemoryStore::session(File& file, std::string_view device, 
     return it->second;
 }
 
+/// Removes its listener, waiting for a call in progress.
+class MemoryStore::Feed final : public ChangeFeed {
+  public:
+    explicit Feed(MemoryStore& store) : store_(store) {}
+    ~Feed() override {
+        std::unique_lock lock(store_.listener_mutex_);
+        store_.watched_ = false;
+        store_.listener_ = nullptr;
+        store_.listener_idle_.wait(lock, [&] { return store_.listener_calls_ == 0; });
+    }
+
+  private:
+    MemoryStore& store_;
+};
+
+std::unique_ptr<ChangeFeed> MemoryStore::watch(FileChanged listener) {
+    std::lock_guard lock(listener_mutex_);
+    listener_ = std::move(listener);
+    watched_ = true;
+    return std::make_unique<Feed>(*this);
+}
+
+void MemoryStore::changed(const DataFile& file) {
+    if (!watched_.load(std::memory_order_relaxed))
+        return;
+    FileChanged* listener = nullptr;
+    {
+        std::lock_guard lock(listener_mutex_);
+        if (!listener_)
+            return;
+        listener = &listener_;
+        ++listener_calls_;
+    }
+    // Called unlocked: the listener may run store operations, which call here again.
+    (*listener)(file);
+    std::lock_guard lock(listener_mutex_);
+    if (--listener_calls_ == 0)
+        listener_idle_.notify_all();
+}
+
 StoreStatus MemoryStore::write_over(const DataFile& file, std::string_view content) {
-    Shard& shard = shard_of(file.prefix);
-    std::lock_guard lock(shard.mutex);
-    File& f = battle(shard, file.prefix, clock_(), true)->files[static_cast<std::size_t>(file.suffix)];
-    f.text.assign(content);
-    f.sessions.clear();
+    {
+        Shard& shard = shard_of(file.prefix);
+        std::lock_guard lock(shard.mutex);
+        File& f = battle(shard, file.prefix, clock_(), true)->files[static_cast<std::size_t>(file.suffix)];
+        f.text.assign(content);
+        f.sessions.clear();
+    }
+    changed(file);
     return StoreStatus::ok;
 }
 
 StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
                                 const std::optional<Numbered>& batch) {
+    bool appended = false;
+    StoreStatus status = append_locked(file, content, batch, appended);
+    if (appended)
+        changed(file);
+    return status;
+}
+
+StoreStatus MemoryStore::append_locked(const DataFile& file, std::string_view content,
+                                       const std::optional<Numbered>& batch, bool& appended) {
     Shard& shard = shard_of(file.prefix);
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
@@ -84,6 +136,7 @@ StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
     if (f.text.size() + kept + content.size() > limits_.max_file_bytes)
         return StoreStatus::too_large;
     f.text.append(content);
+    appended = true;
     if (s)
         s->batch = batch->number;
     return StoreStatus::ok;
@@ -91,15 +144,25 @@ StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
 
 StoreStatus MemoryStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
                                          ReadReply& out) {
+    bool emptied = false;
+    take_locked(file, ack, out, emptied);
+    if (emptied)
+        changed(file);
+    return StoreStatus::ok;
+}
+
+void MemoryStore::take_locked(const DataFile& file, const std::optional<Numbered>& ack, ReadReply& out,
+                              bool& emptied) {
     Shard& shard = shard_of(file.prefix);
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
     File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+    emptied = !f.text.empty();
     if (!ack) {
         out.text = std::move(f.text);
         out.seq = 0;
         f.text.clear();
-        return StoreStatus::ok;
+        return;
     }
     Session& s = session(f, ack->device, now);
     if (ack->number >= s.seq) {
@@ -112,7 +175,6 @@ StoreStatus MemoryStore::read_then_empty(const DataFile& file, const std::option
     s.seq += 1;
     out.text = s.kept;
     out.seq = s.seq;
-    return StoreStatus::ok;
 }
 
 StoreStatus MemoryStore::read(const DataFile& file, std::string& out) {
@@ -128,18 +190,22 @@ StoreStatus MemoryStore::empty(std::span<const DataFile> files) {
     std::array<bool, std::tuple_size_v<decltype(shards_)>> needed{};
     for (const DataFile& file : files)
         needed[static_cast<std::size_t>(&shard_of(file.prefix) - shards_.data())] = true;
-    std::vector<std::unique_lock<std::mutex>> locks;
-    for (std::size_t i = 0; i < needed.size(); ++i) {
-        if (needed[i])
-            locks.emplace_back(shards_[i].mutex);
+    {
+        std::vector<std::unique_lock<std::mutex>> locks;
+        for (std::size_t i = 0; i < needed.size(); ++i) {
+            if (needed[i])
+                locks.emplace_back(shards_[i].mutex);
+        }
+        Millis now = clock_();
+        for (const DataFile& file : files) {
+            File& f = battle(shard_of(file.prefix), file.prefix, now, true)
+                          ->files[static_cast<std::size_t>(file.suffix)];
+            f.text.clear();
+            f.sessions.clear();
+        }
     }
-    Millis now = clock_();
-    for (const DataFile& file : files) {
-        File& f = battle(shard_of(file.prefix), file.prefix, now, true)
-                      ->files[static_cast<std::size_t>(file.suffix)];
-        f.text.clear();
-        f.sessions.clear();
-    }
+    for (const DataFile& file : files)
+        changed(file);
     return StoreStatus::ok;
 }
 
