@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace kb::server {
@@ -64,10 +65,12 @@ class MemoryStore::Feed final : public ChangeFeed {
   public:
     explicit Feed(MemoryStore& store) : store_(store) {}
     ~Feed() override {
-        std::unique_lock lock(store_.listener_mutex_);
-        store_.watched_ = false;
-        store_.listener_ = nullptr;
-        store_.listener_idle_.wait(lock, [&] { return store_.listener_calls_ == 0; });
+        store_.listener_.store(nullptr);
+        // A call that counted itself before the listener went may still be running; later ones see none.
+        while (store_.listener_calls_.load() > 0)
+            std::this_thread::yield();
+        std::lock_guard lock(store_.listener_mutex_);
+        store_.listening_.reset();
     }
 
   private:
@@ -76,27 +79,17 @@ class MemoryStore::Feed final : public ChangeFeed {
 
 std::unique_ptr<ChangeFeed> MemoryStore::watch(FileChanged listener) {
     std::lock_guard lock(listener_mutex_);
-    listener_ = std::move(listener);
-    watched_ = true;
+    listening_ = std::make_unique<FileChanged>(std::move(listener));
+    listener_.store(listening_.get());
     return std::make_unique<Feed>(*this);
 }
 
 void MemoryStore::changed(const DataFile& file) {
-    if (!watched_.load(std::memory_order_relaxed))
-        return;
-    FileChanged* listener = nullptr;
-    {
-        std::lock_guard lock(listener_mutex_);
-        if (!listener_)
-            return;
-        listener = &listener_;
-        ++listener_calls_;
-    }
-    // Called unlocked: the listener may run store operations, which call here again.
-    (*listener)(file);
-    std::lock_guard lock(listener_mutex_);
-    if (--listener_calls_ == 0)
-        listener_idle_.notify_all();
+    // No lock on this path, taken by every write: a count of calls in progress and an atomic pointer.
+    listener_calls_.fetch_add(1);
+    if (FileChanged* listener = listener_.load())
+        (*listener)(file);
+    listener_calls_.fetch_sub(1);
 }
 
 StoreStatus MemoryStore::write_over(const DataFile& file, std::string_view content) {

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -94,11 +94,10 @@ class MemoryStore final : public BattleStore {
     std::array<Slot, kBattleSlots> slots_;
 
     class Feed;
-    std::mutex listener_mutex_;
-    std::condition_variable listener_idle_;
-    FileChanged listener_;              ///< under `listener_mutex_`
-    unsigned listener_calls_ = 0;       ///< calls of `listener_` running now, under `listener_mutex_`
-    std::atomic<bool> watched_{false};  ///< a listener is set: lets the stores skip the lock when none is
+    std::mutex listener_mutex_;               ///< guards `listening_` while it is set or dropped
+    std::unique_ptr<FileChanged> listening_;  ///< the listener, owned
+    std::atomic<FileChanged*> listener_{nullptr};
+    std::atomic<unsigned> listener_calls_{0};  ///< calls of the listener that may be running now
 };
 
 }  // namespace kb::server

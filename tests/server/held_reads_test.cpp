@@ -95,11 +95,10 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
         }
         return false;
     }
-    /// A battle's prefix, made by a press on `slot`.
-    static std::string prefix_of(const test::ServerProcess& server, int slot) {
-        RawReply reply =
-            post(server, "bomber_read_battle_first.php", {{"filename", "b" + std::to_string(slot) + ".txt"}},
-                 {{"X-Kabloom-Device", "dev-p1"}});
+    /// A battle's prefix, made by a press on `slot_file` ("b1.txt" to "b9.txt").
+    static std::string prefix_of(const test::ServerProcess& server, const std::string& slot_file) {
+        RawReply reply = post(server, "bomber_read_battle_first.php", {{"filename", slot_file}},
+                              {{"X-Kabloom-Device", "dev-p1"}});
         EXPECT_EQ(reply.body.rfind("wait+", 0), 0u) << reply.body;
         return reply.body.substr(5);
     }
@@ -112,7 +111,7 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
 // touches is answered, empty and numbered, when its time is up.
 TEST_P(HeldReadsTest, AReadHeldOnAnEmptyFileIsWokenByAnAppend) {
     auto server = start();
-    const std::string prefix = prefix_of(*server, 1);
+    const std::string prefix = prefix_of(*server, "b1.txt");
     const std::string events = prefix + "pl_1_ani.txt";
     auto probe = later([&] { return take(*server, prefix + "_pl_2_bom.txt", "dev-p1", 0); });
     ASSERT_TRUE(holds(*server, 1));
@@ -139,7 +138,7 @@ TEST_P(HeldReadsTest, AReadHeldOnAnEmptyFileIsWokenByAnAppend) {
 // answered 304 when its time is up.
 TEST_P(HeldReadsTest, AGetWithTheCurrentETagIsHeldUntilTheTextDiffers) {
     auto server = start();
-    const std::string prefix = prefix_of(*server, 2);
+    const std::string prefix = prefix_of(*server, "b2.txt");
     const std::string ready = prefix + "_check_ready_2.txt";
     const HeaderList device = {{"X-Kabloom-Device", "dev-p1"}};
     RawReply empty = get(*server, ready);
@@ -174,7 +173,7 @@ TEST_P(HeldReadsTest, AGetWithTheCurrentETagIsHeldUntilTheTextDiffers) {
 // newer read by the same device ends the one held before it, which takes nothing and names no number.
 TEST_P(HeldReadsTest, StaleAcksAndNewerReadsAreAnsweredAtOnce) {
     auto server = start();
-    const std::string prefix = prefix_of(*server, 3);
+    const std::string prefix = prefix_of(*server, "b3.txt");
     const std::string events = prefix + "pl_1_ani.txt";
     ASSERT_EQ(append(*server, events, "+1"), 200);
     RawReply first = take(*server, events, "dev-p2", 0);
@@ -201,7 +200,7 @@ TEST_P(HeldReadsTest, StaleAcksAndNewerReadsAreAnsweredAtOnce) {
 // A reply made for a client that went away while its read was held is kept under its number for the retry.
 TEST_P(HeldReadsTest, AWokenReplyWhoseClientLeftComesAgainOnItsRetry) {
     auto server = start();
-    const std::string prefix = prefix_of(*server, 4);
+    const std::string prefix = prefix_of(*server, "b4.txt");
     const std::string events = prefix + "_pl_2_bom.txt";
     const std::string body = form_body({{"filename", events}});
     const std::string request =
@@ -225,7 +224,7 @@ TEST_P(HeldReadsTest, AWokenReplyWhoseClientLeftComesAgainOnItsRetry) {
 // flag's emptying, the slot files, the scripts that change files.
 TEST_P(HeldReadsTest, ReadsThatMustNotWaitAreAnsweredAtOnce) {
     auto server = start();
-    const std::string prefix = prefix_of(*server, 5);
+    const std::string prefix = prefix_of(*server, "b5.txt");
     const std::string events = prefix + "pl_1_ani.txt";
     const HeaderList wait = {{"X-Kabloom-Wait", "1000"}};
     auto probe = later([&] { return take(*server, prefix + "_pl_2_bom.txt", "dev-p1", 0); });
@@ -275,7 +274,7 @@ TEST_P(HeldReadsTest, ReadsPastACapAreAnsweredAtOnce) {
     for (const char* cap : {"--held-reads-per-client", "--held-reads"}) {
         SCOPED_TRACE(cap);
         auto server = start({cap, "1"});
-        const std::string prefix = prefix_of(*server, 6);
+        const std::string prefix = prefix_of(*server, "b6.txt");
         auto probe = later([&] { return take(*server, prefix + "_pl_2_bom.txt", "dev-p1", 0); });
         ASSERT_TRUE(holds(*server, 1));
         RawReply over = take(*server, prefix + "pl_1_ani.txt", "dev-p2", 0);
@@ -289,7 +288,7 @@ TEST_P(HeldReadsTest, ReadsPastACapAreAnsweredAtOnce) {
 // Held reads end cleanly when the server stops: each gets a whole answer, and the server exits normally.
 TEST_P(HeldReadsTest, HeldReadsEndCleanlyWhenTheServerStops) {
     auto server = start();
-    const std::string prefix = prefix_of(*server, 7);
+    const std::string prefix = prefix_of(*server, "b7.txt");
     const std::string tag = get(*server, prefix + "pl_1_pos.txt").header("ETag");
     auto events = later([&] { return take(*server, prefix + "pl_1_ani.txt", "dev-p2", 0); });
     auto bombs = later([&] { return take(*server, prefix + "_pl_2_bom.txt", "dev-p1", 0); });
@@ -319,7 +318,7 @@ class SharedHeldReadsTest : public HeldReadsTest {};
 TEST_P(SharedHeldReadsTest, AnAppendThroughOneServerWakesAReadHeldOnTheOther) {
     auto one = start();
     auto two = start();
-    const std::string prefix = prefix_of(*one, 8);
+    const std::string prefix = prefix_of(*one, "b8.txt");
     const std::string events = prefix + "pl_1_ani.txt";
     auto probe = later([&] { return take(*one, prefix + "_pl_2_bom.txt", "dev-p1", 0); });
     ASSERT_TRUE(holds(*one, 1));
