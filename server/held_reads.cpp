@@ -185,9 +185,11 @@ void HeldReads::expire_loop() {
             timer_wake_.wait(lock);
             continue;
         }
+        // A copy: the waiter may go while the lock is released.
+        const Clock::time_point next = deadlines_.begin()->first;
         Clock::time_point now = Clock::now();
-        if (now < deadlines_.begin()->first) {
-            timer_wake_.wait_until(lock, deadlines_.begin()->first);
+        if (now < next) {
+            timer_wake_.wait_until(lock, next);
             continue;
         }
         std::vector<std::shared_ptr<Waiter>> due;
