@@ -40,6 +40,7 @@ Response AdminRoutes::metrics() const {
     figures.connections_open = public_server_.connections_open();
     figures.connections_cut = public_server_.connections_cut();
     figures.connections_refused = public_server_.connections_refused();
+    figures.requests_held = public_server_.requests_held();
     StoreCensus census;
     figures.store_up = store_.census(census) == StoreStatus::ok;
     figures.battles_live = census.battles_live;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace kb::server {
 
@@ -15,6 +16,11 @@ constexpr std::string_view kReadBattleFirst = "bomber_read_battle_first.php";
 constexpr std::string_view kReadBattleConti = "bomber_read_battle_conti.php";
 constexpr std::array<std::string_view, 6> kScripts = {kWriteOver, kKeepThenInsert,  kReadThenEmpty,
                                                       kEmptyFour, kReadBattleFirst, kReadBattleConti};
+
+// The reads that may be held, by file: the map, the event files read then emptied, and the state files and
+// readiness flag polled by GET. The readiness flag's emptying is never held: it would swallow the "ok".
+constexpr std::array<bool, 6> kHeldTakes = {true, false, false, true, false, true};
+constexpr std::array<bool, 6> kHeldGets = {false, true, true, false, true, false};
 
 constexpr std::size_t kMaxDeviceLength = 128;
 // Ack and batch numbers stay exact in every store (Redis scripts count in doubles).
@@ -66,27 +72,93 @@ bool number_header(const Request& request, const std::string& name, const std::s
     return true;
 }
 
+constexpr std::string_view kHoldHeader = "X-Kabloom-Hold";
+
+/// Every reply of the exchange says, once, that reads may be held, and for how long at most.
+Response announced(Response response) {
+    for (const auto& [name, value] : response.headers) {
+        if (name == kHoldHeader)
+            return response;
+    }
+    response.headers.emplace_back(kHoldHeader, std::to_string(BattleScripts::kMaxWaitMs));
+    return response;
+}
+
+/// A strong entity tag of `text`: FNV-1a, the same on every server of one store.
+std::string etag_of(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char out[20];
+    std::snprintf(out, sizeof out, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return out;
+}
+
+/// True when an "If-None-Match" list names `etag` (or is "*"); weak tags compare as strong ones here.
+bool none_match(std::string_view list, std::string_view etag) {
+    while (!list.empty()) {
+        std::size_t comma = list.find(',');
+        std::string_view tag = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        while (!tag.empty() && (tag.front() == ' ' || tag.front() == '\t'))
+            tag.remove_prefix(1);
+        while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t'))
+            tag.remove_suffix(1);
+        if (tag.rfind("W/", 0) == 0)
+            tag.remove_prefix(2);
+        if (tag == "*" || tag == etag)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes)
-    : store_(store), prefixes_(prefixes) {}
+BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds)
+    : store_(store), prefixes_(prefixes), hold_limits_(holds) {}
+
+BattleScripts::~BattleScripts() {
+    feed_.reset();
+    held_.reset();
+}
 
 void BattleScripts::add_to(HttpServer& server) {
     server.add_folder_route(
         std::string(kFolder), [this](const Request& request) { return handle(request); },
         std::vector<std::string>(kScripts.begin(), kScripts.end()));
+    if (held_)
+        return;
+    held_ = std::make_unique<HeldReads>(
+        hold_limits_, [&server](std::function<void()> job) { server.run_job(std::move(job)); });
+    feed_ = store_.watch([held = held_.get()](const DataFile& file) { held->changed(file.name()); });
+}
+
+bool BattleScripts::wait_of(const Request& request, std::optional<std::chrono::milliseconds>& out) const {
+    std::optional<Numbered> wait;
+    if (!number_header(request, "x-kabloom-wait", {}, wait))
+        return false;
+    if (wait && wait->number > 0 && held_)
+        out = std::chrono::milliseconds(std::min<std::uint64_t>(wait->number, kMaxWaitMs));
+    return true;
 }
 
 Response BattleScripts::handle(const Request& request) const {
     std::string_view name = std::string_view(request.path).substr(kFolder.size() + 1);
     if (name.find('/') != std::string_view::npos)
-        return text(404, "not found\n");
+        return announced(text(404, "not found\n"));
     std::string device;
     if (const std::string* header = request.header("x-kabloom-device")) {
         if (!valid_device(*header))
-            return refused("bad device id");
+            return announced(refused("bad device id"));
         device = *header;
     }
+    return announced(route(request, device));
+}
+
+Response BattleScripts::route(const Request& request, const std::string& device) const {
+    std::string_view name = std::string_view(request.path).substr(kFolder.size() + 1);
     for (std::string_view script_name : kScripts) {
         if (name == script_name) {
             if (request.method != "POST")
@@ -100,11 +172,41 @@ Response BattleScripts::handle(const Request& request) const {
         return text(404, "not found\n");
     if (request.method != "GET" && request.method != "HEAD")
         return text(405, "method not allowed\n");
+    if (file)
+        return read_file(*file, request, device);
     std::string out;
-    StoreStatus status = slot ? store_.slot_read(*slot, out) : store_.read(*file, out);
-    if (file && status == StoreStatus::ok)
-        settle(*file, device, false);
+    StoreStatus status = store_.slot_read(*slot, out);
     return from_status(status, std::move(out));
+}
+
+Response BattleScripts::read_file(const DataFile& file, const Request& request,
+                                  const std::string& device) const {
+    std::optional<std::chrono::milliseconds> wait;
+    if (!wait_of(request, wait))
+        return refused("bad wait");
+    const std::string* if_none_match = request.header("if-none-match");
+    std::optional<std::string> tags = if_none_match ? std::optional(*if_none_match) : std::nullopt;
+    auto check = [this, file, device, tags](bool last) -> std::optional<Response> {
+        std::string out;
+        StoreStatus status = store_.read(file, out);
+        if (status != StoreStatus::ok)
+            return announced(from_status(status));
+        settle(file, device, false);
+        std::string etag = etag_of(out);
+        bool same = tags && none_match(*tags, etag);
+        if (same && !last)
+            return std::nullopt;
+        Response response = same ? text(304, "") : from_status(status, std::move(out));
+        response.headers.emplace_back("ETag", std::move(etag));
+        return announced(std::move(response));
+    };
+    if (wait && tags && request.method == "GET" && kHeldGets[static_cast<std::size_t>(file.suffix)]) {
+        // Ended early (a newer read, a stop), it says the client's text is still current.
+        std::optional<Response> now =
+            held_->answer(request, file.name(), device, *wait, check, announced(text(304, "")));
+        return now ? std::move(*now) : Response{};
+    }
+    return std::move(*check(true));
 }
 
 void BattleScripts::settle(const DataFile& file, const std::string& device, bool match_start) const {
@@ -163,17 +265,39 @@ Response BattleScripts::script(std::string_view name, const Request& request,
             return refused("bad batch number");
         return from_status(store_.append(*file, request.field("content"), batch));
     }
+    return take_file(*file, request, device);
+}
+
+Response BattleScripts::take_file(const DataFile& file, const Request& request,
+                                  const std::string& device) const {
     std::optional<Numbered> ack;
     if (!number_header(request, "x-kabloom-ack", device, ack))
         return refused("bad acknowledgement");
-    ReadReply reply;
-    StoreStatus status = store_.read_then_empty(*file, ack, reply);
-    if (status == StoreStatus::ok)
-        settle(*file, device, false);
-    Response response = from_status(status, std::move(reply.text));
-    if (ack && response.status == 200)
-        response.headers.emplace_back("X-Kabloom-Seq", std::to_string(reply.seq));
-    return response;
+    std::optional<std::chrono::milliseconds> wait;
+    if (!wait_of(request, wait))
+        return refused("bad wait");
+    auto check = [this, file, device, ack](bool last) -> std::optional<Response> {
+        ReadReply reply;
+        StoreStatus status = store_.read_then_empty(file, ack, reply);
+        if (status == StoreStatus::ok)
+            settle(file, device, false);
+        if (status == StoreStatus::ok && reply.text.empty() && !last)
+            return std::nullopt;
+        Response response = from_status(status, std::move(reply.text));
+        if (ack && response.status == 200)
+            response.headers.emplace_back("X-Kabloom-Seq", std::to_string(reply.seq));
+        return announced(std::move(response));
+    };
+    // Held only with a device and an Ack: a reply made for a client that has gone is then kept for its
+    // retry, where without them the text it took would be lost.
+    if (wait && ack && !device.empty() && kHeldTakes[static_cast<std::size_t>(file.suffix)]) {
+        // Ended early (a newer read, a stop), it takes nothing and names no number, so the client's
+        // acknowledgement stays as it was.
+        std::optional<Response> now =
+            held_->answer(request, file.name(), device, *wait, check, announced(text(200, "")));
+        return now ? std::move(*now) : Response{};
+    }
+    return std::move(*check(true));
 }
 
 }  // namespace kb::server

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "battle_prefixes.h"
 #include "battle_store.h"
+#include "held_reads.h"
 #include "http_server.h"
 
 namespace kb::server {
@@ -15,25 +19,41 @@ namespace kb::server {
 /// Our additions, all optional for a client: "X-Kabloom-Device" names the device (the same device gets the
 /// same answer from the slot scripts), "X-Kabloom-Ack" acknowledges the last read reply received whole and
 /// is answered with "X-Kabloom-Seq", and "X-Kabloom-Batch" numbers an append so that a repeat is taken once.
+/// "X-Kabloom-Wait" holds a read of the files a player polls until there is something new (every reply says
+/// "X-Kabloom-Hold" with the longest hold); GETs of the data files carry an ETag for "If-None-Match".
 class BattleScripts {
   public:
     static constexpr std::string_view kFolder = "bomber_file";
+    /// The longest hold a read may ask for, in ms: about a second keeps a lost wake-up cheap.
+    static constexpr int kMaxWaitMs = 1000;
 
     /// Both must outlive this object and the server it is added to.
-    BattleScripts(BattleStore& store, const BattlePrefixes& prefixes);
+    BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds = {});
+    /// Ends the reads still held.
+    ~BattleScripts();
 
-    /// Routes every path under "bomber_file/" of `server` here.
+    /// Routes every path under "bomber_file/" of `server` here, and holds reads from then on (once).
     void add_to(HttpServer& server);
     /// Answers one request for a path under "bomber_file/".
     Response handle(const Request& request) const;
 
   private:
+    Response route(const Request& request, const std::string& device) const;
+    /// A GET of a data file: its text and ETag, or 304 while it matches "If-None-Match" (held with a wait).
+    Response read_file(const DataFile& file, const Request& request, const std::string& device) const;
+    /// A read-then-empty, held with a device, an Ack and a wait while its reply would be empty.
+    Response take_file(const DataFile& file, const Request& request, const std::string& device) const;
+    /// The wait the request asks for and may have: none, or a malformed header (false).
+    bool wait_of(const Request& request, std::optional<std::chrono::milliseconds>& out) const;
     Response script(std::string_view name, const Request& request, const std::string& device) const;
     /// Notes that `device` has begun its match when `file` is one a match starts with.
     void settle(const DataFile& file, const std::string& device, bool match_start) const;
 
     BattleStore& store_;
     const BattlePrefixes& prefixes_;
+    const HoldLimits hold_limits_;
+    std::unique_ptr<HeldReads> held_;   ///< null until `add_to`
+    std::unique_ptr<ChangeFeed> feed_;  ///< wakes `held_`; goes first
 };
 
 }  // namespace kb::server

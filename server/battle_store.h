@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "battle_files.h"
+#include "change_feed.h"
 
 namespace kb::server {
 
@@ -92,6 +94,10 @@ class BattleStore {
     virtual bool reachable() = 0;
     /// Counts the battles in play and the waiting players, for the operators' figures.
     virtual StoreStatus census(StoreCensus& out) = 0;
+    /// Calls `listener` with every data file that changes from now on, through this server or (with a shared
+    /// store) any other, until the returned feed is gone. One listener at a time. A store across the network
+    /// may miss a change while its connection is down.
+    virtual std::unique_ptr<ChangeFeed> watch(FileChanged listener) = 0;
     /// Round trips made to a store across the network so far; 0 for one in memory.
     virtual std::uint64_t round_trips() const { return 0; }
 };

@@ -22,6 +22,7 @@
 #include "connection_guard.h"
 #include "handler_pool.h"
 #include "path_guard.h"
+#include "pending_reply.h"
 #include "server_metrics.h"
 
 namespace kb::server {
@@ -142,6 +143,8 @@ struct HttpServer::Context {
     ConnectionGuard::Watch* watch = nullptr;
     /// A handler's answer made on a handler thread, sent when the connection is resumed.
     std::optional<Response> response;
+    /// Set when the request is held: its answer comes from there.
+    std::shared_ptr<PendingReply> pending;
 };
 
 struct Callbacks {
@@ -162,7 +165,10 @@ struct Callbacks {
 
     static void on_completed(void* self, MHD_Connection* connection, void** context,
                              MHD_RequestTerminationCode) {
-        delete static_cast<HttpServer::Context*>(*context);
+        auto* finished = static_cast<HttpServer::Context*>(*context);
+        if (finished && finished->pending)
+            static_cast<HttpServer*>(self)->release(finished->pending.get());
+        delete finished;
         *context = nullptr;
         // On a kept-alive connection the next request's header block is now due.
         if (ConnectionGuard::Watch* watch = watch_of(connection))
@@ -211,6 +217,11 @@ struct Callbacks {
             Response response = std::move(*context->response);
             context->response.reset();
             return server.send(connection, *context, response) ? MHD_YES : MHD_NO;
+        }
+        if (context->pending) {
+            // Resumed with a held request's answer.
+            std::optional<Response> response = context->pending->take();
+            return !response || server.send(connection, *context, *response) ? MHD_YES : MHD_NO;
         }
         if (*upload_data_size > 0) {
             if (context->body.size() + *upload_data_size > server.options_.max_body_bytes) {
@@ -309,9 +320,13 @@ bool HttpServer::start() {
         items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_cert_pem.c_str())});
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key_pem.c_str())});
     }
-    if (options_.handler_threads > 0) {
-        flags |= MHD_ALLOW_SUSPEND_RESUME;
+    // Held requests and handler threads both suspend connections.
+    flags |= MHD_ALLOW_SUSPEND_RESUME;
+    if (options_.handler_threads > 0)
         pool_ = std::make_unique<HandlerPool>(options_.handler_threads);
+    {
+        std::lock_guard lock(held_mutex_);
+        stopping_ = false;
     }
     if (options_.threads > 1) {
         items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(options_.threads), nullptr});
@@ -331,13 +346,31 @@ bool HttpServer::start() {
 }
 
 void HttpServer::stop() {
-    // Every connection a handler thread holds is resumed before the library may stop.
+    // Every suspended connection is resumed before the library may stop: the held ones with their stop
+    // answer (given a moment to leave), then those of the handler threads.
+    std::vector<std::pair<std::shared_ptr<PendingReply>, Response>> held;
+    {
+        std::lock_guard lock(held_mutex_);
+        stopping_ = true;
+        for (auto& [key, entry] : held_)
+            held.push_back(entry);
+    }
+    for (auto& [pending, on_stop] : held)
+        pending->answer(std::move(on_stop));
+    if (daemon_) {
+        std::unique_lock lock(held_mutex_);
+        held_left_.wait_for(lock, std::chrono::seconds(1), [&] { return held_.empty(); });
+    }
+    // The pool object stays (stopped, it runs what it is given inline) for `run_job` callers still about.
     if (pool_)
         pool_->stop();
     if (daemon_)
         MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
-    pool_.reset();
+    {
+        std::lock_guard lock(held_mutex_);
+        held_.clear();
+    }
     guard_.reset();
     if (root_fd_ >= 0)
         ::close(root_fd_);
@@ -350,6 +383,39 @@ std::uint64_t HttpServer::connections_cut() const {
 
 std::uint64_t HttpServer::connections_open() const {
     return guard_ ? guard_->watched() : 0;
+}
+
+std::size_t HttpServer::requests_held() const {
+    std::lock_guard lock(held_mutex_);
+    return held_.size();
+}
+
+void HttpServer::run_job(std::function<void()> job) {
+    if (pool_ && pool_->submit(job))
+        return;
+    job();
+}
+
+std::function<std::shared_ptr<PendingReply>(Response)> HttpServer::hold_of(MHD_Connection* connection,
+                                                                           Context& context, bool resting,
+                                                                           bool& held) {
+    return [this, connection, &context, resting, &held](Response on_stop) {
+        auto pending = std::make_shared<PendingReply>(connection, resting);
+        context.pending = pending;
+        held = true;
+        std::lock_guard lock(held_mutex_);
+        if (stopping_)
+            pending->answer(std::move(on_stop));
+        else
+            held_.emplace(pending.get(), std::make_pair(pending, std::move(on_stop)));
+        return pending;
+    };
+}
+
+void HttpServer::release(const PendingReply* pending) {
+    std::lock_guard lock(held_mutex_);
+    if (held_.erase(pending) > 0 && held_.empty())
+        held_left_.notify_all();
 }
 
 bool HttpServer::answer(MHD_Connection* connection, Context& context) {
@@ -394,15 +460,34 @@ bool HttpServer::answer(MHD_Connection* connection, Context& context) {
         }
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_header, &request.headers);
         request.body = std::move(context.body);
-        if (!pool_)
-            return send(connection, context, (*handler)(request));
+        if (!pool_) {
+            bool held = false;
+            request.hold = hold_of(connection, context, false, held);
+            Response response = (*handler)(request);
+            if (!held)
+                return send(connection, context, response);
+            // Held: the connection rests until the answer is given. No request deadline applies meanwhile.
+            if (context.watch)
+                context.watch->answering();
+            if (!context.pending->rest())
+                return true;
+            std::optional<Response> given = context.pending->take();
+            return given && send(connection, context, *given);
+        }
         // The connection rests while a handler thread makes its answer; the library calls back once it is
         // resumed, and the answer goes out from there. No request deadline applies meanwhile.
         if (context.watch)
             context.watch->answering();
         MHD_suspend_connection(connection);
-        std::function<void()> job = [&context, connection, handler, request = std::move(request)] {
-            context.response = (*handler)(request);
+        std::function<void()> job = [this, &context, connection, handler,
+                                     request = std::move(request)]() mutable {
+            bool held = false;
+            request.hold = hold_of(connection, context, true, held);
+            Response response = (*handler)(request);
+            // A held request's context belongs to its pending reply from now on.
+            if (held)
+                return;
+            context.response = std::move(response);
             MHD_resume_connection(connection);
         };
         if (!pool_->submit(job))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,7 +20,9 @@ namespace kb::server {
 
 class ConnectionGuard;
 class HandlerPool;
+class PendingReply;
 class ServerMetrics;
+struct Response;
 
 /// One request as a route handler sees it.
 struct Request {
@@ -32,6 +35,10 @@ struct Request {
     std::string client;  ///< the client's address
     /// Request headers by lower-case name (a later one of a name wins).
     std::map<std::string, std::string> headers;
+
+    /// Holds the request: the handler's return value is then not sent, and the answer goes out when the
+    /// pending reply is given it, from any thread. `on_stop` is sent if the server stops first.
+    std::function<std::shared_ptr<PendingReply>(Response on_stop)> hold;
 
     /// The named field, or empty text.
     const std::string& field(const std::string& name) const;
@@ -101,7 +108,8 @@ class HttpServer {
 
     /// Starts listening; false (with `error()` set) when the root is missing or the port cannot be bound.
     bool start();
-    /// Stops listening and waits for the polling threads; requests in progress are dropped.
+    /// Stops listening and waits for the polling threads: held requests get their stop answer first (a
+    /// second at most for it to leave), other requests in progress are dropped.
     void stop();
     bool running() const { return daemon_ != nullptr; }
     /// The port listened on (the chosen one when the options asked for 0).
@@ -115,6 +123,11 @@ class HttpServer {
     std::uint64_t connections_open() const;
     /// Connections refused so far for a client's or the server's connection limit.
     std::uint64_t connections_refused() const { return refused_.load(std::memory_order_relaxed); }
+    /// Requests held now (see `Request::hold`).
+    std::size_t requests_held() const;
+    /// Runs `job` on a handler thread when the server has them, else at once on the calling thread: for work
+    /// that answers a held request and may wait on a store. Safe from any thread.
+    void run_job(std::function<void()> job);
 
   private:
     struct Context;
@@ -126,6 +139,13 @@ class HttpServer {
     /// Sends the regular file open on `fd` (taking it over) with the content type of `path`.
     bool send_file(MHD_Connection* connection, Context& context, int fd, std::string_view path);
     void log_line(const Context& context, int status, std::uint64_t bytes);
+    /// The `Request::hold` of a request; `resting` when its connection is suspended already, `held` set once
+    /// it is used.
+    std::function<std::shared_ptr<PendingReply>(Response)> hold_of(MHD_Connection* connection,
+                                                                   Context& context, bool resting,
+                                                                   bool& held);
+    /// A held request's connection has finished.
+    void release(const PendingReply* pending);
 
     ServerOptions options_;
     std::string canonical_root_;
@@ -140,6 +160,11 @@ class HttpServer {
     std::string error_;
     std::atomic<std::uint64_t> requests_{0};
     std::atomic<std::uint64_t> refused_{0};
+    mutable std::mutex held_mutex_;
+    std::condition_variable held_left_;
+    /// Every held request not yet finished, with its stop answer.
+    std::map<const PendingReply*, std::pair<std::shared_ptr<PendingReply>, Response>> held_;
+    bool stopping_ = false;  ///< under `held_mutex_`: holds made now are answered at once
 };
 
 }  // namespace kb::server

@@ -117,6 +117,17 @@ int main(int argc, char** argv) {
            "--admin-port", admin_port,
            "port of the operators' listener, serving /healthz and /metrics (default: no such listener)")
         ->envname("KABLOOM_SERVER_ADMIN_PORT");
+    kb::server::HoldLimits holds;
+    app.add_option(
+           "--held-reads", holds.per_server,
+           "battle reads (with X-Kabloom-Wait) this server holds at once; past it they are answered at "
+           "once")
+        ->envname("KABLOOM_SERVER_HELD_READS")
+        ->capture_default_str();
+    app.add_option("--held-reads-per-client", holds.per_client,
+                   "battle reads one client address may have held at once; past it they are answered at once")
+        ->envname("KABLOOM_SERVER_HELD_READS_PER_CLIENT")
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -209,7 +220,7 @@ int main(int argc, char** argv) {
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
-    kb::server::BattleScripts battle(store, prefixes);
+    kb::server::BattleScripts battle(store, prefixes, holds);
     battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());

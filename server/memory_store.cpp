@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace kb::server {
@@ -59,17 +60,61 @@ MemoryStore::Session& MemoryStore::session(File& file, std::string_view device, 
     return it->second;
 }
 
+/// Removes its listener, waiting for a call in progress.
+class MemoryStore::Feed final : public ChangeFeed {
+  public:
+    explicit Feed(MemoryStore& store) : store_(store) {}
+    ~Feed() override {
+        store_.listener_.store(nullptr);
+        // A call that counted itself before the listener went may still be running; later ones see none.
+        while (store_.listener_calls_.load() > 0)
+            std::this_thread::yield();
+        std::lock_guard lock(store_.listener_mutex_);
+        store_.listening_.reset();
+    }
+
+  private:
+    MemoryStore& store_;
+};
+
+std::unique_ptr<ChangeFeed> MemoryStore::watch(FileChanged listener) {
+    std::lock_guard lock(listener_mutex_);
+    listening_ = std::make_unique<FileChanged>(std::move(listener));
+    listener_.store(listening_.get());
+    return std::make_unique<Feed>(*this);
+}
+
+void MemoryStore::changed(const DataFile& file) {
+    // No lock on this path, taken by every write: a count of calls in progress and an atomic pointer.
+    listener_calls_.fetch_add(1);
+    if (FileChanged* listener = listener_.load())
+        (*listener)(file);
+    listener_calls_.fetch_sub(1);
+}
+
 StoreStatus MemoryStore::write_over(const DataFile& file, std::string_view content) {
-    Shard& shard = shard_of(file.prefix);
-    std::lock_guard lock(shard.mutex);
-    File& f = battle(shard, file.prefix, clock_(), true)->files[static_cast<std::size_t>(file.suffix)];
-    f.text.assign(content);
-    f.sessions.clear();
+    {
+        Shard& shard = shard_of(file.prefix);
+        std::lock_guard lock(shard.mutex);
+        File& f = battle(shard, file.prefix, clock_(), true)->files[static_cast<std::size_t>(file.suffix)];
+        f.text.assign(content);
+        f.sessions.clear();
+    }
+    changed(file);
     return StoreStatus::ok;
 }
 
 StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
                                 const std::optional<Numbered>& batch) {
+    bool appended = false;
+    StoreStatus status = append_locked(file, content, batch, appended);
+    if (appended)
+        changed(file);
+    return status;
+}
+
+StoreStatus MemoryStore::append_locked(const DataFile& file, std::string_view content,
+                                       const std::optional<Numbered>& batch, bool& appended) {
     Shard& shard = shard_of(file.prefix);
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
@@ -84,6 +129,7 @@ StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
     if (f.text.size() + kept + content.size() > limits_.max_file_bytes)
         return StoreStatus::too_large;
     f.text.append(content);
+    appended = true;
     if (s)
         s->batch = batch->number;
     return StoreStatus::ok;
@@ -91,15 +137,25 @@ StoreStatus MemoryStore::append(const DataFile& file, std::string_view content,
 
 StoreStatus MemoryStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
                                          ReadReply& out) {
+    bool emptied = false;
+    take_locked(file, ack, out, emptied);
+    if (emptied)
+        changed(file);
+    return StoreStatus::ok;
+}
+
+void MemoryStore::take_locked(const DataFile& file, const std::optional<Numbered>& ack, ReadReply& out,
+                              bool& emptied) {
     Shard& shard = shard_of(file.prefix);
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
     File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+    emptied = !f.text.empty();
     if (!ack) {
         out.text = std::move(f.text);
         out.seq = 0;
         f.text.clear();
-        return StoreStatus::ok;
+        return;
     }
     Session& s = session(f, ack->device, now);
     if (ack->number >= s.seq) {
@@ -112,7 +168,6 @@ StoreStatus MemoryStore::read_then_empty(const DataFile& file, const std::option
     s.seq += 1;
     out.text = s.kept;
     out.seq = s.seq;
-    return StoreStatus::ok;
 }
 
 StoreStatus MemoryStore::read(const DataFile& file, std::string& out) {
@@ -128,18 +183,22 @@ StoreStatus MemoryStore::empty(std::span<const DataFile> files) {
     std::array<bool, std::tuple_size_v<decltype(shards_)>> needed{};
     for (const DataFile& file : files)
         needed[static_cast<std::size_t>(&shard_of(file.prefix) - shards_.data())] = true;
-    std::vector<std::unique_lock<std::mutex>> locks;
-    for (std::size_t i = 0; i < needed.size(); ++i) {
-        if (needed[i])
-            locks.emplace_back(shards_[i].mutex);
+    {
+        std::vector<std::unique_lock<std::mutex>> locks;
+        for (std::size_t i = 0; i < needed.size(); ++i) {
+            if (needed[i])
+                locks.emplace_back(shards_[i].mutex);
+        }
+        Millis now = clock_();
+        for (const DataFile& file : files) {
+            File& f = battle(shard_of(file.prefix), file.prefix, now, true)
+                          ->files[static_cast<std::size_t>(file.suffix)];
+            f.text.clear();
+            f.sessions.clear();
+        }
     }
-    Millis now = clock_();
-    for (const DataFile& file : files) {
-        File& f = battle(shard_of(file.prefix), file.prefix, now, true)
-                      ->files[static_cast<std::size_t>(file.suffix)];
-        f.text.clear();
-        f.sessions.clear();
-    }
+    for (const DataFile& file : files)
+        changed(file);
     return StoreStatus::ok;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@ class MemoryStore final : public BattleStore {
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
     bool reachable() override { return true; }
     StoreStatus census(StoreCensus& out) override;
+    std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
 
     /// Battles held now (forgotten ones are dropped lazily, so this may count a few stale ones).
     std::size_t battles() const;
@@ -76,13 +79,25 @@ class MemoryStore final : public BattleStore {
     /// The battle of `prefix`, made (or started afresh when forgotten) when `create`; else null if none.
     Battle* battle(Shard& shard, const std::string& prefix, Millis now, bool create);
     Session& session(File& file, std::string_view device, Millis now);
+    /// `append` and `read_then_empty` under their battle's lock; they say whether the text changed.
+    StoreStatus append_locked(const DataFile& file, std::string_view content,
+                              const std::optional<Numbered>& batch, bool& appended);
+    void take_locked(const DataFile& file, const std::optional<Numbered>& ack, ReadReply& out, bool& emptied);
     void expire(Slot& slot, Millis now) const;
+    /// Tells the listener, if any, that `file` changed; called with no lock of the files held.
+    void changed(const DataFile& file);
 
     BattleLimits limits_;
     StoreClock clock_;
     std::array<Shard, 16> shards_;
     std::mutex slots_mutex_;
     std::array<Slot, kBattleSlots> slots_;
+
+    class Feed;
+    std::mutex listener_mutex_;               ///< guards `listening_` while it is set or dropped
+    std::unique_ptr<FileChanged> listening_;  ///< the listener, owned
+    std::atomic<FileChanged*> listener_{nullptr};
+    std::atomic<unsigned> listener_calls_{0};  ///< calls of the listener that may be running now
 };
 
 }  // namespace kb::server

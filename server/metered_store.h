@@ -29,6 +29,9 @@ class MeteredStore final : public BattleStore {
     bool reachable() override { return inner_.reachable(); }
     StoreStatus census(StoreCensus& out) override { return inner_.census(out); }
     std::uint64_t round_trips() const override { return inner_.round_trips(); }
+    std::unique_ptr<ChangeFeed> watch(FileChanged listener) override {
+        return inner_.watch(std::move(listener));
+    }
 
     /// Operations answered `unavailable` so far (the operators' own census not counted).
     std::uint64_t errors() const { return errors_.load(std::memory_order_relaxed); }

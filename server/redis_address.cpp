@@ -1,5 +1,7 @@
 #include "redis_address.h"
 
+#include <hiredis/hiredis.h>
+
 #include <charconv>
 
 namespace kb::server {
@@ -24,6 +26,17 @@ std::optional<RedisAddress> RedisAddress::parse(std::string_view text) {
     if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']')
         address.host = address.host.substr(1, address.host.size() - 2);
     return address;
+}
+
+redisContext* RedisAddress::connect(const timeval& connect_timeout, const timeval& command_timeout) const {
+    redisContext* context = unix_socket ? redisConnectUnixWithTimeout(host.c_str(), connect_timeout)
+                                        : redisConnectWithTimeout(host.c_str(), port, connect_timeout);
+    if (!context || context->err || redisSetTimeout(context, command_timeout) != REDIS_OK) {
+        if (context)
+            redisFree(context);
+        return nullptr;
+    }
+    return context;
 }
 
 }  // namespace kb::server

@@ -69,12 +69,8 @@ bool RedisPipeline::connect() {
     Millis now = steady_millis();
     if (now < retry_at_)
         return false;
-    redisContext* context =
-        address_.unix_socket ? redisConnectUnixWithTimeout(address_.host.c_str(), kConnectTimeout)
-                             : redisConnectWithTimeout(address_.host.c_str(), address_.port, kConnectTimeout);
-    if (!context || context->err || redisSetTimeout(context, kCommandTimeout) != REDIS_OK) {
-        if (context)
-            redisFree(context);
+    redisContext* context = address_.connect(kConnectTimeout, kCommandTimeout);
+    if (!context) {
         retry_at_ = now + kRetryPause;
         return false;
     }

@@ -10,7 +10,8 @@ namespace kb::server::redis_scripts {
 // slot is one hash "kabloom:slot:K": the waiting player ("w_dev", "w_prefix", "w_polled", "w_seen") and the
 // last joined pair ("j_p1", "j_p2", "j_prefix", "j_at", and "j_s1", "j_s2" once that player has begun its
 // match). Times come from the caller, so every server of one Redis agrees with its own clock; PEXPIRE removes
-// what nobody touches any more.
+// what nobody touches any more. A script that changes the text of file I publishes I on the channel named
+// after the battle's key, for the servers that hold reads of it.
 
 /// Shared by the battle scripts. ARGV[1] is now, ARGV[2] the forgetting time, in ms.
 inline constexpr std::string_view kBattlePrelude = R"lua(
@@ -19,6 +20,9 @@ local forget = tonumber(ARGV[2])
 local function fresh(key)
   local at = tonumber(redis.call('HGET', key, 'at'))
   if at and now - at >= forget then redis.call('DEL', key) end
+end
+local function changed(key, i)
+  redis.call('PUBLISH', key, i)
 end
 local function touch(key)
   redis.call('HSET', key, 'at', now)
@@ -65,6 +69,7 @@ fresh(key)
 restart(key, i)
 redis.call('HSET', key, 't' .. i, ARGV[4])
 touch(key)
+changed(key, i)
 return 1
 )lua";
 
@@ -83,6 +88,7 @@ local text = redis.call('HGET', key, 't' .. i) or ''
 if #text + kept_size(key, i) + #content > tonumber(ARGV[5]) then return 0 end
 redis.call('HSET', key, 't' .. i, text .. content)
 if numbered then redis.call('HSET', key, 'b' .. i .. ':' .. dev, batch) end
+changed(key, i)
 return 1
 )lua";
 
@@ -93,6 +99,7 @@ fresh(key)
 touch(key)
 local text = redis.call('HGET', key, 't' .. i) or ''
 redis.call('HDEL', key, 't' .. i)
+if text ~= '' then changed(key, i) end
 if ack == '' then return {text, 0} end
 session(key, i, dev)
 local seq = tonumber(redis.call('HGET', key, 's' .. i .. ':' .. dev)) or 0
@@ -125,6 +132,7 @@ for j, key in ipairs(KEYS) do
   restart(key, i)
   redis.call('HDEL', key, 't' .. i)
   touch(key)
+  changed(key, i)
 end
 return 1
 )lua";

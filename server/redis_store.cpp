@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
 
+#include "redis_changes.h"
 #include "redis_pipeline.h"
 #include "redis_scripts.h"
 
@@ -22,8 +23,10 @@ std::string sha1_hex(std::string_view text) {
     return out;
 }
 
+constexpr std::string_view kBattleKey = "kabloom:battle:";
+
 std::string battle_key(const std::string& prefix) {
-    return "kabloom:battle:" + prefix;
+    return std::string(kBattleKey) + prefix;
 }
 
 std::string slot_key(int slot) {
@@ -219,6 +222,18 @@ StoreStatus RedisStore::census(StoreCensus& out) {
     std::vector<std::string> args = {std::to_string(clock_()), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
     return run(census_, {}, args, read_census, &out);
+}
+
+std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {
+    // The channel is the battle's key; the message the file's number.
+    return std::make_unique<RedisChanges>(
+        address_, std::string(kBattleKey) + "*",
+        [listener = std::move(listener)](std::string_view channel, std::string_view message) {
+            if (message.size() != 1 || message[0] < '0' ||
+                message[0] >= '0' + static_cast<int>(kBattleSuffixes.size()))
+                return;
+            listener(DataFile{std::string(channel.substr(kBattleKey.size())), message[0] - '0'});
+        });
 }
 
 std::uint64_t RedisStore::round_trips() const {

@@ -45,6 +45,8 @@ class RedisStore final : public BattleStore {
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
     StoreStatus census(StoreCensus& out) override;
+    /// A subscriber connection of its own to every battle's channel.
+    std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
     std::uint64_t round_trips() const override;
 
   private:

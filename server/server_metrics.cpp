@@ -123,6 +123,8 @@ std::string ServerMetrics::render(const ServerFigures& figures, std::string_view
     single(out, "kabloom_connections_refused_total", "counter",
            "Connections refused at once for a client's or the server's connection limit.",
            figures.connections_refused);
+    single(out, "kabloom_requests_held", "gauge", "Battle reads held now until their file changes.",
+           figures.requests_held);
     single(out, "kabloom_store_up", "gauge", "1 when the battle store answered this scrape, else 0.",
            figures.store_up ? 1 : 0);
     single(out, "kabloom_battles_live", "gauge", "Battles whose files were touched in the last 30 seconds.",

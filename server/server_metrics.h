@@ -16,6 +16,7 @@ struct ServerFigures {
     std::uint64_t connections_open = 0;
     std::uint64_t connections_cut = 0;      ///< closed by the connection guard for missing a deadline
     std::uint64_t connections_refused = 0;  ///< refused at once: a client's or the server's connection limit
+    std::uint64_t requests_held = 0;        ///< reads held until their file changes
     bool store_up = true;                   ///< the battle store answered the census
     std::uint64_t battles_live = 0;
     std::uint64_t players_waiting = 0;
