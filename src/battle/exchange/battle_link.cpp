@@ -75,13 +75,30 @@ std::shared_ptr<const HttpRequest> BattleLink::send(Behaviour& owner, const Batt
         BattleLink& link = BattleLink::of(*e);
         link.after(request, result);
         link.handling_reply_ = true;
-        if (on_done)
-            on_done(result);
+        if (on_done) {
+            if (result.text.size() > kMaxReplyBytes)
+                on_done(link.refused(request, result));
+            else
+                on_done(result);
+        }
         link.handling_reply_ = false;
     };
     if (request.post)
         return services->http->post_form(owner.token(), url, request.fields, std::move(done), sent);
     return services->http->get(owner.token(), url, std::move(done), sent);
+}
+
+HttpResult BattleLink::refused(const BattleRequest& request, const HttpResult& result) {
+    if (!long_reply_logged_) {
+        long_reply_logged_ = true;
+        engine().log().write("BattleLink: R" + std::to_string(request.number) + " reply of " +
+                             std::to_string(result.text.size()) + " bytes dropped, past " +
+                             std::to_string(kMaxReplyBytes) + " (logged once)");
+    }
+    HttpResult failed;
+    failed.status = result.status;
+    failed.error = "reply too long";
+    return failed;
 }
 
 void BattleLink::after(const BattleRequest& request, const HttpResult& result) {

@@ -24,6 +24,10 @@ namespace kb::battle {
 ///   the battle prefix changes.
 class BattleLink : public Behaviour {
   public:
+    /// The longest reply used: the server's cap on one data file. A longer one can come only from a hostile
+    /// peer or server; it counts as received (its numbers are taken) and is handed on as a failure.
+    static constexpr std::size_t kMaxReplyBytes = std::size_t{1} << 20;
+
     std::string_view class_name() const override { return "BattleLink"; }
     void write_state(nlohmann::json& out) const override;
 
@@ -56,12 +60,15 @@ class BattleLink : public Behaviour {
   private:
     void restart(const std::string& file);
     void after(const BattleRequest& request, const HttpResult& result);
+    /// The failure handed on in place of a reply past `kMaxReplyBytes` (logged once).
+    HttpResult refused(const BattleRequest& request, const HttpResult& result);
 
     std::string device_id_;
     std::string prefix_;
     std::map<std::string, std::uint64_t> acks_;
     std::map<std::string, std::uint64_t> batches_;
     bool handling_reply_ = false;
+    bool long_reply_logged_ = false;
 };
 
 }  // namespace kb::battle

@@ -1,6 +1,7 @@
 #include "battle/exchange/battle_messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/numeric.h"
 
@@ -27,6 +28,14 @@ std::optional<float> strict_real(std::string_view text) {
     if (a != parse_real(text, 2.0))
         return std::nullopt;
     return static_cast<float>(a);
+}
+
+/// A match clock: a finite number of seconds, not below 0.
+std::optional<float> clock_of(std::string_view text) {
+    std::optional<float> clock = strict_real(text);
+    if (!clock || !std::isfinite(*clock) || *clock < 0.0f)
+        return std::nullopt;
+    return clock;
 }
 
 /// "#" tag "+" x "+" y "+" direction "+" speed, then "+die" once dead: the head both players' state
@@ -96,6 +105,10 @@ MapText parse_map_text(std::string_view text) {
             }
         } else if (section.word == "enemy") {
             for (const std::string& item : section.items) {
+                if (map.enemies.size() >= kMaxMapEnemies) {
+                    ++map.dropped;
+                    continue;
+                }
                 std::vector<std::string> f = split(item, '-');
                 EnemySpawn e;
                 std::optional<int> kind = strict_int(f[0]);
@@ -145,6 +158,8 @@ Player1StateReport parse_player1_state(std::string_view text) {
             report.enemies.clear();
             report.enemies_gone.clear();
             for (const std::string& item : section.items) {
+                if (report.enemies.size() >= kMaxMapEnemies)
+                    break;
                 std::vector<std::string> f = split(item, '-');
                 report.enemies_gone.push_back(trim(item).empty());
                 std::optional<float> x = f.size() >= 2 ? strict_real(f[0]) : std::nullopt;
@@ -256,10 +271,54 @@ std::optional<EnemyDeath> parse_enemy_death(std::string_view item) {
     return d;
 }
 
+Player1Events parse_player1_events(std::string_view text) {
+    Player1Events events;
+    std::size_t placed = 0, pieces = 0;
+    // True while a kind is under its cap; an item past it is counted dropped.
+    auto room = [&events](std::size_t& count, std::size_t cap) {
+        if (count >= cap) {
+            ++events.dropped;
+            return false;
+        }
+        ++count;
+        return true;
+    };
+    for (const Section& section : split_sections(text)) {
+        if (section.word == "bom") {
+            for (const std::string& item : section.items) {
+                std::optional<BombEvent> e = parse_bomb_item(item);
+                if (e &&
+                    room(e->placed ? placed : pieces, e->placed ? kMaxBombsPerMessage : kMaxPiecesPerMessage))
+                    events.bombs.push_back(std::move(*e));
+            }
+        } else if (section.word == "brick") {
+            for (const std::string& item : section.items) {
+                if (!room(events.brick_items, kMaxBricksPerMessage))
+                    continue;
+                if (std::optional<BrickEvent> e = parse_brick_item(item))
+                    events.bricks.push_back(std::move(*e));
+            }
+        } else if (section.word == "enemy") {
+            for (const std::string& item : section.items) {
+                std::size_t deaths = events.deaths.size();
+                std::optional<EnemyDeath> d = parse_enemy_death(item);
+                if (d && room(deaths, kMaxMapEnemies))
+                    events.deaths.push_back(*d);
+            }
+        } else if (section.word == "chaos") {
+            events.shake = true;
+        }
+    }
+    return events;
+}
+
 // 4. Player 2 state ---------------------------------------------------------------------------------------
 
 std::string build_player2_state(const Player2State& s) {
-    return with_points(state_head("pl2", s.x, s.y, s.direction, s.speed, s.dead));
+    std::string out = state_head("pl2", s.x, s.y, s.direction, s.speed, s.dead);
+    if (s.clock)
+        out += '+' + format_short(*s.clock);
+    return with_points(std::move(out));
 }
 
 Player2StateReport parse_player2_state(std::string_view text) {
@@ -277,17 +336,25 @@ Player2StateReport parse_player2_state(std::string_view text) {
     if (items.size() >= 5)
         report.speed = strict_real(items[4]);
     report.dead = items.size() >= 6 && trim(items[5]) == "die";
+    // The clock is the item after the speed, or after "die" when dead; the last item either way.
+    const std::size_t clock_item = report.dead ? 6 : 5;
+    if (items.size() == clock_item + 1)
+        report.clock = clock_of(items[clock_item]);
     return report;
 }
 
 // 5. Player 2 events --------------------------------------------------------------------------------------
 
-std::string player2_bomb_item(int x, int y) {
-    return '+' + std::to_string(x) + '-' + std::to_string(y);
+std::string player2_bomb_item(int x, int y, std::optional<float> clock) {
+    std::string item = '+' + std::to_string(x) + '-' + std::to_string(y);
+    if (clock)
+        item += '-' + format_short(*clock);
+    return with_points(std::move(item));
 }
 
-std::vector<Player2Event> parse_player2_events(std::string_view text) {
+std::vector<Player2Event> parse_player2_events(std::string_view text, std::size_t* dropped) {
     std::vector<Player2Event> events;
+    std::size_t bombs = 0;
     std::vector<std::string> items = split(trim(text), '+');
     for (std::size_t i = 1; i < items.size(); ++i) {
         std::vector<std::string> f = split(items[i], '-');
@@ -297,8 +364,16 @@ std::vector<Player2Event> parse_player2_events(std::string_view text) {
             std::optional<int> y = strict_int(f[1]);
             if (!x || !y)
                 continue;
+            if (bombs >= kMaxBombsPerMessage) {
+                if (dropped)
+                    ++*dropped;
+                continue;
+            }
+            ++bombs;
             e.x = *x;
             e.y = *y;
+            if (f.size() >= 3)
+                e.clock = clock_of(f[2]);
         } else if (trim(items[i]) == "chaos") {
             e.death = true;
         } else {

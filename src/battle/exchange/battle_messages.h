@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@ namespace kb::battle {
 inline constexpr int kMapColumns = 17;
 inline constexpr int kMapRows = 11;
 inline constexpr int kMapCells = kMapColumns * kMapRows;
+
+/// What real play can put in one message; items past these come only from a hostile peer and are dropped.
+/// Most enemies of a map: the level table's largest count.
+inline constexpr std::size_t kMaxMapEnemies = 15;
+/// Most bombs in one message: far beyond what a whole outage can queue with a few bombs lying at once.
+inline constexpr std::size_t kMaxBombsPerMessage = 256;
+/// Most explosion pieces in one message: per bomb a centre and four rays of at most 5 cells.
+inline constexpr std::size_t kMaxPiecesPerMessage = kMaxBombsPerMessage * 21;
+/// Most brick items in one message: each cell uncovered, cleared and picked up once.
+inline constexpr std::size_t kMaxBricksPerMessage = static_cast<std::size_t>(kMapCells) * 3;
 
 /// A real as a message writes it: shortest float text, fixed notation, "." as the decimal point.
 std::string number_text(float value);
@@ -41,7 +52,9 @@ struct MapText {
     /// Tile word of each cell, index row * 17 + column; a missing item reads as empty text.
     std::vector<std::string> cells;
     /// Enemies in generation order; an item kept even when blank, so later enemies keep their numbers.
+    /// At most `kMaxMapEnemies`.
     std::vector<EnemySpawn> enemies;
+    std::size_t dropped = 0;  ///< enemy items past `kMaxMapEnemies`, not kept
 };
 
 /// "#lv+" level "#brick" then "+" word "-" column "-" row for every cell in row order, "#enemy" then
@@ -80,8 +93,8 @@ struct Player1StateReport {
     std::optional<float> speed;  ///< with at least five items
     bool dead = false;           ///< with at least six items, the sixth "die"
     bool has_enemies = false;    ///< an "ene" section was present
-    /// One entry per item of the "ene" section; empty where the item has fewer than two fields or a
-    /// number that does not parse.
+    /// One entry per item of the "ene" section, the first `kMaxMapEnemies` only; empty where the item has
+    /// fewer than two fields or a number that does not parse.
     std::vector<std::optional<EnemyState>> enemies;
     /// One entry per item of the "ene" section: true where the item is empty (the enemy is gone).
     std::vector<bool> enemies_gone;
@@ -127,6 +140,19 @@ struct EnemyDeath {
 /// Empty when the item has fewer than four fields.
 std::optional<EnemyDeath> parse_enemy_death(std::string_view item);
 
+/// A read of player 1's events as typed events, each kind in message order: readable items only, and at
+/// most what one message of real play holds of each kind (`kMaxBombsPerMessage` bombs placed,
+/// `kMaxPiecesPerMessage` pieces, `kMaxBricksPerMessage` brick items, `kMaxMapEnemies` deaths).
+struct Player1Events {
+    std::vector<BombEvent> bombs;  ///< bombs placed and explosion pieces
+    std::vector<BrickEvent> bricks;
+    std::vector<EnemyDeath> deaths;
+    std::size_t brick_items = 0;  ///< brick items read, readable or not, up to the cap
+    bool shake = false;           ///< a "chaos" section
+    std::size_t dropped = 0;      ///< readable items past the caps, not kept
+};
+Player1Events parse_player1_events(std::string_view text);
+
 // 4. Player 2 state ("_pl_2_event.txt") ------------------------------------------------------------------
 
 struct Player2State {
@@ -135,8 +161,10 @@ struct Player2State {
     std::string direction = "no";
     float speed = 0.0f;
     bool dead = false;
+    std::optional<float> clock;  ///< player 2's match clock in seconds, written as the last field
 };
-/// "#pl2+" x "+" y "+" direction "+" speed ["+die"].
+/// "#pl2+" x "+" y "+" direction "+" speed ["+die"] ["+" clock]: the clock goes last, so "die" keeps its
+/// place and a reader that knows no clock ignores it.
 std::string build_player2_state(const Player2State& state);
 
 struct Player2StateReport {
@@ -146,13 +174,16 @@ struct Player2StateReport {
     std::optional<std::string> direction;  ///< at least four items; trimmed
     std::optional<float> speed;            ///< at least five items
     bool dead = false;                     ///< at least six items, the sixth "die"
+    /// The match clock: a last item past the speed (and past "die" when dead) that reads as a finite
+    /// number of seconds, not below 0.
+    std::optional<float> clock;
 };
 Player2StateReport parse_player2_state(std::string_view text);
 
 // 5. Player 2 events ("_pl_2_bom.txt") -------------------------------------------------------------------
 
-/// "+" x "-" y: a bomb player 2 placed at a cell.
-std::string player2_bomb_item(int x, int y);
+/// "+" x "-" y ["-" clock]: a bomb player 2 placed at a cell, at its match clock in seconds.
+std::string player2_bomb_item(int x, int y, std::optional<float> clock = std::nullopt);
 /// "+chaos": player 2 died.
 inline constexpr const char* kPlayer2DeathItem = "+chaos";
 
@@ -160,9 +191,11 @@ struct Player2Event {
     bool death = false;  ///< "chaos"
     int x = 0;           ///< bomb cell
     int y = 0;
+    std::optional<float> clock;  ///< the third field of a bomb item, read as for the state's clock
 };
-/// The items in order; items with neither two fields nor the word "chaos" are skipped.
-std::vector<Player2Event> parse_player2_events(std::string_view text);
+/// The items in order; items with neither two fields nor the word "chaos" are skipped, and bombs past
+/// `kMaxBombsPerMessage` are dropped (counted in `dropped` when given).
+std::vector<Player2Event> parse_player2_events(std::string_view text, std::size_t* dropped = nullptr);
 
 // 6. Readiness flag ("_check_ready_2.txt") ---------------------------------------------------------------
 

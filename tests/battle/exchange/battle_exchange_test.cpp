@@ -2,6 +2,7 @@
 // on the loopback, with the headers of our acknowledged reads and numbered appends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -138,6 +139,40 @@ TEST_F(BattleExchangeTest, EveryRequestNamesTheDeviceAndReadsAcknowledgeTheLastW
     }
     EXPECT_EQ(acks, (std::vector<std::string>{"0", "5", "5", "5", "6"}));
     EXPECT_EQ(BattleLink::of(world.engine).ack("p1pl_1_ani.txt"), 6u);
+}
+
+TEST_F(BattleExchangeTest, AReplyPastTheFileCapIsAcknowledgedButNeverHandedOn) {
+    // A hostile peer's flood one byte past the cap, then a reply of real size.
+    int reads = 0;
+    server.answer_with([&](const FakeRequest& r) -> std::optional<FakeReply> {
+        if (r.path != "bomber_read_then_empty.php")
+            return std::nullopt;
+        ++reads;
+        if (reads <= 2)
+            return FakeReply{200, std::string(BattleLink::kMaxReplyBytes + 1, '+'), {{"X-Kabloom-Seq", "7"}}};
+        return FakeReply{200, std::string(BattleLink::kMaxReplyBytes, '+'), {{"X-Kabloom-Seq", "8"}}};
+    });
+    std::vector<HttpResult> results;
+    driver.each_frame = [&](Driver& d) {
+        if (results.size() < 3 && d.a.ready(world.engine))
+            d.a.start(d, requests::r18_read_player1_events("p1"),
+                      [&](const HttpResult& r) { results.push_back(r); });
+    };
+    ASSERT_TRUE(run_until([&] { return results.size() == 3; }));
+    for (int i : {0, 1}) {
+        EXPECT_FALSE(results[i].ok) << i;
+        EXPECT_TRUE(results[i].text.empty()) << i;
+    }
+    EXPECT_TRUE(results[2].ok);
+    EXPECT_EQ(results[2].text.size(), BattleLink::kMaxReplyBytes) << "a reply at the cap is used";
+    std::vector<FakeRequest> seen = server.requests_for("bomber_read_then_empty.php");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].header("X-Kabloom-Ack"), "7") << "the dropped reply is not asked for again";
+    const auto& lines = world.engine.log().all();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("dropped, past 1048576") != l.npos; }),
+              1)
+        << "logged once";
 }
 
 TEST_F(BattleExchangeTest, NumbersRestartWithEmptyingWritingOverAndANewPrefix) {

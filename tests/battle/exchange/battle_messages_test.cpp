@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,100 @@ TEST(BattleMessagesTest, Player2EventsAsInTheExample) {
     // Items that are neither a bomb nor the death are skipped; the rest still counts.
     EXPECT_EQ(parse_player2_events("+15+ chaos ++3-4").size(), 2u);
     EXPECT_TRUE(parse_player2_events("").empty());
+}
+
+TEST(BattleMessagesTest, Player2sClockIsALastFieldAPlainReaderIgnores) {
+    Player2State s;
+    s.x = 15.0f;
+    s.y = 8.75f;
+    s.direction = "d";
+    s.speed = 3.2f;
+    s.clock = 12.5f;
+    EXPECT_EQ(build_player2_state(s), "#pl2+15+8.75+d+3.2+12.5");
+    s.dead = true;
+    EXPECT_EQ(build_player2_state(s), "#pl2+15+8.75+d+3.2+die+12.5") << "\"die\" keeps its place";
+    EXPECT_EQ(player2_bomb_item(15, 9, 12.5f), "+15-9-12.5");
+
+    struct Case {
+        const char* text;
+        bool dead;
+        std::optional<float> clock;
+    };
+    const Case cases[] = {
+        {"#pl2+15+8.75+d+3.2+12.5", false, 12.5f},
+        {"#pl2+15+8.75+d+3.2+die+12.5\n", true, 12.5f},
+        {"#pl2+15+8.75+d+3.2+die", true, std::nullopt},
+        {"#pl2+15+8.75+d+3.2", false, std::nullopt},
+        {"#pl2+15+8.75+d+3.2+-1", false, std::nullopt},
+        {"#pl2+15+8.75+d+3.2+inf", false, std::nullopt},
+        {"#pl2+15+8.75+d+3.2+nan", false, std::nullopt},
+        {"#pl2+15+8.75+d+3.2+die+12.5+7", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Player2StateReport r = parse_player2_state(c.text);
+        EXPECT_TRUE(r.has_position) << c.text;
+        EXPECT_FLOAT_EQ(*r.speed, 3.2f) << c.text;
+        EXPECT_EQ(r.dead, c.dead) << c.text;
+        EXPECT_EQ(r.clock, c.clock) << c.text;
+    }
+    // A bomb's clock is its third field; a bomb without a readable one is still a bomb.
+    std::vector<Player2Event> events = parse_player2_events("+15-9-12.5+13-9+11-9-x+chaos");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].clock, 12.5f);
+    EXPECT_EQ(events[0].x, 15);
+    EXPECT_EQ(events[1].clock, std::nullopt);
+    EXPECT_EQ(events[2].clock, std::nullopt);
+    EXPECT_EQ(events[2].x, 11);
+    EXPECT_TRUE(events[3].death);
+}
+
+TEST(BattleMessagesTest, FloodsKeepOnlyWhatRealPlayCanSend) {
+    std::string bombs;
+    for (int i = 0; i < 300; ++i)
+        bombs += player2_bomb_item(5, 5);
+    std::size_t dropped = 0;
+    std::vector<Player2Event> events = parse_player2_events(bombs + kPlayer2DeathItem, &dropped);
+    ASSERT_EQ(events.size(), kMaxBombsPerMessage + 1);
+    EXPECT_TRUE(events.back().death) << "the death past the cap is kept";
+    EXPECT_EQ(dropped, 300 - kMaxBombsPerMessage);
+
+    MapText map = sample_map();
+    map.enemies.assign(40, EnemySpawn{1, 5, 5});
+    MapText back = parse_map_text(build_map_text(map));
+    EXPECT_EQ(back.enemies.size(), kMaxMapEnemies);
+    EXPECT_EQ(back.dropped, 40 - kMaxMapEnemies);
+    std::string state = "#pl1+1+1+no+3#ene";
+    for (int i = 0; i < 40; ++i)
+        state += "+5-5-l";
+    EXPECT_EQ(parse_player1_state(state).enemies.size(), kMaxMapEnemies);
+
+    // Player 1's events: each kind up to its cap, counted across the messages of one read.
+    std::string text;
+    for (int m = 0; m < 2; ++m) {
+        text += "#bom";
+        for (int i = 0; i < 200; ++i)
+            text += "+enable-5-5";
+        for (int i = 0; i < 3000; ++i)
+            text += "+ngon_ani-5-6-0";
+        text += "\n#brick";
+        for (int i = 0; i < 400; ++i)
+            text += "+disable-4-5+junk";
+        text += "\n#enemy";
+        for (int i = 0; i < 10; ++i)
+            text += "+ene_ani-1-1-0";
+    }
+    Player1Events p1 = parse_player1_events(text + "#chaos+1");
+    std::size_t placed = 0;
+    for (const BombEvent& e : p1.bombs)
+        placed += e.placed;
+    EXPECT_EQ(placed, kMaxBombsPerMessage);
+    EXPECT_EQ(p1.bombs.size() - placed, kMaxPiecesPerMessage);
+    EXPECT_EQ(p1.brick_items, kMaxBricksPerMessage) << "unreadable brick items count toward the cap";
+    EXPECT_EQ(p1.bricks.size(), (kMaxBricksPerMessage + 1) / 2) << "every other one readable";
+    EXPECT_EQ(p1.deaths.size(), kMaxMapEnemies);
+    EXPECT_TRUE(p1.shake);
+    EXPECT_EQ(p1.dropped, (400 - kMaxBombsPerMessage) + (6000 - kMaxPiecesPerMessage) +
+                              (1600 - kMaxBricksPerMessage) + (20 - kMaxMapEnemies));
 }
 
 TEST(BattleMessagesTest, ReadinessAndJoinReplies) {

@@ -3,6 +3,7 @@
 // enemies, bombs on both devices, and hostile texts from the other device.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -571,6 +572,126 @@ TEST_F(BattleMapTest, Player2BombsRefusedOnStonesAndOffTheField) {
     EXPECT_FLOAT_EQ(p2.speed, 4.0f) << "an unreadable speed is skipped";
     p2.apply_state("#pl2+3+5+u+4+die");
     EXPECT_TRUE(player_1_action::instances->player_2_die_status);
+}
+
+TEST_F(BattleMapTest, APlayer2BombFloodIsCappedAndMadeAFewBombsAFrame) {
+    player1(1);
+    player_1_2_action& p2 = *player_1_2_action::instances.get();
+    std::string flood;
+    for (int i = 0; i < 2000; ++i)
+        flood += player2_bomb_item(5, 5);
+    p2.apply_events(flood);
+    const int per_frame = static_cast<int>(player_1_2_action::kBombsPerFrame);
+    EXPECT_EQ(p2.bombs_received, per_frame) << "one frame makes a few; the rest wait";
+    for (int i = 0; i < 50; ++i) {
+        const int before = p2.bombs_received;
+        world.step();
+        EXPECT_LE(p2.bombs_received - before, per_frame);
+    }
+    EXPECT_EQ(p2.bombs_received, static_cast<int>(kMaxBombsPerMessage)) << "the rest of the flood is dropped";
+    EXPECT_TRUE(world.engine.log().contains(
+        "player_1_2_action: 1744 of player 2's bomb items dropped, more than real play sends (logged once)"));
+}
+
+TEST_F(BattleMapTest, APlayer1FloodIsCappedAndShownAFewItemsAFrame) {
+    std::string text = player1(1).content;
+    for (int i = 0; i < 40; ++i)
+        text += "+1-5-5";
+    player_2_gen_stone& gen = player2(text);
+    EXPECT_EQ(gen.list_Enemy.size(), kMaxMapEnemies) << "a map holds no more enemies than real play makes";
+    player_2_event& p2 = *player_2_event::instances.get();
+    std::string events = "#bom";
+    for (int i = 0; i < 1000; ++i)
+        events += "+enable-5-5";
+    for (int i = 0; i < 10000; ++i)
+        events += "+ngon_ani-5-7-0";
+    events += "\n#brick";
+    for (int i = 0; i < 1000; ++i)
+        events += "+disable-4-5";
+    events += "\n#enemy";
+    for (int i = 0; i < 100; ++i)
+        events += "+ene_ani-1-1-" + std::to_string(i % 15);
+    p2.apply_player1_events(events);
+    EXPECT_EQ(p2.bombs_seen + p2.pieces_seen, static_cast<int>(player_2_event::kBombItemsPerFrame));
+    EXPECT_EQ(p2.bricks_seen, static_cast<int>(player_2_event::kBricksPerFrame));
+    EXPECT_EQ(p2.enemy_deaths_seen, static_cast<int>(kMaxMapEnemies));
+    for (int i = 0; i < 100; ++i)
+        world.step();
+    EXPECT_EQ(p2.bombs_seen, static_cast<int>(kMaxBombsPerMessage));
+    EXPECT_EQ(p2.pieces_seen, static_cast<int>(kMaxPiecesPerMessage));
+    EXPECT_EQ(p2.bricks_seen, static_cast<int>(kMaxBricksPerMessage));
+    int lines = 0;
+    for (const std::string& line : world.engine.log().all())
+        lines += line.find("of player 1's event items dropped") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(BattleMapTest, Player2BombsOutOfReachOfItsClockedReportsAreRefused) {
+    player1(1);
+    player_1_2_action& p2 = *player_1_2_action::instances.get();
+    // Player 2 walks right along row 5 at 4 cells a second from (1, 5) at its clock 10, reporting every
+    // 0.05 s, to (15, 5) at 13.5.
+    Player2State s;
+    s.y = 5.0f;
+    s.direction = "r";
+    s.speed = 4.0f;
+    for (int i = 0; i <= 70; ++i) {
+        s.clock = 10.0f + 0.05f * static_cast<float>(i);
+        s.x = 1.0f + 4.0f * (*s.clock - 10.0f);
+        p2.apply_state(build_player2_state(s));
+    }
+    struct Case {
+        const char* why;
+        int x, y;
+        std::optional<float> clock;
+        bool made;
+    };
+    const Case cases[] = {
+        {"where it stood then", 3, 5, 10.5f, true},
+        {"a write stalled 3.5 s: far from the last report, near the one of its time", 1, 5, 10.0f, true},
+        {"a burst of several times at once (1)", 5, 5, 11.0f, true},
+        {"a burst of several times at once (2)", 9, 5, 12.0f, true},
+        {"past the last report: it may have walked on", 15, 9, 14.0f, true},
+        {"a bomb of an earlier clock than any report", 1, 7, 9.0f, true},
+        {"far from where it was then", 15, 9, 10.0f, false},
+        {"just out of reach", 12, 5, 12.0f, false},
+        {"without a clock only the field decides", 15, 9, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        world.step();
+        const int before = p2.bombs_received;
+        p2.apply_events(player2_bomb_item(c.x, c.y, c.clock));
+        EXPECT_EQ(p2.bombs_received - before, c.made ? 1 : 0);
+    }
+    EXPECT_EQ(p2.bombs_refused, 2);
+    int lines = 0;
+    for (const std::string& line : world.engine.log().all())
+        lines += line.find("out of its reach") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "a refusal is logged once";
+
+    // A plain player 2 sends no clocks: its reports give nothing to check a clocked bomb against.
+    player1(1);
+    player_1_2_action& plain = *player_1_2_action::instances.get();
+    plain.apply_state("#pl2+1+5+r+4");
+    plain.apply_events(player2_bomb_item(15, 9, 10.0f) + player2_bomb_item(15, 7));
+    EXPECT_EQ(plain.bombs_received, 2);
+}
+
+TEST_F(BattleMapTest, Player2StampsItsStateAndBombsWithItsMatchClock) {
+    const std::string text = player1(1).content;
+    player2(text);
+    world.run(0.5f);
+    player_2_event& p2 = *player_2_event::instances.get();
+    const GamePlay_multi& match = *GamePlay_multi::instances.get();
+    const Player2StateReport report = parse_player2_state(p2.state_message());
+    ASSERT_TRUE(report.clock.has_value());
+    EXPECT_FLOAT_EQ(*report.clock, match.time_play);
+    EXPECT_GT(*report.clock, 0.0f);
+    p2.DatBomb();
+    std::vector<Player2Event> bombs = parse_player2_events(p2.events.content_bomb);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0].clock, match.time_play);
 }
 
 TEST_F(BattleMapTest, OnlyPlayer2sOwnBombFiguresGiveBackItsCount) {

@@ -14,6 +14,7 @@
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
@@ -82,6 +83,8 @@ std::string player_2_event::state_message() const {
     s.direction = direction_item(*this);
     s.speed = speed;
     s.dead = player_2_die_status;
+    if (const GamePlay_multi* match = MatchRound::running_match())
+        s.clock = match->time_play;
     return build_player2_state(s);
 }
 
@@ -98,6 +101,7 @@ void player_2_event::update() {
     GamePlay_multi* match = MatchRound::running_match();
     if (!map_built() || !match || match->game_finish)
         return;
+    apply_waiting();
     // 3. The result, 3.1 s after the first death seen.
     if (player_1_die_status || player_2_die_status) {
         time_wait_die += dt;
@@ -207,14 +211,13 @@ void player_2_event::apply_player1_state(std::string_view text) {
     }
 }
 
-void player_2_event::apply_bomb_item(std::string_view item, bool& exploded) {
-    std::optional<BombEvent> ev = parse_bomb_item(item);
-    if (!ev || !bomber::grid::on_field(ev->x, ev->y))
+void player_2_event::apply_bomb_event(const BombEvent& ev, bool& exploded) {
+    if (!bomber::grid::on_field(ev.x, ev.y))
         return;
     Engine& e = engine();
-    if (ev->placed) {
+    if (ev.placed) {
         e.audio().play(dat_bom_sound);
-        GameObject* figure = e.instantiate(path::bomb_figure, Vec3{ev->x, ev->y, 1.0f}, 0.0f);
+        GameObject* figure = e.instantiate(path::bomb_figure, Vec3{ev.x, ev.y, 1.0f}, 0.0f);
         if (figure != nullptr) {
             figure->set_name("bom_player_1");
             list_bom.emplace_back(figure);
@@ -223,10 +226,10 @@ void player_2_event::apply_bomb_item(std::string_view item, bool& exploded) {
         return;
     }
     // Only the four explosion pieces are ever made from a name in the text.
-    if (!piece::known(ev->piece))
+    if (!piece::known(ev.piece))
         return;
-    GameObject* p = e.instantiate(std::string(path::piece_folder) + ev->piece, Vec3{ev->x, ev->y, 1.0f},
-                                  static_cast<float>(ev->angle));
+    GameObject* p = e.instantiate(std::string(path::piece_folder) + ev.piece, Vec3{ev.x, ev.y, 1.0f},
+                                  static_cast<float>(ev.angle));
     if (p != nullptr)
         e.destroy(*p, 0.5f);
     exploded = true;
@@ -236,32 +239,45 @@ void player_2_event::apply_bomb_item(std::string_view item, bool& exploded) {
 void player_2_event::apply_player1_events(std::string_view text) {
     if (trim(text).empty())
         return;
-    MirrorRound* round = MirrorRound::current();
-    GamePlay_multi* match = round ? round->match() : nullptr;
-    bool exploded = false;
-    for (const Section& section : split_sections(text)) {
-        if (section.word == "enemy") {
-            for (const std::string& item : section.items) {
-                const std::optional<EnemyDeath> death = parse_enemy_death(item);
-                if (round && death && round->show_enemy_death(*death))
-                    ++enemy_deaths_seen;
-            }
-        } else if (section.word == "brick") {
-            for (const std::string& item : section.items) {
-                if (round) {
-                    if (const std::optional<BrickEvent> ev = parse_brick_item(item))
-                        apply_brick_event(*ev, *round);
-                    ++bricks_seen;
-                }
-            }
-        } else if (section.word == "bom") {
-            for (const std::string& item : section.items)
-                apply_bomb_item(item, exploded);
-        } else if (section.word == "chaos") {
-            if (match)
-                match->chaos_status = true;
-        }
+    Player1Events events = parse_player1_events(text);
+    std::size_t dropped = events.dropped;
+    for (BombEvent& ev : events.bombs)
+        dropped += bomb_events_.push(std::move(ev)) ? 0 : 1;
+    for (BrickEvent& ev : events.bricks)
+        dropped += brick_events_.push(std::move(ev)) ? 0 : 1;
+    for (const EnemyDeath& d : events.deaths)
+        dropped += deaths_.push(d) ? 0 : 1;
+    // Unreadable brick items count as seen, as they always did.
+    if (MirrorRound::current())
+        bricks_seen += static_cast<int>(events.brick_items - events.bricks.size());
+    if (events.shake) {
+        if (GamePlay_multi* match = MatchRound::running_match())
+            match->chaos_status = true;
     }
+    if (dropped > 0 && !drop_logged_) {
+        drop_logged_ = true;
+        engine().log().write("player_2_event: " + std::to_string(dropped) +
+                             " of player 1's event items dropped, more than real play sends (logged once)");
+    }
+    apply_waiting();
+}
+
+void player_2_event::apply_waiting() {
+    MirrorRound* round = MirrorRound::current();
+    const std::int64_t frame = engine().time().frame_count;
+    bool exploded = false;
+    // In the order of a message's sections.
+    bomb_events_.apply(frame, [&](const BombEvent& ev) { apply_bomb_event(ev, exploded); });
+    brick_events_.apply(frame, [&](const BrickEvent& ev) {
+        if (round) {
+            apply_brick_event(ev, *round);
+            ++bricks_seen;
+        }
+    });
+    deaths_.apply(frame, [&](const EnemyDeath& d) {
+        if (round && round->show_enemy_death(d))
+            ++enemy_deaths_seen;
+    });
     if (exploded)
         engine().audio().play(boom_sound);
 }
@@ -320,7 +336,7 @@ void player_2_event::DatBomb() {
         b->own = true;
     list_bom.emplace_back(placed.bomb);
     ++bombs_placed;
-    events.add(player2_bomb_item(placed.c, placed.r));
+    events.add(player2_bomb_item(placed.c, placed.r, match->time_play));
 }
 
 void player_2_event::write_state(nlohmann::json& out) const {

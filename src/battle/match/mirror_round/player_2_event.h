@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "battle/exchange/battle_channel.h"
+#include "battle/exchange/battle_messages.h"
 #include "battle/exchange/event_queues.h"
+#include "battle/match/paced_queue.h"
 #include "battle/match/sprite_smoother.h"
 #include "bomber/bomber_figure.h"
 #include "bomber/grid.h"
@@ -29,6 +31,12 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     static inline Instances<player_2_event> instances;
     static constexpr int rows = bomber::grid::rows;
     static constexpr int cols = bomber::grid::cols;
+    /// Player 1's events applied per frame, the rest carried to the next frames: bomb figures and pieces
+    /// (a chain of several bombs' explosions within a few frames), cell changes (a blast's bricks and
+    /// pick-ups) and enemy deaths (a whole map's).
+    static constexpr std::size_t kBombItemsPerFrame = 64;
+    static constexpr std::size_t kBricksPerFrame = 32;
+    static constexpr std::size_t kDeathsPerFrame = kMaxMapEnemies;
 
     std::string_view class_name() const override { return "player_2_event"; }
     void awake() override { instances.make(this); }
@@ -44,7 +52,8 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
 
     /// Applies player 1's state message (R17 reply).
     void apply_player1_state(std::string_view text);
-    /// Applies player 1's event messages (R18 reply).
+    /// Takes player 1's event messages (R18 reply): what real play can send of them waits its turn and is
+    /// applied a bounded number a frame, from now on.
     void apply_player1_events(std::string_view text);
     /// The mirror round's map is built (the state's "gen_brick_status").
     static bool map_built();
@@ -84,8 +93,14 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     /// A brick item of player 1's events: a pick-up of player 2's applies here, a cell change goes down.
     void apply_brick_event(const BrickEvent& ev, MirrorRound& round);
     bool takes_directions() const override { return playing(); }
-    void apply_bomb_item(std::string_view item, bool& exploded);
+    void apply_waiting();
+    void apply_bomb_event(const BombEvent& ev, bool& exploded);
     std::string prefix_;
+    // At most one real message's worth of each kind waits.
+    PacedQueue<BombEvent> bomb_events_{kBombItemsPerFrame, kMaxBombsPerMessage + kMaxPiecesPerMessage};
+    PacedQueue<BrickEvent> brick_events_{kBricksPerFrame, kMaxBricksPerMessage};
+    PacedQueue<EnemyDeath> deaths_{kDeathsPerFrame, kMaxMapEnemies};
+    bool drop_logged_ = false;
     BattleChannel state_channel_, event_channel_, read_state_, read_events_;
 };
 

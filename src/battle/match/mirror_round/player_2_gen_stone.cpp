@@ -15,6 +15,7 @@
 #include "bomber/bomber_figure.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
@@ -114,6 +115,9 @@ void player_2_gen_stone::build(std::string_view text) {
         return;
     Engine& e = engine();
     MapText map = parse_map_text(text);
+    if (map.dropped > 0)
+        e.log().write("player_2_gen_stone: " + std::to_string(map.dropped) + " enemy items past the " +
+                      std::to_string(kMaxMapEnemies) + " of a map dropped");
     level = map.level;
     // The battle keeps its level to itself; the tank's level is not touched.
     if (session::DontDestroy_manager* session = session::session_of(e, "player_2_gen_stone"))

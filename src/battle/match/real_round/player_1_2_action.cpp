@@ -1,5 +1,9 @@
 #include "battle/match/real_round/player_1_2_action.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "battle/exchange/battle_messages.h"
@@ -11,6 +15,7 @@
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
@@ -31,6 +36,7 @@ void player_1_2_action::update() {
     GamePlay_multi* match = MatchRound::running_match();
     if (!match || !match->start_game || match->game_finish)
         return;
+    apply_waiting();
     Engine& e = engine();
     if (state_channel_.ready(e))
         reading_state = state_channel_.start(*this, requests::r13_read_player2_state(prefix_),
@@ -57,6 +63,8 @@ void player_1_2_action::apply_state(std::string_view text) {
         const Vec3 from = self.position();
         self.set_position(Vec3{report.x, report.y, 1.0f});
         smoother.jumped(self, from);
+        if (report.clock)
+            note_report(*report.clock, report.x, report.y);
     }
     if (report.direction) {
         const std::string& d = *report.direction;
@@ -75,31 +83,80 @@ void player_1_2_action::apply_state(std::string_view text) {
     }
 }
 
+void player_1_2_action::note_report(float clock, float x, float y) {
+    // A clock that runs back is a new count: what was kept no longer says where player 2 was.
+    if (!reports_.empty() && clock < reports_.back().clock)
+        reports_.clear();
+    if (!reports_.empty() && clock < reports_.back().clock + kReportSpacing)
+        return;
+    if (reports_.size() >= kMaxReports)
+        reports_.pop_front();
+    reports_.push_back(Report{clock, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))});
+}
+
+bool player_1_2_action::reachable(int x, int y, std::optional<float> clock) const {
+    if (!clock || reports_.empty())
+        return true;
+    // The report nearest in time: the first at or after the clock, or the one before it.
+    auto it = std::lower_bound(reports_.begin(), reports_.end(), *clock,
+                               [](const Report& r, float c) { return r.clock < c; });
+    if (it == reports_.end() ||
+        (it != reports_.begin() && *clock - std::prev(it)->clock < it->clock - *clock))
+        it = std::prev(it);
+    const float cells = static_cast<float>(std::abs(x - it->x) + std::abs(y - it->y));
+    return cells <= kSlackCells + kFastestSpeed * std::abs(*clock - it->clock);
+}
+
 void player_1_2_action::apply_events(std::string_view text) {
-    GamePlay_multi* match = MatchRound::running_match();
-    for (const Player2Event& ev : parse_player2_events(text)) {
-        if (ev.death) {
-            if (match)
-                match->chaos_status = true;
-            continue;
-        }
-        // Player 2's text decides nothing about the field: a bomb off the field or on a stone is refused.
-        GameObject* cell = tileBank ? bomber::tile_at(*tileBank, ev.x, ev.y) : nullptr;
-        if (cell == nullptr || cell->name() == bomber::tile::stone)
-            continue;
-        GameObject* bomb = engine().instantiate(
-            path::bomb, Vec3{static_cast<float>(ev.x), static_cast<float>(ev.y), 1.0f}, 0.0f);
-        if (bomb == nullptr)
-            continue;
-        bomb->set_name(kPlayer2BombName);
-        engine().audio().play(dat_bom_sound);
-        ++bombs_received;
+    std::size_t dropped = 0;
+    for (Player2Event& ev : parse_player2_events(text, &dropped)) {
+        if (!waiting_.push(std::move(ev)))
+            ++dropped;
     }
+    if (dropped > 0 && !drop_logged_) {
+        drop_logged_ = true;
+        engine().log().write("player_1_2_action: " + std::to_string(dropped) +
+                             " of player 2's bomb items dropped, more than real play sends (logged once)");
+    }
+    apply_waiting();
+}
+
+void player_1_2_action::apply_waiting() {
+    waiting_.apply(engine().time().frame_count, [this](const Player2Event& ev) { apply_event(ev); });
+}
+
+void player_1_2_action::apply_event(const Player2Event& ev) {
+    if (ev.death) {
+        if (GamePlay_multi* match = MatchRound::running_match())
+            match->chaos_status = true;
+        return;
+    }
+    // Player 2's text decides nothing about the field: a bomb off the field or on a stone is refused.
+    GameObject* cell = tileBank ? bomber::tile_at(*tileBank, ev.x, ev.y) : nullptr;
+    if (cell == nullptr || cell->name() == bomber::tile::stone)
+        return;
+    if (!reachable(ev.x, ev.y, ev.clock)) {
+        ++bombs_refused;
+        if (!refusal_logged_) {
+            refusal_logged_ = true;
+            engine().log().write("player_1_2_action: player 2's bomb at " + std::to_string(ev.x) + "," +
+                                 std::to_string(ev.y) + " refused, out of its reach (logged once)");
+        }
+        return;
+    }
+    GameObject* bomb = engine().instantiate(
+        path::bomb, Vec3{static_cast<float>(ev.x), static_cast<float>(ev.y), 1.0f}, 0.0f);
+    if (bomb == nullptr)
+        return;
+    bomb->set_name(kPlayer2BombName);
+    engine().audio().play(dat_bom_sound);
+    ++bombs_received;
 }
 
 void player_1_2_action::write_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, rows, cols, speed, reading_state, reading_events, di_xuyen, di_xuyen_store,
-                    dat_bom_sound, bombs_received);
+                    dat_bom_sound, bombs_received, bombs_refused);
+    out["bombs_waiting"] = waiting_.waiting();
     smoother.write_state(out);
     const Vec3 p = game_object().position();
     out["position"] = {p.x, p.y, p.z};
