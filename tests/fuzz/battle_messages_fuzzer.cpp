@@ -16,10 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     b::MapText again = b::parse_map_text(b::build_map_text(map));
     require(again.level == map.level, "a built map text keeps its level");
 
+    require(map.enemies.size() <= b::kMaxMapEnemies, "a map holds no more enemies than real play makes");
+
     b::Player1StateReport p1 = b::parse_player1_state(text);
     require(p1.has_enemies || p1.enemies.empty(), "enemies only from an enemy section");
-    b::parse_player2_state(text);
-    b::parse_player2_events(text);
+    require(p1.enemies.size() <= b::kMaxMapEnemies, "a state lists no more enemies than a map holds");
+    b::Player2StateReport p2 = b::parse_player2_state(text);
+    require(!p2.clock || *p2.clock >= 0.0f, "a clock is never negative");
+    std::size_t bombs = 0;
+    for (const b::Player2Event& e : b::parse_player2_events(text))
+        bombs += !e.death;
+    require(bombs <= b::kMaxBombsPerMessage, "no more bombs than one message of real play");
+    b::Player1Events events = b::parse_player1_events(text);
+    require(events.bombs.size() <= b::kMaxBombsPerMessage + b::kMaxPiecesPerMessage &&
+                events.bricks.size() <= b::kMaxBricksPerMessage && events.deaths.size() <= b::kMaxMapEnemies,
+            "player 1's events no more than one message of real play");
     b::is_ready_text(text);
     if (auto join = b::parse_join_reply(text))
         require(!join->prefix.empty(), "a join reply names a prefix");
