@@ -3,7 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "platform/core/log.h"
 
 namespace kb::battle {
 
@@ -47,5 +51,16 @@ class PacedQueue {
     std::int64_t frame_ = -1;
     std::size_t used_ = 0;
 };
+
+/// Says in `log`, the first time `dropped` is not 0 (`logged` remembers it), how many of `what` a peer's
+/// message brought past what real play sends.
+inline void log_dropped_once(Log& log, bool& logged, std::string_view who, std::string_view what,
+                             std::size_t dropped) {
+    if (dropped == 0 || logged)
+        return;
+    logged = true;
+    log.write(std::string(who) + ": " + std::to_string(dropped) + " of " + std::string(what) +
+              " dropped, more than real play sends (logged once)");
+}
 
 }  // namespace kb::battle

@@ -69,6 +69,13 @@ class BattleMapTest : public ::testing::Test {
         return *gen;
     }
     GameObject& cell(const bomber::TileBank& bank, int c, int r) { return *bank[grid::index(c, r)]; }
+    /// Log lines that hold `part`.
+    int log_lines_with(std::string_view part) const {
+        int n = 0;
+        for (const std::string& line : world.engine.log().all())
+            n += line.find(part) != std::string::npos;
+        return n;
+    }
     int count(const std::string& scene_class) {
         int n = 0;
         for (GameObject* o : world.engine.objects()) {
@@ -620,10 +627,7 @@ TEST_F(BattleMapTest, APlayer1FloodIsCappedAndShownAFewItemsAFrame) {
     EXPECT_EQ(p2.bombs_seen, static_cast<int>(kMaxBombsPerMessage));
     EXPECT_EQ(p2.pieces_seen, static_cast<int>(kMaxPiecesPerMessage));
     EXPECT_EQ(p2.bricks_seen, static_cast<int>(kMaxBricksPerMessage));
-    int lines = 0;
-    for (const std::string& line : world.engine.log().all())
-        lines += line.find("of player 1's event items dropped") != std::string::npos;
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(log_lines_with("of player 1's event items dropped"), 1);
 }
 
 TEST_F(BattleMapTest, Player2BombsOutOfReachOfItsClockedReportsAreRefused) {
@@ -665,10 +669,7 @@ TEST_F(BattleMapTest, Player2BombsOutOfReachOfItsClockedReportsAreRefused) {
         EXPECT_EQ(p2.bombs_received - before, c.made ? 1 : 0);
     }
     EXPECT_EQ(p2.bombs_refused, 2);
-    int lines = 0;
-    for (const std::string& line : world.engine.log().all())
-        lines += line.find("out of its reach") != std::string::npos;
-    EXPECT_EQ(lines, 1) << "a refusal is logged once";
+    EXPECT_EQ(log_lines_with("out of its reach"), 1) << "a refusal is logged once";
 
     // A plain player 2 sends no clocks: its reports give nothing to check a clocked bomb against.
     player1(1);

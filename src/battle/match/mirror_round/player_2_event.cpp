@@ -14,7 +14,6 @@
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/core/numeric.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
@@ -254,11 +253,7 @@ void player_2_event::apply_player1_events(std::string_view text) {
         if (GamePlay_multi* match = MatchRound::running_match())
             match->chaos_status = true;
     }
-    if (dropped > 0 && !drop_logged_) {
-        drop_logged_ = true;
-        engine().log().write("player_2_event: " + std::to_string(dropped) +
-                             " of player 1's event items dropped, more than real play sends (logged once)");
-    }
+    log_dropped_once(engine().log(), drop_logged_, class_name(), "player 1's event items", dropped);
     apply_waiting();
 }
 

@@ -113,11 +113,7 @@ void player_1_2_action::apply_events(std::string_view text) {
         if (!waiting_.push(std::move(ev)))
             ++dropped;
     }
-    if (dropped > 0 && !drop_logged_) {
-        drop_logged_ = true;
-        engine().log().write("player_1_2_action: " + std::to_string(dropped) +
-                             " of player 2's bomb items dropped, more than real play sends (logged once)");
-    }
+    log_dropped_once(engine().log(), drop_logged_, class_name(), "player 2's bomb items", dropped);
     apply_waiting();
 }
 
