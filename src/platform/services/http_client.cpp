@@ -174,7 +174,7 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server may redirect to another web address, never to a local file.
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "kabloom");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_data);
@@ -183,7 +183,8 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         for (const auto& [name, value] : headers) {
             if (!header_allowed(name, value)) {
-                log.write("HTTP: header \"" + std::string(name.substr(0, 40)) + "\" left out: not a plain header");
+                log.write("HTTP: header \"" + std::string(name.substr(0, 40)) +
+                          "\" left out: not a plain header");
                 continue;
             }
             if (curl_slist* list = curl_slist_append(t->headers, (name + ": " + value).c_str()))

@@ -59,6 +59,9 @@ struct HttpSettings {
 /// read local files.
 class HttpClient {
   public:
+    /// Redirects followed for one request: enough for a moved site, few enough that a loop ends quickly.
+    static constexpr long kMaxRedirects = 5;
+
     HttpClient(Log& log, HttpSettings settings = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
