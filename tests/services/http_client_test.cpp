@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -64,6 +67,44 @@ TEST_F(HttpClientTest, AMissingLocalFileIsAFailure) {
     wait(request);
     EXPECT_FALSE(seen.ok);
     EXPECT_FALSE(seen.error.empty());
+}
+
+// A named pipe in place of a level file must not hang the frame loop in its open, which waits for a writer.
+// Should the read wait anyway, a writer comes after a while and the test fails rather than hangs.
+TEST_F(HttpClientTest, OnlyRegularLocalFilesAreReadAndNothingWaits) {
+    const std::string fifo = dir.file("0_level.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dir.write("folder/x.txt", "x");
+    std::mutex mutex;
+    std::condition_variable done_cv;
+    bool done = false;
+    std::thread rescue([&] {
+        std::unique_lock lock(mutex);
+        if (done_cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
+            return;
+        int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            [[maybe_unused]] ssize_t n = ::write(fd, "50-30", 5);
+            ::close(fd);
+        }
+    });
+    for (const std::string& path : {fifo, dir.file("folder")}) {
+        SCOPED_TRACE(path);
+        HttpResult seen;
+        auto request =
+            http.get(owner.token(), FileStorage::file_url(path), [&](const HttpResult& r) { seen = r; });
+        http.poll();
+        ASSERT_TRUE(request->done()) << "a local read finishes at the next poll";
+        EXPECT_FALSE(seen.ok);
+        EXPECT_TRUE(seen.text.empty());
+        EXPECT_NE(seen.error.find("not a regular file"), std::string::npos) << seen.error;
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    done_cv.notify_all();
+    rescue.join();
 }
 
 TEST_F(HttpClientTest, AResponseOverTheSizeLimitIsAFailure) {
