@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,30 @@ TEST_F(PreferencesTest, DeletedKeysReadAsDefaults) {
     EXPECT_FALSE(prefs->has_key("level"));
     EXPECT_EQ(prefs->get_int("level"), 0);
     EXPECT_EQ(prefs->get_int("other"), 1);
+}
+
+// Values written into the file by something else: numbers beyond what the reads return are defaults, not
+// wrapped (a level of 2^31 read as INT_MIN).
+TEST_F(PreferencesTest, StoredNumbersThatDoNotFitReadAsTheDefault) {
+    open()->set_int("seed", 1);  // makes the file and its table
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO prefs (key, value) VALUES ('level', 2147483648), "
+                               "('low', -2147483649), ('top', 2147483647), ('bottom', -2147483648), "
+                               "('huge', 1e300), ('big', 3.0e38)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int("level", 1), 1);
+    EXPECT_EQ(prefs->get_int("low", 1), 1);
+    EXPECT_EQ(prefs->get_int("top"), 2147483647);
+    EXPECT_EQ(prefs->get_int("bottom"), -2147483647 - 1);
+    EXPECT_EQ(prefs->get_real("huge", 0.5f), 0.5f);
+    EXPECT_EQ(prefs->get_real("big"), 3.0e38f);
 }
 
 TEST_F(PreferencesTest, ACorruptFileIsLoggedAndReplacedByAWorkingStore) {

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -164,14 +166,21 @@ int Preferences::get_int(std::string_view key, int fallback) {
     StatementUse use(impl_->get_stmt.stmt);
     if (impl_->find(key) != SQLITE_INTEGER)
         return fallback;
-    return static_cast<int>(sqlite3_column_int64(use.get(), 0));
+    // The file is outside text: a value that does not fit an int is no value of ours, not a wrapped one.
+    const sqlite3_int64 v = sqlite3_column_int64(use.get(), 0);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return fallback;
+    return static_cast<int>(v);
 }
 
 float Preferences::get_real(std::string_view key, float fallback) {
     StatementUse use(impl_->get_stmt.stmt);
     if (impl_->find(key) != SQLITE_FLOAT)
         return fallback;
-    return static_cast<float>(sqlite3_column_double(use.get(), 0));
+    const double v = sqlite3_column_double(use.get(), 0);
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        return fallback;
+    return static_cast<float>(v);
 }
 
 std::string Preferences::get_text(std::string_view key, std::string fallback) {
