@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace kb {
@@ -258,6 +259,182 @@ TEST_F(PreferencesTest, EveryReturnedSetSurvivesAKillAtAnyMoment) {
             EXPECT_EQ(prefs->get_text(counter_key(i)), std::to_string(i)) << "round " << round;
         }
     }
+}
+
+/// The log's lines joined, one a line.
+std::string joined(const Log& log) {
+    std::string out;
+    for (const std::string& line : log.all())
+        out += line + "\n";
+    return out;
+}
+
+// Pages damaged where the opening read does not look (the key index): the check at open finds them, and the
+// file is moved aside with a line rather than read as defaults and failing every later write.
+TEST_F(PreferencesTest, ADamagedPageIsFoundAtOpenAndTheFileMovedAside) {
+    {
+        auto prefs = open();
+        for (int i = 0; i < 400; ++i)
+            prefs->set_text(counter_key(i) + std::string(20, 'k'), std::string(40, 'v'));
+        prefs->set_int("level", 22);
+    }
+    int index_page = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &stmt,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        index_page = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(index_page, 1);
+    {
+        std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(index_page - 1) * 4096);
+        file << std::string(4096, '\x5a');
+    }
+    auto prefs = open();
+    const std::string said = joined(log);
+    EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(path() + ".broken"));
+    prefs->set_int("level", 3);
+    EXPECT_EQ(prefs->get_int("level"), 3);
+    prefs.reset();
+    log.clear();
+    EXPECT_EQ(open()->get_int("level"), 3) << "the fresh store takes writes";
+    EXPECT_TRUE(log.all().empty()) << joined(log);
+}
+
+/// What a child on a small disk saw, as "name=value" lines and the log's lines after "log:".
+std::string seen(const char* name, const std::string& value) {
+    return std::string(name) + "=" + value + "\n";
+}
+
+TEST_F(PreferencesTest, ATinyDataFolderKeepsEveryWrite) {
+    const std::string folder = dir.file("data");
+    test::SmallDiskRun run = test::on_small_disk(folder, 64 * 1024, [&](test::SmallDisk&) {
+        Log child_log;
+        {
+            Preferences prefs(folder + "/prefs.sqlite3", child_log);
+            for (int round = 0; round < 50; ++round) {
+                for (int k = 0; k < 10; ++k)
+                    prefs.set_int("key" + std::to_string(k), round * 10 + k);
+            }
+        }
+        Preferences again(folder + "/prefs.sqlite3", child_log);
+        std::string out;
+        for (int k = 0; k < 10; ++k)
+            out += seen(("key" + std::to_string(k)).c_str(),
+                        std::to_string(again.get_int("key" + std::to_string(k))));
+        return out + "log:\n" + joined(child_log);
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    ASSERT_TRUE(run.said);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_NE(run.said->find(seen(("key" + std::to_string(k)).c_str(), std::to_string(490 + k))),
+                  std::string::npos)
+            << *run.said;
+    EXPECT_NE(run.said->find("rollback journal"), std::string::npos) << *run.said;
+}
+
+// A store that cannot be written when the game starts (a full disk, a read-only folder) is still read; this
+// run's changes are kept in memory and written once the disk takes them again.
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenAtStartIsReadAndCatchesUpLater) {
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "disk full" : "read-only folder");
+        const std::string folder = dir.file(full ? "full" : "read_only");
+        test::SmallDiskRun run = test::on_small_disk(folder, 256 * 1024, [&](test::SmallDisk& disk) {
+            const std::string file = folder + "/prefs.sqlite3";
+            std::string out;
+            {
+                Log first_log;
+                Preferences prefs(file, first_log);
+                prefs.set_int("level", 22);
+                prefs.set_text("name", "ann");
+            }
+            std::string filler;
+            if (full)
+                filler = disk.fill("filler");
+            else if (!disk.set_read_only(true))
+                return std::string("cannot remount");
+            Log child_log;
+            {
+                Preferences prefs(file, child_log);
+                out += seen("level at start", std::to_string(prefs.get_int("level")));
+                prefs.set_int("level", 23);
+                prefs.delete_key("name");
+                out += seen("level after set", std::to_string(prefs.get_int("level")));
+                out += seen("name after delete", prefs.get_text("name", "none"));
+                out += seen("keys", std::to_string(prefs.keys().size()));
+                if (full)
+                    std::filesystem::remove(filler);
+                else if (!disk.set_read_only(false))
+                    return std::string("cannot remount");
+                prefs.set_int("stars", 3);
+            }
+            Log last_log;
+            Preferences reopened(file, last_log);
+            out += seen("level reopened", std::to_string(reopened.get_int("level")));
+            out += seen("stars reopened", std::to_string(reopened.get_int("stars")));
+            out += seen("name reopened", reopened.get_text("name", "none"));
+            return out + "log:\n" + joined(child_log);
+        });
+        if (!run.mounted)
+            GTEST_SKIP() << "no private tmpfs can be mounted here";
+        ASSERT_TRUE(run.said);
+        const std::string& said = *run.said;
+        for (const std::string& line :
+             {seen("level at start", "22"), seen("level after set", "23"), seen("name after delete", "none"),
+              seen("keys", "1"), seen("level reopened", "23"), seen("stars reopened", "3"),
+              seen("name reopened", "none")})
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+        EXPECT_NE(said.find("keeping this run's changes in memory"), std::string::npos) << said;
+        EXPECT_NE(said.find("the changes kept in memory are written"), std::string::npos) << said;
+        if (full) {
+            EXPECT_NE(said.find("disk full"), std::string::npos) << said;
+        }
+    }
+}
+
+// A disk that fills while the store is open, with its write-ahead log in use: the changes wait in memory,
+// saying so, and are written once space returns.
+TEST_F(PreferencesTest, ADiskThatFillsDuringTheRunKeepsTheChangesUntilSpaceReturns) {
+    const std::string folder = dir.file("filling");
+    test::SmallDiskRun run = test::on_small_disk(folder, 16 << 20, [&](test::SmallDisk& disk) {
+        const std::string file = folder + "/prefs.sqlite3";
+        std::string out;
+        Log child_log;
+        {
+            Preferences prefs(file, child_log);
+            prefs.set_int("level", 1);
+            const std::string filler = disk.fill("filler");
+            for (int level = 2; level <= 40; ++level)
+                prefs.set_text("note" + std::to_string(level), std::string(3000, 'n'));
+            prefs.set_int("level", 40);
+            out += seen("level while full", std::to_string(prefs.get_int("level")));
+            std::filesystem::remove(filler);
+            prefs.set_int("stars", 2);
+        }
+        Log last_log;
+        Preferences reopened(file, last_log);
+        out += seen("level reopened", std::to_string(reopened.get_int("level")));
+        out += seen("note reopened", std::to_string(reopened.get_text("note39").size()));
+        return out + "log:\n" + joined(child_log);
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    ASSERT_TRUE(run.said);
+    const std::string& said = *run.said;
+    for (const std::string& line :
+         {seen("level while full", "40"), seen("level reopened", "40"), seen("note reopened", "3000")})
+        EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    EXPECT_NE(said.find("disk full"), std::string::npos) << said;
+    EXPECT_NE(said.find("the changes kept in memory are written"), std::string::npos) << said;
 }
 
 }  // namespace
