@@ -94,6 +94,8 @@ struct Preferences::Impl {
     std::map<std::string, std::optional<Value>, std::less<>> unsaved;
     /// The "kept in memory" line was written for the present spell of failed writes.
     bool said_unwritable = false;
+    /// The line about a folder too small for the write-ahead log was written.
+    bool said_little_room = false;
 
     Impl(std::string p, Log& l) : log(l), path(std::move(p)) {}
 
@@ -184,10 +186,12 @@ struct Preferences::Impl {
             std::optional<std::string> mode =
                 first_text(roomy ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
             wal = mode && *mode == "wal";
-            if (!roomy && file != ":memory:")
+            if (!roomy && !said_little_room) {
+                said_little_room = true;
                 log.write("Preferences: little room in the folder of " + path + " (" +
                           std::to_string(room()) +
                           " bytes free); using a rollback journal instead of the write-ahead log");
+            }
             ok = mode && exec(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL") && exec(kSchema);
         }
         // A damaged file may open and still fail the first real read.
