@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <thread>
@@ -314,6 +315,18 @@ std::string seen(const char* name, const std::string& value) {
     return std::string(name) + "=" + value + "\n";
 }
 
+/// What the child reported (a failure when it reported nothing: it crashed or exited early).
+std::string report_of(const test::SmallDiskRun& run) {
+    EXPECT_TRUE(run.said) << "the child on the small disk did not finish";
+    return run.said.value_or("");
+}
+
+/// Checks that the child reported each of `lines`, showing all it said when one is missing.
+void expect_lines(const std::string& said, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines)
+        EXPECT_NE(said.find(line), std::string::npos) << line << said;
+}
+
 TEST_F(PreferencesTest, ATinyDataFolderKeepsEveryWrite) {
     const std::string folder = dir.file("data");
     test::SmallDiskRun run = test::on_small_disk(folder, 64 * 1024, [&](test::SmallDisk&) {
@@ -334,12 +347,10 @@ TEST_F(PreferencesTest, ATinyDataFolderKeepsEveryWrite) {
     });
     if (!run.mounted)
         GTEST_SKIP() << "no private tmpfs can be mounted here";
-    ASSERT_TRUE(run.said);
+    const std::string said = report_of(run);
     for (int k = 0; k < 10; ++k)
-        EXPECT_NE(run.said->find(seen(("key" + std::to_string(k)).c_str(), std::to_string(490 + k))),
-                  std::string::npos)
-            << *run.said;
-    EXPECT_NE(run.said->find("rollback journal"), std::string::npos) << *run.said;
+        expect_lines(said, {seen(("key" + std::to_string(k)).c_str(), std::to_string(490 + k))});
+    expect_lines(said, {"rollback journal"});
 }
 
 // A store that cannot be written when the game starts (a full disk, a read-only folder) is still read; this
@@ -386,18 +397,14 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenAtStartIsReadAndCatchesUpLater)
         });
         if (!run.mounted)
             GTEST_SKIP() << "no private tmpfs can be mounted here";
-        ASSERT_TRUE(run.said);
-        const std::string& said = *run.said;
-        for (const std::string& line :
-             {seen("level at start", "22"), seen("level after set", "23"), seen("name after delete", "none"),
-              seen("keys", "1"), seen("level reopened", "23"), seen("stars reopened", "3"),
-              seen("name reopened", "none")})
-            EXPECT_NE(said.find(line), std::string::npos) << line << said;
-        EXPECT_NE(said.find("keeping this run's changes in memory"), std::string::npos) << said;
-        EXPECT_NE(said.find("the changes kept in memory are written"), std::string::npos) << said;
-        if (full) {
-            EXPECT_NE(said.find("disk full"), std::string::npos) << said;
-        }
+        const std::string said = report_of(run);
+        expect_lines(said,
+                     {seen("level at start", "22"), seen("level after set", "23"),
+                      seen("name after delete", "none"), seen("keys", "1"), seen("level reopened", "23"),
+                      seen("stars reopened", "3"), seen("name reopened", "none"),
+                      "keeping this run's changes in memory", "the changes kept in memory are written"});
+        if (full)
+            expect_lines(said, {"disk full"});
     }
 }
 
@@ -428,13 +435,9 @@ TEST_F(PreferencesTest, ADiskThatFillsDuringTheRunKeepsTheChangesUntilSpaceRetur
     });
     if (!run.mounted)
         GTEST_SKIP() << "no private tmpfs can be mounted here";
-    ASSERT_TRUE(run.said);
-    const std::string& said = *run.said;
-    for (const std::string& line :
-         {seen("level while full", "40"), seen("level reopened", "40"), seen("note reopened", "3000")})
-        EXPECT_NE(said.find(line), std::string::npos) << line << said;
-    EXPECT_NE(said.find("disk full"), std::string::npos) << said;
-    EXPECT_NE(said.find("the changes kept in memory are written"), std::string::npos) << said;
+    expect_lines(report_of(run),
+                 {seen("level while full", "40"), seen("level reopened", "40"), seen("note reopened", "3000"),
+                  "disk full", "the changes kept in memory are written"});
 }
 
 }  // namespace
