@@ -88,8 +88,6 @@ struct Preferences::Impl {
     Statement delete_stmt;
     /// The file is open for reading only: it could not be written when the store opened.
     bool read_only = false;
-    /// The file keeps a write-ahead log (else a rollback journal).
-    bool wal = false;
     /// This run's changes not yet in the file (nothing: deleted), kept while it cannot be written.
     std::map<std::string, std::optional<Value>, std::less<>> unsaved;
     /// The "kept in memory" line was written for the present spell of failed writes.
@@ -185,7 +183,7 @@ struct Preferences::Impl {
             const bool roomy = file == ":memory:" || room() >= kRoomForWalBytes;
             std::optional<std::string> mode =
                 first_text(roomy ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
-            wal = mode && *mode == "wal";
+            const bool wal = mode && *mode == "wal";
             if (!roomy && !said_little_room) {
                 said_little_room = true;
                 log.write("Preferences: little room in the folder of " + path + " (" +
@@ -364,14 +362,6 @@ struct Preferences::Impl {
         if (!db)
             return;
         rc = commit_unsaved();
-        if (rc == SQLITE_FULL && wal && exec("PRAGMA journal_mode=DELETE")) {
-            // The write-ahead log and its index take room a rollback journal does not.
-            wal = false;
-            exec("PRAGMA synchronous=FULL");
-            log.write("Preferences: no room in the folder of " + path +
-                      " for the write-ahead log; using a rollback journal");
-            rc = commit_unsaved();
-        }
         if (rc != SQLITE_OK) {
             // A file that turned read-only under the connection is opened again at the next change.
             read_only = rc == SQLITE_READONLY;
