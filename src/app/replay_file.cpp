@@ -41,6 +41,40 @@ std::optional<float> real(std::string_view text) {
     return v;
 }
 
+/// Nesting of the recorded `screen` and `digest` lines at most: they nest a few levels, and a bound keeps
+/// a hostile trailer's brackets from exhausting the stack of the code that walks the parsed JSON.
+constexpr int kMaxTrailerDepth = 32;
+
+/// True when the brackets of the JSON `text` (outside its strings) nest no deeper than `limit`.
+bool nests_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+/// A stored int preference: a whole number that fits the int the store hands back.
+bool int_pref_word(std::string_view text) {
+    auto v = whole(text);
+    return v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max();
+}
+
 int size_word(const std::string& text, const char* what) {
     auto v = whole(text);
     if (!v || *v < 1 || *v > 16384)
@@ -99,8 +133,8 @@ void check_event(const Words& w) {
         expect(w, 5, "pref set int|real|text KEY VALUE");
         if (w[1] != "set" || (w[2] != "int" && w[2] != "real" && w[2] != "text"))
             throw Damaged{"expected \"pref set int|real|text KEY VALUE\""};
-        if (w[2] == "int" && !whole(w[4]))
-            throw Damaged{"an int preference must be a whole number, not \"" + w[4] + "\""};
+        if (w[2] == "int" && !int_pref_word(w[4]))
+            throw Damaged{"an int preference must be a whole number of 32 bits, not \"" + w[4] + "\""};
         if (w[2] == "real")
             real_word(w[4], "a real preference");
     } else if (verb == "surface") {
@@ -197,6 +231,9 @@ ReadReplay read_replay(std::istream& in) {
                 const std::string json = space == std::string::npos ? std::string() : line.substr(space + 1);
                 if (key != "screen" && key != "digest")
                     throw Damaged{"expected \"screen {...}\" or \"digest {...}\""};
+                if (!nests_within(json, kMaxTrailerDepth))
+                    throw Damaged{"the recorded " + key + " line nests deeper than " +
+                                  std::to_string(kMaxTrailerDepth) + " levels"};
                 if (!nlohmann::json::accept(json))
                     throw Damaged{"the recorded " + key + " line is not JSON"};
                 (key == "screen" ? file.final_screen : file.final_digest) =
@@ -254,8 +291,9 @@ ReadReplay read_replay(std::istream& in) {
                     expect(w, 4, "pref int|real|text KEY VALUE");
                     if (w[1] != "int" && w[1] != "real" && w[1] != "text")
                         throw Damaged{"expected \"pref int|real|text KEY VALUE\""};
-                    if (w[1] == "int" && !whole(w[3]))
-                        throw Damaged{"an int preference must be a whole number, not \"" + w[3] + "\""};
+                    if (w[1] == "int" && !int_pref_word(w[3]))
+                        throw Damaged{"an int preference must be a whole number of 32 bits, not \"" + w[3] +
+                                      "\""};
                     if (w[1] == "real")
                         real_word(w[3], "a real preference");
                     file.prefs.push_back({w[1], w[2], w[3]});

@@ -124,22 +124,30 @@ void ReplayRecorder::before_tick(Engine& engine, float real_delta) {
         buffer_ += action + "\n";
     actions_.clear();
     const Input& input = engine.input();
-    for (const PointerEvent& p : input.pending_pointer()) {
+    const auto& pointer = input.pending_pointer();
+    for (std::size_t i = written_.pointer; i < pointer.size(); ++i) {
+        const PointerEvent& p = pointer[i];
         const char* kind = p.kind == PointerEventKind::down ? "down"
                            : p.kind == PointerEventKind::up ? "up"
                                                             : "move";
         buffer_ += std::string(kind) + " " + std::to_string(p.id) + " " + float_word(p.position.x) + " " +
                    float_word(p.position.y) + "\n";
     }
-    for (const KeyEvent& k : input.pending_keys())
-        buffer_ += std::string("key ") + (k.down ? "down " : "up ") + quote_word(k.key) + "\n";
-    if (input.pending_wheel() != 0.0f)
-        buffer_ += "wheel " + float_word(input.pending_wheel()) + "\n";
-    for (const FocusEvent& f : input.pending_focus())
-        buffer_ += f.focused ? "focus gained\n" : "focus lost\n";
+    const auto& keys = input.pending_keys();
+    for (std::size_t i = written_.keys; i < keys.size(); ++i)
+        buffer_ += std::string("key ") + (keys[i].down ? "down " : "up ") + quote_word(keys[i].key) + "\n";
+    if (input.pending_wheel() != written_.wheel)
+        buffer_ += "wheel " + float_word(input.pending_wheel() - written_.wheel) + "\n";
+    const auto& focus = input.pending_focus();
+    for (std::size_t i = written_.focus; i < focus.size(); ++i)
+        buffer_ += focus[i].focused ? "focus gained\n" : "focus lost\n";
 }
 
 void ReplayRecorder::after_tick(Engine& engine) {
+    // A frame that ran took the pending input; one held back by an advert left it for the next tick.
+    const Input& input = engine.input();
+    written_ = {input.pending_pointer().size(), input.pending_keys().size(), input.pending_focus().size(),
+                input.pending_wheel()};
     if (!same(engine.screen(), screen_)) {
         // The scene built during this tick was laid out for a new screen (the window was resized).
         screen_ = engine.screen();

@@ -56,6 +56,12 @@ class ReplayRecorder {
     int surface_width_ = 0, surface_height_ = 0;
     std::string screen_name_;
     bool finished_ = false;
+    /// The input still pending that earlier ticks wrote already: a tick with an advert in front runs no
+    /// frame, so its events wait for the next frame, and each is written once.
+    struct Written {
+        std::size_t pointer = 0, keys = 0, focus = 0;
+        float wheel = 0.0f;
+    } written_;
 };
 
 }  // namespace kb::app

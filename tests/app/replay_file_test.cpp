@@ -55,6 +55,45 @@ TEST(ReplayFileWords, AHeaderWithoutItsVersionOrSeedIsNoReplay) {
     EXPECT_EQ(r.error->line, 3);
 }
 
+/// A hostile replay: numbers that do not fit where they are stored and a trailer nested past any real
+/// recording are refused by their line; the largest that fit still read.
+TEST(ReplayFileWords, NumbersOutOfRangeAndDeepNestingAreRefusedByTheirLine) {
+    auto text = [](const std::string& header, const std::string& event, const std::string& screen) {
+        return "kabloom-replay 1\nversion " + program_version() + "\nseed 1\n" + header +
+               "frames\nframe 1 0.1\n" + event + "end\nscreen " + screen + "\ndigest {}\n";
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string just_deep_enough = std::string(32, '[') + std::string(32, ']');
+    struct Case {
+        const char* what;
+        std::string replay;
+        long damaged_line;  // 0: it reads
+    };
+    const Case cases[] = {
+        {"a stored level of 2^31", text("pref int level 2147483648\n", "", "{}"), 4},
+        {"below the smallest int", text("pref int level -2147483649\n", "", "{}"), 4},
+        {"the largest int", text("pref int level 2147483647\n", "", "{}"), 0},
+        {"the smallest int", text("pref int level -2147483648\n", "", "{}"), 0},
+        {"a set level of 2^31", text("", "pref set int level 2147483648\n", "{}"), 6},
+        {"100,000 nested brackets", text("", "", deep), 7},
+        {"brackets in a string do not count", text("", "", "{\"a\":\"" + deep + "\"}"), 0},
+        {"32 levels", text("", "", just_deep_enough), 0},
+        {"33 levels", text("", "", "[" + just_deep_enough + "]"), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.replay);
+        ReadReplay r = read_replay(in);
+        if (c.damaged_line == 0) {
+            EXPECT_TRUE(r.file) << r.error->message();
+            continue;
+        }
+        ASSERT_TRUE(r.error);
+        EXPECT_EQ(r.error->kind, ReplayError::Kind::damaged);
+        EXPECT_EQ(r.error->line, c.damaged_line) << r.error->message();
+    }
+}
+
 /// A window resized during a run: the new picture size at once, the new screen for the next scene built (as
 /// the window lays a screen out). The replay gives the same screens at the same frames.
 TEST(ReplayResize, AResizeMidRunReplaysToTheSameScreens) {

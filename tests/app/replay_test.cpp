@@ -188,6 +188,30 @@ TEST(Replay, AdvertsReplayAsTheyHappened) {
     EXPECT_TRUE(open.lines[0]["advert"].is_object());
 }
 
+TEST(Replay, InputWhileAnAdvertIsInFrontIsRecordedOnce) {
+    TempDir dir;
+    const std::string file = dir.file("held.replay");
+    // The events wait under the advert for the first frame after it: the file holds each once.
+    KabloomOutcome run = run_kabloom(dir,
+                                     "ads fill off\nstep 2\nads fill on\nrun 61\nload bomber_Bando_Play\nrun "
+                                     "1\npointer down 480 270\nkey down Space\nstep 30\npointer up 480 270\n"
+                                     "key up Space\nstep 30\nads close\nrun 1\nscreen\n",
+                                     2, {"--record", file, "--ad-load-delay", "0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = read_text(file);
+    for (const char* line :
+         {"\ndown 0 480 270\n", "\nup 0 480 270\n", "\nkey down Space\n", "\nkey up Space\n"}) {
+        SCOPED_TRACE(line);
+        const std::size_t first = text.find(line);
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "written again";
+    }
+    KabloomOutcome replay = play(dir, file);
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    ASSERT_FALSE(replay.lines.empty());
+    EXPECT_EQ(replay.lines[0], run.screens().back());
+}
+
 TEST(Replay, TheOnlineBattleIsNotRecorded) {
     TempDir dir;
     const std::string file = dir.file("battle.replay");

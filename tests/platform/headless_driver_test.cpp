@@ -305,6 +305,23 @@ TEST_F(DriverTest, SeveralFingersOnSeveralButtons) {
     EXPECT_EQ(c["clicks"], 1);
 }
 
+// Nothing takes the sound requests in a headless run: many clicks keep the queue at its bound, the latest
+// clicks last.
+TEST_F(DriverTest, ClicksWithoutASoundFrontEndKeepTheSoundQueueBounded) {
+    world.engine.set_click_sound("Sounds/click");
+    std::string script;
+    const int taps = static_cast<int>(Audio::kMaxPendingRequests) * 3;
+    for (int i = 0; i < taps; ++i)
+        script += "tap fire\n";
+    ASSERT_EQ(run(script), 0) << err.str();
+    EXPECT_EQ(counter()["fire_clicks"], taps);
+    EXPECT_EQ(world.engine.audio().pending().size(), Audio::kMaxPendingRequests);
+    world.engine.audio().play("Sounds/last");
+    EXPECT_EQ(world.engine.audio().pending().size(), Audio::kMaxPendingRequests);
+    EXPECT_EQ(world.engine.audio().pending().back().name, "Sounds/last");
+    EXPECT_EQ(world.engine.audio().pending().front().name, "Sounds/click");
+}
+
 TEST_F(DriverTest, PressWaitsForTheNextFrame) {
     ASSERT_EQ(run("press left"), 0);
     EXPECT_EQ(counter()["presses"], 0);

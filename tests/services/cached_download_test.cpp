@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/file_storage.h"
 #include "session/loopback.h"
+#include "support/reply_server.h"
 #include "support/test_world.h"
 
 namespace kb {
@@ -107,6 +108,19 @@ TEST(CachedDownload, AFailingServerFallsBackToTheCachedCopyOrToNothing) {
         EXPECT_EQ(r.found->text, c.text);
         EXPECT_FALSE(r.found->timed_out);
         EXPECT_EQ(r.cache_after, c.cached ? *c.cached : std::string("<none>")) << "a failure keeps the copy";
+    }
+}
+
+TEST(CachedDownload, AnErrorPageNeverReplacesTheCachedCopy) {
+    test::ReplyServer replies;
+    for (int code : {400, 403, 404, 429, 500, 503}) {
+        SCOPED_TRACE(code);
+        test::TestWorld world;
+        Outcome r = download(world, replies.base_url() + "status.php?code=" + std::to_string(code),
+                             std::string("1.5 0.25\n"));
+        EXPECT_EQ(r.found->from, From::cache);
+        EXPECT_EQ(r.found->text, "1.5 0.25");
+        EXPECT_EQ(r.cache_after, "1.5 0.25\n");
     }
 }
 

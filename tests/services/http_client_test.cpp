@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/services/file_storage.h"
 #include "support/raw_http.h"
+#include "support/reply_server.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +67,44 @@ TEST_F(HttpClientTest, AMissingLocalFileIsAFailure) {
     wait(request);
     EXPECT_FALSE(seen.ok);
     EXPECT_FALSE(seen.error.empty());
+}
+
+// A named pipe in place of a level file must not hang the frame loop in its open, which waits for a writer.
+// Should the read wait anyway, a writer comes after a while and the test fails rather than hangs.
+TEST_F(HttpClientTest, OnlyRegularLocalFilesAreReadAndNothingWaits) {
+    const std::string fifo = dir.file("0_level.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dir.write("folder/x.txt", "x");
+    std::mutex mutex;
+    std::condition_variable done_cv;
+    bool done = false;
+    std::thread rescue([&] {
+        std::unique_lock lock(mutex);
+        if (done_cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
+            return;
+        int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            [[maybe_unused]] ssize_t n = ::write(fd, "50-30", 5);
+            ::close(fd);
+        }
+    });
+    for (const std::string& path : {fifo, dir.file("folder")}) {
+        SCOPED_TRACE(path);
+        HttpResult seen;
+        auto request =
+            http.get(owner.token(), FileStorage::file_url(path), [&](const HttpResult& r) { seen = r; });
+        http.poll();
+        ASSERT_TRUE(request->done()) << "a local read finishes at the next poll";
+        EXPECT_FALSE(seen.ok);
+        EXPECT_TRUE(seen.text.empty());
+        EXPECT_NE(seen.error.find("not a regular file"), std::string::npos) << seen.error;
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    done_cv.notify_all();
+    rescue.join();
 }
 
 TEST_F(HttpClientTest, AResponseOverTheSizeLimitIsAFailure) {
@@ -257,11 +299,7 @@ TEST_F(HttpClientServerTest, AServerThatNeverAnswersTimesOut) {
 class HttpClientTlsTest : public HttpClientTest {
   protected:
     void SetUp() override {
-        std::string command =
-            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-            dir.file("key.pem") + "' -out '" + dir.file("cert.pem") + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
+        if (!test::make_loopback_certificate(dir))
             GTEST_SKIP() << "openssl cannot make a test certificate";
         dir.write("root/kabloom-mode-and-1-6-5.txt", "kblm");
         server = std::make_unique<test::ServerProcess>(
@@ -381,11 +419,12 @@ TEST_F(HttpClientTest, SendsRequestHeadersAndReadsResponseHeaders) {
         OneShotResponder responder(reply);
         HttpHeaders headers = {{"X-Kabloom-Device", "0123abcd"}, {"X-Kabloom-Ack", "16"}};
         HttpResult seen;
-        auto request = post ? http.post_form(owner.token(), responder.url("bomber_file/x.php"),
-                                             {{"filename", "b1.txt"}}, [&](const HttpResult& r) { seen = r; },
-                                             headers)
-                            : http.get(owner.token(), responder.url("bomber_file/b1.txt"),
-                                       [&](const HttpResult& r) { seen = r; }, headers);
+        auto request = post ? http.post_form(
+                                  owner.token(), responder.url("bomber_file/x.php"), {{"filename", "b1.txt"}},
+                                  [&](const HttpResult& r) { seen = r; }, headers)
+                            : http.get(
+                                  owner.token(), responder.url("bomber_file/b1.txt"),
+                                  [&](const HttpResult& r) { seen = r; }, headers);
         wait(request);
         ASSERT_TRUE(seen.ok) << seen.error;
         EXPECT_EQ(seen.text, "body");
@@ -413,6 +452,111 @@ TEST_F(HttpClientTest, AHeaderThatWouldAddLinesIsLeftOut) {
     EXPECT_EQ(sent.find("Bad"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("X-Kabloom-Device"), std::string::npos) << sent;
     EXPECT_NE(sent.find("\r\nX-Kabloom-Ack: 3\r\n"), std::string::npos) << sent;
+}
+
+/// Polls `client` until `request` is done (or a generous limit passes) and returns its result.
+HttpResult finish(HttpClient& client, const std::shared_ptr<const HttpRequest>& request) {
+    for (int i = 0; i < 4000 && !request->done(); ++i) {
+        client.poll();
+        if (!request->done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(request->done());
+    return request->result();
+}
+
+TEST_F(HttpClientTest, EveryErrorStatusIsAFailureThatKeepsItsStatus) {
+    test::ReplyServer replies;
+    for (int code :
+         {400, 401, 403, 404, 405, 409, 410, 413, 418, 429, 451, 499, 500, 501, 502, 503, 504, 599}) {
+        SCOPED_TRACE(code);
+        HttpResult seen = finish(
+            http, http.get(owner.token(), replies.base_url() + "status.php?code=" + std::to_string(code)));
+        EXPECT_FALSE(seen.ok) << "an error page is not the file asked for";
+        EXPECT_EQ(seen.status, code);
+        EXPECT_EQ(seen.error, "HTTP " + std::to_string(code));
+    }
+    for (int code : {200, 203, 299}) {
+        SCOPED_TRACE(code);
+        HttpResult seen = finish(
+            http, http.get(owner.token(), replies.base_url() + "status.php?code=" + std::to_string(code)));
+        EXPECT_TRUE(seen.ok) << seen.error;
+        EXPECT_EQ(seen.text, "error text " + std::to_string(code));
+    }
+}
+
+TEST_F(HttpClientTest, ARedirectToAnotherWebAddressIsFollowed) {
+    test::ReplyServer first, second;
+    second.root().write("A_armorix/0_level.txt", "35-20\n");
+    for (int code : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(code);
+        HttpResult seen = finish(
+            http,
+            http.get(owner.token(), first.redirect_to(second.base_url() + "A_armorix/0_level.txt", code)));
+        EXPECT_TRUE(seen.ok) << seen.error;
+        EXPECT_EQ(seen.status, 200);
+        EXPECT_EQ(seen.text, "35-20\n");
+    }
+}
+
+TEST_F(HttpClientTest, ARedirectToALocalFileIsRefused) {
+    const std::string secret = dir.write("private/prefs.txt", "50-30#local secret");
+    test::ReplyServer replies;
+    for (int code : {301, 302, 307, 308}) {
+        SCOPED_TRACE(code);
+        for (const std::string& to :
+             {FileStorage::file_url(secret), "file://" + secret, std::string("FILE:") + secret}) {
+            SCOPED_TRACE(to);
+            HttpResult seen = finish(http, http.get(owner.token(), replies.redirect_to(to, code)));
+            EXPECT_FALSE(seen.ok);
+            EXPECT_EQ(seen.text.find("local secret"), std::string::npos) << seen.text;
+        }
+    }
+    // The same file asked for directly is read: only a server's redirect may not reach it.
+    EXPECT_TRUE(finish(http, http.get(owner.token(), FileStorage::file_url(secret))).ok);
+}
+
+TEST_F(HttpClientTest, ARedirectLoopEndsInAFailureAfterABoundedNumberOfHops) {
+    test::ReplyServer replies;
+    HttpResult seen = finish(http, http.get(owner.token(), replies.base_url() + "loop.php"));
+    EXPECT_FALSE(seen.ok);
+    EXPECT_NE(seen.error.find("redirect"), std::string::npos) << seen.error;
+    EXPECT_LE(replies.loop_hits(), HttpClient::kMaxRedirects + 1);
+    EXPECT_GE(replies.loop_hits(), 2) << "the loop was followed for a while";
+}
+
+/// Redirects between a plain and an HTTPS server, whose certificate the client trusts.
+TEST_F(HttpClientTest, RedirectsBetweenPlainAndSecureAddressesAreFollowedBothWays) {
+    test::TempDir certificate;
+    if (!test::make_loopback_certificate(certificate))
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    test::ReplyServer plain;
+    test::ReplyServer secure(&certificate);
+    plain.root().write("kabloom-mode-and-1-6-5.txt", "plain");
+    secure.root().write("kabloom-mode-and-1-6-5.txt", "secure");
+    HttpSettings trusting;
+    trusting.ca_file = certificate.file("cert.pem");
+    HttpClient client(log, trusting);
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"http to https", plain.redirect_to(secure.base_url() + "kabloom-mode-and-1-6-5.txt"), "secure"},
+        {"https to http", secure.redirect_to(plain.base_url() + "kabloom-mode-and-1-6-5.txt"), "plain"},
+        {"https to https", secure.redirect_to(secure.base_url() + "kabloom-mode-and-1-6-5.txt"), "secure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpResult seen = finish(client, client.get(owner.token(), c.url));
+        EXPECT_TRUE(seen.ok) << seen.error;
+        EXPECT_EQ(seen.text, c.text);
+    }
+    // A redirect to HTTPS keeps the certificate checks: a client that does not trust it fails.
+    HttpResult untrusted = finish(http, http.get(owner.token(), cases[0].url));
+    EXPECT_FALSE(untrusted.ok);
+    EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace kb {
@@ -156,6 +159,30 @@ TEST_F(PreferencesTest, DeletedKeysReadAsDefaults) {
     EXPECT_EQ(prefs->get_int("other"), 1);
 }
 
+// Values written into the file by something else: numbers beyond what the reads return are defaults, not
+// wrapped (a level of 2^31 read as INT_MIN).
+TEST_F(PreferencesTest, StoredNumbersThatDoNotFitReadAsTheDefault) {
+    open()->set_int("seed", 1);  // makes the file and its table
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO prefs (key, value) VALUES ('level', 2147483648), "
+                               "('low', -2147483649), ('top', 2147483647), ('bottom', -2147483648), "
+                               "('huge', 1e300), ('big', 3.0e38)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto prefs = open();
+    EXPECT_EQ(prefs->get_int("level", 1), 1);
+    EXPECT_EQ(prefs->get_int("low", 1), 1);
+    EXPECT_EQ(prefs->get_int("top"), 2147483647);
+    EXPECT_EQ(prefs->get_int("bottom"), -2147483647 - 1);
+    EXPECT_EQ(prefs->get_real("huge", 0.5f), 0.5f);
+    EXPECT_EQ(prefs->get_real("big"), 3.0e38f);
+}
+
 TEST_F(PreferencesTest, ACorruptFileIsLoggedAndReplacedByAWorkingStore) {
     {
         std::ofstream junk(path(), std::ios::binary);
@@ -233,6 +260,184 @@ TEST_F(PreferencesTest, EveryReturnedSetSurvivesAKillAtAnyMoment) {
             EXPECT_EQ(prefs->get_text(counter_key(i)), std::to_string(i)) << "round " << round;
         }
     }
+}
+
+/// The log's lines joined, one a line.
+std::string joined(const Log& log) {
+    std::string out;
+    for (const std::string& line : log.all())
+        out += line + "\n";
+    return out;
+}
+
+// Pages damaged where the opening read does not look (the key index): the check at open finds them, and the
+// file is moved aside with a line rather than read as defaults and failing every later write.
+TEST_F(PreferencesTest, ADamagedPageIsFoundAtOpenAndTheFileMovedAside) {
+    {
+        auto prefs = open();
+        for (int i = 0; i < 400; ++i)
+            prefs->set_text(counter_key(i) + std::string(20, 'k'), std::string(40, 'v'));
+        prefs->set_int("level", 22);
+    }
+    int index_page = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &stmt,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        index_page = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(index_page, 1);
+    {
+        std::fstream file(path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(index_page - 1) * 4096);
+        file << std::string(4096, '\x5a');
+    }
+    auto prefs = open();
+    const std::string said = joined(log);
+    EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(path() + ".broken"));
+    prefs->set_int("level", 3);
+    EXPECT_EQ(prefs->get_int("level"), 3);
+    prefs.reset();
+    log.clear();
+    EXPECT_EQ(open()->get_int("level"), 3) << "the fresh store takes writes";
+    EXPECT_TRUE(log.all().empty()) << joined(log);
+}
+
+/// What a child on a small disk saw, as "name=value" lines and the log's lines after "log:".
+std::string seen(const char* name, const std::string& value) {
+    return std::string(name) + "=" + value + "\n";
+}
+
+/// What the child reported (a failure when it reported nothing: it crashed or exited early).
+std::string report_of(const test::SmallDiskRun& run) {
+    EXPECT_TRUE(run.said) << "the child on the small disk did not finish";
+    return run.said.value_or("");
+}
+
+/// Checks that the child reported each of `lines`, showing all it said when one is missing.
+void expect_lines(const std::string& said, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines)
+        EXPECT_NE(said.find(line), std::string::npos) << line << said;
+}
+
+TEST_F(PreferencesTest, ATinyDataFolderKeepsEveryWrite) {
+    const std::string folder = dir.file("data");
+    test::SmallDiskRun run = test::on_small_disk(folder, 64 * 1024, [&](test::SmallDisk&) {
+        Log child_log;
+        {
+            Preferences prefs(folder + "/prefs.sqlite3", child_log);
+            for (int round = 0; round < 50; ++round) {
+                for (int k = 0; k < 10; ++k)
+                    prefs.set_int("key" + std::to_string(k), round * 10 + k);
+            }
+        }
+        Preferences again(folder + "/prefs.sqlite3", child_log);
+        std::string out;
+        for (int k = 0; k < 10; ++k)
+            out += seen(("key" + std::to_string(k)).c_str(),
+                        std::to_string(again.get_int("key" + std::to_string(k))));
+        return out + "log:\n" + joined(child_log);
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    const std::string said = report_of(run);
+    for (int k = 0; k < 10; ++k)
+        expect_lines(said, {seen(("key" + std::to_string(k)).c_str(), std::to_string(490 + k))});
+    expect_lines(said, {"rollback journal"});
+}
+
+// A store that cannot be written when the game starts (a full disk, a read-only folder) is still read; this
+// run's changes are kept in memory and written once the disk takes them again.
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenAtStartIsReadAndCatchesUpLater) {
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "disk full" : "read-only folder");
+        const std::string folder = dir.file(full ? "full" : "read_only");
+        test::SmallDiskRun run = test::on_small_disk(folder, 256 * 1024, [&](test::SmallDisk& disk) {
+            const std::string file = folder + "/prefs.sqlite3";
+            std::string out;
+            {
+                Log first_log;
+                Preferences prefs(file, first_log);
+                prefs.set_int("level", 22);
+                prefs.set_text("name", "ann");
+            }
+            std::string filler;
+            if (full)
+                filler = disk.fill("filler");
+            else if (!disk.set_read_only(true))
+                return std::string("cannot remount");
+            Log child_log;
+            {
+                Preferences prefs(file, child_log);
+                out += seen("level at start", std::to_string(prefs.get_int("level")));
+                prefs.set_int("level", 23);
+                prefs.delete_key("name");
+                out += seen("level after set", std::to_string(prefs.get_int("level")));
+                out += seen("name after delete", prefs.get_text("name", "none"));
+                out += seen("keys", std::to_string(prefs.keys().size()));
+                if (full)
+                    std::filesystem::remove(filler);
+                else if (!disk.set_read_only(false))
+                    return std::string("cannot remount");
+                prefs.set_int("stars", 3);
+            }
+            Log last_log;
+            Preferences reopened(file, last_log);
+            out += seen("level reopened", std::to_string(reopened.get_int("level")));
+            out += seen("stars reopened", std::to_string(reopened.get_int("stars")));
+            out += seen("name reopened", reopened.get_text("name", "none"));
+            return out + "log:\n" + joined(child_log);
+        });
+        if (!run.mounted)
+            GTEST_SKIP() << "no private tmpfs can be mounted here";
+        const std::string said = report_of(run);
+        expect_lines(said,
+                     {seen("level at start", "22"), seen("level after set", "23"),
+                      seen("name after delete", "none"), seen("keys", "1"), seen("level reopened", "23"),
+                      seen("stars reopened", "3"), seen("name reopened", "none"),
+                      "keeping this run's changes in memory", "the changes kept in memory are written"});
+        if (full)
+            expect_lines(said, {"disk full"});
+    }
+}
+
+// A disk that fills while the store is open, with its write-ahead log in use: the changes wait in memory,
+// saying so, and are written once space returns.
+TEST_F(PreferencesTest, ADiskThatFillsDuringTheRunKeepsTheChangesUntilSpaceReturns) {
+    const std::string folder = dir.file("filling");
+    test::SmallDiskRun run = test::on_small_disk(folder, 16 << 20, [&](test::SmallDisk& disk) {
+        const std::string file = folder + "/prefs.sqlite3";
+        std::string out;
+        Log child_log;
+        {
+            Preferences prefs(file, child_log);
+            prefs.set_int("level", 1);
+            const std::string filler = disk.fill("filler");
+            for (int level = 2; level <= 40; ++level)
+                prefs.set_text("note" + std::to_string(level), std::string(3000, 'n'));
+            prefs.set_int("level", 40);
+            out += seen("level while full", std::to_string(prefs.get_int("level")));
+            std::filesystem::remove(filler);
+            prefs.set_int("stars", 2);
+        }
+        Log last_log;
+        Preferences reopened(file, last_log);
+        out += seen("level reopened", std::to_string(reopened.get_int("level")));
+        out += seen("note reopened", std::to_string(reopened.get_text("note39").size()));
+        return out + "log:\n" + joined(child_log);
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    expect_lines(report_of(run),
+                 {seen("level while full", "40"), seen("level reopened", "40"), seen("note reopened", "3000"),
+                  "disk full", "the changes kept in memory are written"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,13 +10,15 @@ namespace kb {
 /// Sound requests as data: game code asks for clips and music by resource name, the front end plays them.
 class Audio {
   public:
+    /// Clips kept for the front end at most: far more than a frame asks for, so only a front end that never
+    /// takes them (the headless driver) reaches it; past it the oldest request goes.
+    static constexpr std::size_t kMaxPendingRequests = 256;
+
     /// Asks for the one-shot clip `name` (a registered sound) at the given volume (0 to 1).
-    void play(std::string name, float volume = 1.0f) { requests_.push_back({std::move(name), volume, true}); }
+    void play(std::string name, float volume = 1.0f) { queue({std::move(name), volume, true}); }
     /// Asks for a clip of the interface (a button click): heard now or never, so one asked for while the
     /// pause is on is dropped rather than held back for the resume.
-    void play_ui(std::string name, float volume = 1.0f) {
-        requests_.push_back({std::move(name), volume, false});
-    }
+    void play_ui(std::string name, float volume = 1.0f) { queue({std::move(name), volume, false}); }
 
     /// The global pause: while true nothing is heard (music included) and clips asked for are held back.
     bool paused() const { return paused_; }
@@ -48,6 +51,12 @@ class Audio {
     const std::vector<Request>& pending() const { return requests_; }
 
   private:
+    void queue(Request request) {
+        if (requests_.size() >= kMaxPendingRequests)
+            requests_.erase(requests_.begin());
+        requests_.push_back(std::move(request));
+    }
+
     std::vector<Request> requests_;
     std::string music_;
     bool paused_ = false;

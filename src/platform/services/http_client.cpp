@@ -1,10 +1,17 @@
 #include "platform/services/http_client.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +65,73 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+/// The local path a `file://` address names (percent-decoded; empty when it names none on this machine),
+/// or nothing when `url` is not a `file://` address.
+std::optional<std::string> local_path(const std::string& url) {
+    if (url.size() < 7 || !same_name(std::string_view(url).substr(0, 7), "file://"))
+        return std::nullopt;
+    CURLU* parts = curl_url();
+    std::optional<std::string> path;
+    char* host = nullptr;
+    char* decoded = nullptr;
+    if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_PATH, &decoded, CURLU_URLDECODE) == CURLUE_OK) {
+        // Only this machine's files: no host, or "localhost".
+        const bool here = curl_url_get(parts, CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr ||
+                          host[0] == '\0' || same_name(host, "localhost");
+        if (here)
+            path = decoded;
+    }
+    curl_free(host);
+    curl_free(decoded);
+    curl_url_cleanup(parts);
+    // A decoded NUL would cut the path short: such an address names no file (an empty path).
+    if (!path || path->find('\0') != std::string::npos)
+        return std::string();
+    return path;
+}
+
+/// Reads the regular file at `path` into `out`, at most `max_bytes`; the failure, or empty text. The open
+/// never waits: a FIFO or a device opens at once without blocking and is then refused, so a named pipe in
+/// place of a level file cannot hang the frame loop.
+std::string read_regular_file(const std::string& path, std::size_t max_bytes, std::string& out) {
+    if (path.empty())
+        return "not a local file address";
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return "cannot open " + path + ": " + std::strerror(errno);
+    struct stat info {};
+    std::string error;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > max_bytes) {
+        error = "response larger than " + std::to_string(max_bytes) + " bytes";
+    } else {
+        char buffer[16384];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = "cannot read " + path + ": " + std::strerror(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            // The file may have grown since its size was taken.
+            if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+                error = "response larger than " + std::to_string(max_bytes) + " bytes";
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!error.empty())
+        out.clear();
+    return error;
+}
+
 }  // namespace
 
 std::string HttpResult::header(std::string_view name) const {
@@ -101,7 +175,8 @@ struct HttpClient::Impl {
     HttpSettings settings;
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
-    /// Requests that failed before they could start; finished on the next poll.
+    /// Requests answered without curl (failed before they could start, or local files read at once);
+    /// finished on the next poll.
     std::vector<std::unique_ptr<Transfer>> failed_early;
 
     Impl(Log& l, HttpSettings s) : log(l), settings(s) {
@@ -153,6 +228,15 @@ struct HttpClient::Impl {
         t->max_bytes = settings.max_response_bytes;
         std::shared_ptr<const HttpRequest> request = t->request;
 
+        if (std::optional<std::string> path = local_path(url)) {
+            // Local files are read here rather than by curl, whose open of a FIFO would wait for a writer.
+            HttpResult& r = t->request->result_;
+            std::string error = read_regular_file(*path, settings.max_response_bytes, r.text);
+            r.ok = error.empty();
+            std::snprintf(t->error, sizeof t->error, "%s", error.c_str());
+            failed_early.push_back(std::move(t));
+            return request;
+        }
         CURL* easy = multi ? curl_easy_init() : nullptr;
         if (!easy) {
             std::snprintf(t->error, sizeof t->error, "cannot start a request");
@@ -171,10 +255,10 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!settings.ca_file.empty())
             curl_easy_setopt(easy, CURLOPT_CAINFO, settings.ca_file.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         // A server may redirect to another web address, never to a local file.
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "kabloom");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_data);
@@ -183,7 +267,8 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         for (const auto& [name, value] : headers) {
             if (!header_allowed(name, value)) {
-                log.write("HTTP: header \"" + std::string(name.substr(0, 40)) + "\" left out: not a plain header");
+                log.write("HTTP: header \"" + std::string(name.substr(0, 40)) +
+                          "\" left out: not a plain header");
                 continue;
             }
             if (curl_slist* list = curl_slist_append(t->headers, (name + ": " + value).c_str()))
@@ -261,7 +346,12 @@ struct HttpClient::Impl {
         std::vector<std::unique_ptr<Transfer>> finished = std::move(failed_early);
         failed_early.clear();
         for (auto& t : finished) {
-            t->request->result_.error = t->error;
+            HttpResult& r = t->request->result_;
+            r.error = t->error;
+            if (t->owner_gone()) {
+                r = HttpResult{};
+                r.error = "owner gone";
+            }
             t->request->done_ = true;
         }
 

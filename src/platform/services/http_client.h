@@ -56,9 +56,13 @@ struct HttpSettings {
 
 /// HTTP client on libcurl's multi interface, polled once per frame by the engine. Handlers run on the main
 /// loop in the frame in which their request finishes, and only while their owner lives. `file://` addresses
-/// read local files.
+/// read local regular files (at the request, finished at the next poll); anything else there, a FIFO or a
+/// folder, is a failure, never a wait.
 class HttpClient {
   public:
+    /// Redirects followed for one request: enough for a moved site, few enough that a loop ends quickly.
+    static constexpr long kMaxRedirects = 5;
+
     HttpClient(Log& log, HttpSettings settings = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

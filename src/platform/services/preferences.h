@@ -11,7 +11,8 @@ class Log;
 
 /// The key-value preference store: typed integer, real and text values by key in one SQLite file. A key
 /// never written, or last written with another type, reads as the default the caller names (0, 0.0 or
-/// empty text unless given). Every set is durable when it returns.
+/// empty text unless given), and so does a stored number that does not fit the type read (a file edited
+/// elsewhere). Every set is durable when it returns.
 class Preferences {
   public:
     /// Opens (or creates) the store at `path`. A file that cannot be opened is logged and replaced by a
