@@ -376,6 +376,28 @@ TEST_F(BattleMapTest, Player2ReplaysBombsPiecesAndDeathsAndMakesNothingElse) {
     EXPECT_EQ(count("ngon_ani"), 0);
 }
 
+TEST_F(BattleMapTest, EveryStateMessageGivesEachEnemysDirectionLetter) {
+    // The first message of a match goes out in the frame the map is made, before the enemies' first frame.
+    session().level_multi = 9;
+    world.engine.load_scene_now("play_multi");
+    world.step();
+    player_1_gen_stone& gen = *player_1_gen_stone::instances.get();
+    gen.generate();
+    player_1_action& p1 = *player_1_action::instances.get();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const Player1StateReport report = parse_player1_state(p1.state_message());
+        ASSERT_EQ(report.enemies.size(), gen.list_Enemy.size());
+        for (const std::optional<EnemyState>& e : report.enemies) {
+            ASSERT_TRUE(e.has_value());
+            EXPECT_TRUE(e->direction == "u" || e->direction == "d" || e->direction == "l" ||
+                        e->direction == "r")
+                << e->direction;
+        }
+        world.step();
+    }
+}
+
 TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
     const std::string text = player1(1).content;
     player_2_gen_stone& gen = player2(text);

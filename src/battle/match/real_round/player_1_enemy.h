@@ -28,6 +28,8 @@ class player_1_enemy : public Behaviour {
 
     /// The direction letter of a direction: "r", "l", "u", and "d" for down or standing.
     static const char* letter(int xx, int yy);
+    /// The letter of the direction it walks now; "d" before its first choice (at its first frame).
+    const char* direction_letter() const { return letter(chooser.xx, chooser.yy); }
 
     bomber::TileBankRef tileBank;
     std::string name_pre;  ///< the enemy's number in the enemy list
