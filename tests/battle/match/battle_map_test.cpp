@@ -3,6 +3,7 @@
 // enemies, bombs on both devices, and hostile texts from the other device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -403,15 +404,15 @@ TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
     player_2_gen_stone& gen = player2(text);
     ASSERT_EQ(gen.list_Enemy.size(), 6u);
     player_2_event& p2 = *player_2_event::instances.get();
-    p2.apply_player1_state("#pl1+3+1+r+3.2#ene+5-3-l++9.5-7-u+junk+x-1-r+7-7-d");
+    p2.apply_player1_state("#pl1+3+1+r+3.2#ene+2-3-l++1-2-u+junk+x-1-r+7-7-d");
     world.step();
     GameObject* first = gen.list_Enemy[0].get();
     ASSERT_NE(first, nullptr);
-    EXPECT_NEAR(first->position().x, 5.0f - enemy_speed(0, 1) / 60.0f, 1e-4) << "walks on left";
+    EXPECT_NEAR(first->position().x, 2.0f - enemy_speed(0, 1) / 60.0f, 1e-4) << "walks on left";
     EXPECT_FLOAT_EQ(first->position().y, 3.0f);
     EXPECT_EQ(gen.list_Enemy[1].get(), nullptr) << "an empty item: the enemy is gone on player 1";
     ASSERT_NE(gen.list_Enemy[2].get(), nullptr);
-    EXPECT_GT(gen.list_Enemy[2]->position().y, 7.0f);
+    EXPECT_GT(gen.list_Enemy[2]->position().y, 2.0f) << "walks on up into player 1's free corner";
     EXPECT_NE(gen.list_Enemy[3].get(), nullptr) << "an unreadable item is skipped, the copy stays";
     // Player 1's figure: placed, walking right at 3.2 from the next frame.
     GameObject* p1 = p2.go_player_1.get();
@@ -429,6 +430,52 @@ TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
     EXPECT_FLOAT_EQ(p1->position().x, 4.0f);
     world.step();
     EXPECT_LT(p2.player_1_smoother.largest_step, 4.0f - jumped_from) << "no jump on the screen";
+}
+
+TEST_F(BattleMapTest, EnemyCopiesStayOnTheFieldAndOutOfStoneWhateverTheReports) {
+    const std::string text = player1(9).content;
+    player_2_gen_stone& gen = player2(text);
+    ASSERT_GE(gen.list_Enemy.size(), 6u);
+    player_2_event& p2 = *player_2_event::instances.get();
+    const bomber::TileBank& bank = *gen.tileBank;
+    auto touches_stone = [&](Vec3 p) {
+        for (float c : {std::floor(p.x), std::ceil(p.x)})
+            for (float r : {std::floor(p.y), std::ceil(p.y)})
+                if (cell(bank, static_cast<int>(c), static_cast<int>(r)).name() == bomber::tile::stone)
+                    return true;
+        return false;
+    };
+    auto check_all = [&](const char* when) {
+        for (const Ref<GameObject>& ref : gen.list_Enemy) {
+            const GameObject* copy = ref.get();
+            if (copy == nullptr)
+                continue;
+            const Vec3 p = copy->position();
+            ASSERT_TRUE(p.x >= 1.0f && p.x <= 15.0f && p.y >= 1.0f && p.y <= 9.0f)
+                << when << p.x << "," << p.y;
+            ASSERT_FALSE(touches_stone(p)) << when << p.x << "," << p.y;
+        }
+    };
+    // Last reports heading into the ring, a fixed brick and a pillar; then no report comes (player 2 died
+    // and stopped reading, or the server is gone): the copies wait before what they may not enter.
+    p2.apply_player1_state("#ene+1-1-d+2-1-l+3-1-r+1-3-u+13-9-u+15-7-r");
+    for (int frame = 0; frame < 600; ++frame) {
+        world.step();
+        check_all("walking on: ");
+    }
+    const Vec3 first = gen.list_Enemy[0]->position();
+    EXPECT_FLOAT_EQ(first.y, 1.0f) << "stopped before the ring";
+    EXPECT_FLOAT_EQ(gen.list_Enemy[2]->position().x, 3.0f) << "stopped before the fixed brick at (4,1)";
+    // Reports into the ring, a pillar, between a pillar and floor and off the map are ignored.
+    for (const char* hostile :
+         {"#ene+16-5-l", "#ene+2-2-u", "#ene+1.5-2-u", "#ene+5-13.92-u", "#ene+5--2.26-d"}) {
+        SCOPED_TRACE(hostile);
+        p2.apply_player1_state(hostile);
+        world.step();
+        check_all("after a report: ");
+        EXPECT_FLOAT_EQ(gen.list_Enemy[0]->position().x, first.x);
+        EXPECT_FLOAT_EQ(gen.list_Enemy[0]->position().y, first.y);
+    }
 }
 
 TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {
