@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/battle_module.h"
+#include "battle/battle_screen_support.h"
 #include "battle/exchange/battle_messages.h"
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
@@ -475,6 +476,46 @@ TEST_F(BattleMapTest, EnemyCopiesStayOnTheFieldAndOutOfStoneWhateverTheReports) 
         check_all("after a report: ");
         EXPECT_FLOAT_EQ(gen.list_Enemy[0]->position().x, first.x);
         EXPECT_FLOAT_EQ(gen.list_Enemy[0]->position().y, first.y);
+    }
+}
+
+TEST_F(BattleMapTest, Player1LeavesAFirstMatchPlayer2NeverStartsAndARestartWaits) {
+    const struct {
+        const char* name;
+        bool first_match;  // the lobby just joined (not a restart)
+        bool stale_ok;     // an "ok" left from player 2's give-up started the map
+        bool reports;      // player 2's state reports arrive
+        bool leaves;
+    } cases[] = {
+        {"first match, no ok ever", true, false, false, true},
+        {"first match, a stale ok", true, true, false, true},
+        {"first match, player 2 plays", true, true, true, false},
+        {"a restart", false, false, false, false},
+        {"a restart, a stale ok", false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session().multi_first_run = c.first_match;
+        session().level_multi = 1;
+        world.engine.load_scene_now("play_multi");
+        world.step();
+        if (c.stale_ok)
+            player_1_gen_stone::instances.get()->generate();
+        world.run(1.0f);
+        if (c.reports)
+            player_1_2_action::instances.get()->apply_state("#pl2+14+9+no+3");
+        world.run(player_1_gen_stone::kFirstMatchWait - 1.2f);
+        ASSERT_EQ(world.engine.screen_name(), "play_multi");
+        world.run(0.4f);
+        if (c.leaves) {
+            EXPECT_EQ(test::board_text(world.engine, "go_loading"), "No others in this battle.");
+            world.run(2.2f);
+            EXPECT_EQ(world.engine.screen_name(), "multi_list_battle");
+        } else {
+            world.run(30.0f);
+            EXPECT_EQ(world.engine.screen_name(), "play_multi") << "waits as long as it takes";
+            EXPECT_FALSE(session().multi_first_run) << "a restart of it waits too";
+        }
     }
 }
 
