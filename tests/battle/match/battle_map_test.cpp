@@ -12,6 +12,7 @@
 #include "battle/exchange/battle_messages.h"
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
+#include "battle/match/map_cells.h"
 #include "battle/match/mirror_round/mirror_round.h"
 #include "battle/match/mirror_round/player_2_bomb.h"
 #include "battle/match/mirror_round/player_2_enemy_move.h"
@@ -20,6 +21,7 @@
 #include "battle/match/real_round/player_1_2_action.h"
 #include "battle/match/real_round/player_1_action.h"
 #include "battle/match/real_round/player_1_bomb.h"
+#include "battle/match/real_round/player_1_enemy.h"
 #include "battle/match/real_round/player_1_gen_stone.h"
 #include "battle/match/real_round/real_round.h"
 #include "battle/match/sprite_smoother.h"
@@ -517,6 +519,57 @@ TEST_F(BattleMapTest, Player1LeavesAFirstMatchPlayer2NeverStartsAndARestartWaits
             EXPECT_FALSE(session().multi_first_run) << "a restart of it waits too";
         }
     }
+}
+
+TEST_F(BattleMapTest, BrickPassingEnemiesKeepOutOfTheStartCornersAtFirst) {
+    auto in_corner = [](Vec3 p) {
+        for (float c : {std::floor(p.x), std::ceil(p.x)})
+            for (float r : {std::floor(p.y), std::ceil(p.y)})
+                if (start_corner(static_cast<int>(c), static_cast<int>(r)))
+                    return true;
+        return false;
+    };
+    // Many level 9 maps (three enemies of that kind each) on player 1's device, which moves the enemies.
+    int walkers = 0;
+    for (int map = 0; map < 20; ++map) {
+        SCOPED_TRACE(map);
+        player_1_gen_stone& gen = player1(9);
+        for (int frame = 0; frame < static_cast<int>(kStartCornerGuard * 60.0f) - 2; ++frame) {
+            for (const Ref<GameObject>& ref : gen.list_Enemy) {
+                const GameObject* enemy = ref.get();
+                const player_1_enemy* walker = enemy ? enemy->get<player_1_enemy>() : nullptr;
+                if (walker == nullptr || !walker->pass_brick)
+                    continue;
+                walkers += frame == 0;
+                ASSERT_FALSE(in_corner(enemy->position()))
+                    << "at " << enemy->position().x << ", " << enemy->position().y << " after " << frame
+                    << " frames";
+            }
+            world.step();
+        }
+    }
+    EXPECT_EQ(walkers, 20 * 3);
+
+    // Player 2's copy of one, heading for player 2's corner through the fixed brick at (15,6) with no report
+    // after it, waits on the brick.
+    const std::string text = player1(9).content;
+    const MapText map = parse_map_text(text);
+    player_2_gen_stone& gen = player2(text);
+    std::string report = "#ene";
+    int copy = -1;
+    for (std::size_t i = 0; i < map.enemies.size(); ++i) {
+        const bool mine = copy < 0 && map.enemies[i].kind == 4;
+        report += mine ? "+15-5-u" : "+";
+        if (mine)
+            copy = static_cast<int>(i);
+    }
+    ASSERT_GE(copy, 0);
+    player_2_event::instances.get()->apply_player1_state(report);
+    world.run(3.0f);
+    GameObject* walker = gen.list_Enemy[static_cast<std::size_t>(copy)].get();
+    ASSERT_NE(walker, nullptr);
+    EXPECT_FLOAT_EQ(walker->position().x, 15.0f);
+    EXPECT_FLOAT_EQ(walker->position().y, 6.0f);
 }
 
 TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {

@@ -7,6 +7,7 @@
 
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
+#include "battle/match/map_cells.h"
 #include "battle/match/mirror_round/mirror_round.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -29,7 +30,8 @@ bool player_2_enemy_move::may_enter(int c, int r) const {
     const MirrorRound* round = MirrorRound::current();
     const bomber::TileBankRef bank = round ? round->field() : nullptr;
     // The enemy kind that passes bricks is the only one that enters them, as on player 1's device.
-    return bank && bomber::tile::enemy_may_enter(bomber::tile_at(*bank, c, r), kind == 4);
+    return bank && bomber::tile::enemy_may_enter(bomber::tile_at(*bank, c, r), kind == 4) &&
+           !kept_out_of_corner(kind == 4, time_alive, c, r);
 }
 
 bool player_2_enemy_move::clear_of_stone(float x, float y) const {
@@ -84,6 +86,7 @@ void player_2_enemy_move::update() {
     MirrorRound* round = MirrorRound::current();
     if (const GamePlay_multi* match = round ? round->match() : nullptr; match && match->game_finish)
         return;
+    time_alive += dt;
     const std::string& name = self.name();
     if (name.size() > 7) {
         switch (name[7]) {
@@ -123,7 +126,7 @@ void player_2_enemy_move::update() {
 }
 
 void player_2_enemy_move::write_state(nlohmann::json& out) const {
-    KB_STATE_FIELDS(out, rows, cols, xx, yy, speed, kind);
+    KB_STATE_FIELDS(out, rows, cols, xx, yy, speed, kind, time_alive);
     smoother.write_state(out);
     const Vec3 p = game_object().position();
     out["position"] = {p.x, p.y, p.z};

@@ -32,6 +32,7 @@ class player_2_enemy_move : public Behaviour {
     int yy = 0;
     float speed = 1.4f;  ///< cells per second
     int kind = 0;
+    float time_alive = 0.0f;  ///< seconds since it appeared with the map (the start corners' guard)
     /// Keeps the drawn enemy gliding between reports.
     SpriteSmoother smoother;
 

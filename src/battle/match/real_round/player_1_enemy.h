@@ -39,7 +39,8 @@ class player_1_enemy : public Behaviour {
     bool die_status = false;  ///< its death was queued already
     /// Direction state: xx, yy, rand_store, times_gen_huong, xx_store, yy_tore.
     bomber::DirectionChooser chooser;
-    std::string die_ani;  ///< death effect (resource path)
+    std::string die_ani;      ///< death effect (resource path)
+    float time_alive = 0.0f;  ///< seconds since it appeared with the map (the start corners' guard)
 
   private:
     bool may_enter(int c, int r) const;

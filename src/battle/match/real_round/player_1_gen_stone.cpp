@@ -180,8 +180,7 @@ void player_1_gen_stone::make_cells(Random& random) {
             if (stone_cell(c, r)) {
                 path = path::stone;
                 name = tile::stone;
-            } else if ((c <= 3 && r <= 3 && c + r < 6) ||
-                       (c >= cols - 3 && r >= rows - 3 && c + r > rows + cols - 6)) {
+            } else if (start_corner(c, r)) {
                 path = path::floor;
                 name = kCornerFloor;
             } else if ((c == 1 && r == 4) || (c == 4 && r == 1) || (c == 3 && r == 3) ||
