@@ -113,6 +113,8 @@ class DontDestroy_manager : public Behaviour {
     void reward_LogResponseInfo();
     void inter_LoadAd();
     void inter_ShowAd();
+    /// Shows an interstitial advert now, without pacing: what `show_inter_status` asks for, at once.
+    void show_inter_now();
     void inter_DestroyAd();
     void inter_LogResponseInfo();
     /// The advert flags the rewarded-life offers work with.

@@ -80,7 +80,10 @@ class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::
   private:
     void _MakeInstance() { instances.make(this); }
     void show_result(const std::string& result, bool hide_select_level);
+    /// Loads `scene`, after the interstitial advert a shown result still owes.
+    void leave_for(std::string_view scene);
     bool gave_up_shown_ = false;
+    bool advert_owed_ = false;      // a result was shown and its advert not yet
     Ref<GameObject> loading_text_;  // the waiting board's text
     bomber::FieldCamera field_camera_;
 };
