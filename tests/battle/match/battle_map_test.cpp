@@ -35,6 +35,16 @@ namespace {
 namespace grid = bomber::grid;
 using session::test::session;
 
+/// True when `hit(c, r)` holds for a cell that a figure at `p` overlaps.
+template <class Hit>
+bool overlaps(Vec3 p, Hit&& hit) {
+    for (float c : {std::floor(p.x), std::ceil(p.x)})
+        for (float r : {std::floor(p.y), std::ceil(p.y)})
+            if (hit(static_cast<int>(c), static_cast<int>(r)))
+                return true;
+    return false;
+}
+
 class BattleMapTest : public ::testing::Test {
   protected:
     BattleMapTest()
@@ -442,11 +452,7 @@ TEST_F(BattleMapTest, EnemyCopiesStayOnTheFieldAndOutOfStoneWhateverTheReports) 
     player_2_event& p2 = *player_2_event::instances.get();
     const bomber::TileBank& bank = *gen.tileBank;
     auto touches_stone = [&](Vec3 p) {
-        for (float c : {std::floor(p.x), std::ceil(p.x)})
-            for (float r : {std::floor(p.y), std::ceil(p.y)})
-                if (cell(bank, static_cast<int>(c), static_cast<int>(r)).name() == bomber::tile::stone)
-                    return true;
-        return false;
+        return overlaps(p, [&](int c, int r) { return cell(bank, c, r).name() == bomber::tile::stone; });
     };
     auto check_all = [&](const char* when) {
         for (const Ref<GameObject>& ref : gen.list_Enemy) {
@@ -522,13 +528,7 @@ TEST_F(BattleMapTest, Player1LeavesAFirstMatchPlayer2NeverStartsAndARestartWaits
 }
 
 TEST_F(BattleMapTest, BrickPassingEnemiesKeepOutOfTheStartCornersAtFirst) {
-    auto in_corner = [](Vec3 p) {
-        for (float c : {std::floor(p.x), std::ceil(p.x)})
-            for (float r : {std::floor(p.y), std::ceil(p.y)})
-                if (start_corner(static_cast<int>(c), static_cast<int>(r)))
-                    return true;
-        return false;
-    };
+    auto in_corner = [](Vec3 p) { return overlaps(p, start_corner); };
     // Many level 9 maps (three enemies of that kind each) on player 1's device, which moves the enemies.
     int walkers = 0;
     for (int map = 0; map < 20; ++map) {
