@@ -105,17 +105,19 @@ void GamePlay_manager::update() {
     }
     if (!start_game)
         return;
+    if (menu_jump_) {
+        main_menu_step();
+        return;
+    }
     reward_handoff_step(engine());
     if (pass_level) {
-        if (leave_for_main_menu())
-            return;
+        leave_for_main_menu();
         win_step(engine());
     }
     clock_step(engine());
     lives_step(engine());
     if (time_out) {
-        if (leave_for_main_menu())
-            return;
+        leave_for_main_menu();
         game_over_step();
     }
 }
@@ -126,8 +128,18 @@ bool GamePlay_manager::leave_for_main_menu() {
     if (const session::DontDestroy_manager* session = session::DontDestroy_manager::instances.get();
         session && session->Reward_co_show_khong)
         return false;
-    engine().load_scene(session::screens::kMainMenu);
+    menu_jump_ = true;
     return true;
+}
+
+void GamePlay_manager::main_menu_step() {
+    Engine& e = engine();
+    // The board froze the game's clock; its time to be read is counted in real time.
+    menu_wait_ += e.time().unscaled_delta_time;
+    // A touch or click cuts the wait short; the board's keys press its framed button, as on every board.
+    const bool pressed = e.input().primary().pressed;
+    if ((menu_wait_ > kEndBoardSeconds || pressed) && !e.scene_load_pending())
+        e.load_scene(session::screens::kMainMenu);
 }
 
 bool GamePlay_manager::takes_input() const {

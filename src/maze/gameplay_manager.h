@@ -47,8 +47,10 @@ class GamePlay_manager : public Behaviour, public bomber::RoundState, public kit
     /// classic rules.
     bool is_new_mode = false;
     /// The remote switch granted full mode during this game: the next win or game over returns to the
-    /// main menu.
+    /// main menu, after its end board has shown for `kEndBoardSeconds` (or until a press).
     bool check_full_mode = false;
+    /// Seconds the end board of a game granted full mode shows before the main menu: long enough to read.
+    static constexpr float kEndBoardSeconds = 2.0f;
     int man_woman = 1;  ///< skin in use, 0 to 2
     /// Raised for 3 frames after a skin change, so that the enemies follow it.
     bool change_sprite = false;
@@ -93,9 +95,15 @@ class GamePlay_manager : public Behaviour, public bomber::RoundState, public kit
     /// Fits the view so the whole field shows in the room the shown controls leave.
     void fit_camera();
     void start_switch_check();
-    /// Leaves for the main menu instead of an end board once the switch has granted full mode; never
-    /// while a rewarded advert is awaited.
+    /// Once the switch has granted full mode, the end board being shown now leads to the main menu
+    /// (never while a rewarded advert is awaited); true while that is under way.
     bool leave_for_main_menu();
+    /// The way to the main menu: after `kEndBoardSeconds` of real time, or at a touch or click (a button
+    /// of the board that loads a scene in that frame goes first).
+    void main_menu_step();
+
+    bool menu_jump_ = false;  // the shown end board leads to the main menu
+    float menu_wait_ = 0.0f;  // real seconds it has shown
     void reload_mode();
 
     bomber::FieldCamera field_camera_;

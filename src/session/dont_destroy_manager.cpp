@@ -147,14 +147,8 @@ void DontDestroy_manager::update() {
         load_inter_status = false;
     }
 
-    if (show_inter_status) {
-        log("RUN show interstitial");
-        show_inter_status = false;
-        inter_ShowAd();
-        time_to_show_inter = 0.0f;
-        log("show interstitial");
-        load_inter_status = true;
-    }
+    if (show_inter_status)
+        show_inter_now();
 
     time_to_show_inter += dt;
     if (run_inter_status) {
@@ -167,6 +161,15 @@ void DontDestroy_manager::update() {
         log("show interstitial");
         load_inter_status = true;
     }
+}
+
+void DontDestroy_manager::show_inter_now() {
+    log("RUN show interstitial");
+    show_inter_status = false;
+    inter_ShowAd();
+    time_to_show_inter = 0.0f;
+    log("show interstitial");
+    load_inter_status = true;
 }
 
 void DontDestroy_manager::load_ad(bool rewarded) {

@@ -72,7 +72,8 @@ class DontDestroy_manager : public Behaviour {
     float time_to_show_inter = 0.0f;
     /// Asks for a paced interstitial advert.
     bool run_inter_status = false;
-    /// Battle hand-over flag between the lobby and the map build.
+    /// Battle hand-over flag between the lobby and the match: set on joining (either player), cleared once
+    /// the other player is seen in the match; while set, a match the other player never starts is left.
     bool multi_first_run = false;
     /// Read and cleared by the home screen; nothing sets it.
     bool finish_inter_viewed = false;
@@ -112,6 +113,8 @@ class DontDestroy_manager : public Behaviour {
     void reward_LogResponseInfo();
     void inter_LoadAd();
     void inter_ShowAd();
+    /// Shows an interstitial advert now, without pacing: what `show_inter_status` asks for, at once.
+    void show_inter_now();
     void inter_DestroyAd();
     void inter_LogResponseInfo();
     /// The advert flags the rewarded-life offers work with.

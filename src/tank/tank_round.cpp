@@ -36,22 +36,32 @@ kit::BoardStyle board_style() {
 
 void TankRound::build_pause_board(Engine& e, GameObject* canvas, float H, float W, const Buttons& on) {
     const float pause_y = -0.22f * H;
-    pause_board =
-        kit::build_board(
-            e, canvas, board_style(),
-            {.name = "pause_board",
-             .position = {0.0f, 0.2f * H},
-             .size = {W, 2.0f * H},
-             .text = "PAUSE",
-             .font_size = static_cast<int>(std::floor(0.1f * H)),
-             .button_size = {0.2f * H, 0.1f * H},
-             .button_font = static_cast<int>(std::floor(0.03f * H)),
-             .buttons =
-                 {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume, kit::KeyRole::first_and_back},
-                  {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
-                  {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
-                  {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}}})
-            .panel;
+    // The board keeps its size and place, W x 2H reaching above the screen, as a dimming backdrop over the
+    // field; its frame is a child that fits inside the screen round the title and the buttons, drawn under
+    // them. The title is a label in the board's own rect (the board's own text would lie under the frame).
+    kit::BuiltBoard built = kit::build_board(
+        e, canvas, board_style(),
+        {.name = "pause_board",
+         .position = {0.0f, 0.2f * H},
+         .size = {W, 2.0f * H},
+         .labels =
+             {{"pause_title", "PAUSE", {0.0f, 0.0f}, {W, 2.0f * H}, static_cast<int>(std::floor(0.1f * H))}},
+         .button_size = {0.2f * H, 0.1f * H},
+         .button_font = static_cast<int>(std::floor(0.03f * H)),
+         .buttons =
+             {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume, kit::KeyRole::first_and_back},
+              {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
+              {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
+              {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}},
+         .framed = false});
+    pause_board = built.panel;
+    if (GameObject* panel = pause_board.get()) {
+        panel->add_sprite(kit::ui_art::kSheet, kit::ui_art::dim);
+        GameObject& frame =
+            kit::make_rect(e, "pause_frame", panel, {0.0f, -0.25f * H}, {1.0f * H, 0.74f * H});
+        frame.ui()->layer = -1;  // under the title and the buttons
+        kit::frame_board(frame);
+    }
     // The device's own settings in a row under the game's buttons.
     if (GameObject* panel = pause_board.get()) {
         const Vec2 size{0.4f * H, 0.09f * H};

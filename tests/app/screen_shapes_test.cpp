@@ -19,6 +19,7 @@
 #include "app/runtime_steps.h"
 #include "app/settings.h"
 #include "kit/board.h"
+#include "kit/ui_art.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "platform/render/advert_card.h"
@@ -181,6 +182,89 @@ TEST_P(ScreenShapes, TheBomberPauseBoardShowsWholeAndAPointerOnTheWindowReachesI
     engine().input().queue(PointerEvent{PointerEventKind::up, 0, engine().viewport().to_screen(at)});
     runtime->tick(kDt);
     EXPECT_EQ(engine().find("setting"), nullptr) << "Continue closed the board";
+}
+
+TEST_P(ScreenShapes, TheTankPauseBoardDimsTheFieldUnderAFrameInsideTheScreen) {
+    engine().load_scene("Bando_Play");
+    run(2.5f);  // the field arrives
+    ASSERT_EQ(engine().screen_name(), "Bando_Play");
+    const float W = static_cast<float>(engine().screen().width);
+    const float H = static_cast<float>(engine().screen().height);
+    // Points of the screen above and below where the board's buttons lie, clear of the corner controls.
+    std::vector<Vec2> points;
+    for (float y : {0.1f * H, 0.96f * H})
+        for (float x = 0.12f * W; x < 0.8f * W; x += 0.04f * W)
+            points.push_back({x, y});
+    auto colours = [&] {
+        headless::OffscreenRenderer offscreen(1, 1);
+        offscreen.render(engine());
+        std::vector<int> sums;
+        for (Vec2 p : points) {
+            const Vec2 at = engine().viewport().to_surface(p);
+            const SDL_Color c = offscreen.pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+            sums.push_back(c.r + c.g + c.b);
+        }
+        return sums;
+    };
+    const std::vector<int> field = colours();
+    tap("go_pause");
+    run(0.2f);
+    GameObject* board = engine().find("pause_board");
+    ASSERT_NE(board, nullptr) << "the pause board is shown";
+    check_screen("Bando_Play_pause");
+
+    // The board keeps the rules' size and place: the screen's width, twice its height, 0.2 H above.
+    const Engine::ScreenRect panel = engine().screen_rect(*board);
+    EXPECT_NEAR(panel.size.x, W, 1.0f);
+    EXPECT_NEAR(panel.size.y, 2.0f * H, 1.0f);
+    EXPECT_NEAR(panel.centre.x, W / 2.0f, 1.0f);
+    EXPECT_NEAR(panel.centre.y, 0.3f * H, 1.0f);
+    const struct {
+        const char* name;
+        float x, y;  // from the board's centre, y up
+    } buttons[] = {{"go_conti_play", 0.3f, -0.22f},
+                   {"go_replay", 0.0f, -0.22f},
+                   {"go_select_level", -0.3f, -0.22f},
+                   {"go_home", 0.0f, -0.35f}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        GameObject* o = engine().find(b.name);
+        ASSERT_NE(o, nullptr);
+        const Engine::ScreenRect r = engine().screen_rect(*o);
+        EXPECT_NEAR(r.centre.x, panel.centre.x + b.x * H, 1.0f);
+        EXPECT_NEAR(r.centre.y, panel.centre.y - b.y * H, 1.0f);
+        EXPECT_NEAR(r.size.x, 0.2f * H, 1.0f);
+        EXPECT_NEAR(r.size.y, 0.1f * H, 1.0f);
+    }
+
+    // Every frame picture of the board lies inside the screen.
+    int frames = 0;
+    std::vector<GameObject*> todo{board};
+    while (!todo.empty()) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        for (GameObject* child : o->children())
+            todo.push_back(child);
+        if (!o->sprite() || o->sprite()->sheet != kit::ui_art::kSheet ||
+            o->sprite()->index != kit::ui_art::board)
+            continue;
+        ++frames;
+        const Engine::ScreenRect r = engine().screen_rect(*o);
+        EXPECT_TRUE(r.centre.x - r.size.x / 2 >= 0 && r.centre.x + r.size.x / 2 <= W &&
+                    r.centre.y - r.size.y / 2 >= 0 && r.centre.y + r.size.y / 2 <= H)
+            << "the frame of \"" << o->name() << "\" reaches outside the screen";
+    }
+    EXPECT_EQ(frames, 1);
+
+    // Around the frame the field shows through, dimmed.
+    const std::vector<int> dimmed = colours();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (field[i] < 90)
+            continue;
+        const float kept = static_cast<float>(dimmed[i]) / static_cast<float>(field[i]);
+        EXPECT_TRUE(kept > 0.2f && kept < 0.6f)
+            << "at " << points[i].x << ", " << points[i].y << ": " << field[i] << " became " << dimmed[i];
+    }
 }
 
 TEST_P(ScreenShapes, AnAdvertCardFillsItsCountdownBarAsItRuns) {

@@ -169,23 +169,45 @@ class SwitchTest : public MazeTest {
     }
 };
 
-TEST_F(SwitchTest, TheTokenDuringAGameSendsThePlayerToTheMainMenuAtGameOver) {
-    answer("kblm and the rest");
-    play();
-    EXPECT_TRUE(manager().check_full_mode);
-    EXPECT_EQ(session->full_mode, 1);
-    EXPECT_EQ(prefs().get_int("full_mode_1.6.5"), 1);
-    manager().time_out = true;
-    step(2);
-    EXPECT_EQ(engine.screen_name(), "MainMenu");
-}
-
-TEST_F(SwitchTest, TheTokenSendsThePlayerToTheMainMenuAtAWinToo) {
-    answer("kblm");
-    play();
-    manager().pass_level = true;
-    step(2);
-    EXPECT_EQ(engine.screen_name(), "MainMenu");
+TEST_F(SwitchTest, TheTokenDuringAGameShowsTheEndBoardAndThenTheMainMenu) {
+    const struct {
+        const char* name;
+        bool win;
+        bool press;  // the player presses instead of waiting
+    } cases[] = {
+        {"game over, waited", false, false},
+        {"win, waited", true, false},
+        {"game over, a press", false, true},
+        {"win, a press", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer("kblm and the rest");
+        play();
+        EXPECT_TRUE(manager().check_full_mode);
+        EXPECT_EQ(session->full_mode, 1);
+        EXPECT_EQ(prefs().get_int("full_mode_1.6.5"), 1);
+        (c.win ? manager().pass_level : manager().time_out) = true;
+        step(2);
+        ASSERT_EQ(engine.screen_name(), session::screens::kMazeClassic);
+        EXPECT_TRUE((c.win ? manager().gameWin : manager().gameOver)->active_self()) << "the result is shown";
+        if (c.press) {
+            run(0.5f);
+            const Vec2 top{static_cast<float>(engine.screen().width) / 2.0f, 2.0f};
+            engine.input().queue(PointerEvent{PointerEventKind::down, 0, top});
+            step(2);
+        } else {
+            run(GamePlay_manager::kEndBoardSeconds - 0.2f);
+            ASSERT_EQ(engine.screen_name(), session::screens::kMazeClassic) << "read for two seconds";
+            run(0.4f);
+        }
+        EXPECT_EQ(engine.screen_name(), "MainMenu");
+        // Next time the switch is asked again, as on a fresh install.
+        session->full_mode = 0;
+        prefs().set_int("full_mode_1.6.5", 0);
+        engine.input().queue(PointerEvent{PointerEventKind::up, 0, {0.0f, 0.0f}});
+        step(1);
+    }
 }
 
 TEST_F(SwitchTest, NeverWhileARewardedAdvertIsAwaited) {
@@ -199,6 +221,8 @@ TEST_F(SwitchTest, NeverWhileARewardedAdvertIsAwaited) {
     session->Reward_co_show_khong = false;
     manager().time_out = true;
     step(2);
+    EXPECT_TRUE(manager().gameOver->active_self());
+    run(GamePlay_manager::kEndBoardSeconds + 0.2f);
     EXPECT_EQ(engine.screen_name(), "MainMenu");
 }
 

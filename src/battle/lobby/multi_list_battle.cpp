@@ -120,8 +120,12 @@ void multi_list_battle::join_battle() {
 
 void multi_list_battle::f_wait_friend() {
     bool started = wait_.start(*this, requests::r3_wait(select_stt), [this](const HttpResult& r) {
-        if (reply_counts(3, r))
-            engine().load_scene(session::screens::kBattlePlayer1);
+        if (!reply_counts(3, r))
+            return;
+        // Player 1's first match after joining gives up too when player 2 never starts it.
+        if (session::DontDestroy_manager* s = session::session_of(engine(), "multi_list_battle"))
+            s->multi_first_run = true;
+        engine().load_scene(session::screens::kBattlePlayer1);
     });
     running_wait_friend_status = started || wait_.busy();
 }

@@ -219,8 +219,8 @@ void GamePlay_multi::show_result(const std::string& result, bool hide_select_lev
     kit::set_text(go_win_loose, result == "win" ? "YOU WIN" : "YOU LOOSE");
     if (hide_select_level)
         kit::show(go_select_level, false);
-    if (session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_multi"))
-        session->show_inter_status = true;
+    // The advert of a result waits until the player leaves the end board, so the result is seen first.
+    advert_owed_ = true;
     game_finish = true;
 }
 
@@ -238,16 +238,25 @@ void GamePlay_multi::f_cancel() {
     kit::show(go_pause_board, false);
 }
 
+void GamePlay_multi::leave_for(std::string_view scene) {
+    if (advert_owed_) {
+        advert_owed_ = false;
+        if (session::DontDestroy_manager* session = session::session_of(engine(), "GamePlay_multi"))
+            session->show_inter_now();
+    }
+    engine().load_scene(scene);
+}
+
 void GamePlay_multi::f_go_home() {
-    engine().load_scene(session::screens::kHomeAlias);
+    leave_for(session::screens::kHomeAlias);
 }
 
 void GamePlay_multi::f_restart() {
-    engine().load_scene(is_player_2 ? session::screens::kBattlePlayer2 : session::screens::kBattlePlayer1);
+    leave_for(is_player_2 ? session::screens::kBattlePlayer2 : session::screens::kBattlePlayer1);
 }
 
 void GamePlay_multi::f_select_level() {
-    engine().load_scene(session::screens::kBattleLevels);
+    leave_for(session::screens::kBattleLevels);
 }
 
 void GamePlay_multi::_Restart() {

@@ -18,9 +18,9 @@ namespace kb::battle {
 /// The match manager of both battle match scenes ("play_multi" for player 1, "play_multi_2" for player
 /// 2): builds the match screen, holds what the battle's other controllers share (bomb limits and counts,
 /// start and end flags, the two results, the screen shake), shows "Waiting Player" until this device's map
-/// is built, gives up when player 2 finds no player 1, and turns a result into the end board "YOU WIN" or
-/// "YOU LOOSE". The round fields it shares with the bomber (start_game, the clock, the shake) come from
-/// `RoundState`, the pad and bomb button (wid .. go_putBomb) from `PadLayout`.
+/// is built, gives up when a first match finds no other player, and turns a result into the end board "YOU
+/// WIN" or "YOU LOOSE". The round fields it shares with the bomber (start_game, the clock, the shake) come
+/// from `RoundState`, the pad and bomb button (wid .. go_putBomb) from `PadLayout`.
 class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::PadLayout {
   public:
     static inline Instances<GamePlay_multi> instances;
@@ -40,7 +40,7 @@ class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::
     bool gen_finish = false;      ///< a map was just built on this device (consumed here)
     bool game_finish = false;     ///< the end board is shown; every battle controller stops
     bool is_player_2 = false;     ///< this is player 2's scene
-    bool no_player_1 = false;     ///< player 2 gave up waiting for a map
+    bool no_player_1 = false;     ///< this device gave up waiting for the other player (back to the lobby)
     float time_no_player = 0.0f;  ///< seconds since giving up
     std::string p1_win_or_loose;  ///< "win" or "loose" once player 1's controller has decided
     std::string p2_win_or_loose;  ///< "win" or "loose" once player 2's controller has decided
@@ -80,7 +80,10 @@ class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::
   private:
     void _MakeInstance() { instances.make(this); }
     void show_result(const std::string& result, bool hide_select_level);
+    /// Loads `scene`, after the interstitial advert a shown result still owes.
+    void leave_for(std::string_view scene);
     bool gave_up_shown_ = false;
+    bool advert_owed_ = false;      // a result was shown and its advert not yet
     Ref<GameObject> loading_text_;  // the waiting board's text
     bomber::FieldCamera field_camera_;
 };

@@ -102,7 +102,7 @@ TEST_F(LobbyTest, TheFirstDeviceWaitsAsPlayer1UntilSomeoneJoins) {
     joined = true;
     ASSERT_TRUE(step_until(world, [&] { return screen() == "play_multi"; }));
     EXPECT_EQ(session().filename_multi, "p1");
-    EXPECT_FALSE(session().multi_first_run);
+    EXPECT_TRUE(session().multi_first_run) << "its first match leaves when player 2 never starts it";
 }
 
 TEST_F(LobbyTest, TheNextDeviceJoinsAsPlayer2) {

@@ -3,14 +3,17 @@
 // enemies, bombs on both devices, and hostile texts from the other device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "battle/battle_module.h"
+#include "battle/battle_screen_support.h"
 #include "battle/exchange/battle_messages.h"
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
+#include "battle/match/map_cells.h"
 #include "battle/match/mirror_round/mirror_round.h"
 #include "battle/match/mirror_round/player_2_bomb.h"
 #include "battle/match/mirror_round/player_2_enemy_move.h"
@@ -19,6 +22,7 @@
 #include "battle/match/real_round/player_1_2_action.h"
 #include "battle/match/real_round/player_1_action.h"
 #include "battle/match/real_round/player_1_bomb.h"
+#include "battle/match/real_round/player_1_enemy.h"
 #include "battle/match/real_round/player_1_gen_stone.h"
 #include "battle/match/real_round/real_round.h"
 #include "battle/match/sprite_smoother.h"
@@ -31,6 +35,16 @@ namespace {
 
 namespace grid = bomber::grid;
 using session::test::session;
+
+/// True when `hit(c, r)` holds for a cell that a figure at `p` overlaps.
+template <class Hit>
+bool overlaps(Vec3 p, Hit&& hit) {
+    for (float c : {std::floor(p.x), std::ceil(p.x)})
+        for (float r : {std::floor(p.y), std::ceil(p.y)})
+            if (hit(static_cast<int>(c), static_cast<int>(r)))
+                return true;
+    return false;
+}
 
 class BattleMapTest : public ::testing::Test {
   protected:
@@ -384,20 +398,42 @@ TEST_F(BattleMapTest, Player2ReplaysBombsPiecesAndDeathsAndMakesNothingElse) {
     EXPECT_EQ(count("ngon_ani"), 0);
 }
 
+TEST_F(BattleMapTest, EveryStateMessageGivesEachEnemysDirectionLetter) {
+    // The first message of a match goes out in the frame the map is made, before the enemies' first frame.
+    session().level_multi = 9;
+    world.engine.load_scene_now("play_multi");
+    world.step();
+    player_1_gen_stone& gen = *player_1_gen_stone::instances.get();
+    gen.generate();
+    player_1_action& p1 = *player_1_action::instances.get();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const Player1StateReport report = parse_player1_state(p1.state_message());
+        ASSERT_EQ(report.enemies.size(), gen.list_Enemy.size());
+        for (const std::optional<EnemyState>& e : report.enemies) {
+            ASSERT_TRUE(e.has_value());
+            EXPECT_TRUE(e->direction == "u" || e->direction == "d" || e->direction == "l" ||
+                        e->direction == "r")
+                << e->direction;
+        }
+        world.step();
+    }
+}
+
 TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
     const std::string text = player1(1).content;
     player_2_gen_stone& gen = player2(text);
     ASSERT_EQ(gen.list_Enemy.size(), 6u);
     player_2_event& p2 = *player_2_event::instances.get();
-    p2.apply_player1_state("#pl1+3+1+r+3.2#ene+5-3-l++9.5-7-u+junk+x-1-r+7-7-d");
+    p2.apply_player1_state("#pl1+3+1+r+3.2#ene+2-3-l++1-2-u+junk+x-1-r+7-7-d");
     world.step();
     GameObject* first = gen.list_Enemy[0].get();
     ASSERT_NE(first, nullptr);
-    EXPECT_NEAR(first->position().x, 5.0f - enemy_speed(0, 1) / 60.0f, 1e-4) << "walks on left";
+    EXPECT_NEAR(first->position().x, 2.0f - enemy_speed(0, 1) / 60.0f, 1e-4) << "walks on left";
     EXPECT_FLOAT_EQ(first->position().y, 3.0f);
     EXPECT_EQ(gen.list_Enemy[1].get(), nullptr) << "an empty item: the enemy is gone on player 1";
     ASSERT_NE(gen.list_Enemy[2].get(), nullptr);
-    EXPECT_GT(gen.list_Enemy[2]->position().y, 7.0f);
+    EXPECT_GT(gen.list_Enemy[2]->position().y, 2.0f) << "walks on up into player 1's free corner";
     EXPECT_NE(gen.list_Enemy[3].get(), nullptr) << "an unreadable item is skipped, the copy stays";
     // Player 1's figure: placed, walking right at 3.2 from the next frame.
     GameObject* p1 = p2.go_player_1.get();
@@ -415,6 +451,133 @@ TEST_F(BattleMapTest, EnemyCopiesFollowReportsAndGoWithAnEmptyItem) {
     EXPECT_FLOAT_EQ(p1->position().x, 4.0f);
     world.step();
     EXPECT_LT(p2.player_1_smoother.largest_step, 4.0f - jumped_from) << "no jump on the screen";
+}
+
+TEST_F(BattleMapTest, EnemyCopiesStayOnTheFieldAndOutOfStoneWhateverTheReports) {
+    const std::string text = player1(9).content;
+    player_2_gen_stone& gen = player2(text);
+    ASSERT_GE(gen.list_Enemy.size(), 6u);
+    player_2_event& p2 = *player_2_event::instances.get();
+    const bomber::TileBank& bank = *gen.tileBank;
+    auto touches_stone = [&](Vec3 p) {
+        return overlaps(p, [&](int c, int r) { return cell(bank, c, r).name() == bomber::tile::stone; });
+    };
+    auto check_all = [&](const char* when) {
+        for (const Ref<GameObject>& ref : gen.list_Enemy) {
+            const GameObject* copy = ref.get();
+            if (copy == nullptr)
+                continue;
+            const Vec3 p = copy->position();
+            ASSERT_TRUE(p.x >= 1.0f && p.x <= 15.0f && p.y >= 1.0f && p.y <= 9.0f)
+                << when << p.x << "," << p.y;
+            ASSERT_FALSE(touches_stone(p)) << when << p.x << "," << p.y;
+        }
+    };
+    // Last reports heading into the ring, a fixed brick and a pillar; then no report comes (player 2 died
+    // and stopped reading, or the server is gone): the copies wait before what they may not enter.
+    p2.apply_player1_state("#ene+1-1-d+2-1-l+3-1-r+1-3-u+13-9-u+15-7-r");
+    for (int frame = 0; frame < 600; ++frame) {
+        world.step();
+        check_all("walking on: ");
+    }
+    const Vec3 first = gen.list_Enemy[0]->position();
+    EXPECT_FLOAT_EQ(first.y, 1.0f) << "stopped before the ring";
+    EXPECT_FLOAT_EQ(gen.list_Enemy[2]->position().x, 3.0f) << "stopped before the fixed brick at (4,1)";
+    // Reports into the ring, a pillar, between a pillar and floor and off the map are ignored.
+    for (const char* hostile :
+         {"#ene+16-5-l", "#ene+2-2-u", "#ene+1.5-2-u", "#ene+5-13.92-u", "#ene+5--2.26-d"}) {
+        SCOPED_TRACE(hostile);
+        p2.apply_player1_state(hostile);
+        world.step();
+        check_all("after a report: ");
+        EXPECT_FLOAT_EQ(gen.list_Enemy[0]->position().x, first.x);
+        EXPECT_FLOAT_EQ(gen.list_Enemy[0]->position().y, first.y);
+    }
+}
+
+TEST_F(BattleMapTest, Player1LeavesAFirstMatchPlayer2NeverStartsAndARestartWaits) {
+    const struct {
+        const char* name;
+        bool first_match;  // the lobby just joined (not a restart)
+        bool stale_ok;     // an "ok" left from player 2's give-up started the map
+        bool reports;      // player 2's state reports arrive
+        bool leaves;
+    } cases[] = {
+        {"first match, no ok ever", true, false, false, true},
+        {"first match, a stale ok", true, true, false, true},
+        {"first match, player 2 plays", true, true, true, false},
+        {"a restart", false, false, false, false},
+        {"a restart, a stale ok", false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session().multi_first_run = c.first_match;
+        session().level_multi = 1;
+        world.engine.load_scene_now("play_multi");
+        world.step();
+        if (c.stale_ok)
+            player_1_gen_stone::instances.get()->generate();
+        world.run(1.0f);
+        if (c.reports)
+            player_1_2_action::instances.get()->apply_state("#pl2+14+9+no+3");
+        world.run(player_1_gen_stone::kFirstMatchWait - 1.2f);
+        ASSERT_EQ(world.engine.screen_name(), "play_multi");
+        world.run(0.4f);
+        if (c.leaves) {
+            EXPECT_EQ(test::board_text(world.engine, "go_loading"), "No others in this battle.");
+            world.run(2.2f);
+            EXPECT_EQ(world.engine.screen_name(), "multi_list_battle");
+        } else {
+            world.run(30.0f);
+            EXPECT_EQ(world.engine.screen_name(), "play_multi") << "waits as long as it takes";
+            EXPECT_FALSE(session().multi_first_run) << "a restart of it waits too";
+        }
+    }
+}
+
+TEST_F(BattleMapTest, BrickPassingEnemiesKeepOutOfTheStartCornersAtFirst) {
+    auto in_corner = [](Vec3 p) { return overlaps(p, start_corner); };
+    // Many level 9 maps (three enemies of that kind each) on player 1's device, which moves the enemies.
+    int walkers = 0;
+    for (int map = 0; map < 20; ++map) {
+        SCOPED_TRACE(map);
+        player_1_gen_stone& gen = player1(9);
+        for (int frame = 0; frame < static_cast<int>(kStartCornerGuard * 60.0f) - 2; ++frame) {
+            for (const Ref<GameObject>& ref : gen.list_Enemy) {
+                const GameObject* enemy = ref.get();
+                const player_1_enemy* walker = enemy ? enemy->get<player_1_enemy>() : nullptr;
+                if (walker == nullptr || !walker->pass_brick)
+                    continue;
+                walkers += frame == 0;
+                ASSERT_FALSE(in_corner(enemy->position()))
+                    << "at " << enemy->position().x << ", " << enemy->position().y << " after " << frame
+                    << " frames";
+            }
+            world.step();
+        }
+    }
+    EXPECT_EQ(walkers, 20 * 3);
+
+    // Player 2's copy of one, heading for player 2's corner through the fixed brick at (15,6) with no report
+    // after it, waits on the brick.
+    const std::string text = player1(9).content;
+    const MapText map = parse_map_text(text);
+    player_2_gen_stone& gen = player2(text);
+    std::string report = "#ene";
+    int copy = -1;
+    for (std::size_t i = 0; i < map.enemies.size(); ++i) {
+        const bool mine = copy < 0 && map.enemies[i].kind == 4;
+        report += mine ? "+15-5-u" : "+";
+        if (mine)
+            copy = static_cast<int>(i);
+    }
+    ASSERT_GE(copy, 0);
+    player_2_event::instances.get()->apply_player1_state(report);
+    world.run(3.0f);
+    GameObject* walker = gen.list_Enemy[static_cast<std::size_t>(copy)].get();
+    ASSERT_NE(walker, nullptr);
+    EXPECT_FLOAT_EQ(walker->position().x, 15.0f);
+    EXPECT_FLOAT_EQ(walker->position().y, 6.0f);
 }
 
 TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "battle/battle_screen_support.h"
 #include "session/session_test_support.h"
@@ -103,7 +104,7 @@ TEST_F(MatchTest, EachResultShowsTheEndBoardOnce) {
         world.step();
         EXPECT_TRUE(shown("go_finish"));
         EXPECT_TRUE(match().game_finish);
-        EXPECT_TRUE(session().show_inter_status);
+        EXPECT_FALSE(session().show_inter_status) << "the advert waits until the board is left";
         EXPECT_EQ(text_of(world.engine, "go_win_loose"), c.text);
         EXPECT_EQ(shown("go_select_level"), c.select_level);
         EXPECT_TRUE(shown("go_restart"));
@@ -139,6 +140,46 @@ TEST_F(MatchTest, EndBoardButtonsLeadOn) {
         if (GamePlay_multi* fresh = GamePlay_multi::instances.get()) {
             EXPECT_FALSE(fresh->game_finish) << "the scene was loaded again";
         }
+    }
+}
+
+TEST_F(MatchTest, TheResultsAdvertComesAsThePlayerLeavesTheEndBoard) {
+    struct Case {
+        const char* scene;
+        bool result;                    // a result was shown
+        std::vector<const char*> taps;  // how the player leaves
+        const char* to;
+        bool advert;
+    };
+    const Case cases[] = {
+        {"play_multi", true, {"go_restart"}, "play_multi", true},
+        {"play_multi_2", true, {"go_restart"}, "play_multi_2", true},
+        {"play_multi", true, {"go_select_level"}, "multi_list_level", true},
+        {"play_multi_2", true, {"go_pause", "go_home"}, "Home", true},
+        {"play_multi", false, {"go_pause", "go_home"}, "Home", false},
+        {"play_multi", false, {"go_pause", "go_restart_p"}, "play_multi", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.taps.back() + (c.result ? " after a result" : ""));
+        open(c.scene);
+        match().gen_finish = true;
+        world.run(11.0f);  // an interstitial is loaded (every 10 s while none is ready)
+        if (c.result) {
+            match().p1_win_or_loose = "win";
+            world.step();
+            ASSERT_TRUE(shown("go_finish"));
+        }
+        world.run(6.0f);
+        EXPECT_EQ(world.ads().showing(), nullptr) << "nothing covers the result";
+        for (const char* name : c.taps)
+            tap(world, name);
+        EXPECT_EQ(world.ads().showing() != nullptr, c.advert);
+        world.ads().close();
+        world.step(2);
+        EXPECT_EQ(screen(), c.to);
+        EXPECT_EQ(world.ads().showing(), nullptr) << "one advert for one result";
+        world.engine.load_scene_now("Home");
+        world.step();
     }
 }
 

@@ -1,12 +1,15 @@
 #include "battle/match/mirror_round/player_2_enemy_move.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
+#include "battle/match/map_cells.h"
 #include "battle/match/mirror_round/mirror_round.h"
+#include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 
@@ -23,7 +26,52 @@ void player_2_enemy_move::start() {
     xx = yy = 0;
 }
 
+bool player_2_enemy_move::may_enter(int c, int r) const {
+    const MirrorRound* round = MirrorRound::current();
+    const bomber::TileBankRef bank = round ? round->field() : nullptr;
+    // The enemy kind that passes bricks is the only one that enters them, as on player 1's device.
+    return bank && bomber::tile::enemy_may_enter(bomber::tile_at(*bank, c, r), kind == 4) &&
+           !kept_out_of_corner(kind == 4, time_alive, c, r);
+}
+
+bool player_2_enemy_move::clear_of_stone(float x, float y) const {
+    if (!bomber::grid::on_field(x, y))
+        return false;
+    const MirrorRound* round = MirrorRound::current();
+    const bomber::TileBankRef bank = round ? round->field() : nullptr;
+    if (!bank)
+        return true;
+    for (const float cx : {std::floor(x), std::ceil(x)}) {
+        for (const float cy : {std::floor(y), std::ceil(y)}) {
+            const GameObject* cell = bomber::tile_at(*bank, static_cast<int>(cx), static_cast<int>(cy));
+            if (cell == nullptr || (cell->active_self() && cell->name() == bomber::tile::stone))
+                return false;
+        }
+    }
+    return true;
+}
+
+Vec3 player_2_enemy_move::next_stop(Vec3 p) const {
+    const auto ahead = [](float at, int step) {
+        return step > 0 ? std::floor(at) + 1.0f : std::ceil(at) - 1.0f;
+    };
+    const bool across = xx != 0;
+    const float along = across ? ahead(p.x, xx) : ahead(p.y, yy);
+    const float side = across ? p.y : p.x;
+    for (const float s : {std::floor(side), std::ceil(side)}) {
+        const int c = static_cast<int>(across ? along : s);
+        const int r = static_cast<int>(across ? s : along);
+        if (!may_enter(c, r)) {
+            const float back = along - static_cast<float>(across ? xx : yy);
+            return across ? Vec3{back, p.y, p.z} : Vec3{p.x, back, p.z};
+        }
+    }
+    return across ? Vec3{along, p.y, p.z} : Vec3{p.x, along, p.z};
+}
+
 void player_2_enemy_move::report(float x, float y, const std::string& direction) {
+    if (!clear_of_stone(x, y))
+        return;
     GameObject& self = game_object();
     const Vec3 from = self.position();
     self.set_position(Vec3{x, y, 1.0f});
@@ -38,6 +86,7 @@ void player_2_enemy_move::update() {
     MirrorRound* round = MirrorRound::current();
     if (const GamePlay_multi* match = round ? round->match() : nullptr; match && match->game_finish)
         return;
+    time_alive += dt;
     const std::string& name = self.name();
     if (name.size() > 7) {
         switch (name[7]) {
@@ -58,16 +107,26 @@ void player_2_enemy_move::update() {
         }
         self.set_name(name.substr(0, 6));
     }
-    const Vec3 p = self.position();
-    self.set_position(
-        move_towards(p, Vec3{p.x + static_cast<float>(xx), p.y + static_cast<float>(yy), p.z}, speed * dt));
+    // From cell centre to cell centre, stopping at the centre before a cell the copy may not enter (every
+    // cell it would overlap there), so between reports it never walks into stone or off the field. A step
+    // may pass one centre and go on.
+    float left = speed * dt;
+    for (int leg = 0; leg < 2 && left > 0.0f && (xx != 0 || yy != 0); ++leg) {
+        const Vec3 p = self.position();
+        const Vec3 goal = next_stop(p);
+        const float gap = std::hypot(goal.x - p.x, goal.y - p.y);
+        self.set_position(move_towards(p, goal, left));
+        left -= gap;
+        if (gap <= 0.0f)
+            break;
+    }
     smoother.step(self, dt);
     if (round)
         round->note_enemy_step(smoother.largest_step);
 }
 
 void player_2_enemy_move::write_state(nlohmann::json& out) const {
-    KB_STATE_FIELDS(out, rows, cols, xx, yy, speed, kind);
+    KB_STATE_FIELDS(out, rows, cols, xx, yy, speed, kind, time_alive);
     smoother.write_state(out);
     const Vec3 p = game_object().position();
     out["position"] = {p.x, p.y, p.z};

@@ -10,7 +10,8 @@
 namespace kb::battle {
 
 /// A copy of one of player 1's enemies on player 2's device: placed by player 1's reports, it walks on in
-/// the last reported direction between them, at player 1's speed for its kind, without testing cells.
+/// the last reported direction between them, at player 1's speed for its kind, and waits at a cell's centre
+/// before a cell its kind may not enter. Neither its walk nor a report takes it off the field or into stone.
 class player_2_enemy_move : public Behaviour {
   public:
     static inline Instances<player_2_enemy_move> instances;
@@ -24,14 +25,25 @@ class player_2_enemy_move : public Behaviour {
     void write_state(nlohmann::json& out) const override;
 
     /// A report placed the copy at (x, y); a direction letter, when given, takes effect on the next frame.
+    /// A place off the field or touching a stone cell is ignored with its direction.
     void report(float x, float y, const std::string& direction);
 
     int xx = 0;  ///< direction, -1, 0 or 1
     int yy = 0;
     float speed = 1.4f;  ///< cells per second
     int kind = 0;
+    float time_alive = 0.0f;  ///< seconds since it appeared with the map (the start corners' guard)
     /// Keeps the drawn enemy gliding between reports.
     SpriteSmoother smoother;
+
+  private:
+    /// The mirror round's field holds a cell the copy may walk into (off the field: no).
+    bool may_enter(int c, int r) const;
+    /// No cell the point (x, y) overlaps is a stone, and it lies on the field.
+    bool clear_of_stone(float x, float y) const;
+    /// Where the walk from `p` in the current direction stops next: the next cell's centre on its line,
+    /// or the centre before it when any cell the copy would overlap there may not be entered.
+    Vec3 next_stop(Vec3 p) const;
 };
 
 }  // namespace kb::battle

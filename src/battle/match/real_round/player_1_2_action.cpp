@@ -57,6 +57,8 @@ void player_1_2_action::update() {
 void player_1_2_action::apply_state(std::string_view text) {
     if (trim(text).empty())
         return;
+    if (RealRound* round = RealRound::current())
+        round->player_2_heard();
     GameObject& self = game_object();
     Player2StateReport report = parse_player2_state(text);
     if (report.has_position && report.x > 0.0f && report.x < 16.0f && report.y > 0.0f && report.y < 10.0f) {

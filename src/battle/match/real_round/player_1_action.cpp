@@ -8,6 +8,7 @@
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
 #include "battle/match/match_round.h"
+#include "battle/match/real_round/player_1_enemy.h"
 #include "bomber/bomber_art.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
@@ -66,9 +67,9 @@ std::string player_1_action::state_message() const {
         EnemyState es;
         es.x = enemy->position().x;
         es.y = enemy->position().y;
-        std::vector<std::string> parts = split(enemy->name(), '_');
-        if (parts.size() > 1)
-            es.direction = std::string(trim(parts[1]));
+        // From the walker itself: its name holds the kind digit until its first frame renames it.
+        if (const player_1_enemy* walker = enemy->get<player_1_enemy>())
+            es.direction = walker->direction_letter();
         s.enemies.emplace_back(std::move(es));
     }
     return build_player1_state(s);

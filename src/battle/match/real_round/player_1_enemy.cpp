@@ -5,6 +5,7 @@
 #include "battle/exchange/event_queues.h"
 #include "battle/match/battle_paths.h"
 #include "battle/match/gameplay_multi.h"
+#include "battle/match/map_cells.h"
 #include "battle/match/real_round/real_round.h"
 #include "bomber/enemy_rules.h"
 #include "bomber/tile_names.h"
@@ -25,7 +26,8 @@ const char* player_1_enemy::letter(int xx, int yy) {
 }
 
 bool player_1_enemy::may_enter(int c, int r) const {
-    return tileBank && bomber::tile::enemy_may_enter(bomber::tile_at(*tileBank, c, r), pass_brick);
+    return tileBank && bomber::tile::enemy_may_enter(bomber::tile_at(*tileBank, c, r), pass_brick) &&
+           !kept_out_of_corner(pass_brick, time_alive, c, r);
 }
 
 void player_1_enemy::gen_huong() {
@@ -56,6 +58,7 @@ void player_1_enemy::start() {
 void player_1_enemy::update() {
     if (const GamePlay_multi* match = MatchRound::running_match(); match && match->game_finish)
         return;
+    time_alive += delta_time();
     GameObject& self = game_object();
     const Vec3 root = self.position();
     // Out of the field: gone without a death (its item in the state message becomes empty).
@@ -91,7 +94,8 @@ void player_1_enemy::on_contact_begin(GameObject& other) {
 
 void player_1_enemy::write_state(nlohmann::json& out) const {
     KB_STATE_FIELDS(out, rows, cols, name_pre, speed, kind, pass_brick, die_status, chooser.xx, chooser.yy,
-                    chooser.rand_store, chooser.times_gen_huong, chooser.xx_store, chooser.yy_tore, die_ani);
+                    chooser.rand_store, chooser.times_gen_huong, chooser.xx_store, chooser.yy_tore, die_ani,
+                    time_alive);
 }
 
 }  // namespace kb::battle

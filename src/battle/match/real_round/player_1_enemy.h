@@ -28,6 +28,8 @@ class player_1_enemy : public Behaviour {
 
     /// The direction letter of a direction: "r", "l", "u", and "d" for down or standing.
     static const char* letter(int xx, int yy);
+    /// The letter of the direction it walks now; "d" before its first choice (at its first frame).
+    const char* direction_letter() const { return letter(chooser.xx, chooser.yy); }
 
     bomber::TileBankRef tileBank;
     std::string name_pre;  ///< the enemy's number in the enemy list
@@ -37,7 +39,8 @@ class player_1_enemy : public Behaviour {
     bool die_status = false;  ///< its death was queued already
     /// Direction state: xx, yy, rand_store, times_gen_huong, xx_store, yy_tore.
     bomber::DirectionChooser chooser;
-    std::string die_ani;  ///< death effect (resource path)
+    std::string die_ani;      ///< death effect (resource path)
+    float time_alive = 0.0f;  ///< seconds since it appeared with the map (the start corners' guard)
 
   private:
     bool may_enter(int c, int r) const;

@@ -96,6 +96,30 @@ void player_1_gen_stone::player_2_died() {
         p1->player_2_die_status = true;
 }
 
+void player_1_gen_stone::player_2_heard() {
+    if (player_2_seen)
+        return;
+    player_2_seen = true;
+    // A restart of this match waits for player 2 for as long as it takes.
+    if (session::DontDestroy_manager* session = session::session_of(engine(), "player_1_gen_stone"))
+        session->multi_first_run = false;
+}
+
+void player_1_gen_stone::wait_for_player_2() {
+    if (player_2_seen || gave_up)
+        return;
+    const session::DontDestroy_manager* session = session::session_of(engine(), "player_1_gen_stone");
+    if (!session || !session->multi_first_run)
+        return;
+    time_wait_player_2 += delta_time();
+    if (time_wait_player_2 <= kFirstMatchWait)
+        return;
+    gave_up = true;
+    // The same board and way back to the lobby as player 2's when it finds no player 1.
+    if (GamePlay_multi* m = match())
+        m->no_player_1 = true;
+}
+
 void player_1_gen_stone::start() {
     Engine& e = engine();
     session::DontDestroy_manager* session = session::session_of(e, "player_1_gen_stone");
@@ -106,6 +130,9 @@ void player_1_gen_stone::start() {
 }
 
 void player_1_gen_stone::update() {
+    wait_for_player_2();
+    if (gave_up)
+        return;
     if (is_gen_brick) {
         send_map();
         return;
@@ -153,8 +180,7 @@ void player_1_gen_stone::make_cells(Random& random) {
             if (stone_cell(c, r)) {
                 path = path::stone;
                 name = tile::stone;
-            } else if ((c <= 3 && r <= 3 && c + r < 6) ||
-                       (c >= cols - 3 && r >= rows - 3 && c + r > rows + cols - 6)) {
+            } else if (start_corner(c, r)) {
                 path = path::floor;
                 name = kCornerFloor;
             } else if ((c == 1 && r == 4) || (c == 4 && r == 1) || (c == 3 && r == 3) ||
@@ -278,7 +304,7 @@ void player_1_gen_stone::write_state(nlohmann::json& out) const {
     out["list_Enemy"] = std::move(enemies);
     KB_STATE_FIELDS(out, rows, cols, level, content, enemy_speed, so_luong_enemy, ready_cleared,
                     ready_2_player, running_check_ready, empty_4_file_already, running_empty_4_file,
-                    is_gen_brick, map_sent);
+                    is_gen_brick, map_sent, player_2_seen, time_wait_player_2, gave_up);
 }
 
 }  // namespace kb::battle

@@ -53,6 +53,7 @@ class player_1_gen_stone : public Behaviour, public RealRound {
     Player1EventQueue* outbox() const override;
     void count_published_piece() override;
     void player_2_died() override;
+    void player_2_heard() override;
 
     int level = 1;             ///< battle level
     std::string content;       ///< the map text
@@ -70,12 +71,21 @@ class player_1_gen_stone : public Behaviour, public RealRound {
     bool running_empty_4_file = false;  ///< R7 in flight
     bool is_gen_brick = false;          ///< map generated
     bool map_sent = false;              ///< the map write reached the server (or was given up)
+    bool player_2_seen = false;         ///< a report of player 2's state arrived in this match
+    float time_wait_player_2 = 0.0f;    ///< seconds this match has waited for player 2's first report
+    bool gave_up = false;               ///< player 2 never came to this first match: it is left
+
+    /// Seconds player 1's first match after joining waits for player 2's first report before it is left:
+    /// player 2 itself gives up after 5 s without a map, so a longer wait can only be for nothing.
+    static constexpr float kFirstMatchWait = 10.0f;
 
   private:
     void make_cells(Random& random);
     void hide_items(Random& random);
     void place_enemies(Random& random, MapText& map);
     void send_map();
+    /// Leaves the first match after joining when player 2 has not been heard of in `kFirstMatchWait`.
+    void wait_for_player_2();
     player_1_action* figure_1() const;
     player_1_2_action* figure_2() const;
 

@@ -30,6 +30,8 @@ class RealRound : public MatchRound {
     virtual void count_published_piece() = 0;
     /// Player 2 reported its death here: player 1's side decides the result.
     virtual void player_2_died() = 0;
+    /// A report of player 2's state arrived here: player 2 plays this match.
+    virtual void player_2_heard() = 0;
 
   protected:
     RealRound() = default;
