@@ -146,9 +146,8 @@ int main(int argc, char** argv) {
         // but one with an absurdly long target), nor does a file opened for appending; the line is out
         // before the answer is sent.
         options.log = [](const std::string& line) {
-            std::string out;
-            out.reserve(line.size() + 1);
-            out.append(line).push_back('\n');
+            std::string out = kb::server::hide_battle_prefixes(line);
+            out.push_back('\n');
             std::size_t done = 0;
             while (done < out.size()) {
                 ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -299,6 +300,30 @@ TEST_P(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
         script(stranger, "bomber_write_over.php", {{"filename", prefix + "pl_1_pos.txt"}, {"content", "x"}})
             .status,
         400);
+}
+
+// A prefix is a bearer secret: the access log names the battle's slot, never the prefix, however it is sent.
+TEST_P(BattleScriptsTest, TheAccessLogNamesTheSlotNotThePrefix) {
+    std::vector<std::string> logged = args();
+    logged.erase(logged.begin());  // without --quiet
+    test::ServerProcess server(dir.file("root"), logged);
+    std::string prefix = new_prefix(server, 3);
+    std::string upper = prefix;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper[0] = 'b';
+    EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").status, 200);
+    get(server, upper + "pl_1_pos.txt");
+    get(server, "b3.txt?filename=" + prefix + "gen.txt");
+    server.stop();
+    std::vector<std::string> lines = server.lines();
+    bool slot_named = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(prefix.substr(2)), std::string::npos) << line;
+        EXPECT_EQ(line.find(upper.substr(2)), std::string::npos) << line;
+        slot_named = slot_named || line.find(" GET /bomber_file/b3...pl_1_pos.txt 200 ") != std::string::npos;
+    }
+    EXPECT_TRUE(slot_named);
 }
 
 TEST_P(BattleScriptsTest, TheSecretMustStayOutsideTheServedFolder) {
