@@ -205,8 +205,7 @@ int main(int argc, char** argv) {
                          redis.c_str());
             return 1;
         }
-        auto redis_store = std::make_unique<kb::server::RedisStore>(*address, kb::server::BattleLimits{},
-                                                                    kb::server::wall_millis);
+        auto redis_store = std::make_unique<kb::server::RedisStore>(*address);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())
             std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());

@@ -9,13 +9,24 @@ namespace kb::server::redis_scripts {
 // numbers "sI:D" (last reply's number), "kI:D" (kept reply), "bI:D" (last batch) and "uI:D" (last use). A
 // slot is one hash "kabloom:slot:K": the waiting player ("w_dev", "w_prefix", "w_polled", "w_seen") and the
 // last joined pair ("j_p1", "j_p2", "j_prefix", "j_at", and "j_s1", "j_s2" once that player has begun its
-// match). Times come from the caller, so every server of one Redis agrees with its own clock; PEXPIRE removes
+// match). Times come from Redis's own clock, so servers whose clocks disagree still agree on every battle's
+// times (a test may give its own time instead); PEXPIRE removes
 // what nobody touches any more. A script that changes the text of file I publishes I on the channel named
 // after the battle's key, for the servers that hold reads of it.
 
-/// Shared by the battle scripts. ARGV[1] is now, ARGV[2] the forgetting time, in ms.
+/// Put before every script: now in ms, from Redis's clock unless the caller gives one (a test's, moved by
+/// hand; "" in service). Redis replicates a script's effects, so reading TIME before writing is allowed.
+inline constexpr std::string_view kClock = R"lua(
+local function clock(given)
+  if given ~= '' then return tonumber(given) end
+  local t = redis.call('TIME')
+  return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+end
+)lua";
+
+/// Shared by the battle scripts. ARGV[1] is now ("" for Redis's clock), ARGV[2] the forgetting time, in ms.
 inline constexpr std::string_view kBattlePrelude = R"lua(
-local now = tonumber(ARGV[1])
+local now = clock(ARGV[1])
 local forget = tonumber(ARGV[2])
 local function fresh(key)
   local at = tonumber(redis.call('HGET', key, 'at'))
@@ -140,7 +151,7 @@ return 1
 /// Shared by the slot scripts. ARGV: now, forget, wait timeout, join memory, device, new prefix.
 inline constexpr std::string_view kSlotPrelude = R"lua(
 local key = KEYS[1]
-local now, forget, wait, memory = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3]), tonumber(ARGV[4])
+local now, forget, wait, memory = clock(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3]), tonumber(ARGV[4])
 local dev = ARGV[5]
 local function get(f) return redis.call('HGET', key, f) end
 local seen = tonumber(get('w_seen'))
@@ -206,7 +217,7 @@ return ''
 /// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per
 /// scrape. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
 inline constexpr std::string_view kCensus = R"lua(
-local now, live, wait = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
+local now, live, wait = clock(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
 local battles, waiting, cursor = 0, 0, '0'
 repeat
   local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)

@@ -77,7 +77,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     for (auto& pipeline : pipelines_)
         pipeline = std::make_unique<RedisPipeline>(address_);
     auto script = [](std::string_view prelude, std::string_view body) {
-        std::string source = std::string(prelude) + std::string(body);
+        std::string source = std::string(redis_scripts::kClock) + std::string(prelude) + std::string(body);
         return Script{source, sha1_hex(source)};
     };
     using namespace redis_scripts;
@@ -145,12 +145,16 @@ StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>
     return status;
 }
 
+std::string RedisStore::now_arg() const {
+    return clock_ ? std::to_string(clock_()) : std::string();
+}
+
 std::vector<std::string> RedisStore::battle_args(const DataFile& file) const {
-    return {std::to_string(clock_()), std::to_string(limits_.forget_after), std::to_string(file.suffix)};
+    return {now_arg(), std::to_string(limits_.forget_after), std::to_string(file.suffix)};
 }
 
 std::vector<std::string> RedisStore::slot_args(std::string_view device, std::string_view new_prefix) const {
-    return {std::to_string(clock_()),
+    return {now_arg(),
             std::to_string(limits_.forget_after),
             std::to_string(limits_.wait_timeout),
             std::to_string(limits_.join_memory),
@@ -191,7 +195,7 @@ StoreStatus RedisStore::read(const DataFile& file, std::string& out) {
 
 StoreStatus RedisStore::empty(std::span<const DataFile> files) {
     std::vector<std::string> keys;
-    std::vector<std::string> args = {std::to_string(clock_()), std::to_string(limits_.forget_after)};
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
     for (const DataFile& file : files) {
         keys.push_back(battle_key(file.prefix));
         args.push_back(std::to_string(file.suffix));
@@ -219,7 +223,7 @@ StoreStatus RedisStore::slot_read(int slot, std::string& out) {
 }
 
 StoreStatus RedisStore::census(StoreCensus& out) {
-    std::vector<std::string> args = {std::to_string(clock_()), std::to_string(limits_.wait_timeout),
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
     return run(census_, {}, args, read_census, &out);
 }

@@ -1,10 +1,12 @@
 // The battle store's behaviour, run against every store from one table of tests.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 
 #include <atomic>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -302,6 +304,46 @@ TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
         ASSERT_EQ(states, (std::set<std::string>{"join", "wait"})) << a << " / " << b;
         ASSERT_EQ(a.substr(a.find('+')), b.substr(b.find('+'))) << "one battle";
         ASSERT_EQ(slot_text(slot), "");
+    }
+}
+
+// In service the scripts read Redis's own clock, so servers whose clocks disagree stamp battles and waiting
+// players alike: each stamp lies between two readings of Redis's TIME taken around the call.
+TEST(RedisClockTest, ScriptsStampWithRedisTime) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    RedisStore store(*RedisAddress::parse(redis.address()));
+    std::unique_ptr<redisContext, decltype(&redisFree)> direct(redisConnectUnix(redis.socket_path().c_str()),
+                                                               &redisFree);
+    ASSERT_TRUE(direct && !direct->err);
+    auto command = [&](const std::string& text) {
+        auto* reply = static_cast<redisReply*>(redisCommand(direct.get(), text.c_str()));
+        EXPECT_NE(reply, nullptr) << text;
+        std::vector<std::string> out;
+        if (reply && reply->type == REDIS_REPLY_STRING)
+            out.emplace_back(reply->str, reply->len);
+        for (std::size_t i = 0; reply && reply->type == REDIS_REPLY_ARRAY && i < reply->elements; ++i)
+            out.emplace_back(reply->element[i]->str, reply->element[i]->len);
+        freeReplyObject(reply);
+        return out;
+    };
+    auto redis_ms = [&] {
+        std::vector<std::string> time = command("TIME");
+        return time.size() == 2 ? std::stoll(time[0]) * 1000 + std::stoll(time[1]) / 1000 : Millis{0};
+    };
+
+    const std::string prefix = BattlePrefixes(std::string(32, 's')).make(1);
+    Millis before = redis_ms();
+    ASSERT_EQ(store.write_over(DataFile{prefix, 0}, "map"), StoreStatus::ok);
+    std::string reply;
+    ASSERT_EQ(store.slot_first(1, "dev-a", prefix, reply), StoreStatus::ok);
+    Millis after = redis_ms();
+    std::vector<std::string> stamps = {command("HGET kabloom:battle:" + prefix + " at").at(0),
+                                       command("HGET kabloom:slot:1 w_seen").at(0)};
+    for (const std::string& stamp : stamps) {
+        EXPECT_LE(before, std::stoll(stamp));
+        EXPECT_LE(std::stoll(stamp), after);
     }
 }
 
