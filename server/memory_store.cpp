@@ -122,10 +122,11 @@ StoreStatus MemoryStore::append_locked(const DataFile& file, std::string_view co
     Session* s = batch ? &session(f, batch->device, now) : nullptr;
     if (s && s->batch && batch->number <= *s->batch)
         return StoreStatus::ok;  // a repeat of a batch already appended
-    // Text kept for a reader that has not acknowledged it yet counts too: it is handed out again.
+    // Text kept for readers that have not acknowledged it yet counts too, every reader's: it is held here
+    // until it is handed out again, so a file never holds more than its limit in all.
     std::size_t kept = 0;
     for (const auto& [device, other] : f.sessions)
-        kept = std::max(kept, other.kept.size());
+        kept += other.kept.size();
     if (f.text.size() + kept + content.size() > limits_.max_file_bytes)
         return StoreStatus::too_large;
     f.text.append(content);

@@ -67,7 +67,7 @@ local function kept_size(key, i)
   local size = 0
   local pattern = '^k' .. i .. ':'
   for _, f in ipairs(redis.call('HKEYS', key)) do
-    if string.match(f, pattern) then size = math.max(size, redis.call('HSTRLEN', key, f)) end
+    if string.match(f, pattern) then size = size + redis.call('HSTRLEN', key, f) end
   end
   return size
 end

@@ -188,6 +188,22 @@ TEST_P(StoreTest, AnAppendPastTheLimitIsRefusedWhole) {
     EXPECT_EQ(store->append(bom, "+1-1", std::nullopt), StoreStatus::ok) << "room again once read";
 }
 
+// Readers that never acknowledge keep their replies: all of them together count toward the file's limit.
+TEST_P(StoreTest, RepliesKeptForEveryReaderCountTowardTheLimit) {
+    DataFile bom = file(5);
+    const std::size_t part = limits.max_file_bytes / 4;
+    for (int reader = 0; reader < 3; ++reader) {
+        ASSERT_EQ(store->append(bom, std::string(part, 'x'), std::nullopt), StoreStatus::ok) << reader;
+        EXPECT_EQ(take_acked(bom, "reader-" + std::to_string(reader), 0).text.size(), part);
+    }
+    ASSERT_EQ(store->append(bom, std::string(part, 'y'), std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store->append(bom, "z", std::nullopt), StoreStatus::too_large)
+        << "three kept replies and the text fill the file";
+    EXPECT_EQ(take_acked(bom, "reader-0", 1).text.size(), part)
+        << "reader 0 acknowledges its reply and takes the text";
+    EXPECT_EQ(store->append(bom, "z", std::nullopt), StoreStatus::ok) << "its acknowledged reply is let go";
+}
+
 TEST_P(StoreTest, ABattleUntouchedForTenMinutesIsForgotten) {
     DataFile pos = file(2), other = file(2, 4);
     store->write_over(pos, "#pl1+1+1+no+3");
