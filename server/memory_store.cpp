@@ -256,10 +256,13 @@ StoreStatus MemoryStore::slot_conti(int slot, std::string_view device, std::stri
     Millis now = clock_();
     Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
     expire(s, now);
-    // A poll without a device id cannot be told apart: it speaks for whoever waits.
-    if (s.waiting && (device.empty() || s.waiting->device == device)) {
+    // A poll without a device id cannot be told apart: it is answered for whoever waits, but keeps alive
+    // only a waiter that joined without one too, so an anonymous poller cannot hold a slot it does not own.
+    if (s.waiting && s.waiting->device == device) {
         s.waiting->polled = true;
         s.waiting->last_seen = now;
+        reply = "wait";
+    } else if (s.waiting && device.empty()) {
         reply = "wait";
     } else if (s.joined && (device.empty() || s.joined->player_1 == device)) {
         reply = "join";

@@ -190,10 +190,11 @@ return 'wait+' .. ARGV[6]
 
 /// A waiting player's poll: "wait", "join" or "".
 inline constexpr std::string_view kSlotConti = R"lua(
-if waiting and (dev == '' or get('w_dev') == dev) then
+if waiting and get('w_dev') == dev then
   redis.call('HSET', key, 'w_polled', '1', 'w_seen', now)
   return 'wait'
 end
+if waiting and dev == '' then return 'wait' end
 if joined and (dev == '' or get('j_p1') == dev) then return 'join' end
 return ''
 )lua";

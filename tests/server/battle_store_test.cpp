@@ -290,6 +290,17 @@ TEST_P(StoreTest, AWaitingPlayerWhoStopsPollingIsDropped) {
     EXPECT_EQ(press(9, kDeviceB, "P9b"), "wait+P9b") << "B does not join a ghost";
 }
 
+// Polls without an id are answered for whoever waits, but cannot keep alive a waiter that gave an id.
+TEST_P(StoreTest, AnonymousPollsDoNotKeepAnIdentifiedWaiter) {
+    press(8, kDeviceA, "P8");
+    for (int i = 0; i < 3; ++i) {
+        advance(limits.wait_timeout / 2);
+        EXPECT_EQ(poll(8, ""), i < 1 ? "wait" : "") << i;
+    }
+    EXPECT_EQ(slot_text(8), "") << "A fell silent: the slot is free although someone polled";
+    EXPECT_EQ(press(8, kDeviceB, "P8b"), "wait+P8b");
+}
+
 TEST_P(StoreTest, DevicesWithoutAnIdGetThePlainBehaviour) {
     EXPECT_EQ(press(3, "", "P3"), "wait+P3");
     EXPECT_EQ(poll(3, ""), "wait");
