@@ -116,8 +116,9 @@ bool none_match(std::string_view list, std::string_view etag) {
 
 }  // namespace
 
-BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds)
-    : store_(store), prefixes_(prefixes), hold_limits_(holds) {}
+BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds,
+                             unsigned presses_per_minute)
+    : store_(store), prefixes_(prefixes), hold_limits_(holds), presses_(presses_per_minute) {}
 
 BattleScripts::~BattleScripts() {
     feed_.reset();
@@ -223,6 +224,11 @@ Response BattleScripts::script(std::string_view name, const Request& request,
         auto slot = parse_slot_file(request.field("filename"));
         if (!slot)
             return refused("not a battle slot file");
+        if (name == kReadBattleFirst && !presses_.allow(request.client)) {
+            Response busy = text(429, "too many battle presses from this address\n");
+            busy.headers.emplace_back("Retry-After", "15");
+            return busy;
+        }
         std::string reply;
         StoreStatus status = name == kReadBattleFirst
                                  ? store_.slot_first(*slot, device, prefixes_.make(*slot), reply)

@@ -9,6 +9,7 @@
 #include "battle_store.h"
 #include "held_reads.h"
 #include "http_server.h"
+#include "press_limiter.h"
 
 namespace kb::server {
 
@@ -27,8 +28,10 @@ class BattleScripts {
     /// The longest hold a read may ask for, in ms: about a second keeps a lost wake-up cheap.
     static constexpr int kMaxWaitMs = 1000;
 
-    /// Both must outlive this object and the server it is added to.
-    BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds = {});
+    /// Both must outlive this object and the server it is added to. `presses_per_minute` bounds the slot
+    /// presses of one client address (see `PressLimiter`); past it a press is answered 429.
+    BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds = {},
+                  unsigned presses_per_minute = PressLimiter::kDefaultPerMinute);
     /// Ends the reads still held.
     ~BattleScripts();
 
@@ -52,6 +55,7 @@ class BattleScripts {
     BattleStore& store_;
     const BattlePrefixes& prefixes_;
     const HoldLimits hold_limits_;
+    mutable PressLimiter presses_;
     std::unique_ptr<HeldReads> held_;   ///< null until `add_to`
     std::unique_ptr<ChangeFeed> feed_;  ///< wakes `held_`; goes first
 };

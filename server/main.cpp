@@ -128,6 +128,12 @@ int main(int argc, char** argv) {
                    "battle reads one client address may have held at once; past it they are answered at once")
         ->envname("KABLOOM_SERVER_HELD_READS_PER_CLIENT")
         ->capture_default_str();
+    unsigned presses_per_minute = kb::server::PressLimiter::kDefaultPerMinute;
+    app.add_option("--slot-presses-per-minute", presses_per_minute,
+                   "battle slot presses one client address may make a minute; past it they get 429 (0: no "
+                   "limit)")
+        ->envname("KABLOOM_SERVER_SLOT_PRESSES_PER_MINUTE")
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -218,7 +224,7 @@ int main(int argc, char** argv) {
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
-    kb::server::BattleScripts battle(store, prefixes, holds);
+    kb::server::BattleScripts battle(store, prefixes, holds, presses_per_minute);
     battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());

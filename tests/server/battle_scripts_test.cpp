@@ -302,6 +302,26 @@ TEST_P(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
         400);
 }
 
+// One address pressing slot after slot is stopped past its presses a minute; polls and files go on.
+TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
+    std::vector<std::string> limited = args();
+    limited.insert(limited.end(), {"--slot-presses-per-minute", "3"});
+    test::ServerProcess server(dir.file("root"), limited);
+    std::string prefix;
+    for (int slot = 1; slot <= 3; ++slot)
+        prefix = new_prefix(server, slot, "dev-" + std::to_string(slot));
+    RawReply refused = script(server, "bomber_read_battle_first.php", {{"filename", "b4.txt"}},
+                              {{"X-Kabloom-Device", "dev-4"}});
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_FALSE(refused.header("Retry-After").empty());
+    EXPECT_EQ(get(server, "b4.txt").body, "") << "the refused press took no slot";
+    EXPECT_EQ(script(server, "bomber_read_battle_conti.php", {{"filename", "b3.txt"}},
+                     {{"X-Kabloom-Device", "dev-3"}})
+                  .body,
+              "wait");
+    EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").status, 200);
+}
+
 // A prefix is a bearer secret: the access log names the battle's slot, never the prefix, however it is sent.
 TEST_P(BattleScriptsTest, TheAccessLogNamesTheSlotNotThePrefix) {
     std::vector<std::string> logged = args();
