@@ -40,6 +40,8 @@ Response from_status(StoreStatus status, std::string body = {}) {
             return text(200, std::move(body));
         case StoreStatus::too_large:
             return text(413, "the file would grow too large\n");
+        case StoreStatus::full:
+            return text(503, "battle store full\n");
         case StoreStatus::unavailable:
             break;
     }

@@ -128,6 +128,19 @@ int main(int argc, char** argv) {
                    "battle reads one client address may have held at once; past it they are answered at once")
         ->envname("KABLOOM_SERVER_HELD_READS_PER_CLIENT")
         ->capture_default_str();
+    kb::server::BattleLimits battle_limits;
+    app.add_option("--max-battles", battle_limits.max_battles,
+                   "battles the in-memory store holds at once; past it a new battle gets 503 (with --redis, "
+                   "Redis's maxmemory bounds the store instead)")
+        ->envname("KABLOOM_SERVER_MAX_BATTLES")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--max-stored-bytes", battle_limits.max_stored_bytes,
+                   "bytes of battle files and kept replies the in-memory store holds at once; past it what "
+                   "would grow them gets 503")
+        ->envname("KABLOOM_SERVER_MAX_STORED_BYTES")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     unsigned presses_per_minute = kb::server::PressLimiter::kDefaultPerMinute;
     app.add_option("--slot-presses-per-minute", presses_per_minute,
                    "battle slot presses one client address may make a minute; past it they get 429 (0: no "
@@ -203,7 +216,7 @@ int main(int argc, char** argv) {
                               : redis.empty()      ? 0
                                                    : 32;
     if (redis.empty()) {
-        inner_store = std::make_unique<kb::server::MemoryStore>();
+        inner_store = std::make_unique<kb::server::MemoryStore>(battle_limits);
     } else {
         auto address = kb::server::RedisAddress::parse(redis);
         if (!address) {

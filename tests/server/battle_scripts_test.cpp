@@ -322,6 +322,26 @@ TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
     EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").status, 200);
 }
 
+// Past its budget of battles the server answers 503 for a new battle and serves the battles it holds.
+TEST_P(BattleScriptsTest, ANewBattlePastTheBudgetIs503) {
+    if (redis)
+        GTEST_SKIP() << "the budget bounds the store in this process; Redis's maxmemory bounds Redis";
+    std::vector<std::string> budget = args();
+    budget.insert(budget.end(), {"--max-battles", "1"});
+    test::ServerProcess server(dir.file("root"), budget);
+    std::string held = new_prefix(server, 1, "dev-a");
+    std::string refused = new_prefix(server, 2, "dev-b");
+    EXPECT_EQ(
+        script(server, "bomber_write_over.php", {{"filename", held + "pl_1_pos.txt"}, {"content", "#1"}})
+            .status,
+        200);
+    RawReply full =
+        script(server, "bomber_write_over.php", {{"filename", refused + "pl_1_pos.txt"}, {"content", "#1"}});
+    EXPECT_EQ(full.status, 503);
+    EXPECT_EQ(full.body, "battle store full\n");
+    EXPECT_EQ(get(server, held + "pl_1_pos.txt").body, "#1");
+}
+
 // A prefix is a bearer secret: the access log names the battle's slot, never the prefix, however it is sent.
 TEST_P(BattleScriptsTest, TheAccessLogNamesTheSlotNotThePrefix) {
     std::vector<std::string> logged = args();

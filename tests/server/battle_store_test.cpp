@@ -334,6 +334,47 @@ TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
     }
 }
 
+// The store in memory holds a budget of battles and of bytes, kept replies included; past it what would grow
+// is refused whole, and room comes back as battles are forgotten and replies acknowledged.
+TEST(MemoryBudgetTest, RefusesNewBattlesAndGrowthPastItsBudget) {
+    BattleLimits limits;
+    limits.max_battles = 3;
+    limits.max_stored_bytes = 1000;
+    Millis now = 1'000'000;
+    std::vector<std::string> logged;
+    MemoryStore store(
+        limits, [&] { return now; }, [&](const std::string& line) { logged.push_back(line); });
+    auto file = [](int battle, int suffix) { return DataFile{"b1budget" + std::to_string(battle), suffix}; };
+    for (int battle = 0; battle < 3; ++battle)
+        ASSERT_EQ(store.write_over(file(battle, 0), "map"), StoreStatus::ok) << battle;
+    EXPECT_EQ(store.write_over(file(3, 0), "map"), StoreStatus::full) << "a fourth battle";
+    ReadReply reply;
+    EXPECT_EQ(store.read_then_empty(file(3, 5), std::nullopt, reply), StoreStatus::full);
+    EXPECT_EQ(store.battles(), 3u);
+    ASSERT_EQ(logged.size(), 1u) << "said once, not at every refusal";
+    EXPECT_NE(logged[0].find("3 of 3 battles"), std::string::npos) << logged[0];
+
+    // Bytes: 9 of map text are held; appends fill the rest, across battles.
+    EXPECT_EQ(store.append(file(0, 4), std::string(600, 'e'), std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(1, 4), std::string(391, 'e'), std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(2, 4), "e", std::nullopt), StoreStatus::full);
+    EXPECT_EQ(store.write_over(file(2, 0), "longer map"), StoreStatus::full) << "a write-over that grows";
+    EXPECT_EQ(store.write_over(file(2, 0), "m"), StoreStatus::ok) << "one that shrinks";
+    EXPECT_EQ(store.stored_bytes(), 998u);
+
+    // A reply kept for its reader still counts until acknowledged; a plain read frees its text at once.
+    ASSERT_EQ(store.read_then_empty(file(0, 4), Numbered{"reader", 0}, reply), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(2, 4), std::string(10, 'e'), std::nullopt), StoreStatus::full);
+    ASSERT_EQ(store.read_then_empty(file(0, 4), Numbered{"reader", reply.seq}, reply), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(2, 4), std::string(10, 'e'), std::nullopt), StoreStatus::ok);
+    ASSERT_EQ(store.read_then_empty(file(1, 4), std::nullopt, reply), StoreStatus::ok);
+    EXPECT_EQ(store.stored_bytes(), 3u + 3u + 1u + 10u) << "the maps and the new append";
+
+    now += limits.forget_after;
+    EXPECT_EQ(store.write_over(file(3, 0), "map"), StoreStatus::ok) << "the old battles are forgotten";
+    EXPECT_EQ(store.stored_bytes(), 3u);
+}
+
 // In service the scripts read Redis's own clock, so servers whose clocks disagree stamp battles and waiting
 // players alike: each stamp lies between two readings of Redis's TIME taken around the call.
 TEST(RedisClockTest, ScriptsStampWithRedisTime) {
