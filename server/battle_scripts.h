@@ -49,6 +49,12 @@ class BattleScripts {
     /// The wait the request asks for and may have: none, or a malformed header (false).
     bool wait_of(const Request& request, std::optional<std::chrono::milliseconds>& out) const;
     Response script(std::string_view name, const Request& request, const std::string& device) const;
+    /// What a device does with a data file, for the check of its role.
+    enum class Use { read, write, take, empty };
+    /// The refusal (403) when the battle's roles are known and `device` may not use `file` so: any other
+    /// device, or a player using a file the other one writes or reads; nothing for a request without an id or
+    /// a battle whose roles this store does not know.
+    std::optional<Response> refused_use(const DataFile& file, Use use, const std::string& device) const;
     /// Notes that `device` has begun its match when `file` is one a match starts with.
     void settle(const DataFile& file, const std::string& device, bool match_start) const;
 

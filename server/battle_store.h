@@ -53,6 +53,12 @@ struct ReadReply {
     std::uint64_t seq = 0;  ///< this reply's number; 0 for a read without an acknowledgement
 };
 
+/// The two devices that joined one battle, as its slot saw them (both with an id).
+struct BattleRoles {
+    std::string player_1;
+    std::string player_2;
+};
+
 /// What a store holds now, as its operators see it.
 struct StoreCensus {
     std::uint64_t battles_live = 0;  ///< battles whose files were touched within `BattleLimits::wait_timeout`
@@ -96,6 +102,10 @@ class BattleStore {
     /// `device` has begun its match in battle `prefix` of slot `slot`: it has had its answer, so its next
     /// press on the slot is a new one, not a repeat of its join.
     virtual StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) = 0;
+
+    /// The devices that joined battle `prefix` as player 1 and 2, when both gave an id and the store still
+    /// remembers the join; `out` stays empty otherwise. Looking keeps the memory as long as the battle's.
+    virtual StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) = 0;
 
     /// True when the store answers now (a store in memory always does).
     virtual bool reachable() = 0;

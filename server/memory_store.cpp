@@ -346,6 +346,16 @@ StoreStatus MemoryStore::slot_first(int slot, std::string_view device, std::stri
     }
     if (s.waiting) {
         s.joined = Joined{s.waiting->device, std::string(device), s.waiting->prefix, now};
+        if (known && !s.waiting->device.empty()) {
+            if (roles_.size() >= limits_.max_battles)
+                std::erase_if(roles_, [&](const auto& entry) {
+                    return now - entry.second.used >= limits_.forget_after;
+                });
+            // Still full of battles in play: one of them loses its roles and keeps the plain behaviour.
+            if (roles_.size() >= limits_.max_battles)
+                roles_.erase(roles_.begin());
+            roles_[s.waiting->prefix] = Remembered{{s.waiting->device, std::string(device)}, now};
+        }
         reply = "join+" + s.waiting->prefix;
         s.waiting.reset();
         return StoreStatus::ok;
@@ -391,6 +401,22 @@ StoreStatus MemoryStore::slot_settle(int slot, std::string_view prefix, std::str
         s.joined->settled_1 = s.joined->settled_1 || s.joined->player_1 == device;
         s.joined->settled_2 = s.joined->settled_2 || s.joined->player_2 == device;
     }
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
+    std::lock_guard lock(slots_mutex_);
+    const Millis now = clock_();
+    out.reset();
+    auto it = roles_.find(std::string(prefix));
+    if (it == roles_.end())
+        return StoreStatus::ok;
+    if (now - it->second.used >= limits_.forget_after) {
+        roles_.erase(it);
+        return StoreStatus::ok;
+    }
+    it->second.used = now;
+    out = it->second.roles;
     return StoreStatus::ok;
 }
 

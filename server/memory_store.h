@@ -36,6 +36,7 @@ class MemoryStore final : public BattleStore {
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
+    StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) override;
     bool reachable() override { return true; }
     StoreStatus census(StoreCensus& out) override;
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
@@ -117,6 +118,12 @@ class MemoryStore final : public BattleStore {
     std::atomic<std::int64_t> logged_full_at_{kNeverLogged};  ///< steady-clock seconds of the last full line
     std::mutex slots_mutex_;
     std::array<Slot, kBattleSlots> slots_;
+    struct Remembered {
+        BattleRoles roles;
+        Millis used = 0;
+    };
+    /// Under `slots_mutex_`: the roles of joined battles by prefix, as many as `BattleLimits::max_battles`.
+    std::unordered_map<std::string, Remembered> roles_;
 
     class Feed;
     std::mutex listener_mutex_;               ///< guards `listening_` while it is set or dropped

@@ -181,6 +181,11 @@ end
 if waiting then
   local prefix = get('w_prefix')
   redis.call('HSET', key, 'j_p1', get('w_dev'), 'j_p2', dev, 'j_prefix', prefix, 'j_at', now, 'j_s1', '0', 'j_s2', '0')
+  if known and get('j_p1') ~= '' then
+    local roles = 'kabloom:roles:' .. prefix
+    redis.call('HSET', roles, 'p1', get('j_p1'), 'p2', dev)
+    redis.call('PEXPIRE', roles, forget)
+  end
   redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen')
   return 'join+' .. prefix
 end
@@ -197,6 +202,14 @@ end
 if waiting and dev == '' then return 'wait' end
 if joined and (dev == '' or get('j_p1') == dev) then return 'join' end
 return ''
+)lua";
+
+/// KEYS[1] the roles of one battle; ARGV: now, forget. {player 1, player 2}, each nil when unknown. Each look
+/// keeps them as long as a battle is kept.
+inline constexpr std::string_view kRoles = R"lua(
+local roles = redis.call('HMGET', KEYS[1], 'p1', 'p2')
+if roles[1] then redis.call('PEXPIRE', KEYS[1], ARGV[2]) end
+return roles
 )lua";
 
 /// A player has begun its match in the battle ARGV[6]: "j_s1" or "j_s2".

@@ -57,6 +57,17 @@ bool read_reply(const redisReply& reply, void* out) {
     return true;
 }
 
+bool read_roles(const redisReply& reply, void* out) {
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2)
+        return false;
+    auto& roles = *static_cast<std::optional<BattleRoles>*>(out);
+    const redisReply& p1 = *reply.element[0];
+    const redisReply& p2 = *reply.element[1];
+    if (p1.type == REDIS_REPLY_STRING && p2.type == REDIS_REPLY_STRING)
+        roles = BattleRoles{std::string(p1.str, p1.len), std::string(p2.str, p2.len)};
+    return true;
+}
+
 bool read_census(const redisReply& reply, void* out) {
     if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2 ||
         reply.element[0]->type != REDIS_REPLY_INTEGER || reply.element[1]->type != REDIS_REPLY_INTEGER)
@@ -91,6 +102,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_read_ = script(kSlotPrelude, kSlotRead);
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
     census_ = script({}, kCensus);
+    roles_ = script({}, kRoles);
 }
 
 RedisStore::~RedisStore() = default;
@@ -226,6 +238,12 @@ StoreStatus RedisStore::census(StoreCensus& out) {
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
     return run(census_, {}, args, read_census, &out);
+}
+
+StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
+    out.reset();
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
+    return run(roles_, {"kabloom:roles:" + std::string(prefix)}, args, read_roles, &out);
 }
 
 std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {

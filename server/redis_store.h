@@ -46,6 +46,7 @@ class RedisStore final : public BattleStore {
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
+    StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) override;
     StoreStatus census(StoreCensus& out) override;
     /// A subscriber connection of its own to every battle's channel.
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
@@ -72,7 +73,7 @@ class RedisStore final : public BattleStore {
     BattleLimits limits_;
     StoreClock clock_;  ///< empty in service
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
-        slot_settle_, census_;
+        slot_settle_, census_, roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
     std::atomic<std::size_t> next_pipeline_{0};
 };

@@ -302,6 +302,78 @@ TEST_P(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
         400);
 }
 
+// Once two devices have joined with ids, only they use the battle's files, each as its role allows.
+TEST_P(BattleScriptsTest, OnlyTheBattlesTwoDevicesUseItsFiles) {
+    test::ServerProcess server(dir.file("root"), args());
+    HeaderList p1 = {{"X-Kabloom-Device", "device-1"}};
+    HeaderList p2 = {{"X-Kabloom-Device", "device-2"}};
+    HeaderList other = {{"X-Kabloom-Device", "stranger"}};
+    std::string prefix = new_prefix(server, 7, "device-1");
+    ASSERT_EQ(script(server, "bomber_read_battle_first.php", {{"filename", "b7.txt"}}, p2).body,
+              "join+" + prefix);
+    auto write = [&](const std::string& suffix, const HeaderList& who) {
+        return script(server, "bomber_write_over.php", {{"filename", prefix + suffix}, {"content", "x"}}, who)
+            .status;
+    };
+    auto append = [&](const std::string& suffix, const HeaderList& who) {
+        return script(server, "bomber_keep_then_insert.php",
+                      {{"filename", prefix + suffix}, {"content", "x"}}, who)
+            .status;
+    };
+    auto take = [&](const std::string& suffix, const HeaderList& who) {
+        return script(server, "bomber_read_then_empty.php", {{"filename", prefix + suffix}}, who).status;
+    };
+    auto empty_four = [&](const HeaderList& who) {
+        return script(server, "bomber_empty_4_file.php",
+                      {{"filename1", prefix + "_pl_2_event.txt"},
+                       {"filename2", prefix + "_pl_2_bom.txt"},
+                       {"filename3", prefix + "pl_1_pos.txt"},
+                       {"filename4", prefix + "pl_1_ani.txt"}},
+                      who)
+            .status;
+    };
+    struct Case {
+        const char* what;
+        int status;
+        int expected;
+    };
+    const Case cases[] = {
+        {"player 1 writes its state", write("pl_1_pos.txt", p1), 200},
+        {"player 2 writes player 1's state", write("pl_1_pos.txt", p2), 403},
+        {"player 2 writes its readiness", write("_check_ready_2.txt", p2), 200},
+        {"player 1 writes the readiness", write("_check_ready_2.txt", p1), 403},
+        {"player 2 appends its bombs", append("_pl_2_bom.txt", p2), 200},
+        {"player 1 appends to player 2's bombs", append("_pl_2_bom.txt", p1), 403},
+        {"player 1 takes player 2's bombs", take("_pl_2_bom.txt", p1), 200},
+        {"player 2 takes its own bombs", take("_pl_2_bom.txt", p2), 403},
+        {"player 1 clears the readiness", take("_check_ready_2.txt", p1), 200},
+        {"player 2 clears the readiness", take("_check_ready_2.txt", p2), 200},
+        {"player 2 empties the four files", empty_four(p2), 403},
+        {"player 1 empties the four files", empty_four(p1), 200},
+        {"player 2 reads player 1's state", get(server, prefix + "pl_1_pos.txt", p2).status, 200},
+        {"another device reads", get(server, prefix + "pl_1_pos.txt", other).status, 403},
+        {"another device writes", write("_pl_2_event.txt", other), 403},
+        {"another device takes", take("pl_1_ani.txt", other), 403},
+        {"a request without an id", write("pl_1_pos.txt", {}), 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.status, c.expected) << c.what;
+
+    // A spoofed batch number from another id cannot make player 2's later appends vanish.
+    EXPECT_EQ(script(server, "bomber_keep_then_insert.php",
+                     {{"filename", prefix + "_pl_2_bom.txt"}, {"content", "a"}},
+                     {other[0], {"X-Kabloom-Batch", "9007199254740991"}})
+                  .status,
+              403);
+    EXPECT_EQ(
+        script(server, "bomber_keep_then_insert.php",
+               {{"filename", prefix + "_pl_2_bom.txt"}, {"content", "b"}}, {p2[0], {"X-Kabloom-Batch", "1"}})
+            .status,
+        200);
+    EXPECT_EQ(script(server, "bomber_read_then_empty.php", {{"filename", prefix + "_pl_2_bom.txt"}}, p1).body,
+              "b");
+}
+
 // One address pressing slot after slot is stopped past its presses a minute; polls and files go on.
 TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
     std::vector<std::string> limited = args();

@@ -301,6 +301,23 @@ TEST_P(StoreTest, AnonymousPollsDoNotKeepAnIdentifiedWaiter) {
     EXPECT_EQ(press(8, kDeviceB, "P8b"), "wait+P8b");
 }
 
+// The store remembers who joined a battle as which player, when both gave an id.
+TEST_P(StoreTest, AJoinWithIdsRemembersTheRoles) {
+    press(2, kDeviceA, "P2");
+    press(2, kDeviceB, "unused");
+    press(4, "", "P4");
+    press(4, kDeviceB, "unused");
+    std::optional<BattleRoles> roles;
+    ASSERT_EQ(store->roles("P2", roles), StoreStatus::ok);
+    ASSERT_TRUE(roles.has_value());
+    EXPECT_EQ(roles->player_1, kDeviceA);
+    EXPECT_EQ(roles->player_2, kDeviceB);
+    ASSERT_EQ(store->roles("P4", roles), StoreStatus::ok);
+    EXPECT_FALSE(roles.has_value()) << "player 1 gave no id";
+    ASSERT_EQ(store->roles("unknown", roles), StoreStatus::ok);
+    EXPECT_FALSE(roles.has_value());
+}
+
 TEST_P(StoreTest, DevicesWithoutAnIdGetThePlainBehaviour) {
     EXPECT_EQ(press(3, "", "P3"), "wait+P3");
     EXPECT_EQ(poll(3, ""), "wait");
