@@ -51,7 +51,31 @@ std::string random_hex(std::size_t bytes) {
     return hex_of(buffer, bytes);
 }
 
+bool hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 }  // namespace
+
+std::string hide_battle_prefixes(std::string_view text) {
+    // Letter case is ignored, so a target spelt in upper-case hex is cut as well.
+    constexpr std::size_t kHexDigits = BattlePrefixes::kLength - 2;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == 'b' && i + BattlePrefixes::kLength <= text.size() && text[i + 1] >= '1' &&
+            text[i + 1] <= '9' &&
+            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                        text.begin() + static_cast<std::ptrdiff_t>(i + 2 + kHexDigits), hex_digit)) {
+            out.append(text.substr(i, 2)).append("...");
+            i += BattlePrefixes::kLength;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
 
 namespace {
 

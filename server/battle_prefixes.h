@@ -39,6 +39,10 @@ class BattlePrefixes {
     const std::uint64_t generation_;
 };
 
+/// `text` with every run shaped like a battle prefix cut to its slot ("b3..."): a prefix is a bearer
+/// secret, so a log line never carries one.
+std::string hide_battle_prefixes(std::string_view text);
+
 /// Reads the secret from `path`, making the file (owner-only, 64 random hex digits) when it does not exist.
 /// Nothing, with `error` set, when it cannot be read or made, or holds fewer than 32 characters.
 std::optional<std::string> load_battle_secret(const std::string& path, std::string& error);

@@ -22,6 +22,11 @@ constexpr std::array<std::string_view, 6> kScripts = {kWriteOver, kKeepThenInser
 constexpr std::array<bool, 6> kHeldTakes = {true, false, false, true, false, true};
 constexpr std::array<bool, 6> kHeldGets = {false, true, true, false, true, false};
 
+// Who writes each file (1 or 2) and who reads then empties it (0: either; the readiness flag is cleared by
+// player 1 at its scene's start and taken by player 2 too), by suffix.
+constexpr std::array<int, 6> kWriter = {1, 2, 1, 1, 2, 2};
+constexpr std::array<int, 6> kTaker = {2, 0, 2, 2, 1, 1};
+
 constexpr std::size_t kMaxDeviceLength = 128;
 // Ack and batch numbers stay exact in every store (Redis scripts count in doubles).
 constexpr std::uint64_t kMaxNumber = (std::uint64_t{1} << 53) - 1;
@@ -40,6 +45,8 @@ Response from_status(StoreStatus status, std::string body = {}) {
             return text(200, std::move(body));
         case StoreStatus::too_large:
             return text(413, "the file would grow too large\n");
+        case StoreStatus::full:
+            return text(503, "battle store full\n");
         case StoreStatus::unavailable:
             break;
     }
@@ -116,8 +123,9 @@ bool none_match(std::string_view list, std::string_view etag) {
 
 }  // namespace
 
-BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds)
-    : store_(store), prefixes_(prefixes), hold_limits_(holds) {}
+BattleScripts::BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds,
+                             unsigned presses_per_minute)
+    : store_(store), prefixes_(prefixes), hold_limits_(holds), presses_(presses_per_minute) {}
 
 BattleScripts::~BattleScripts() {
     feed_.reset();
@@ -172,8 +180,11 @@ Response BattleScripts::route(const Request& request, const std::string& device)
         return text(404, "not found\n");
     if (request.method != "GET" && request.method != "HEAD")
         return text(405, "method not allowed\n");
-    if (file)
+    if (file) {
+        if (auto no = refused_use(*file, Use::read, device))
+            return std::move(*no);
         return read_file(*file, request, device);
+    }
     std::string out;
     StoreStatus status = store_.slot_read(*slot, out);
     return from_status(status, std::move(out));
@@ -209,6 +220,28 @@ Response BattleScripts::read_file(const DataFile& file, const Request& request,
     return std::move(*check(true));
 }
 
+std::optional<Response> BattleScripts::refused_use(const DataFile& file, Use use,
+                                                   const std::string& device) const {
+    if (device.empty())
+        return std::nullopt;
+    std::optional<BattleRoles> roles;
+    if (StoreStatus status = store_.roles(file.prefix, roles); status != StoreStatus::ok)
+        return from_status(status);
+    if (!roles)
+        return std::nullopt;
+    const bool first = roles->player_1 == device;
+    const bool second = roles->player_2 == device;
+    if (!first && !second)
+        return text(403, "not a device of this battle\n");
+    auto is = [&](int role) { return role == 0 || (role == 1 && first) || (role == 2 && second); };
+    const auto suffix = static_cast<std::size_t>(file.suffix);
+    bool allowed = use == Use::read || (use == Use::write && is(kWriter[suffix])) ||
+                   (use == Use::take && is(kTaker[suffix])) || (use == Use::empty && first);
+    if (!allowed)
+        return text(403, "not this player's use of the file\n");
+    return std::nullopt;
+}
+
 void BattleScripts::settle(const DataFile& file, const std::string& device, bool match_start) const {
     // The readiness flag and the map are the first files each player touches in a match (and the emptying
     // of the play files is player 1's first script): from then on the device has had its join answer.
@@ -223,6 +256,11 @@ Response BattleScripts::script(std::string_view name, const Request& request,
         auto slot = parse_slot_file(request.field("filename"));
         if (!slot)
             return refused("not a battle slot file");
+        if (name == kReadBattleFirst && !presses_.allow(request.client)) {
+            Response busy = text(429, "too many battle presses from this address\n");
+            busy.headers.emplace_back("Retry-After", "15");
+            return busy;
+        }
         std::string reply;
         StoreStatus status = name == kReadBattleFirst
                                  ? store_.slot_first(*slot, device, prefixes_.make(*slot), reply)
@@ -243,6 +281,8 @@ Response BattleScripts::script(std::string_view name, const Request& request,
             if (!file)
                 return refused("not a battle file: filename" + std::to_string(i + 1));
             files[i] = std::move(*file);
+            if (auto no = refused_use(files[i], Use::empty, device))
+                return std::move(*no);
         }
         StoreStatus status = store_.empty(files);
         if (status == StoreStatus::ok)
@@ -253,6 +293,8 @@ Response BattleScripts::script(std::string_view name, const Request& request,
     auto file = data_file("filename");
     if (!file)
         return refused("not a battle file");
+    if (auto no = refused_use(*file, name == kReadThenEmpty ? Use::take : Use::write, device))
+        return std::move(*no);
     if (name == kWriteOver) {
         StoreStatus status = store_.write_over(*file, request.field("content"));
         if (status == StoreStatus::ok)
@@ -263,6 +305,9 @@ Response BattleScripts::script(std::string_view name, const Request& request,
         std::optional<Numbered> batch;
         if (!number_header(request, "x-kabloom-batch", device, batch))
             return refused("bad batch number");
+        // Numbers are kept per device: a request that names none keeps none and evicts none.
+        if (device.empty())
+            batch.reset();
         return from_status(store_.append(*file, request.field("content"), batch));
     }
     return take_file(*file, request, device);
@@ -273,6 +318,8 @@ Response BattleScripts::take_file(const DataFile& file, const Request& request,
     std::optional<Numbered> ack;
     if (!number_header(request, "x-kabloom-ack", device, ack))
         return refused("bad acknowledgement");
+    if (device.empty())
+        ack.reset();
     std::optional<std::chrono::milliseconds> wait;
     if (!wait_of(request, wait))
         return refused("bad wait");

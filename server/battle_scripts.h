@@ -9,6 +9,7 @@
 #include "battle_store.h"
 #include "held_reads.h"
 #include "http_server.h"
+#include "press_limiter.h"
 
 namespace kb::server {
 
@@ -27,8 +28,10 @@ class BattleScripts {
     /// The longest hold a read may ask for, in ms: about a second keeps a lost wake-up cheap.
     static constexpr int kMaxWaitMs = 1000;
 
-    /// Both must outlive this object and the server it is added to.
-    BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds = {});
+    /// Both must outlive this object and the server it is added to. `presses_per_minute` bounds the slot
+    /// presses of one client address (see `PressLimiter`); past it a press is answered 429.
+    BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds = {},
+                  unsigned presses_per_minute = PressLimiter::kDefaultPerMinute);
     /// Ends the reads still held.
     ~BattleScripts();
 
@@ -46,12 +49,19 @@ class BattleScripts {
     /// The wait the request asks for and may have: none, or a malformed header (false).
     bool wait_of(const Request& request, std::optional<std::chrono::milliseconds>& out) const;
     Response script(std::string_view name, const Request& request, const std::string& device) const;
+    /// What a device does with a data file, for the check of its role.
+    enum class Use { read, write, take, empty };
+    /// The refusal (403) when the battle's roles are known and `device` may not use `file` so: any other
+    /// device, or a player using a file the other one writes or reads; nothing for a request without an id or
+    /// a battle whose roles this store does not know.
+    std::optional<Response> refused_use(const DataFile& file, Use use, const std::string& device) const;
     /// Notes that `device` has begun its match when `file` is one a match starts with.
     void settle(const DataFile& file, const std::string& device, bool match_start) const;
 
     BattleStore& store_;
     const BattlePrefixes& prefixes_;
     const HoldLimits hold_limits_;
+    mutable PressLimiter presses_;
     std::unique_ptr<HeldReads> held_;   ///< null until `add_to`
     std::unique_ptr<ChangeFeed> feed_;  ///< wakes `held_`; goes first
 };

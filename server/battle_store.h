@@ -26,12 +26,19 @@ struct BattleLimits {
     Millis wait_timeout = 30'000;              ///< a waiting player silent on its slot this long is dropped
     Millis forget_after = 600'000;             ///< a battle untouched this long is forgotten
     Millis join_memory = 30'000;  ///< a joined pair's repeated presses get the same answer this long
+    /// Battles a store in this process holds at once; past it a new battle is refused (`full`). A battle in
+    /// play holds a few KiB, so a thousand fit a small machine many times over.
+    std::size_t max_battles = 1000;
+    /// Bytes of file text and kept replies a store in this process holds at once; what would grow them past
+    /// it is refused (`full`): 64 MiB fits a small machine, and is far above what real battles use.
+    std::size_t max_stored_bytes = 64 * 1024 * 1024;
 };
 
 enum class StoreStatus {
     ok,
     too_large,    ///< the append would grow the file past `BattleLimits::max_file_bytes`; nothing appended
     unavailable,  ///< the store cannot be reached; nothing is known to have happened
+    full,         ///< past the store's budget of battles or bytes (`BattleLimits`); nothing changed
 };
 
 /// A number a device sends for one file: the last reply it received whole (reads) or its batch (appends).
@@ -44,6 +51,12 @@ struct Numbered {
 struct ReadReply {
     std::string text;
     std::uint64_t seq = 0;  ///< this reply's number; 0 for a read without an acknowledgement
+};
+
+/// The two devices that joined one battle, as its slot saw them (both with an id).
+struct BattleRoles {
+    std::string player_1;
+    std::string player_2;
 };
 
 /// What a store holds now, as its operators see it.
@@ -89,6 +102,10 @@ class BattleStore {
     /// `device` has begun its match in battle `prefix` of slot `slot`: it has had its answer, so its next
     /// press on the slot is a new one, not a repeat of its join.
     virtual StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) = 0;
+
+    /// The devices that joined battle `prefix` as player 1 and 2, when both gave an id and the store still
+    /// remembers the join; `out` stays empty otherwise. Looking keeps the memory as long as the battle's.
+    virtual StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) = 0;
 
     /// True when the store answers now (a store in memory always does).
     virtual bool reachable() = 0;

@@ -23,6 +23,7 @@
 #include "handler_pool.h"
 #include "path_guard.h"
 #include "pending_reply.h"
+#include "request_framing.h"
 #include "server_metrics.h"
 
 namespace kb::server {
@@ -135,6 +136,9 @@ struct HttpServer::Context {
     /// name that stands for many ("files", "other").
     std::string script = "other";
     std::string raw_target;
+    /// The target as the library's URI callback handed it, in the library's read buffer: the header block
+    /// checks find it there (the library decodes it in place afterwards).
+    const char* target_in_buffer = nullptr;
     std::string method;
     std::string client;
     std::string body;
@@ -160,6 +164,7 @@ struct Callbacks {
     static void* on_uri(void*, const char* uri, MHD_Connection*) {
         auto* context = new HttpServer::Context;
         context->raw_target = uri ? uri : "";
+        context->target_in_buffer = uri;
         return context;
     }
 
@@ -170,6 +175,15 @@ struct Callbacks {
             static_cast<HttpServer*>(self)->release(finished->pending.get());
         delete finished;
         *context = nullptr;
+        // A client that has sent its end of the stream will ask nothing more: its connection closes now that
+        // the answer is out, instead of waiting for a header deadline.
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        char next = 0;
+        if (info && ::recv(info->connect_fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+            ::shutdown(info->connect_fd, SHUT_RDWR);
+            return;
+        }
         // On a kept-alive connection the next request's header block is now due.
         if (ConnectionGuard::Watch* watch = watch_of(connection))
             watch->awaiting_headers(*static_cast<HttpServer*>(self)->guard_);
@@ -189,7 +203,7 @@ struct Callbacks {
     }
 
     static MHD_Result on_request(void* self, MHD_Connection* connection, const char*, const char* method,
-                                 const char*, const char* upload_data, std::size_t* upload_data_size,
+                                 const char* version, const char* upload_data, std::size_t* upload_data_size,
                                  void** context_slot) {
         auto& server = *static_cast<HttpServer*>(self);
         auto* context = static_cast<HttpServer::Context*>(*context_slot);
@@ -205,6 +219,16 @@ struct Callbacks {
                 context->watch->awaiting_body(*server.guard_);
             if (const char* why = malformed_request(connection, context->method))
                 return server.send(connection, *context, Response{400, why}) ? MHD_YES : MHD_NO;
+            std::string_view target(context->target_in_buffer ? context->target_in_buffer : "",
+                                    context->target_in_buffer ? context->raw_target.size() : 0);
+            context->target_in_buffer = nullptr;
+            if (const char* why = framing_fault(connection, method, target, version))
+                return server.send(connection, *context, Response{400, why}) ? MHD_YES : MHD_NO;
+            if (expects_unframed_body(connection)) {
+                return server.send(connection, *context, Response{411, "a body needs a Content-Length\n"})
+                           ? MHD_YES
+                           : MHD_NO;
+            }
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > server.options_.max_body_bytes) {
@@ -517,7 +541,7 @@ bool HttpServer::send(MHD_Connection* connection, Context& context, const Respon
     for (const auto& [name, value] : response.headers)
         MHD_add_response_header(r, name.c_str(), value.c_str());
     // A refused request may leave part of its body unread: the connection cannot carry another request.
-    if (response.status == 400 || response.status == 413)
+    if (response.status == 400 || response.status == 411 || response.status == 413)
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
     if (context.watch)
         context.watch->answering();

@@ -128,6 +128,25 @@ int main(int argc, char** argv) {
                    "battle reads one client address may have held at once; past it they are answered at once")
         ->envname("KABLOOM_SERVER_HELD_READS_PER_CLIENT")
         ->capture_default_str();
+    kb::server::BattleLimits battle_limits;
+    app.add_option("--max-battles", battle_limits.max_battles,
+                   "battles the in-memory store holds at once; past it a new battle gets 503 (with --redis, "
+                   "Redis's maxmemory bounds the store instead)")
+        ->envname("KABLOOM_SERVER_MAX_BATTLES")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--max-stored-bytes", battle_limits.max_stored_bytes,
+                   "bytes of battle files and kept replies the in-memory store holds at once; past it what "
+                   "would grow them gets 503")
+        ->envname("KABLOOM_SERVER_MAX_STORED_BYTES")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    unsigned presses_per_minute = kb::server::PressLimiter::kDefaultPerMinute;
+    app.add_option("--slot-presses-per-minute", presses_per_minute,
+                   "battle slot presses one client address may make a minute; past it they get 429 (0: no "
+                   "limit)")
+        ->envname("KABLOOM_SERVER_SLOT_PRESSES_PER_MINUTE")
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "no log line per request");
     CLI11_PARSE(app, argc, argv);
 
@@ -146,9 +165,8 @@ int main(int argc, char** argv) {
         // but one with an absurdly long target), nor does a file opened for appending; the line is out
         // before the answer is sent.
         options.log = [](const std::string& line) {
-            std::string out;
-            out.reserve(line.size() + 1);
-            out.append(line).push_back('\n');
+            std::string out = kb::server::hide_battle_prefixes(line);
+            out.push_back('\n');
             std::size_t done = 0;
             while (done < out.size()) {
                 ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
@@ -198,7 +216,7 @@ int main(int argc, char** argv) {
                               : redis.empty()      ? 0
                                                    : 32;
     if (redis.empty()) {
-        inner_store = std::make_unique<kb::server::MemoryStore>();
+        inner_store = std::make_unique<kb::server::MemoryStore>(battle_limits);
     } else {
         auto address = kb::server::RedisAddress::parse(redis);
         if (!address) {
@@ -206,8 +224,7 @@ int main(int argc, char** argv) {
                          redis.c_str());
             return 1;
         }
-        auto redis_store = std::make_unique<kb::server::RedisStore>(*address, kb::server::BattleLimits{},
-                                                                    kb::server::wall_millis);
+        auto redis_store = std::make_unique<kb::server::RedisStore>(*address);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())
             std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());
@@ -220,7 +237,7 @@ int main(int argc, char** argv) {
     kb::server::HttpServer server(options);
     kb::server::ModeNotifications notifications;
     notifications.add_to(server);
-    kb::server::BattleScripts battle(store, prefixes, holds);
+    kb::server::BattleScripts battle(store, prefixes, holds, presses_per_minute);
     battle.add_to(server);
     if (!server.start()) {
         std::fprintf(stderr, "kabloom-server: %s\n", server.error().c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace {
 
 // A file keeps numbers for this many devices; the least recently used goes first. Two devices use a battle.
 constexpr std::size_t kSessionsPerFile = 8;
+// While the budget refuses work, one line on standard error this often is enough to be seen.
+constexpr std::int64_t kFullLogSeconds = 60;
 
 }  // namespace
 
@@ -20,30 +23,103 @@ Millis wall_millis() {
         .count();
 }
 
-MemoryStore::MemoryStore(BattleLimits limits, StoreClock clock) : limits_(limits), clock_(std::move(clock)) {}
+MemoryStore::MemoryStore(BattleLimits limits, StoreClock clock, Log log)
+    : limits_(limits), clock_(std::move(clock)), log_(std::move(log)) {}
 
 MemoryStore::Shard& MemoryStore::shard_of(const std::string& prefix) {
     return shards_[std::hash<std::string>{}(prefix) % shards_.size()];
 }
 
 MemoryStore::Battle* MemoryStore::battle(Shard& shard, const std::string& prefix, Millis now, bool create) {
-    if (now - shard.swept >= limits_.forget_after / 10) {
-        shard.swept = now;
-        std::erase_if(shard.battles,
-                      [&](const auto& entry) { return now - entry.second.touched >= limits_.forget_after; });
-    }
+    if (now - shard.swept >= limits_.forget_after / 10)
+        sweep(shard, now);
     auto it = shard.battles.find(prefix);
     if (it != shard.battles.end() && now - it->second.touched >= limits_.forget_after) {
+        forget(it->second);
         shard.battles.erase(it);
         it = shard.battles.end();
     }
     if (it == shard.battles.end()) {
         if (!create)
             return nullptr;
+        if (battle_count_.load() >= limits_.max_battles) {
+            // Forgotten battles elsewhere still count until their shard is swept: sweep the shards no one
+            // holds now (waiting for one could deadlock with a caller that holds several).
+            for (Shard& other : shards_) {
+                std::unique_lock other_lock(other.mutex, std::defer_lock);
+                if (&other != &shard && other_lock.try_lock())
+                    sweep(other, now);
+            }
+        }
+        if (battle_count_.fetch_add(1) >= limits_.max_battles) {
+            battle_count_.fetch_sub(1);
+            log_full("new battles");
+            return nullptr;
+        }
         it = shard.battles.emplace(prefix, Battle{}).first;
     }
     it->second.touched = now;
     return &it->second;
+}
+
+void MemoryStore::sweep(Shard& shard, Millis now) {
+    shard.swept = now;
+    std::erase_if(shard.battles, [&](const auto& entry) {
+        bool stale = now - entry.second.touched >= limits_.forget_after;
+        if (stale)
+            forget(entry.second);
+        return stale;
+    });
+}
+
+void MemoryStore::forget(const Battle& battle) {
+    battle_count_.fetch_sub(1);
+    std::size_t bytes = 0;
+    for (const File& file : battle.files)
+        bytes += bytes_of(file);
+    stored_bytes_.fetch_sub(bytes);
+}
+
+std::size_t MemoryStore::bytes_of(const File& file) {
+    std::size_t bytes = file.text.size();
+    for (const auto& [device, session] : file.sessions)
+        bytes += session.kept.size();
+    return bytes;
+}
+
+void MemoryStore::account(std::size_t before, const File& file) {
+    std::size_t after = bytes_of(file);
+    if (after >= before)
+        stored_bytes_.fetch_add(after - before);
+    else
+        stored_bytes_.fetch_sub(before - after);
+}
+
+bool MemoryStore::over_budget(std::size_t growth) {
+    // Checked, then counted, under one battle's lock: concurrent writes to other battles may pass the
+    // budget by at most one request body each.
+    if (stored_bytes_.load() + growth <= limits_.max_stored_bytes)
+        return false;
+    log_full("writes that grow the files");
+    return true;
+}
+
+void MemoryStore::log_full(const char* what) {
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::int64_t last = logged_full_at_.load();
+    const bool logged_lately = last != kNeverLogged && now - last < kFullLogSeconds;
+    if (logged_lately || !logged_full_at_.compare_exchange_strong(last, now))
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line, "battle store full (%zu of %zu battles, %zu of %zu bytes): refusing %s",
+                  battle_count_.load(), limits_.max_battles, stored_bytes_.load(), limits_.max_stored_bytes,
+                  what);
+    if (log_)
+        log_(line);
+    else
+        std::fprintf(stderr, "kabloom-server: %s\n", line);
 }
 
 MemoryStore::Session& MemoryStore::session(File& file, std::string_view device, Millis now) {
@@ -96,9 +172,16 @@ StoreStatus MemoryStore::write_over(const DataFile& file, std::string_view conte
     {
         Shard& shard = shard_of(file.prefix);
         std::lock_guard lock(shard.mutex);
-        File& f = battle(shard, file.prefix, clock_(), true)->files[static_cast<std::size_t>(file.suffix)];
+        Battle* b = battle(shard, file.prefix, clock_(), true);
+        if (!b)
+            return StoreStatus::full;
+        File& f = b->files[static_cast<std::size_t>(file.suffix)];
+        const std::size_t before = bytes_of(f);
+        if (content.size() > before && over_budget(content.size() - before))
+            return StoreStatus::full;
         f.text.assign(content);
         f.sessions.clear();
+        account(before, f);
     }
     changed(file);
     return StoreStatus::ok;
@@ -118,17 +201,27 @@ StoreStatus MemoryStore::append_locked(const DataFile& file, std::string_view co
     Shard& shard = shard_of(file.prefix);
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
-    File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+    Battle* b = battle(shard, file.prefix, now, true);
+    if (!b)
+        return StoreStatus::full;
+    File& f = b->files[static_cast<std::size_t>(file.suffix)];
+    const std::size_t before = bytes_of(f);
     Session* s = batch ? &session(f, batch->device, now) : nullptr;
+    // Making the session may have let another device's go, with its kept reply.
+    account(before, f);
     if (s && s->batch && batch->number <= *s->batch)
         return StoreStatus::ok;  // a repeat of a batch already appended
-    // Text kept for a reader that has not acknowledged it yet counts too: it is handed out again.
+    // Text kept for readers that have not acknowledged it yet counts too, every reader's: it is held here
+    // until it is handed out again, so a file never holds more than its limit in all.
     std::size_t kept = 0;
     for (const auto& [device, other] : f.sessions)
-        kept = std::max(kept, other.kept.size());
+        kept += other.kept.size();
     if (f.text.size() + kept + content.size() > limits_.max_file_bytes)
         return StoreStatus::too_large;
+    if (over_budget(content.size()))
+        return StoreStatus::full;
     f.text.append(content);
+    stored_bytes_.fetch_add(content.size());
     appended = true;
     if (s)
         s->batch = batch->number;
@@ -138,24 +231,29 @@ StoreStatus MemoryStore::append_locked(const DataFile& file, std::string_view co
 StoreStatus MemoryStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
                                          ReadReply& out) {
     bool emptied = false;
-    take_locked(file, ack, out, emptied);
+    StoreStatus status = take_locked(file, ack, out, emptied);
     if (emptied)
         changed(file);
-    return StoreStatus::ok;
+    return status;
 }
 
-void MemoryStore::take_locked(const DataFile& file, const std::optional<Numbered>& ack, ReadReply& out,
-                              bool& emptied) {
+StoreStatus MemoryStore::take_locked(const DataFile& file, const std::optional<Numbered>& ack, ReadReply& out,
+                                     bool& emptied) {
     Shard& shard = shard_of(file.prefix);
     std::lock_guard lock(shard.mutex);
     Millis now = clock_();
-    File& f = battle(shard, file.prefix, now, true)->files[static_cast<std::size_t>(file.suffix)];
+    Battle* b = battle(shard, file.prefix, now, true);
+    if (!b)
+        return StoreStatus::full;
+    File& f = b->files[static_cast<std::size_t>(file.suffix)];
+    const std::size_t before = bytes_of(f);
     emptied = !f.text.empty();
     if (!ack) {
         out.text = std::move(f.text);
         out.seq = 0;
         f.text.clear();
-        return;
+        account(before, f);
+        return StoreStatus::ok;
     }
     Session& s = session(f, ack->device, now);
     if (ack->number >= s.seq) {
@@ -168,6 +266,8 @@ void MemoryStore::take_locked(const DataFile& file, const std::optional<Numbered
     s.seq += 1;
     out.text = s.kept;
     out.seq = s.seq;
+    account(before, f);
+    return StoreStatus::ok;
 }
 
 StoreStatus MemoryStore::read(const DataFile& file, std::string& out) {
@@ -191,10 +291,15 @@ StoreStatus MemoryStore::empty(std::span<const DataFile> files) {
         }
         Millis now = clock_();
         for (const DataFile& file : files) {
-            File& f = battle(shard_of(file.prefix), file.prefix, now, true)
-                          ->files[static_cast<std::size_t>(file.suffix)];
+            // A battle the budget has no room for has nothing to empty.
+            Battle* b = battle(shard_of(file.prefix), file.prefix, now, true);
+            if (!b)
+                continue;
+            File& f = b->files[static_cast<std::size_t>(file.suffix)];
+            const std::size_t before = bytes_of(f);
             f.text.clear();
             f.sessions.clear();
+            account(before, f);
         }
     }
     for (const DataFile& file : files)
@@ -241,6 +346,16 @@ StoreStatus MemoryStore::slot_first(int slot, std::string_view device, std::stri
     }
     if (s.waiting) {
         s.joined = Joined{s.waiting->device, std::string(device), s.waiting->prefix, now};
+        if (known && !s.waiting->device.empty()) {
+            if (roles_.size() >= limits_.max_battles)
+                std::erase_if(roles_, [&](const auto& entry) {
+                    return now - entry.second.used >= limits_.forget_after;
+                });
+            // Still full of battles in play: one of them loses its roles and keeps the plain behaviour.
+            if (roles_.size() >= limits_.max_battles)
+                roles_.erase(roles_.begin());
+            roles_[s.waiting->prefix] = Remembered{{s.waiting->device, std::string(device)}, now};
+        }
         reply = "join+" + s.waiting->prefix;
         s.waiting.reset();
         return StoreStatus::ok;
@@ -255,10 +370,13 @@ StoreStatus MemoryStore::slot_conti(int slot, std::string_view device, std::stri
     Millis now = clock_();
     Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
     expire(s, now);
-    // A poll without a device id cannot be told apart: it speaks for whoever waits.
-    if (s.waiting && (device.empty() || s.waiting->device == device)) {
+    // A poll without a device id cannot be told apart: it is answered for whoever waits, but keeps alive
+    // only a waiter that joined without one too, so an anonymous poller cannot hold a slot it does not own.
+    if (s.waiting && s.waiting->device == device) {
         s.waiting->polled = true;
         s.waiting->last_seen = now;
+        reply = "wait";
+    } else if (s.waiting && device.empty()) {
         reply = "wait";
     } else if (s.joined && (device.empty() || s.joined->player_1 == device)) {
         reply = "join";
@@ -283,6 +401,22 @@ StoreStatus MemoryStore::slot_settle(int slot, std::string_view prefix, std::str
         s.joined->settled_1 = s.joined->settled_1 || s.joined->player_1 == device;
         s.joined->settled_2 = s.joined->settled_2 || s.joined->player_2 == device;
     }
+    return StoreStatus::ok;
+}
+
+StoreStatus MemoryStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
+    std::lock_guard lock(slots_mutex_);
+    const Millis now = clock_();
+    out.reset();
+    auto it = roles_.find(std::string(prefix));
+    if (it == roles_.end())
+        return StoreStatus::ok;
+    if (now - it->second.used >= limits_.forget_after) {
+        roles_.erase(it);
+        return StoreStatus::ok;
+    }
+    it->second.used = now;
+    out = it->second.roles;
     return StoreStatus::ok;
 }
 

@@ -47,4 +47,8 @@ StoreStatus MeteredStore::slot_settle(int slot, std::string_view prefix, std::st
     return counted(inner_.slot_settle(slot, prefix, device));
 }
 
+StoreStatus MeteredStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
+    return counted(inner_.roles(prefix, out));
+}
+
 }  // namespace kb::server

@@ -26,6 +26,7 @@ class MeteredStore final : public BattleStore {
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
+    StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) override;
     bool reachable() override { return inner_.reachable(); }
     StoreStatus census(StoreCensus& out) override { return inner_.census(out); }
     std::uint64_t round_trips() const override { return inner_.round_trips(); }

@@ -9,13 +9,24 @@ namespace kb::server::redis_scripts {
 // numbers "sI:D" (last reply's number), "kI:D" (kept reply), "bI:D" (last batch) and "uI:D" (last use). A
 // slot is one hash "kabloom:slot:K": the waiting player ("w_dev", "w_prefix", "w_polled", "w_seen") and the
 // last joined pair ("j_p1", "j_p2", "j_prefix", "j_at", and "j_s1", "j_s2" once that player has begun its
-// match). Times come from the caller, so every server of one Redis agrees with its own clock; PEXPIRE removes
+// match). Times come from Redis's own clock, so servers whose clocks disagree still agree on every battle's
+// times (a test may give its own time instead); PEXPIRE removes
 // what nobody touches any more. A script that changes the text of file I publishes I on the channel named
 // after the battle's key, for the servers that hold reads of it.
 
-/// Shared by the battle scripts. ARGV[1] is now, ARGV[2] the forgetting time, in ms.
+/// Put before every script: now in ms, from Redis's clock unless the caller gives one (a test's, moved by
+/// hand; "" in service). Redis replicates a script's effects, so reading TIME before writing is allowed.
+inline constexpr std::string_view kClock = R"lua(
+local function clock(given)
+  if given ~= '' then return tonumber(given) end
+  local t = redis.call('TIME')
+  return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+end
+)lua";
+
+/// Shared by the battle scripts. ARGV[1] is now ("" for Redis's clock), ARGV[2] the forgetting time, in ms.
 inline constexpr std::string_view kBattlePrelude = R"lua(
-local now = tonumber(ARGV[1])
+local now = clock(ARGV[1])
 local forget = tonumber(ARGV[2])
 local function fresh(key)
   local at = tonumber(redis.call('HGET', key, 'at'))
@@ -56,7 +67,7 @@ local function kept_size(key, i)
   local size = 0
   local pattern = '^k' .. i .. ':'
   for _, f in ipairs(redis.call('HKEYS', key)) do
-    if string.match(f, pattern) then size = math.max(size, redis.call('HSTRLEN', key, f)) end
+    if string.match(f, pattern) then size = size + redis.call('HSTRLEN', key, f) end
   end
   return size
 end
@@ -140,7 +151,7 @@ return 1
 /// Shared by the slot scripts. ARGV: now, forget, wait timeout, join memory, device, new prefix.
 inline constexpr std::string_view kSlotPrelude = R"lua(
 local key = KEYS[1]
-local now, forget, wait, memory = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3]), tonumber(ARGV[4])
+local now, forget, wait, memory = clock(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3]), tonumber(ARGV[4])
 local dev = ARGV[5]
 local function get(f) return redis.call('HGET', key, f) end
 local seen = tonumber(get('w_seen'))
@@ -170,6 +181,11 @@ end
 if waiting then
   local prefix = get('w_prefix')
   redis.call('HSET', key, 'j_p1', get('w_dev'), 'j_p2', dev, 'j_prefix', prefix, 'j_at', now, 'j_s1', '0', 'j_s2', '0')
+  if known and get('j_p1') ~= '' then
+    local roles = 'kabloom:roles:' .. prefix
+    redis.call('HSET', roles, 'p1', get('j_p1'), 'p2', dev)
+    redis.call('PEXPIRE', roles, forget)
+  end
   redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen')
   return 'join+' .. prefix
 end
@@ -179,12 +195,21 @@ return 'wait+' .. ARGV[6]
 
 /// A waiting player's poll: "wait", "join" or "".
 inline constexpr std::string_view kSlotConti = R"lua(
-if waiting and (dev == '' or get('w_dev') == dev) then
+if waiting and get('w_dev') == dev then
   redis.call('HSET', key, 'w_polled', '1', 'w_seen', now)
   return 'wait'
 end
+if waiting and dev == '' then return 'wait' end
 if joined and (dev == '' or get('j_p1') == dev) then return 'join' end
 return ''
+)lua";
+
+/// KEYS[1] the roles of one battle; ARGV: now, forget. {player 1, player 2}, each nil when unknown. Each look
+/// keeps them as long as a battle is kept.
+inline constexpr std::string_view kRoles = R"lua(
+local roles = redis.call('HMGET', KEYS[1], 'p1', 'p2')
+if roles[1] then redis.call('PEXPIRE', KEYS[1], ARGV[2]) end
+return roles
 )lua";
 
 /// A player has begun its match in the battle ARGV[6]: "j_s1" or "j_s2".
@@ -206,7 +231,7 @@ return ''
 /// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per
 /// scrape. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
 inline constexpr std::string_view kCensus = R"lua(
-local now, live, wait = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
+local now, live, wait = clock(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
 local battles, waiting, cursor = 0, 0, '0'
 repeat
   local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)

@@ -57,6 +57,17 @@ bool read_reply(const redisReply& reply, void* out) {
     return true;
 }
 
+bool read_roles(const redisReply& reply, void* out) {
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2)
+        return false;
+    auto& roles = *static_cast<std::optional<BattleRoles>*>(out);
+    const redisReply& p1 = *reply.element[0];
+    const redisReply& p2 = *reply.element[1];
+    if (p1.type == REDIS_REPLY_STRING && p2.type == REDIS_REPLY_STRING)
+        roles = BattleRoles{std::string(p1.str, p1.len), std::string(p2.str, p2.len)};
+    return true;
+}
+
 bool read_census(const redisReply& reply, void* out) {
     if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2 ||
         reply.element[0]->type != REDIS_REPLY_INTEGER || reply.element[1]->type != REDIS_REPLY_INTEGER)
@@ -77,7 +88,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     for (auto& pipeline : pipelines_)
         pipeline = std::make_unique<RedisPipeline>(address_);
     auto script = [](std::string_view prelude, std::string_view body) {
-        std::string source = std::string(prelude) + std::string(body);
+        std::string source = std::string(redis_scripts::kClock) + std::string(prelude) + std::string(body);
         return Script{source, sha1_hex(source)};
     };
     using namespace redis_scripts;
@@ -91,6 +102,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_read_ = script(kSlotPrelude, kSlotRead);
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
     census_ = script({}, kCensus);
+    roles_ = script({}, kRoles);
 }
 
 RedisStore::~RedisStore() = default;
@@ -145,12 +157,16 @@ StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>
     return status;
 }
 
+std::string RedisStore::now_arg() const {
+    return clock_ ? std::to_string(clock_()) : std::string();
+}
+
 std::vector<std::string> RedisStore::battle_args(const DataFile& file) const {
-    return {std::to_string(clock_()), std::to_string(limits_.forget_after), std::to_string(file.suffix)};
+    return {now_arg(), std::to_string(limits_.forget_after), std::to_string(file.suffix)};
 }
 
 std::vector<std::string> RedisStore::slot_args(std::string_view device, std::string_view new_prefix) const {
-    return {std::to_string(clock_()),
+    return {now_arg(),
             std::to_string(limits_.forget_after),
             std::to_string(limits_.wait_timeout),
             std::to_string(limits_.join_memory),
@@ -191,7 +207,7 @@ StoreStatus RedisStore::read(const DataFile& file, std::string& out) {
 
 StoreStatus RedisStore::empty(std::span<const DataFile> files) {
     std::vector<std::string> keys;
-    std::vector<std::string> args = {std::to_string(clock_()), std::to_string(limits_.forget_after)};
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
     for (const DataFile& file : files) {
         keys.push_back(battle_key(file.prefix));
         args.push_back(std::to_string(file.suffix));
@@ -219,9 +235,15 @@ StoreStatus RedisStore::slot_read(int slot, std::string& out) {
 }
 
 StoreStatus RedisStore::census(StoreCensus& out) {
-    std::vector<std::string> args = {std::to_string(clock_()), std::to_string(limits_.wait_timeout),
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
     return run(census_, {}, args, read_census, &out);
+}
+
+StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
+    out.reset();
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
+    return run(roles_, {"kabloom:roles:" + std::string(prefix)}, args, read_roles, &out);
 }
 
 std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {

@@ -23,7 +23,9 @@ class RedisPipeline;
 /// one is enough for a server, since a pipeline carries every command that waits while a batch is out.
 class RedisStore final : public BattleStore {
   public:
-    RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = wall_millis,
+    /// The scripts read Redis's own clock, so that every server of one Redis agrees on the battles' times
+    /// whatever its own clock says; a `clock` given instead is for tests that move time by hand.
+    RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = {},
                std::size_t connections = 1);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
@@ -44,6 +46,7 @@ class RedisStore final : public BattleStore {
     StoreStatus slot_conti(int slot, std::string_view device, std::string& reply) override;
     StoreStatus slot_read(int slot, std::string& out) override;
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
+    StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) override;
     StoreStatus census(StoreCensus& out) override;
     /// A subscriber connection of its own to every battle's channel.
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
@@ -61,14 +64,16 @@ class RedisStore final : public BattleStore {
                     const std::vector<std::string>& args, ReplyHandler handle, void* out);
     /// Sends one command and waits for its reply (null when Redis could not be reached).
     redisReply* call(const std::vector<std::string_view>& command);
+    /// The scripts' "now" argument: the test clock's reading, or "" for Redis's own clock.
+    std::string now_arg() const;
     std::vector<std::string> battle_args(const DataFile& file) const;
     std::vector<std::string> slot_args(std::string_view device, std::string_view new_prefix) const;
 
     RedisAddress address_;
     BattleLimits limits_;
-    StoreClock clock_;
+    StoreClock clock_;  ///< empty in service
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
-        slot_settle_, census_;
+        slot_settle_, census_, roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
     std::atomic<std::size_t> next_pipeline_{0};
 };

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -299,6 +300,142 @@ TEST_P(BattleScriptsTest, ARestartedServerAcceptsARunningBattlesPrefix) {
         script(stranger, "bomber_write_over.php", {{"filename", prefix + "pl_1_pos.txt"}, {"content", "x"}})
             .status,
         400);
+}
+
+// Once two devices have joined with ids, only they use the battle's files, each as its role allows.
+TEST_P(BattleScriptsTest, OnlyTheBattlesTwoDevicesUseItsFiles) {
+    test::ServerProcess server(dir.file("root"), args());
+    HeaderList p1 = {{"X-Kabloom-Device", "device-1"}};
+    HeaderList p2 = {{"X-Kabloom-Device", "device-2"}};
+    HeaderList other = {{"X-Kabloom-Device", "stranger"}};
+    std::string prefix = new_prefix(server, 7, "device-1");
+    ASSERT_EQ(script(server, "bomber_read_battle_first.php", {{"filename", "b7.txt"}}, p2).body,
+              "join+" + prefix);
+    auto write = [&](const std::string& suffix, const HeaderList& who) {
+        return script(server, "bomber_write_over.php", {{"filename", prefix + suffix}, {"content", "x"}}, who)
+            .status;
+    };
+    auto append = [&](const std::string& suffix, const HeaderList& who) {
+        return script(server, "bomber_keep_then_insert.php",
+                      {{"filename", prefix + suffix}, {"content", "x"}}, who)
+            .status;
+    };
+    auto take = [&](const std::string& suffix, const HeaderList& who) {
+        return script(server, "bomber_read_then_empty.php", {{"filename", prefix + suffix}}, who).status;
+    };
+    auto empty_four = [&](const HeaderList& who) {
+        return script(server, "bomber_empty_4_file.php",
+                      {{"filename1", prefix + "_pl_2_event.txt"},
+                       {"filename2", prefix + "_pl_2_bom.txt"},
+                       {"filename3", prefix + "pl_1_pos.txt"},
+                       {"filename4", prefix + "pl_1_ani.txt"}},
+                      who)
+            .status;
+    };
+    struct Case {
+        const char* what;
+        int status;
+        int expected;
+    };
+    const Case cases[] = {
+        {"player 1 writes its state", write("pl_1_pos.txt", p1), 200},
+        {"player 2 writes player 1's state", write("pl_1_pos.txt", p2), 403},
+        {"player 2 writes its readiness", write("_check_ready_2.txt", p2), 200},
+        {"player 1 writes the readiness", write("_check_ready_2.txt", p1), 403},
+        {"player 2 appends its bombs", append("_pl_2_bom.txt", p2), 200},
+        {"player 1 appends to player 2's bombs", append("_pl_2_bom.txt", p1), 403},
+        {"player 1 takes player 2's bombs", take("_pl_2_bom.txt", p1), 200},
+        {"player 2 takes its own bombs", take("_pl_2_bom.txt", p2), 403},
+        {"player 1 clears the readiness", take("_check_ready_2.txt", p1), 200},
+        {"player 2 clears the readiness", take("_check_ready_2.txt", p2), 200},
+        {"player 2 empties the four files", empty_four(p2), 403},
+        {"player 1 empties the four files", empty_four(p1), 200},
+        {"player 2 reads player 1's state", get(server, prefix + "pl_1_pos.txt", p2).status, 200},
+        {"another device reads", get(server, prefix + "pl_1_pos.txt", other).status, 403},
+        {"another device writes", write("_pl_2_event.txt", other), 403},
+        {"another device takes", take("pl_1_ani.txt", other), 403},
+        {"a request without an id", write("pl_1_pos.txt", {}), 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.status, c.expected) << c.what;
+
+    // A spoofed batch number from another id cannot make player 2's later appends vanish.
+    EXPECT_EQ(script(server, "bomber_keep_then_insert.php",
+                     {{"filename", prefix + "_pl_2_bom.txt"}, {"content", "a"}},
+                     {other[0], {"X-Kabloom-Batch", "9007199254740991"}})
+                  .status,
+              403);
+    EXPECT_EQ(
+        script(server, "bomber_keep_then_insert.php",
+               {{"filename", prefix + "_pl_2_bom.txt"}, {"content", "b"}}, {p2[0], {"X-Kabloom-Batch", "1"}})
+            .status,
+        200);
+    EXPECT_EQ(script(server, "bomber_read_then_empty.php", {{"filename", prefix + "_pl_2_bom.txt"}}, p1).body,
+              "b");
+}
+
+// One address pressing slot after slot is stopped past its presses a minute; polls and files go on.
+TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
+    std::vector<std::string> limited = args();
+    limited.insert(limited.end(), {"--slot-presses-per-minute", "3"});
+    test::ServerProcess server(dir.file("root"), limited);
+    std::string prefix;
+    for (int slot = 1; slot <= 3; ++slot)
+        prefix = new_prefix(server, slot, "dev-" + std::to_string(slot));
+    RawReply refused = script(server, "bomber_read_battle_first.php", {{"filename", "b4.txt"}},
+                              {{"X-Kabloom-Device", "dev-4"}});
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_FALSE(refused.header("Retry-After").empty());
+    EXPECT_EQ(get(server, "b4.txt").body, "") << "the refused press took no slot";
+    EXPECT_EQ(script(server, "bomber_read_battle_conti.php", {{"filename", "b3.txt"}},
+                     {{"X-Kabloom-Device", "dev-3"}})
+                  .body,
+              "wait");
+    EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").status, 200);
+}
+
+// Past its budget of battles the server answers 503 for a new battle and serves the battles it holds.
+TEST_P(BattleScriptsTest, ANewBattlePastTheBudgetIs503) {
+    if (redis)
+        GTEST_SKIP() << "the budget bounds the store in this process; Redis's maxmemory bounds Redis";
+    std::vector<std::string> budget = args();
+    budget.insert(budget.end(), {"--max-battles", "1"});
+    test::ServerProcess server(dir.file("root"), budget);
+    std::string held = new_prefix(server, 1, "dev-a");
+    std::string refused = new_prefix(server, 2, "dev-b");
+    EXPECT_EQ(
+        script(server, "bomber_write_over.php", {{"filename", held + "pl_1_pos.txt"}, {"content", "#1"}})
+            .status,
+        200);
+    RawReply full =
+        script(server, "bomber_write_over.php", {{"filename", refused + "pl_1_pos.txt"}, {"content", "#1"}});
+    EXPECT_EQ(full.status, 503);
+    EXPECT_EQ(full.body, "battle store full\n");
+    EXPECT_EQ(get(server, held + "pl_1_pos.txt").body, "#1");
+}
+
+// A prefix is a bearer secret: the access log names the battle's slot, never the prefix, however it is sent.
+TEST_P(BattleScriptsTest, TheAccessLogNamesTheSlotNotThePrefix) {
+    std::vector<std::string> logged = args();
+    logged.erase(logged.begin());  // without --quiet
+    test::ServerProcess server(dir.file("root"), logged);
+    std::string prefix = new_prefix(server, 3);
+    std::string upper = prefix;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper[0] = 'b';
+    EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").status, 200);
+    get(server, upper + "pl_1_pos.txt");
+    get(server, "b3.txt?filename=" + prefix + "gen.txt");
+    server.stop();
+    std::vector<std::string> lines = server.lines();
+    bool slot_named = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(prefix.substr(2)), std::string::npos) << line;
+        EXPECT_EQ(line.find(upper.substr(2)), std::string::npos) << line;
+        slot_named = slot_named || line.find(" GET /bomber_file/b3...pl_1_pos.txt 200 ") != std::string::npos;
+    }
+    EXPECT_TRUE(slot_named);
 }
 
 TEST_P(BattleScriptsTest, TheSecretMustStayOutsideTheServedFolder) {

@@ -1,10 +1,12 @@
 // The battle store's behaviour, run against every store from one table of tests.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 
 #include <atomic>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -186,6 +188,22 @@ TEST_P(StoreTest, AnAppendPastTheLimitIsRefusedWhole) {
     EXPECT_EQ(store->append(bom, "+1-1", std::nullopt), StoreStatus::ok) << "room again once read";
 }
 
+// Readers that never acknowledge keep their replies: all of them together count toward the file's limit.
+TEST_P(StoreTest, RepliesKeptForEveryReaderCountTowardTheLimit) {
+    DataFile bom = file(5);
+    const std::size_t part = limits.max_file_bytes / 4;
+    for (int reader = 0; reader < 3; ++reader) {
+        ASSERT_EQ(store->append(bom, std::string(part, 'x'), std::nullopt), StoreStatus::ok) << reader;
+        EXPECT_EQ(take_acked(bom, "reader-" + std::to_string(reader), 0).text.size(), part);
+    }
+    ASSERT_EQ(store->append(bom, std::string(part, 'y'), std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store->append(bom, "z", std::nullopt), StoreStatus::too_large)
+        << "three kept replies and the text fill the file";
+    EXPECT_EQ(take_acked(bom, "reader-0", 1).text.size(), part)
+        << "reader 0 acknowledges its reply and takes the text";
+    EXPECT_EQ(store->append(bom, "z", std::nullopt), StoreStatus::ok) << "its acknowledged reply is let go";
+}
+
 TEST_P(StoreTest, ABattleUntouchedForTenMinutesIsForgotten) {
     DataFile pos = file(2), other = file(2, 4);
     store->write_over(pos, "#pl1+1+1+no+3");
@@ -272,6 +290,34 @@ TEST_P(StoreTest, AWaitingPlayerWhoStopsPollingIsDropped) {
     EXPECT_EQ(press(9, kDeviceB, "P9b"), "wait+P9b") << "B does not join a ghost";
 }
 
+// Polls without an id are answered for whoever waits, but cannot keep alive a waiter that gave an id.
+TEST_P(StoreTest, AnonymousPollsDoNotKeepAnIdentifiedWaiter) {
+    press(8, kDeviceA, "P8");
+    for (int i = 0; i < 3; ++i) {
+        advance(limits.wait_timeout / 2);
+        EXPECT_EQ(poll(8, ""), i < 1 ? "wait" : "") << i;
+    }
+    EXPECT_EQ(slot_text(8), "") << "A fell silent: the slot is free although someone polled";
+    EXPECT_EQ(press(8, kDeviceB, "P8b"), "wait+P8b");
+}
+
+// The store remembers who joined a battle as which player, when both gave an id.
+TEST_P(StoreTest, AJoinWithIdsRemembersTheRoles) {
+    press(2, kDeviceA, "P2");
+    press(2, kDeviceB, "unused");
+    press(4, "", "P4");
+    press(4, kDeviceB, "unused");
+    std::optional<BattleRoles> roles;
+    ASSERT_EQ(store->roles("P2", roles), StoreStatus::ok);
+    ASSERT_TRUE(roles.has_value());
+    EXPECT_EQ(roles->player_1, kDeviceA);
+    EXPECT_EQ(roles->player_2, kDeviceB);
+    ASSERT_EQ(store->roles("P4", roles), StoreStatus::ok);
+    EXPECT_FALSE(roles.has_value()) << "player 1 gave no id";
+    ASSERT_EQ(store->roles("unknown", roles), StoreStatus::ok);
+    EXPECT_FALSE(roles.has_value());
+}
+
 TEST_P(StoreTest, DevicesWithoutAnIdGetThePlainBehaviour) {
     EXPECT_EQ(press(3, "", "P3"), "wait+P3");
     EXPECT_EQ(poll(3, ""), "wait");
@@ -302,6 +348,87 @@ TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
         ASSERT_EQ(states, (std::set<std::string>{"join", "wait"})) << a << " / " << b;
         ASSERT_EQ(a.substr(a.find('+')), b.substr(b.find('+'))) << "one battle";
         ASSERT_EQ(slot_text(slot), "");
+    }
+}
+
+// The store in memory holds a budget of battles and of bytes, kept replies included; past it what would grow
+// is refused whole, and room comes back as battles are forgotten and replies acknowledged.
+TEST(MemoryBudgetTest, RefusesNewBattlesAndGrowthPastItsBudget) {
+    BattleLimits limits;
+    limits.max_battles = 3;
+    limits.max_stored_bytes = 1000;
+    Millis now = 1'000'000;
+    std::vector<std::string> logged;
+    MemoryStore store(
+        limits, [&] { return now; }, [&](const std::string& line) { logged.push_back(line); });
+    auto file = [](int battle, int suffix) { return DataFile{"b1budget" + std::to_string(battle), suffix}; };
+    for (int battle = 0; battle < 3; ++battle)
+        ASSERT_EQ(store.write_over(file(battle, 0), "map"), StoreStatus::ok) << battle;
+    EXPECT_EQ(store.write_over(file(3, 0), "map"), StoreStatus::full) << "a fourth battle";
+    ReadReply reply;
+    EXPECT_EQ(store.read_then_empty(file(3, 5), std::nullopt, reply), StoreStatus::full);
+    EXPECT_EQ(store.battles(), 3u);
+    ASSERT_EQ(logged.size(), 1u) << "said once, not at every refusal";
+    EXPECT_NE(logged[0].find("3 of 3 battles"), std::string::npos) << logged[0];
+
+    // Bytes: 9 of map text are held; appends fill the rest, across battles.
+    EXPECT_EQ(store.append(file(0, 4), std::string(600, 'e'), std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(1, 4), std::string(391, 'e'), std::nullopt), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(2, 4), "e", std::nullopt), StoreStatus::full);
+    EXPECT_EQ(store.write_over(file(2, 0), "longer map"), StoreStatus::full) << "a write-over that grows";
+    EXPECT_EQ(store.write_over(file(2, 0), "m"), StoreStatus::ok) << "one that shrinks";
+    EXPECT_EQ(store.stored_bytes(), 998u);
+
+    // A reply kept for its reader still counts until acknowledged; a plain read frees its text at once.
+    ASSERT_EQ(store.read_then_empty(file(0, 4), Numbered{"reader", 0}, reply), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(2, 4), std::string(10, 'e'), std::nullopt), StoreStatus::full);
+    ASSERT_EQ(store.read_then_empty(file(0, 4), Numbered{"reader", reply.seq}, reply), StoreStatus::ok);
+    EXPECT_EQ(store.append(file(2, 4), std::string(10, 'e'), std::nullopt), StoreStatus::ok);
+    ASSERT_EQ(store.read_then_empty(file(1, 4), std::nullopt, reply), StoreStatus::ok);
+    EXPECT_EQ(store.stored_bytes(), 3u + 3u + 1u + 10u) << "the maps and the new append";
+
+    now += limits.forget_after;
+    EXPECT_EQ(store.write_over(file(3, 0), "map"), StoreStatus::ok) << "the old battles are forgotten";
+    EXPECT_EQ(store.stored_bytes(), 3u);
+}
+
+// In service the scripts read Redis's own clock, so servers whose clocks disagree stamp battles and waiting
+// players alike: each stamp lies between two readings of Redis's TIME taken around the call.
+TEST(RedisClockTest, ScriptsStampWithRedisTime) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    RedisStore store(*RedisAddress::parse(redis.address()));
+    std::unique_ptr<redisContext, decltype(&redisFree)> direct(redisConnectUnix(redis.socket_path().c_str()),
+                                                               &redisFree);
+    ASSERT_TRUE(direct && !direct->err);
+    auto command = [&](const std::string& text) {
+        auto* reply = static_cast<redisReply*>(redisCommand(direct.get(), text.c_str()));
+        EXPECT_NE(reply, nullptr) << text;
+        std::vector<std::string> out;
+        if (reply && reply->type == REDIS_REPLY_STRING)
+            out.emplace_back(reply->str, reply->len);
+        for (std::size_t i = 0; reply && reply->type == REDIS_REPLY_ARRAY && i < reply->elements; ++i)
+            out.emplace_back(reply->element[i]->str, reply->element[i]->len);
+        freeReplyObject(reply);
+        return out;
+    };
+    auto redis_ms = [&] {
+        std::vector<std::string> time = command("TIME");
+        return time.size() == 2 ? std::stoll(time[0]) * 1000 + std::stoll(time[1]) / 1000 : Millis{0};
+    };
+
+    const std::string prefix = BattlePrefixes(std::string(32, 's')).make(1);
+    Millis before = redis_ms();
+    ASSERT_EQ(store.write_over(DataFile{prefix, 0}, "map"), StoreStatus::ok);
+    std::string reply;
+    ASSERT_EQ(store.slot_first(1, "dev-a", prefix, reply), StoreStatus::ok);
+    Millis after = redis_ms();
+    std::vector<std::string> stamps = {command("HGET kabloom:battle:" + prefix + " at").at(0),
+                                       command("HGET kabloom:slot:1 w_seen").at(0)};
+    for (const std::string& stamp : stamps) {
+        EXPECT_LE(before, std::stoll(stamp));
+        EXPECT_LE(std::stoll(stamp), after);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,71 @@ TEST_F(KabloomServerTest, RefusesOversizedBodiesAndKeepsServing) {
                         chunk + "\r\n0\r\n\r\n");
     EXPECT_EQ(chunked.status, 413);
     EXPECT_EQ(post(server.port(), "/kabloom-and-classic_mode_1_6_5.php", "a=1").body, "ok");
+}
+
+// Requests the library would read one way and a proxy in front another are refused, not guessed at.
+TEST_F(KabloomServerTest, RefusesAmbiguouslyFramedRequests) {
+    test::ServerProcess server(dir.file("root"));
+    const std::string notify = "POST /kabloom-and-classic_mode_1_6_5.php HTTP/1.1\r\nHost: x\r\n";
+    const std::string level = "GET /A_armorix/0_level.txt";
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"two lengths", notify + "Content-Length: 3\r\nContent-Length: 10\r\nConnection: close\r\n\r\na=1",
+         400},
+        {"two Hosts", level + " HTTP/1.1\r\nHost: x\r\nHost: y\r\nConnection: close\r\n\r\n", 400},
+        {"NUL in the target", level + "\0.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"s, 400},
+        {"encoded NUL", level + "%00.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 400},
+        {"NUL in a value",
+         level + " HTTP/1.1\r\nHost: x\r\nX-Kabloom-Device: ab\0cd\r\nConnection: close\r\n\r\n"s, 400},
+        {"Expect without a length", notify + "Expect: 100-continue\r\nConnection: close\r\n\r\n", 411},
+        // What must stay accepted beside them.
+        {"one length twice",
+         notify + "Content-Length: 3\r\nContent-Length: 3\r\nConnection: close\r\n\r\na=1", 200},
+        {"spaces, an empty value, a query",
+         level +
+             "?a=1&b=%41 HTTP/1.1\r\nHost: x\r\nUser-Agent:   spaced  \r\nX-Empty:\r\nCookie: a=b; c=d\r\n"
+             "Connection: close\r\n\r\n",
+         200},
+        {"Expect with a length",
+         notify + "Expect: 100-continue\r\nContent-Length: 3\r\nConnection: close\r\n\r\na=1", 200},
+    };
+    for (const Case& c : cases) {
+        RawReply reply = raw_request(server.port(), c.request);
+        // The final answer, after any "100 Continue".
+        std::size_t last = reply.all.rfind("HTTP/1.1 ");
+        int status = last == std::string::npos ? 0 : std::stoi(reply.all.substr(last + 9, 3));
+        EXPECT_EQ(status, c.status) << c.what << ": " << reply.all;
+        if (c.status != 200) {
+            EXPECT_EQ(reply.all.find("100 Continue"), std::string::npos) << c.what;
+        }
+    }
+}
+
+// A keep-alive request followed by the client's end of the stream: the connection closes once answered.
+TEST_F(KabloomServerTest, ClosesAConnectionWhoseClientHasFinished) {
+    test::ServerProcess server(dir.file("root"), {"--header-deadline", "600"});
+    int fd = test::connect_loopback(server.port());
+    ASSERT_GE(fd, 0);
+    const std::string request = "GET /A_armorix/0_level.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(test::write_all(fd, request));
+    ::shutdown(fd, SHUT_WR);
+    // Bounded: a server that keeps the connection open fails here instead of hanging the test.
+    timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string got;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        got.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_EQ(n, 0) << "the server closed the connection";
+    EXPECT_EQ(got.rfind("HTTP/1.1 200", 0), 0u) << got;
+    EXPECT_NE(got.find("35-20\n"), std::string::npos);
 }
 
 TEST_F(KabloomServerTest, StopsCleanlyOnSigintAndSigterm) {

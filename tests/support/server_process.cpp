@@ -26,6 +26,11 @@ ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> e
         args.push_back("--port");
         args.push_back("0");
     }
+    // Every test client presses from 127.0.0.1: the per-address press limit is off unless a test sets it.
+    if (std::find(extra_args.begin(), extra_args.end(), "--slot-presses-per-minute") == extra_args.end()) {
+        args.push_back("--slot-presses-per-minute");
+        args.push_back("0");
+    }
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     if (std::find(extra_args.begin(), extra_args.end(), "--battle-secret-file") == extra_args.end()) {
         args.push_back("--battle-secret-file");

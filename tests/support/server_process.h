@@ -22,7 +22,8 @@ class ServerProcess {
   public:
     /// Starts the server on `root` with extra command-line arguments; throws when it does not come up.
     /// Unless the arguments name a battle secret file, the server gets a fresh one in a folder of its own;
-    /// unless they name a port, it picks a free one.
+    /// unless they name a port, it picks a free one; unless they name `--slot-presses-per-minute`, presses
+    /// are not limited (every test client shares one address).
     explicit ServerProcess(const std::string& root, std::vector<std::string> extra_args = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
