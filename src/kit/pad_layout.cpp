@@ -6,22 +6,9 @@
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/services/preferences.h"
-#include "platform/services/services.h"
+#include "platform/services/preferences_of.h"
 
 namespace kb::kit {
-
-namespace {
-
-/// The preference store, or null (tests without one) with one log line per engine.
-Preferences* store(Engine& engine) {
-    Services* s = engine.services();
-    Preferences* p = s ? s->prefs : nullptr;
-    if (!p)
-        engine.log().write_once("no preference store; stored values read as defaults");
-    return p;
-}
-
-}  // namespace
 
 float PadLayout::camera_size(float w, float h) {
     return std::max(10.0f * h / w, 6.0f);
@@ -42,7 +29,7 @@ void PadLayout::shrink_pad(Engine& engine) {
 }
 
 void PadLayout::store_pad(Engine& engine) {
-    if (Preferences* p = store(engine))
+    if (Preferences* p = preferences_of(engine))
         p->set_real(keys::kXRoot, x_root);
     apply_pad();
 }
@@ -78,7 +65,7 @@ void PadLayout::place_controls(Engine& engine, float camera_half_height) {
     go_joystick = engine.find("joystick");
     if (!go_joystick)
         engine.log().write("bomber screen: the scene has no object \"joystick\"");
-    Preferences* p = store(engine);
+    Preferences* p = preferences_of(engine);
     x_root = p ? p->get_real(keys::kXRoot, 0.0f) : 0.0f;
     if (x_root < 0.1f * hei) {
         const float pixels_per_cell = 0.5f * hei / camera_half_height;

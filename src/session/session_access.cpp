@@ -4,22 +4,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/preferences.h"
+#include "platform/services/preferences_of.h"
 #include "platform/services/services.h"
 #include "session/dont_destroy_manager.h"
 
 namespace kb::session {
-
-namespace {
-
-/// The store, or null with one log line per engine.
-Preferences* store(Engine& engine) {
-    Preferences* p = prefs_of(engine);
-    if (!p)
-        engine.log().write_once("no preference store; stored values read as defaults");
-    return p;
-}
-
-}  // namespace
 
 DontDestroy_manager* session_of(Engine& engine, std::string_view who) {
     DontDestroy_manager* s = DontDestroy_manager::instances.get();
@@ -34,32 +23,32 @@ Preferences* prefs_of(Engine& engine) {
 }
 
 int pref_int(Engine& engine, std::string_view key, int fallback) {
-    Preferences* p = store(engine);
+    Preferences* p = preferences_of(engine);
     return p ? p->get_int(key, fallback) : fallback;
 }
 
 float pref_real(Engine& engine, std::string_view key, float fallback) {
-    Preferences* p = store(engine);
+    Preferences* p = preferences_of(engine);
     return p ? p->get_real(key, fallback) : fallback;
 }
 
 std::string pref_text(Engine& engine, std::string_view key, std::string fallback) {
-    Preferences* p = store(engine);
+    Preferences* p = preferences_of(engine);
     return p ? p->get_text(key, std::move(fallback)) : fallback;
 }
 
 void set_pref_int(Engine& engine, std::string_view key, int value) {
-    if (Preferences* p = store(engine))
+    if (Preferences* p = preferences_of(engine))
         p->set_int(key, value);
 }
 
 void set_pref_real(Engine& engine, std::string_view key, float value) {
-    if (Preferences* p = store(engine))
+    if (Preferences* p = preferences_of(engine))
         p->set_real(key, value);
 }
 
 void set_pref_text(Engine& engine, std::string_view key, std::string_view value) {
-    if (Preferences* p = store(engine))
+    if (Preferences* p = preferences_of(engine))
         p->set_text(key, value);
 }
 
