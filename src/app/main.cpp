@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_icon.h"
 #include "app/headless_mode.h"
 #include "app/log_output.h"
 #include "app/replay_mode.h"
@@ -24,6 +25,10 @@ kb::sdl::WindowOptions window_options(const kb::app::AppSettings& settings) {
     options.height = settings.height;
     options.fullscreen = settings.fullscreen;
     options.frame_stats_file = settings.frame_stats;
+    options.icon = [] {
+        constexpr int kIconSize = 64;
+        return kb::sdl::WindowIcon{kIconSize, kb::app::paint_app_icon(kIconSize).pixels()};
+    };
     return options;
 }
 #endif

@@ -25,6 +25,19 @@ namespace kb::sdl {
 
 namespace {
 
+void set_window_icon(SDL_Window* window, const WindowIcon& icon) {
+    if (icon.size <= 0 || icon.pixels.size() != static_cast<std::size_t>(icon.size) * icon.size)
+        return;
+    // The pixels are SDL's ARGB8888 in the machine's own byte order; SDL copies them.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.size,
+                                           icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 // A frame longer than this (a stall, a dragged window) counts as this long, so nothing jumps.
 constexpr float kMaxFrameSeconds = 0.1f;
 
@@ -237,6 +250,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             frame_stats.add((shown - frame_start) * 1000.0 / ticks_per_second, shown / ticks_per_second);
             if (frames == 0 && options.on_first_frame)
                 options.on_first_frame();
+            if (frames == 0 && options.icon)
+                set_window_icon(window.get(), options.icon());
             if (frame.missing().size() != missing_reported) {
                 for (const std::string& name : frame.missing())
                     SDL_Log("kabloom: missing art %s", name.c_str());

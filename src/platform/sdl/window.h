@@ -1,16 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kb {
 class Engine;
 }
 
 namespace kb::sdl {
+
+/// A square picture for the window's title bar and task switcher: 0xAARRGGBB pixels, rows top to bottom.
+struct WindowIcon {
+    int size = 0;
+    std::vector<std::uint32_t> pixels;
+};
 
 struct WindowOptions {
     int width = 1280;  ///< window size in screen coordinates
@@ -26,6 +34,9 @@ struct WindowOptions {
     std::function<bool()> keep_running;
     /// Called once, right after the first frame is on screen (start-up measurements); may be empty.
     std::function<void()> on_first_frame;
+    /// Paints the window's icon; called once after the first frame is on screen, so painting it never
+    /// delays the first picture. May be empty (the desktop's default icon).
+    std::function<WindowIcon()> icon;
     /// Called once as the window closes with its size out of full screen (window coordinates) and whether
     /// it was full screen, for the next run to open the same; may be empty.
     std::function<void(int width, int height, bool fullscreen)> on_close;
