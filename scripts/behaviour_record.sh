@@ -11,12 +11,16 @@
 # class alive there), a bomber round, a maze round in each mode, and a whole battle between two program
 # copies through a real kabloom-server on an ephemeral loopback port. The battle runs in real time, so its
 # record keeps only what does not hang on the timing of replies: the frame counts, clocks and positions that
-# move while waiting are dropped (`battle_filter` below).
+# move while waiting are dropped (`battle_filter` below). Last, every headless script of tests/behaviour/ runs
+# at a landscape and a portrait size, keeping what it prints and the pictures it saves.
+#
+# PARTS="screens rounds battle scripts" (the default) picks the parts to record.
 set -euo pipefail
 
 build=${1:?usage: behaviour_record.sh BUILD_DIR OUT_DIR [BEFORE_DIR]}
 out=${2:?usage: behaviour_record.sh BUILD_DIR OUT_DIR [BEFORE_DIR]}
 before=${3:-}
+build=$(realpath "$build")
 game="$build/src/app/kabloom"
 server="$build/server/kabloom-server"
 jobs=${JOBS:-6}
@@ -58,7 +62,7 @@ export -f run_game run_game_named
 export game work
 
 # PARTS picks what to record (all by default).
-parts=" ${PARTS:-screens rounds battle} "
+parts=" ${PARTS:-screens rounds battle scripts} "
 
 if [[ $parts == *" screens "* ]]; then
 # 1. Which classes are alive on each screen: one short run per pair, side by side.
@@ -253,6 +257,29 @@ def drop: del(.frame, .time_play, .time_wait_gen_brick, .time_wait_die, .time_no
 if type == "object" then drop else . end'
 for p in p1 p2; do
     jq -c "$battle_filter" "$work/$p.raw" >"$out/battle_$p.jsonl"
+done
+fi
+
+if [[ $parts == *" scripts "* ]]; then
+# 5. Every script of tests/behaviour/ (menus, a round of each game, the battle's match screens as they open,
+# a recorded and replayed bomber round) at two sizes: its output, and its screenshots beside it.
+for script in "$here"/tests/behaviour/*.script; do
+    name=$(basename "$script" .script)
+    for size in 960x540 720x1280; do
+        dir="$out/scripts/$name-$size"
+        mkdir -p "$dir/data"
+        record=()
+        [[ $name == replay ]] && record=(--record replay.txt)
+        (cd "$dir" && "$game" --headless --seed 7 --dt 0.016666668 --size "$size" --data-dir data \
+            --battle-server http://127.0.0.1:1/bomber_file/ "${record[@]}" --script "$script" \
+            >out.jsonl 2>err.txt) || echo "exit $?" >>"$dir/out.jsonl"
+        if [[ $name == replay ]]; then
+            (cd "$dir" && "$game" --headless --replay replay.txt >replayed.jsonl 2>>err.txt) ||
+                echo "exit $?" >>"$dir/replayed.jsonl"
+            rm -f "$dir/replay.txt"
+        fi
+        rm -rf "$dir/data"
+    done
 done
 fi
 echo "recorded into $out"
