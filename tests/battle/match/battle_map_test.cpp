@@ -86,6 +86,21 @@ class BattleMapTest : public ::testing::Test {
         return *gen;
     }
     GameObject& cell(const bomber::TileBank& bank, int c, int r) { return *bank[grid::index(c, r)]; }
+    /// Player 1's map at level 1 without enemies and with row 5 floor but for the cell at (`c`, 5), named
+    /// `name` and shown; player 2's figure reported standing at (`x`, 5) a second ago.
+    player_1_2_action& player2_in_row_5(int x, std::string_view name, int c) {
+        player_1_gen_stone& gen = player1(1);
+        for (const Ref<GameObject>& e : gen.list_Enemy)
+            world.engine.destroy(*e.get());
+        for (int k = 1; k < grid::cols; ++k)
+            cell(*gen.tileBank, k, 5).set_active(false);
+        cell(*gen.tileBank, c, 5).set_name(std::string(name));
+        cell(*gen.tileBank, c, 5).set_active(true);
+        player_1_2_action& p2 = *player_1_2_action::instances.get();
+        p2.apply_state("#pl2+" + std::to_string(x) + "+5+no+3");
+        world.run(1.0f);
+        return p2;
+    }
     /// Log lines that hold `part`.
     int log_lines_with(std::string_view part) const {
         int n = 0;
@@ -751,17 +766,8 @@ TEST_F(BattleMapTest, RemoteFiguresWalkOnBetweenReportsAndGlideIntoPlace) {
 TEST_F(BattleMapTest, Player2sPicturePassesAnItemThatItsObjectTakesOnlyAtTheReportedCell) {
     // Player 2 reported at (4, 5) walking right: its picture walks on over the item at (6, 5), but the
     // object and its collider stay at (4, 5), so the item stays until a report puts player 2 on its cell.
-    player_1_gen_stone& gen = player1(1);
-    for (const Ref<GameObject>& e : gen.list_Enemy)
-        world.engine.destroy(*e.get());
-    for (int c = 1; c < grid::cols; ++c)
-        cell(*gen.tileBank, c, 5).set_active(false);
-    GameObject& item = cell(*gen.tileBank, 6, 5);
-    item.set_name("canmoveB_them_bom");
-    item.set_active(true);
-    player_1_2_action& p2 = *player_1_2_action::instances.get();
-    p2.apply_state("#pl2+4+5+no+3");
-    world.run(1.0f);
+    player_1_2_action& p2 = player2_in_row_5(4, "canmoveB_them_bom", 6);
+    GameObject& item = cell(*p2.tileBank, 6, 5);
     p2.apply_state("#pl2+4+5+r+3");
     world.run(0.6f);
     EXPECT_GT(p2.smoother.drawn(p2.game_object()).x, 5.5f) << "the picture walked on";
@@ -773,25 +779,22 @@ TEST_F(BattleMapTest, Player2sPicturePassesAnItemThatItsObjectTakesOnlyAtTheRepo
     EXPECT_EQ(GamePlay_multi::instances->player_2_bom_max, 3);
 }
 
-TEST_F(BattleMapTest, Player2sPictureStopsBeforeACellItMayNotEnter) {
-    // Reported walking right at (2, 5) with a brick at (4, 5): the
-    // picture walks on to (3, 5) and waits there, short of the brick, until the next report.
-    player_1_gen_stone& gen = player1(1);
-    for (const Ref<GameObject>& e : gen.list_Enemy)
-        world.engine.destroy(*e.get());
-    for (int c = 1; c < grid::cols; ++c)
-        cell(*gen.tileBank, c, 5).set_active(false);
-    GameObject& brick = cell(*gen.tileBank, 4, 5);
-    brick.set_name(std::string(bomber::tile::brick));
-    brick.set_active(true);
-    player_1_2_action& p2 = *player_1_2_action::instances.get();
-    p2.apply_state("#pl2+2+5+no+3");
-    world.run(1.0f);
+TEST_F(BattleMapTest, Player2sPictureStopsBeforeACellItMayNotEnterAndAtItsDeath) {
+    // Reported walking right at (2, 5) with a brick at (4, 5): the picture walks on to (3, 5) and waits
+    // there, short of the brick, until the next report.
+    player_1_2_action& p2 = player2_in_row_5(2, bomber::tile::brick, 4);
     p2.apply_state("#pl2+2+5+r+3");
     world.run(1.0f);
     const Vec2 drawn = p2.smoother.drawn(p2.game_object());
     EXPECT_NEAR(drawn.x, 3.0f, 1e-3f);
     EXPECT_NEAR(drawn.y, 5.0f, 1e-3f);
+
+    // A reported death stops the picture: it glides back to where player 2 died and stays.
+    p2.apply_state("#pl2+2+5+r+3+die");
+    world.run(1.0f);
+    const Vec2 dead = p2.smoother.drawn(p2.game_object());
+    EXPECT_NEAR(dead.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(dead.y, 5.0f, 1e-3f);
 }
 
 TEST_F(BattleMapTest, TheResultComes3Point1SecondsAfterTheFirstDeath) {

@@ -32,9 +32,13 @@ void player_1_2_action::start() {
 
 void player_1_2_action::update() {
     GameObject& self = game_object();
-    smoother.step(self, delta_time());
     GamePlay_multi* match = MatchRound::running_match();
-    if (!match || !match->start_game || match->game_finish)
+    const bool playing = match && match->start_game && !match->game_finish;
+    // The picture walks on only while the match runs.
+    if (!playing)
+        smoother.walk(0, 0, 0.0f, {});
+    smoother.step(self, delta_time());
+    if (!playing)
         return;
     apply_waiting();
     Engine& e = engine();
@@ -92,6 +96,7 @@ void player_1_2_action::apply_state(std::string_view text) {
                                         : bomber::art::anim_stand);
     }
     if (report.dead) {
+        smoother.walk(0, 0, 0.0f, {});
         if (RealRound* round = RealRound::current())
             round->player_2_died();
         play_animation(self, bomber::art::anim_die);
