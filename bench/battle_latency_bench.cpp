@@ -6,6 +6,7 @@
 // those lines arrives. Not a test: it prints figures.
 //
 //   battle_latency_bench [--bombs 50] [--delay-ms 100] [--enemy-seconds 8] [--seed 7] [--drop-every 0]
+//                        [--step-delays 60,100]
 //
 // `--drop-every N` loses the reply of every Nth request for the play files on the way back (the request
 // still does its work), as a poor connection would.
@@ -18,7 +19,9 @@
 //   in frames of 1/60 s;
 // - the largest step of a remote figure's picture in one frame, in cells: player 1's figure and the enemy
 //   copies on player 2 (the enemies walk for `--enemy-seconds`, then leave), player 2's figure on player 1
-//   (player 2 walks a cell and back during that time).
+//   (player 2 walks two cells down and back and two left and back, stopping between, during that time).
+//   `--step-delays 60,100` runs the whole once for each delay each way and ends with a table of these
+//   steps, one row a delay.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -63,7 +67,19 @@ struct Options {
     int enemy_seconds = 8;
     int seed = 7;
     int drop_every = 0;
+    std::vector<int> step_delays;  ///< one run a delay, then a table of the pictures' steps
 };
+
+/// "60,100" as {60, 100}; values below 0 count as 0.
+std::vector<int> delays_in(const std::string& text) {
+    std::vector<int> out;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        out.push_back(std::max(0, std::atoi(text.substr(at, comma - at).c_str())));
+        at = comma + 1;
+    }
+    return out;
+}
 
 Options parse_options(int argc, char** argv) {
     Options o;
@@ -80,6 +96,8 @@ Options parse_options(int argc, char** argv) {
             o.seed = value;
         else if (flag == "--drop-every")
             o.drop_every = std::max(0, value);
+        else if (flag == "--step-delays")
+            o.step_delays = delays_in(argv[i + 1]);
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             std::exit(2);
@@ -166,14 +184,28 @@ class LineReader {
     std::vector<Line> lines_;
 };
 
-/// Player 2's script: into battle 3, a cell down and back while the enemies walk, then each bomb figure of
-/// player 1 in turn, its state printed the moment it shows; at the end the map builder's state.
+/// Player 2's walk inside its corner while the enemies walk, with a stop before each turn: two cells down
+/// from (15, 9) and back, then two cells left and back.
+std::string player2_walk() {
+    std::string s;
+    for (const char* key : {"Down", "Up", "Left", "Right"}) {
+        s += "key down ";
+        s += key;
+        s += "\nrun 0.5\nkey up ";
+        s += key;
+        s += "\nrun 0.4\n";
+    }
+    return s;
+}
+
+/// Player 2's script: into battle 3, its walk while the enemies walk, then each bomb figure of player 1 in
+/// turn, its state printed the moment it shows; at the end the map builder's state.
 std::string player2_script(const Options& o) {
     std::string s =
         "click Kabloom\nrun 0.5\ntap go_2_player\nwait-scene multi_list_battle 5\n"
         "wait-text \"Battle 3\\n1 online\" 20\ntap go_3\nwait-scene play_multi_2 20\n"
-        "wait-state player_2_gen_stone gen_status true 20\n"
-        "key down Down\nrun 0.6\nkey up Down\nkey down Up\nrun 0.6\nkey up Up\n";
+        "wait-state player_2_gen_stone gen_status true 20\n" +
+        player2_walk();
     for (int k = 1; k <= o.bombs; ++k) {
         s += "wait-state player_2_event bombs_seen ";
         s += std::to_string(k);
@@ -278,7 +310,14 @@ struct BombTraffic {
     }
 };
 
-int run(const Options& o) {
+/// The largest step of each remote figure's picture in one frame over a run, cells.
+struct PictureSteps {
+    float player_1_on_2 = 0.0f;
+    float enemies_on_2 = 0.0f;
+    float player_2_on_1 = 0.0f;
+};
+
+int run(const Options& o, PictureSteps* steps = nullptr) {
     test::TempDir root, player2_dir;
     test::ServerProcess server(root.path(), {"--quiet"});
     test::LoopbackProxy proxy(server.port());
@@ -408,11 +447,35 @@ int run(const Options& o) {
         "largest step of a remote picture in one frame, cells: player 1 on player 2 %.3f, "
         "enemies on player 2 %.3f, player 2 on player 1 %.3f\n",
         p1_on_p2, enemies_on_p2, p2_on_p1);
+    if (steps != nullptr)
+        *steps = PictureSteps{p1_on_p2, enemies_on_p2, p2_on_p1};
     return latency.size() == placed.size() && !placed.empty() ? 0 : 1;
+}
+
+/// One run for each of `--step-delays`, then their pictures' steps side by side.
+int run_step_table(const Options& o) {
+    std::vector<std::pair<int, PictureSteps>> rows;
+    int status = 0;
+    for (const int delay : o.step_delays) {
+        Options one = o;
+        one.delay_ms = delay;
+        PictureSteps steps;
+        status |= run(one, &steps);
+        rows.emplace_back(delay, steps);
+    }
+    std::printf("largest step of a remote picture in one frame, cells\n");
+    std::printf(
+        "delay ms each way | player 1 on player 2 | enemies on player 2 | player 2 on player 1 | any\n");
+    for (const auto& [delay, s] : rows) {
+        std::printf("%17d | %20.3f | %19.3f | %20.3f | %.3f\n", delay, s.player_1_on_2, s.enemies_on_2,
+                    s.player_2_on_1, std::max({s.player_1_on_2, s.enemies_on_2, s.player_2_on_1}));
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run(parse_options(argc, argv));
+    const Options o = parse_options(argc, argv);
+    return o.step_delays.empty() ? run(o) : run_step_table(o);
 }

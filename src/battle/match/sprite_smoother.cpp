@@ -1,7 +1,7 @@
 #include "battle/match/sprite_smoother.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -12,45 +12,52 @@ namespace kb::battle {
 
 namespace {
 
-// The offset shrinks by this share per second (a time constant of 1/12 s), but by at most `kMaxStep` cells
-// a frame, so that the correction after a late report shows as a quick glide, never a jump; beyond `kSnap`
-// cells (the reports stopped for seconds) the picture goes straight to its object.
-constexpr float kCatchUpPerSecond = 12.0f;
-constexpr float kMaxStep = 0.9f;
-constexpr float kSnap = 6.0f;
-
-float length(Vec2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
+Vec2 flat(Vec3 p) {
+    return {p.x, p.y};
 }
 
 }  // namespace
 
 void SpriteSmoother::jumped(GameObject& self, Vec3 from) {
     const Vec3 to = self.position();
-    offset.x += from.x - to.x;
-    offset.y += from.y - to.y;
-    if (length(offset) > kSnap)
+    offset += flat(from) - flat(to) + lead;
+    lead = {};
+    xx_ = yy_ = 0;
+    if (offset.length() > kSnap)
         offset = {};
     place(self);
 }
 
+void SpriteSmoother::walk(int xx, int yy, float speed, CellTest may_enter) {
+    xx_ = xx;
+    yy_ = yy;
+    speed_ = std::max(0.0f, speed);
+    may_enter_ = std::move(may_enter);
+}
+
 void SpriteSmoother::step(GameObject& self, float dt) {
-    const float before = length(offset);
-    const float after = std::max(before * (1.0f - kCatchUpPerSecond * dt), before - kMaxStep);
-    if (before > 0.0f) {
-        const float keep = std::max(0.0f, after) / before;
-        offset.x *= keep;
-        offset.y *= keep;
-    }
-    if (length(offset) < 0.001f)
-        offset = {};
-    place(self);
     const Vec3 p = self.position();
-    const Vec2 drawn{p.x + offset.x, p.y + offset.y};
+    if ((xx_ != 0 || yy_ != 0) && lead.length() < kMaxLead) {
+        const float distance = std::min(speed_ * dt, kMaxLead - lead.length());
+        const Vec3 ahead{p.x + lead.x, p.y + lead.y, p.z};
+        const CellTest anywhere = [](int, int) { return true; };
+        lead = flat(walk_on(ahead, xx_, yy_, distance, may_enter_ ? may_enter_ : anywhere)) - flat(p);
+    }
+    const float left = offset.length();
+    if (left > 0.0f) {
+        const float glide = std::clamp(kGlidePerSecond * left, kMinGlide, kMaxGlide) * dt;
+        offset = offset * (std::max(0.0f, left - glide) / left);
+    }
+    place(self);
+    const Vec2 now = drawn(self);
     if (drawn_)
-        largest_step = std::max(largest_step, length({drawn.x - last_drawn_.x, drawn.y - last_drawn_.y}));
-    last_drawn_ = drawn;
+        largest_step = std::max(largest_step, (now - last_drawn_).length());
+    last_drawn_ = now;
     drawn_ = true;
+}
+
+Vec2 SpriteSmoother::drawn(const GameObject& self) const {
+    return flat(self.position()) + lead + offset;
 }
 
 void SpriteSmoother::place(GameObject& self) {
@@ -58,8 +65,9 @@ void SpriteSmoother::place(GameObject& self) {
     if (look == nullptr)
         return;
     const Vec3 scale = self.world_scale();
-    look->local_position = {scale.x != 0.0f ? offset.x / scale.x : 0.0f,
-                            scale.y != 0.0f ? offset.y / scale.y : 0.0f, look->local_position.z};
+    const Vec2 shift = lead + offset;
+    look->local_position = {scale.x != 0.0f ? shift.x / scale.x : 0.0f,
+                            scale.y != 0.0f ? shift.y / scale.y : 0.0f, look->local_position.z};
 }
 
 void play_animation(GameObject& figure, std::string_view animation) {
@@ -70,7 +78,7 @@ void play_animation(GameObject& figure, std::string_view animation) {
 }
 
 void SpriteSmoother::write_state(nlohmann::json& out) const {
-    KB_STATE_FIELDS(out, offset, largest_step);
+    KB_STATE_FIELDS(out, offset, lead, largest_step);
 }
 
 }  // namespace kb::battle

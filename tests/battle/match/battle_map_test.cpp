@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/battle_module.h"
 #include "battle/battle_screen_support.h"
@@ -83,6 +86,21 @@ class BattleMapTest : public ::testing::Test {
         return *gen;
     }
     GameObject& cell(const bomber::TileBank& bank, int c, int r) { return *bank[grid::index(c, r)]; }
+    /// Player 1's map at level 1 without enemies and with row 5 floor but for the cell at (`c`, 5), named
+    /// `name` and shown; player 2's figure reported standing at (`x`, 5) a second ago.
+    player_1_2_action& player2_in_row_5(int x, std::string_view name, int c) {
+        player_1_gen_stone& gen = player1(1);
+        for (const Ref<GameObject>& e : gen.list_Enemy)
+            world.engine.destroy(*e.get());
+        for (int k = 1; k < grid::cols; ++k)
+            cell(*gen.tileBank, k, 5).set_active(false);
+        cell(*gen.tileBank, c, 5).set_name(std::string(name));
+        cell(*gen.tileBank, c, 5).set_active(true);
+        player_1_2_action& p2 = *player_1_2_action::instances.get();
+        p2.apply_state("#pl2+" + std::to_string(x) + "+5+no+3");
+        world.run(1.0f);
+        return p2;
+    }
     /// Log lines that hold `part`.
     int log_lines_with(std::string_view part) const {
         int n = 0;
@@ -580,37 +598,203 @@ TEST_F(BattleMapTest, BrickPassingEnemiesKeepOutOfTheStartCornersAtFirst) {
     EXPECT_FLOAT_EQ(walker->position().y, 6.0f);
 }
 
-TEST_F(BattleMapTest, APictureCatchesUpWithoutJumpsUnlessFarBehind) {
-    // A report moves the figure's object by `correction` cells; its picture catches up by at most 0.9
-    // cells a frame, and is within a hundredth of a cell after half a second. Past 6 cells (reports stopped
-    // for seconds) it goes straight there.
-    struct Case {
-        float correction;
-        float largest_step;  ///< at most, cells in one frame
-    };
-    for (const Case& c :
-         {Case{0.4f, 0.4f}, Case{2.5f, 0.9f}, Case{4.4f, 0.9f}, Case{5.9f, 0.9f}, Case{6.5f, 6.5f}}) {
-        SCOPED_TRACE(c.correction);
-        GameObject& figure = world.engine.create_object("figure");
-        figure.local_scale = {4.0f, 4.0f, 1.0f};
-        GameObject& look = world.engine.create_object("look", &figure);
-        SpriteSmoother smoother;
-        smoother.step(figure, 1.0f / 60.0f);
-        const Vec3 from = figure.position();
-        figure.set_position(Vec3{from.x + c.correction, from.y, from.z});
-        smoother.jumped(figure, from);
-        if (c.correction < 6.0f) {
-            EXPECT_FLOAT_EQ(look.local_position.x * 4.0f, -c.correction)
-                << "the picture stays where it was drawn";
+/// A remote figure as a test drives it: its object, its picture's smoother, and how a report reaches it.
+struct RemoteFigure {
+    GameObject* object = nullptr;
+    SpriteSmoother* smoother = nullptr;
+    std::function<void(Vec2 at, const std::string& way)> report;
+    bool object_stays = false;  ///< the object moves only at reports (player 2's figure on player 1)
+};
+
+/// One report of a test sequence: at `frame`, the figure is at `at`, walking `way` ("no": standing).
+struct TestReport {
+    int frame;
+    Vec2 at;
+    std::string way;
+};
+
+/// A walk at 3 cells a second from `from`, one leg after another ({"no", n} stands n cells' time), told
+/// every `every` frames except in [`quiet_from`, `quiet_to`); then a standing report at the end
+/// shifted by `last_shift`.
+std::vector<TestReport> walk_reports(Vec2 from, std::vector<std::pair<std::string, int>> legs, int every,
+                                     int quiet_from = -1, int quiet_to = -1, Vec2 last_shift = {}) {
+    constexpr int kFramesPerCell = 20;  // 3 cells a second at 60 frames a second
+    std::vector<TestReport> out;
+    Vec2 at = from;
+    int frame = 0;
+    for (const auto& [way, cells] : legs) {
+        const Vec2 step = way == "r"   ? Vec2{1, 0}
+                          : way == "l" ? Vec2{-1, 0}
+                          : way == "u" ? Vec2{0, 1}
+                                       : Vec2{};
+        for (int f = 0; f < cells * kFramesPerCell; ++f, ++frame) {
+            if (frame % every == 0 && (frame < quiet_from || frame >= quiet_to))
+                out.push_back({frame, at, way});
+            at += step * (1.0f / kFramesPerCell);
         }
-        for (int frame = 0; frame < 30; ++frame)
-            smoother.step(figure, 1.0f / 60.0f);
-        EXPECT_LE(smoother.largest_step, c.largest_step + 1e-4f);
-        EXPECT_GE(smoother.largest_step, std::min(c.correction, 0.9f) * 0.2f) << "it did move";
-        EXPECT_NEAR(smoother.offset.x, 0.0f, 0.01f) << "caught up";
-        EXPECT_NEAR(look.local_position.x, 0.0f, 0.01f);
-        world.engine.destroy(figure);
     }
+    out.push_back({frame, at + last_shift, "no"});
+    return out;
+}
+
+TEST_F(BattleMapTest, RemoteFiguresWalkOnBetweenReportsAndGlideIntoPlace) {
+    // Each remote figure (player 2's on player 1, player 1's and an enemy copy on player 2) is told a walk
+    // along the cleared row 5 and column 5 every 12 frames (a line of about 100 ms each way). Its picture
+    // walks on between reports and glides at each, never stepping more than its walk plus the glide in a
+    // frame, except once when a report is more than 6 cells off; it ends where the figure stands. Player
+    // 2's object on player 1 stays at each reported place all along.
+    struct Case {
+        const char* name;
+        std::vector<TestReport> reports;
+        bool far_jump;
+    };
+    const std::vector<Case> cases = {
+        {"steady walk", walk_reports({2, 5}, {{"r", 6}}, 12), false},
+        {"turn", walk_reports({2, 5}, {{"r", 3}, {"u", 3}}, 12), false},
+        {"stop", walk_reports({2, 5}, {{"r", 3}, {"no", 3}}, 12), false},
+        {"late report", walk_reports({2, 5}, {{"r", 6}}, 12, 24, 84), false},
+        {"far jump", walk_reports({2, 5}, {{"r", 1}}, 12, -1, -1, {8, 0}), true},
+        {"corrects backwards", walk_reports({2, 5}, {{"r", 4}}, 12, -1, -1, {-1.5f, 0}), false},
+    };
+    const auto number = [](float v) { return std::to_string(v); };
+    const auto clear_corridor = [&](const bomber::TileBank& bank) {
+        for (int c = 1; c < grid::cols; ++c)
+            cell(bank, c, 5).set_active(false);
+        for (int r = 1; r < grid::rows; ++r)
+            cell(bank, 5, r).set_active(false);
+    };
+    // Each figure in its scene, the others out of the way.
+    const std::vector<std::pair<const char*, std::function<RemoteFigure()>>> figures = {
+        {"player 2 on player 1",
+         [&] {
+             player_1_gen_stone& gen = player1(1);
+             for (const Ref<GameObject>& e : gen.list_Enemy)
+                 world.engine.destroy(*e.get());
+             clear_corridor(*gen.tileBank);
+             player_1_2_action& p2 = *player_1_2_action::instances.get();
+             return RemoteFigure{
+                 &p2.game_object(), &p2.smoother,
+                 [&p2, number](Vec2 at, const std::string& way) {
+                     p2.apply_state("#pl2+" + number(at.x) + "+" + number(at.y) + "+" + way + "+3");
+                 },
+                 true};
+         }},
+        {"player 1 on player 2",
+         [&] {
+             const std::string text = player1(1).content;  // the scene goes with the next load
+             player_2_gen_stone& gen = player2(text);
+             for (const Ref<GameObject>& e : gen.list_Enemy)
+                 world.engine.destroy(*e.get());
+             clear_corridor(*gen.tileBank);
+             player_2_event& p2 = *player_2_event::instances.get();
+             return RemoteFigure{
+                 p2.go_player_1.get(), &p2.player_1_smoother, [&p2, number](Vec2 at, const std::string& way) {
+                     p2.apply_player1_state("#pl1+" + number(at.x) + "+" + number(at.y) + "+" + way + "+3");
+                 }};
+         }},
+        {"enemy copy on player 2",
+         [&] {
+             const std::string text = player1(1).content;  // the scene goes with the next load
+             player_2_gen_stone& gen = player2(text);
+             for (std::size_t i = 1; i < gen.list_Enemy.size(); ++i)
+                 world.engine.destroy(*gen.list_Enemy[i].get());
+             clear_corridor(*gen.tileBank);
+             GameObject* copy = gen.list_Enemy.front().get();
+             player_2_event& p2 = *player_2_event::instances.get();
+             return RemoteFigure{copy, &copy->get<player_2_enemy_move>()->smoother,
+                                 [&p2, number](Vec2 at, const std::string& way) {
+                                     // A copy keeps its last direction when a report gives none.
+                                     const std::string letter = way == "no" ? "" : "-" + way;
+                                     p2.apply_player1_state("#pl1+1+1+no+3#ene+" + number(at.x) + "-" +
+                                                            number(at.y) + letter);
+                                 }};
+         }},
+    };
+    // The walk here (3 cells a second, 0.05 cells a frame) and at most as much again of glide.
+    constexpr float kBound = 0.1f + 1e-4f;
+    for (const auto& [figure_name, make] : figures) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(figure_name) + ", " + c.name);
+            RemoteFigure f = make();
+            ASSERT_NE(f.object, nullptr);
+            GameObject* look = f.object->find_child("look");
+            ASSERT_NE(look, nullptr);
+            // The figure stands at the first place before the sequence starts.
+            f.report(c.reports.front().at, "no");
+            world.run(2.0f);
+            Vec2 before = f.smoother->drawn(*f.object);
+            std::size_t next = 0;
+            int jumps = 0;
+            const int last_frame = c.reports.back().frame + 120;
+            for (int frame = 0; frame <= last_frame; ++frame) {
+                if (next < c.reports.size() && c.reports[next].frame == frame)
+                    f.report(c.reports[next].at, c.reports[next].way), ++next;
+                world.step();
+                const Vec2 drawn = f.smoother->drawn(*f.object);
+                const float step = (drawn - before).length();
+                if (step > kBound) {
+                    ++jumps;
+                    EXPECT_TRUE(c.far_jump && step > SpriteSmoother::kSnap)
+                        << "frame " << frame << ": a step of " << step << " cells";
+                }
+                before = drawn;
+                if (std::string_view(c.name) == "steady walk" &&
+                    !std::string_view(figure_name).starts_with("enemy")) {
+                    // Told without delay here, a player's picture keeps up with the walk itself.
+                    const Vec2 walking{2.0f + std::min(frame, 120) / 20.0f, 5.0f};
+                    EXPECT_LT((drawn - walking).length(), 0.1f) << "frame " << frame;
+                }
+                if (f.object_stays) {
+                    const Vec3 p = f.object->position();
+                    const Vec2 told = c.reports[next - 1].at;
+                    EXPECT_LT((Vec2{p.x, p.y} - told).length(), 1e-4f) << "frame " << frame;
+                }
+                const Vec3 shown = look->position();
+                EXPECT_NEAR(shown.x, drawn.x, 1e-3f) << "the picture is drawn there";
+                EXPECT_NEAR(shown.y, drawn.y, 1e-3f);
+            }
+            EXPECT_EQ(jumps, c.far_jump ? 1 : 0);
+            EXPECT_LT(f.smoother->offset.length(), 0.01f) << "glided into place";
+            if (f.object_stays || std::string_view(figure_name) == "player 1 on player 2") {
+                const Vec2 last = c.reports.back().at;
+                EXPECT_LT((f.smoother->drawn(*f.object) - last).length(), 0.01f) << "it ends where it stands";
+            }
+        }
+    }
+}
+
+TEST_F(BattleMapTest, Player2sPicturePassesAnItemThatItsObjectTakesOnlyAtTheReportedCell) {
+    // Player 2 reported at (4, 5) walking right: its picture walks on over the item at (6, 5), but the
+    // object and its collider stay at (4, 5), so the item stays until a report puts player 2 on its cell.
+    player_1_2_action& p2 = player2_in_row_5(4, "canmoveB_them_bom", 6);
+    GameObject& item = cell(*p2.tileBank, 6, 5);
+    p2.apply_state("#pl2+4+5+r+3");
+    world.run(0.6f);
+    EXPECT_GT(p2.smoother.drawn(p2.game_object()).x, 5.5f) << "the picture walked on";
+    EXPECT_TRUE(item.active_self()) << "the item is not taken where player 2 was not reported";
+    EXPECT_EQ(GamePlay_multi::instances->player_2_bom_max, 2);
+    p2.apply_state("#pl2+6+5+r+3");
+    world.step(2);
+    EXPECT_FALSE(item.active_self()) << "taken at the reported cell";
+    EXPECT_EQ(GamePlay_multi::instances->player_2_bom_max, 3);
+}
+
+TEST_F(BattleMapTest, Player2sPictureStopsBeforeACellItMayNotEnterAndAtItsDeath) {
+    // Reported walking right at (2, 5) with a brick at (4, 5): the picture walks on to (3, 5) and waits
+    // there, short of the brick, until the next report.
+    player_1_2_action& p2 = player2_in_row_5(2, bomber::tile::brick, 4);
+    p2.apply_state("#pl2+2+5+r+3");
+    world.run(1.0f);
+    const Vec2 drawn = p2.smoother.drawn(p2.game_object());
+    EXPECT_NEAR(drawn.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(drawn.y, 5.0f, 1e-3f);
+
+    // A reported death stops the picture: it glides back to where player 2 died and stays.
+    p2.apply_state("#pl2+2+5+r+3+die");
+    world.run(1.0f);
+    const Vec2 dead = p2.smoother.drawn(p2.game_object());
+    EXPECT_NEAR(dead.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(dead.y, 5.0f, 1e-3f);
 }
 
 TEST_F(BattleMapTest, TheResultComes3Point1SecondsAfterTheFirstDeath) {

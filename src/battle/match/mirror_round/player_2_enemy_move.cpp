@@ -9,6 +9,7 @@
 #include "battle/match/gameplay_multi.h"
 #include "battle/match/map_cells.h"
 #include "battle/match/mirror_round/mirror_round.h"
+#include "battle/match/walk_on.h"
 #include "bomber/tile_names.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
@@ -51,24 +52,6 @@ bool player_2_enemy_move::clear_of_stone(float x, float y) const {
     return true;
 }
 
-Vec3 player_2_enemy_move::next_stop(Vec3 p) const {
-    const auto ahead = [](float at, int step) {
-        return step > 0 ? std::floor(at) + 1.0f : std::ceil(at) - 1.0f;
-    };
-    const bool across = xx != 0;
-    const float along = across ? ahead(p.x, xx) : ahead(p.y, yy);
-    const float side = across ? p.y : p.x;
-    for (const float s : {std::floor(side), std::ceil(side)}) {
-        const int c = static_cast<int>(across ? along : s);
-        const int r = static_cast<int>(across ? s : along);
-        if (!may_enter(c, r)) {
-            const float back = along - static_cast<float>(across ? xx : yy);
-            return across ? Vec3{back, p.y, p.z} : Vec3{p.x, back, p.z};
-        }
-    }
-    return across ? Vec3{along, p.y, p.z} : Vec3{p.x, along, p.z};
-}
-
 void player_2_enemy_move::report(float x, float y, const std::string& direction) {
     if (!clear_of_stone(x, y))
         return;
@@ -107,19 +90,9 @@ void player_2_enemy_move::update() {
         }
         self.set_name(name.substr(0, 6));
     }
-    // From cell centre to cell centre, stopping at the centre before a cell the copy may not enter (every
-    // cell it would overlap there), so between reports it never walks into stone or off the field. A step
-    // may pass one centre and go on.
-    float left = speed * dt;
-    for (int leg = 0; leg < 2 && left > 0.0f && (xx != 0 || yy != 0); ++leg) {
-        const Vec3 p = self.position();
-        const Vec3 goal = next_stop(p);
-        const float gap = std::hypot(goal.x - p.x, goal.y - p.y);
-        self.set_position(move_towards(p, goal, left));
-        left -= gap;
-        if (gap <= 0.0f)
-            break;
-    }
+    // Between reports it never walks into stone or off the field.
+    self.set_position(
+        walk_on(self.position(), xx, yy, speed * dt, [this](int c, int r) { return may_enter(c, r); }));
     smoother.step(self, dt);
     if (round)
         round->note_enemy_step(smoother.largest_step);

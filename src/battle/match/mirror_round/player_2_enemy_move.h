@@ -41,9 +41,6 @@ class player_2_enemy_move : public Behaviour {
     bool may_enter(int c, int r) const;
     /// No cell the point (x, y) overlaps is a stone, and it lies on the field.
     bool clear_of_stone(float x, float y) const;
-    /// Where the walk from `p` in the current direction stops next: the next cell's centre on its line,
-    /// or the centre before it when any cell the copy would overlap there may not be entered.
-    Vec3 next_stop(Vec3 p) const;
 };
 
 }  // namespace kb::battle

@@ -32,9 +32,13 @@ void player_1_2_action::start() {
 
 void player_1_2_action::update() {
     GameObject& self = game_object();
-    smoother.step(self, delta_time());
     GamePlay_multi* match = MatchRound::running_match();
-    if (!match || !match->start_game || match->game_finish)
+    const bool playing = match && match->start_game && !match->game_finish;
+    // The picture walks on only while the match runs.
+    if (!playing)
+        smoother.walk(0, 0, 0.0f, {});
+    smoother.step(self, delta_time());
+    if (!playing)
         return;
     apply_waiting();
     Engine& e = engine();
@@ -61,10 +65,25 @@ void player_1_2_action::apply_state(std::string_view text) {
         round->player_2_heard();
     GameObject& self = game_object();
     Player2StateReport report = parse_player2_state(text);
+    if (report.speed)
+        speed = *report.speed;
     if (report.has_position && report.x > 0.0f && report.x < 16.0f && report.y > 0.0f && report.y < 10.0f) {
         const Vec3 from = self.position();
         self.set_position(Vec3{report.x, report.y, 1.0f});
         smoother.jumped(self, from);
+        // The object stays at the reported place (pick-ups and contacts happen there); only the picture
+        // walks on in the reported direction until the next report.
+        const std::string way = report.direction.value_or("");
+        smoother.walk(way == "r"   ? 1
+                      : way == "l" ? -1
+                                   : 0,
+                      way == "u"   ? 1
+                      : way == "d" ? -1
+                                   : 0,
+                      speed, [this](int c, int r) {
+                          return tileBank && bomber::tile::bomber_may_enter(bomber::tile_at(*tileBank, c, r),
+                                                                            di_xuyen == 1);
+                      });
         if (report.clock)
             note_report(*report.clock, report.x, report.y);
     }
@@ -76,9 +95,8 @@ void player_1_2_action::apply_state(std::string_view text) {
                              : d == "r" ? bomber::art::anim_right
                                         : bomber::art::anim_stand);
     }
-    if (report.speed)
-        speed = *report.speed;
     if (report.dead) {
+        smoother.walk(0, 0, 0.0f, {});
         if (RealRound* round = RealRound::current())
             round->player_2_died();
         play_animation(self, bomber::art::anim_die);

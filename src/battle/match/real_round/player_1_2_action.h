@@ -14,8 +14,9 @@
 
 namespace kb::battle {
 
-/// Player 2's figure on player 1's device ("player_2"): placed from player 2's state reports, it never
-/// moves by itself; player 2's bombs read from its events become real bombs here, a few a frame. When
+/// Player 2's figure on player 1's device ("player_2"): its object (and collider) is placed at each of
+/// player 2's state reports and never moves by itself, while its picture walks on in the reported direction
+/// and glides into place; player 2's bombs read from its events become real bombs here, a few a frame. When
 /// player 2 stamps its reports and bombs with its match clock, a bomb farther from where player 2 was
 /// reported at the nearest report time than it can have walked is refused.
 class player_1_2_action : public Behaviour {
@@ -63,7 +64,7 @@ class player_1_2_action : public Behaviour {
     bomber::TileBankRef tileBank;
     int bombs_received = 0;  ///< player 2's bombs made here this match
     int bombs_refused = 0;   ///< player 2's bombs refused as out of its reach
-    /// Keeps the drawn figure gliding between reports.
+    /// Walks the drawn figure on between reports and glides it into place.
     SpriteSmoother smoother;
 
   private:
