@@ -33,6 +33,10 @@ bool is_software_gl(std::string_view name) {
 }
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
+    // SDL's software renderer draws into the window's surface, which SDL otherwise stands in for with a
+    // texture of a GL renderer of its own: a second drawing of each frame, the GL driver's start and its
+    // memory. The window system's own image is shown instead (a setting made outside still holds).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
