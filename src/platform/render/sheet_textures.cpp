@@ -17,6 +17,9 @@ constexpr std::size_t kScaledPixelBudget = 3u * 1024u * 1024u;
 // A resampled picture that no frame has drawn for this many frames (half a second) is freed; one that an
 // animation comes back to within it is not made again.
 constexpr std::uint64_t kScaledKeepFrames = 30;
+// A painted picture that no frame has drawn for this many frames (ten seconds) is freed: the boards and
+// pictures a screen shows now and then are kept, the rest of a long game's art is not.
+constexpr std::uint64_t kPictureKeepFrames = 600;
 
 /// Pixels of one picture (ARGB), read in place.
 struct PixelView {
@@ -41,6 +44,10 @@ std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
 
 }  // namespace
 
+std::size_t SheetTextures::padded_pixels(const Entry& e) {
+    return static_cast<std::size_t>(e.cell_w + 2 * kPad) * static_cast<std::size_t>(e.cell_h + 2 * kPad);
+}
+
 void SheetTextures::drop_scaled_before(std::uint64_t frame) {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (it->second.last_frame >= frame) {
@@ -54,18 +61,34 @@ void SheetTextures::drop_scaled_before(std::uint64_t frame) {
     }
 }
 
+void SheetTextures::drop_pictures_before(std::uint64_t frame) {
+    for (auto& [name, e] : entries_) {
+        const std::size_t each = padded_pixels(e);
+        for (Picture& p : e.pictures) {
+            if (!p.texture || p.last_frame >= frame)
+                continue;
+            SDL_DestroyTexture(p.texture);
+            p.texture = nullptr;
+            picture_pixels_ -= each;
+        }
+    }
+}
+
 void SheetTextures::begin_frame() {
     ++frame_;
     if (frame_ % kScaledKeepFrames == 0 && frame_ > kScaledKeepFrames)
         drop_scaled_before(frame_ - kScaledKeepFrames);
+    if (frame_ % kScaledKeepFrames == 0 && frame_ > kPictureKeepFrames)
+        drop_pictures_before(frame_ - kPictureKeepFrames);
+}
+
+void SheetTextures::forget_all() {
+    drop_scaled_before(UINT64_MAX);
+    drop_pictures_before(UINT64_MAX);
 }
 
 SheetTextures::~SheetTextures() {
-    drop_scaled_before(UINT64_MAX);
-    for (auto& [name, e] : entries_) {
-        if (e.texture)
-            SDL_DestroyTexture(e.texture);
-    }
+    forget_all();
 }
 
 SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
@@ -77,19 +100,7 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
         const int k = art_resolution(*e.info);
         e.cell_w = e.info->cell_width * k;
         e.cell_h = e.info->cell_height * k;
-        const int cols = e.info->columns, rows = (e.info->count + cols - 1) / cols;
-        const int w = cols * (e.cell_w + 2 * kPad), h = rows * (e.cell_h + 2 * kPad);
-        e.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                              readable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
-        if (e.texture) {
-            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-            e.painted.assign(static_cast<std::size_t>(e.info->count), false);
-        } else {
-            SDL_Log("kabloom: no texture for sheet %s: %s", e.info->name.c_str(), SDL_GetError());
-            e.info = nullptr;
-        }
+        e.pictures.resize(static_cast<std::size_t>(e.info->count));
     } else {
         e.info = nullptr;
     }
@@ -97,24 +108,37 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
     return it->second.info ? &it->second : nullptr;
 }
 
-void SheetTextures::paint_into(Entry& e, int index) {
-    const std::vector<std::uint32_t> padded = pad_picture(paint_picture(*e.info, index));
+SDL_Texture* SheetTextures::paint(const Entry& e, int index) {
     const int pw = e.cell_w + 2 * kPad, ph = e.cell_h + 2 * kPad;
-    const SDL_Rect where{(index % e.info->columns) * pw, (index / e.info->columns) * ph, pw, ph};
-    if (SDL_UpdateTexture(e.texture, &where, padded.data(), pw * 4) != 0)
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          readable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pw, ph);
+    if (!texture) {
+        SDL_Log("kabloom: no texture for %s %d: %s", e.info->name.c_str(), index, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    const std::vector<std::uint32_t> padded = pad_picture(paint_picture(*e.info, index));
+    if (SDL_UpdateTexture(texture, nullptr, padded.data(), pw * 4) != 0)
         SDL_Log("kabloom: cannot paint %s %d: %s", e.info->name.c_str(), index, SDL_GetError());
-    e.painted[static_cast<std::size_t>(index)] = true;
+    return texture;
 }
 
 bool SheetTextures::find(std::string_view sheet, int index, SpriteSource& out) {
     Entry* e = entry(sheet);
     if (!e || index < 0 || index >= e->info->count)
         return false;
-    if (!e->painted[static_cast<std::size_t>(index)])
-        paint_into(*e, index);
-    out.texture = e->texture;
-    out.source = {(index % e->info->columns) * (e->cell_w + 2 * kPad) + kPad,
-                  (index / e->info->columns) * (e->cell_h + 2 * kPad) + kPad, e->cell_w, e->cell_h};
+    Picture& p = e->pictures[static_cast<std::size_t>(index)];
+    if (!p.texture) {
+        p.texture = paint(*e, index);
+        if (!p.texture)
+            return false;
+        picture_pixels_ += padded_pixels(*e);
+    }
+    p.last_frame = frame_;
+    out.texture = p.texture;
+    out.source = {kPad, kPad, e->cell_w, e->cell_h};
     out.natural_size = e->info->natural_size();
     out.sheet = e->info;
     out.index = index;

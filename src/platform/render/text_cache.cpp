@@ -36,7 +36,7 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextCache::~TextCache() {
-    clear();
+    forget_all();
     for (auto& [size, f] : fonts_) {
         if (f)
             TTF_CloseFont(f);
@@ -45,7 +45,7 @@ TextCache::~TextCache() {
         TTF_Quit();
 }
 
-void TextCache::clear() {
+void TextCache::forget_all() {
     for (auto& [key, t] : texts_)
         SDL_DestroyTexture(t.texture);
     texts_.clear();
@@ -75,7 +75,7 @@ const TextCache::Text* TextCache::get(const std::string& text, int pixel_size, H
     if (!f)
         return nullptr;
     if (texts_.size() >= kMaxTexts)
-        clear();
+        forget_all();
     TTF_SetFontWrappedAlign(f, align == HAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                                : align == HAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                         : TTF_WRAPPED_ALIGN_CENTER);

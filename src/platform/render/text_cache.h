@@ -34,10 +34,11 @@ class TextCache {
     const Text* get(const std::string& text, int pixel_size, HAlign align);
     /// True when a font file was found and opened.
     bool has_font();
+    /// Frees every rendered text (the fonts stay open).
+    void forget_all();
 
   private:
     TTF_Font* font(int pixel_size);
-    void clear();
 
     SDL_Renderer* renderer_;
     std::string font_path_;
