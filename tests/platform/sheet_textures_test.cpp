@@ -10,7 +10,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "kit/ui_art.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "platform/render/art_generator.h"
@@ -133,7 +132,7 @@ TEST_F(SheetPictures, ANewScreenFreesWhatTheLastOneDrew) {
         picture(e, "tank_sprite_1", 0);
         picture(e, "tank_sprite_1", 1);
     });
-    engine.scenes().add_part("second", [&](Engine& e) { picture(e, "ui", kit::ui_art::white); });
+    engine.scenes().add_part("second", [&](Engine& e) { picture(e, "tank_sprite_1", 2); });
     headless::OffscreenRenderer offscreen(320, 180);
     const SheetTextures& sheets = offscreen.frame_renderer()->sheets();
 
@@ -146,7 +145,7 @@ TEST_F(SheetPictures, ANewScreenFreesWhatTheLastOneDrew) {
 
     engine.load_scene_now("second");
     offscreen.render(engine);
-    EXPECT_LT(sheets.picture_pixels(), first_pictures);
+    EXPECT_EQ(sheets.picture_pixels(), first_pictures / 2) << "only the one picture this screen draws";
     EXPECT_EQ(sheets.scaled_pixels(), 36u * 36u) << "the first screen's resampled copies are gone";
 
     engine.load_scene_now("first");
