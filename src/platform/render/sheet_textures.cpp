@@ -29,6 +29,33 @@ struct PixelView {
     std::uint32_t pixel(int x, int y) const { return data[static_cast<std::size_t>(y) * pitch + x]; }
 };
 
+/// Where one sample along a screen axis reads the picture: the two source pixels either side and the
+/// second one's weight.
+struct AxisTap {
+    int t0 = 0, t1 = 0;
+    float w = 0.0f;
+};
+
+/// The taps of `samples` samples in each of `screen` pixels, over `source` pixels of the picture
+/// (backwards when `reverse`).
+std::vector<AxisTap> axis_taps(int screen, int samples, int source, bool reverse) {
+    std::vector<AxisTap> taps(static_cast<std::size_t>(screen) * static_cast<std::size_t>(samples));
+    for (int p = 0; p < screen; ++p) {
+        for (int k = 0; k < samples; ++k) {
+            // Position inside the screen rectangle, 0 to 1, then in the picture's frame.
+            float f = (p + (k + 0.5f) / samples) / screen;
+            if (reverse)
+                f = 1.0f - f;
+            const float at = std::clamp(f * source - 0.5f, 0.0f, source - 1.0f);
+            AxisTap& t = taps[static_cast<std::size_t>(p * samples + k)];
+            t.t0 = static_cast<int>(at);
+            t.t1 = std::min(t.t0 + 1, source - 1);
+            t.w = at - t.t0;
+        }
+    }
+    return taps;
+}
+
 /// One picture with a border of `kPad` pixels repeating its edge pixels.
 std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
     const int cw = picture.width(), ch = picture.height();
@@ -169,42 +196,50 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
     const PixelView* pixels = &view;
 
     const int cw = pixels->w, ch = pixels->h;
-    const int x0 = 0, y0 = 0;
     // Each screen pixel averages a few samples across the source area it covers, in premultiplied
     // alpha so transparent edges do not darken.
     const int pic_w = o.swap_axes ? height : width, pic_h = o.swap_axes ? width : height;
     const int sx = std::clamp((cw + pic_w - 1) / pic_w, 1, 4),
               sy = std::clamp((ch + pic_h - 1) / pic_h, 1, 4);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-    for (int py = 0; py < height; ++py) {
+    // The source pixels and weights of every sample, worked out once per screen column and row: a
+    // sample's position along the screen's x gives the picture's x (or y, when the axes are swapped).
+    const std::vector<AxisTap> across =
+        axis_taps(width, sx, o.swap_axes ? ch : cw, o.swap_axes ? o.reverse_y : o.reverse_x);
+    const std::vector<AxisTap> down =
+        axis_taps(height, sy, o.swap_axes ? cw : ch, o.swap_axes ? o.reverse_x : o.reverse_y);
+    // Written straight into the texture.
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* target = nullptr;
+    int target_pitch = 0;
+    if (texture && SDL_LockTexture(texture, nullptr, &target, &target_pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    for (int py = 0; texture && py < height; ++py) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(target) +
+                                                     static_cast<std::ptrdiff_t>(py) * target_pitch);
         for (int px = 0; px < width; ++px) {
             float acc[4] = {0, 0, 0, 0};
             for (int j = 0; j < sy; ++j) {
+                const AxisTap& r = down[static_cast<std::size_t>(py * sy + j)];
                 for (int i = 0; i < sx; ++i) {
-                    // Position inside the screen rectangle, 0 to 1 each way, then in the picture's frame.
-                    float fx = (px + (i + 0.5f) / sx) / width, fy = (py + (j + 0.5f) / sy) / height;
-                    float u = o.swap_axes ? fy : fx, v = o.swap_axes ? fx : fy;
-                    if (o.reverse_x)
-                        u = 1.0f - u;
-                    if (o.reverse_y)
-                        v = 1.0f - v;
+                    const AxisTap& c = across[static_cast<std::size_t>(px * sx + i)];
+                    const AxisTap& tu = o.swap_axes ? r : c;
+                    const AxisTap& tv = o.swap_axes ? c : r;
                     // Bilinear between the four nearest source pixels (enlarged pictures stay smooth).
-                    const float fu = std::clamp(u * cw - 0.5f, 0.0f, cw - 1.0f);
-                    const float fv = std::clamp(v * ch - 0.5f, 0.0f, ch - 1.0f);
-                    const int tx = static_cast<int>(fu), ty = static_cast<int>(fv);
-                    const int tx1 = std::min(tx + 1, cw - 1), ty1 = std::min(ty + 1, ch - 1);
-                    const float wx = fu - tx, wy = fv - ty;
-                    const std::uint32_t taps[4] = {
-                        pixels->pixel(x0 + tx, y0 + ty), pixels->pixel(x0 + tx1, y0 + ty),
-                        pixels->pixel(x0 + tx, y0 + ty1), pixels->pixel(x0 + tx1, y0 + ty1)};
+                    const int tx = tu.t0, tx1 = tu.t1, ty = tv.t0, ty1 = tv.t1;
+                    const float wx = tu.w, wy = tv.w;
+                    const std::uint32_t taps[4] = {pixels->pixel(tx, ty), pixels->pixel(tx1, ty),
+                                                   pixels->pixel(tx, ty1), pixels->pixel(tx1, ty1)};
                     const float weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
                     for (int t = 0; t < 4; ++t) {
-                        const std::uint32_t c = taps[t];
-                        const float a = static_cast<float>(c >> 24) / 255.0f * weights[t];
+                        const std::uint32_t c8 = taps[t];
+                        const float a = static_cast<float>(c8 >> 24) / 255.0f * weights[t];
                         acc[0] += a;
-                        acc[1] += static_cast<float>((c >> 16) & 0xff) * a;
-                        acc[2] += static_cast<float>((c >> 8) & 0xff) * a;
-                        acc[3] += static_cast<float>(c & 0xff) * a;
+                        acc[1] += static_cast<float>((c8 >> 16) & 0xff) * a;
+                        acc[2] += static_cast<float>((c8 >> 8) & 0xff) * a;
+                        acc[3] += static_cast<float>(c8 & 0xff) * a;
                     }
                 }
             }
@@ -217,17 +252,13 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
                 auto a8 = static_cast<std::uint32_t>(std::clamp(acc[0] / n * 255.0f + 0.5f, 0.0f, 255.0f));
                 value = (a8 << 24) | (ch8(acc[1]) << 16) | (ch8(acc[2]) << 8) | ch8(acc[3]);
             }
-            out[static_cast<std::size_t>(py) * width + px] = value;
+            row[px] = value;
         }
     }
+    if (texture)
+        SDL_UnlockTexture(texture);
     if (locked)
         SDL_UnlockTexture(src.texture);
-    SDL_Texture* texture = nullptr;
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, width * 4,
-                                                                  SDL_PIXELFORMAT_ARGB8888)) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-    }
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const std::size_t size = static_cast<std::size_t>(width) * height;
