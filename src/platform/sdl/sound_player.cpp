@@ -59,7 +59,9 @@ SoundPlayer::~SoundPlayer() {
 }
 
 bool SoundPlayer::open_device() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+    // Every clip and loop is made in mono, so the mixer mixes in mono where the device allows it (SDL
+    // spreads the mix over the device's channels): clips take half the memory and need no converting.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0)
         return false;
     Mix_QuerySpec(&frequency_, &format_, &channels_);
     Mix_AllocateChannels(kChannels);
