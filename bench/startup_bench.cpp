@@ -10,7 +10,8 @@
 // --memory opens the window in a fresh process, shows each screen for half a second of frames, and
 // prints the process's peak resident size and the peak heap in use (malloc's count: the game's own data
 // and, with SDL's software renderer, its textures; with a GL driver drawing on the processor, that
-// driver's too); the medians of up to five runs.
+// driver's too); the medians of up to five runs. --memory-once is one such tour in this process, printing
+// "peak_rss_mib peak_heap_mib" (what each of those runs is, and what heaptrack can be run on).
 //
 // --compare runs another SDL program (SDL's own testsprite2, say) in turns with ours, with
 // present_probe loaded into it: its time from spawning to its first frame on screen, or its peak resident
