@@ -1,7 +1,6 @@
 #include "platform/sdl/sound_player.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/render/music_synth.h"
 #include "platform/render/sound_synth.h"
