@@ -2,15 +2,20 @@
 // time goes. Each run is a fresh process (the art painted on first use is then not painted yet), spawned
 // by this program with --once; the figures are medians over the runs.
 //
-//   startup_bench [--runs N] [--size WxH]      # needs a display (DISPLAY, e.g. under Xvfb) or
-//                                              # SDL_VIDEODRIVER=offscreen
-//   startup_bench --memory [--size WxH]        # memory after a tour of every screen
+//   startup_bench [--runs N] [--size WxH] [--compare CMD ARGS...]   # needs a display (DISPLAY, e.g.
+//                                              # under Xvfb) or SDL_VIDEODRIVER=offscreen
+//   startup_bench --memory [--runs N] [--size WxH] [--compare CMD ARGS...]   # over a tour of every screen
 //   startup_bench --busy [--frames N] [--size WxH]   # work per frame of a busy tank screen
 //
-// --memory opens the window, shows each screen for half a second of frames, and prints the process's
-// peak and final resident size and the heap in use (malloc's count, which holds the game's own data and,
-// with SDL's software renderer, its textures). With SDL_RENDER_DRIVER=software no GL driver is loaded,
-// so the figures are the game's own share.
+// --memory opens the window in a fresh process, shows each screen for half a second of frames, and
+// prints the process's peak resident size and the peak heap in use (malloc's count: the game's own data
+// and, with SDL's software renderer, its textures; with a GL driver drawing on the processor, that
+// driver's too); the medians of up to five runs. --memory-once is one such tour in this process, printing
+// "peak_rss_mib peak_heap_mib" (what each of those runs is, and what heaptrack can be run on).
+//
+// --compare runs another SDL program (SDL's own testsprite2, say) in turns with ours, with
+// present_probe loaded into it: its time from spawning to its first frame on screen, or its peak resident
+// size after as many frames as the memory tour draws, measured as ours is.
 //
 // --busy shows a busy tank screen (about 650 pictures: quarter tiles, tanks, shells, grass, power-ups,
 // explosions and the side panels) in the window for N frames (default 600), with the renderer the window
@@ -22,6 +27,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,16 +106,20 @@ double status_mib(const std::string& field) {
     return 0;
 }
 
+// The memory tour shows each of its screens for this many frames, and the home screen again at the end.
+constexpr int kFramesEach = 30;
+constexpr int kTourScreens = 10;
+constexpr int kTourFrames = kFramesEach * (kTourScreens + 1);
+
 /// Shows every screen for 30 frames, then prints the memory figures.
 int memory_tour(const std::string& size) {
     Program program(size);
     kb::app::Runtime& runtime = program.runtime;
-    const std::vector<std::string> screens = {
+    const std::array<std::string, kTourScreens> screens = {
         "home_bomb",  "Bando_Play", "bomber_Bando_Play", "MainMenu",          "Bando_Play_new",
         "Bando_Menu", "GamePlay",   "BanDo_Play",        "multi_list_battle", "Home"};
     kb::sdl::WindowOptions& options = program.options;
-    constexpr int kFramesEach = 30;
-    options.max_frames = kFramesEach * static_cast<int>(screens.size() + 1);
+    options.max_frames = kTourFrames;
     int frame = 0;
     std::size_t peak_heap = 0;
     const int rc = kb::sdl::run_window(runtime.engine(), options, [&](float dt) {
@@ -121,8 +131,8 @@ int memory_tour(const std::string& size) {
         ++frame;
         runtime.tick(dt);
     });
-    std::printf("a tour of %zu screens: peak RSS %.1f MiB, peak heap in use %.1f MiB\n", screens.size(),
-                status_mib("VmHWM"), static_cast<double>(peak_heap) / (1024.0 * 1024.0));
+    // "peak_rss_mib peak_heap_mib", read by the parent process.
+    std::printf("%.1f %.1f\n", status_mib("VmHWM"), static_cast<double>(peak_heap) / (1024.0 * 1024.0));
     return rc;
 }
 
@@ -158,6 +168,59 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+/// One fresh process of `argv` (with `env` added to this program's environment): the first line it
+/// writes to `fd` and the time from spawning it to that line. Empty text when it wrote none or failed.
+struct Spawned {
+    std::string line;
+    double ms = 0;
+};
+Spawned spawn_until_line(const std::vector<std::string>& argv, const std::vector<std::string>& env, int fd) {
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The reading end is closed first: it may be the very descriptor the line is to come on.
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], fd);
+    std::vector<std::string> args = argv, vars = env;
+    for (char** e = environ; *e; ++e)
+        vars.emplace_back(*e);
+    std::vector<char*> child_argv, child_env;
+    for (std::string& a : args)
+        child_argv.push_back(a.data());
+    for (std::string& v : vars)
+        child_env.push_back(v.data());
+    child_argv.push_back(nullptr);
+    child_env.push_back(nullptr);
+    pid_t pid = 0;
+    const Clock::time_point spawned = Clock::now();
+    const int rc =
+        posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, child_argv.data(), child_env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return {};
+    }
+    Spawned result;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n')
+        result.line += c;
+    result.ms = ms_since(spawned);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return result;
+}
+
+/// The environment that makes another SDL program stop after its frame `frames` and report its peak RSS.
+std::vector<std::string> probe_env(int frames) {
+    return {std::string("LD_PRELOAD=") + KABLOOM_PRESENT_PROBE, "KABLOOM_PROBE_FD=3",
+            "KABLOOM_PROBE_FRAMES=" + std::to_string(frames)};
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,8 +228,10 @@ int main(int argc, char** argv) {
     std::string size = "1280x720";
     bool once = false;
     bool memory = false;
+    bool memory_once = false;
     bool busy = false;
     int frames = 600;
+    std::vector<std::string> compare;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--once")
@@ -177,57 +242,76 @@ int main(int argc, char** argv) {
             size = argv[++i];
         else if (a == "--memory")
             memory = true;
+        else if (a == "--memory-once")
+            memory_once = true;
         else if (a == "--busy")
             busy = true;
         else if (a == "--frames" && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--compare") {
+            compare.assign(argv + i + 1, argv + argc);
+            break;
+        }
     }
-    if (memory)
+    if (memory_once)
         return memory_tour(size);
     if (busy)
         return busy_screen(size, frames);
     if (once)
         return run_once(size);
 
-    std::vector<double> to_frame, runtime, in_main;
-    for (int r = 0; r < runs; ++r) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return 1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string self = "/proc/self/exe", flag = "--once", size_flag = "--size";
-        char* child_argv[] = {self.data(), flag.data(), size_flag.data(), size.data(), nullptr};
-        pid_t pid = 0;
-        const Clock::time_point spawned = Clock::now();
-        const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, child_argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (rc != 0)
-            return 1;
-        char line[128] = {};
-        std::size_t got = 0;
-        while (got < sizeof line - 1) {
-            const ssize_t n = ::read(out[0], line + got, 1);
-            if (n <= 0 || line[got] == '\n')
-                break;
-            ++got;
+    // Fresh processes of this program and of the other one, alternating.
+    const std::string self = "/proc/self/exe";
+    if (memory) {
+        std::vector<double> rss, heap, other_rss;
+        for (int r = 0; r < std::min(runs, 5); ++r) {
+            const Spawned mine = spawn_until_line({self, "--memory-once", "--size", size}, {}, STDOUT_FILENO);
+            double peak = 0, in_use = 0;
+            if (std::sscanf(mine.line.c_str(), "%lf %lf", &peak, &in_use) != 2) {
+                std::fprintf(stderr, "startup_bench: memory run %d failed (no window?)\n", r);
+                return 1;
+            }
+            rss.push_back(peak);
+            heap.push_back(in_use);
+            if (!compare.empty()) {
+                const Spawned other = spawn_until_line(compare, probe_env(kTourFrames), 3);
+                if (other.line.empty()) {
+                    std::fprintf(stderr, "startup_bench: %s did not draw %d frames\n", compare[0].c_str(),
+                                 kTourFrames);
+                    return 1;
+                }
+                other_rss.push_back(std::atof(other.line.c_str()) / 1024.0);
+            }
         }
-        const double frame_ms = ms_since(spawned);
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        std::printf(
+            "a tour of every screen (%d frames), median of %zu runs: peak RSS %.1f MiB, peak heap in "
+            "use %.1f MiB\n",
+            kTourFrames, rss.size(), median(rss), median(heap));
+        if (!other_rss.empty())
+            std::printf("  %s, %d frames: peak RSS %.1f MiB (ours %.2fx)\n", compare[0].c_str(), kTourFrames,
+                        median(other_rss), median(rss) / median(other_rss));
+        return 0;
+    }
+
+    std::vector<double> to_frame, runtime, in_main, other;
+    for (int r = 0; r < runs; ++r) {
+        const Spawned mine = spawn_until_line({self, "--once", "--size", size}, {}, STDOUT_FILENO);
         double rt = 0, main_ms = 0;
-        if (std::sscanf(line, "%lf %lf", &rt, &main_ms) != 2 || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        if (std::sscanf(mine.line.c_str(), "%lf %lf", &rt, &main_ms) != 2) {
             std::fprintf(stderr, "startup_bench: run %d failed (no window?)\n", r);
             return 1;
         }
-        to_frame.push_back(frame_ms);
+        to_frame.push_back(mine.ms);
         runtime.push_back(rt);
         in_main.push_back(main_ms);
+        if (!compare.empty()) {
+            const Spawned theirs = spawn_until_line(compare, probe_env(1), 3);
+            if (theirs.line.empty()) {
+                std::fprintf(stderr, "startup_bench: %s drew no frame\n", compare[0].c_str());
+                return 1;
+            }
+            other.push_back(theirs.ms);
+        }
     }
     std::printf("start to first frame (process start to frame on screen), median of %d runs: %.1f ms\n", runs,
                 median(to_frame));
@@ -235,5 +319,8 @@ int main(int argc, char** argv) {
                 median(runtime), median(in_main));
     std::printf("  best run %.1f ms, worst %.1f ms\n", *std::min_element(to_frame.begin(), to_frame.end()),
                 *std::max_element(to_frame.begin(), to_frame.end()));
+    if (!other.empty())
+        std::printf("  %s, runs alternating with ours: %.1f ms (ours %.2fx)\n", compare[0].c_str(),
+                    median(other), median(to_frame) / median(other));
     return 0;
 }

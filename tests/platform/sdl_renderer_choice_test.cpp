@@ -24,15 +24,21 @@ TEST(RendererChoice, TellsGlThatDrawsOnTheProcessor) {
         EXPECT_EQ(is_software_gl(c.name), c.software) << c.name;
 }
 
-TEST(RendererChoice, MakesARendererForAWindow) {
+TEST(RendererChoice, MakesARendererForAPlainWindowAndForOneOpenedForTheChoice) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("choice", 0, 0, 64, 48, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = create_renderer(window);
-    EXPECT_NE(renderer, nullptr) << SDL_GetError();
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    // The window as the front end opens it (a GL one where the driver allows it), and a plain one.
+    for (const Uint32 flags : {renderer_choice_window_flags(), 0u}) {
+        SCOPED_TRACE(flags);
+        SDL_Window* window = SDL_CreateWindow("choice", 0, 0, 64, 48, flags);
+        if (!window && flags != 0)
+            window = SDL_CreateWindow("choice", 0, 0, 64, 48, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        SDL_Renderer* renderer = create_renderer(window);
+        EXPECT_NE(renderer, nullptr) << SDL_GetError();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

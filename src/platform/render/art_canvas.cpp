@@ -33,16 +33,27 @@ Rgba with_alpha(Rgba c, std::uint8_t alpha) {
 
 namespace sdf {
 
+namespace {
+
+/// The length of (x, y): the square root taken in double precision and rounded once to float, as the C
+/// library's hypotf does for finite values, without the call.
+float length(float x, float y) {
+    const double dx = x, dy = y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+
+}  // namespace
+
 Sdf circle(float cx, float cy, float r) {
-    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+    return [=](float x, float y) { return length(x - cx, y - cy) - r; };
 }
 
 Sdf ellipse(float cx, float cy, float rx, float ry) {
     // Scaled-circle distance, corrected by the gradient length: close enough for anti-aliasing.
     return [=](float x, float y) {
         float nx = (x - cx) / rx, ny = (y - cy) / ry;
-        float k = std::hypot(nx, ny);
-        float g = std::hypot(nx / rx, ny / ry);
+        float k = length(nx, ny);
+        float g = length(nx / rx, ny / ry);
         return g > 0.0f ? (k - 1.0f) * k / g : -std::min(rx, ry);
     };
 }
@@ -56,7 +67,7 @@ Sdf round_rect(float x0, float y0, float x1, float y1, float radius) {
     float hx = std::fabs(x1 - x0) / 2 - radius, hy = std::fabs(y1 - y0) / 2 - radius;
     return [=](float x, float y) {
         float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
-        float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        float outside = length(std::max(qx, 0.0f), std::max(qy, 0.0f));
         return outside + std::min(std::max(qx, qy), 0.0f) - radius;
     };
 }
@@ -66,7 +77,7 @@ Sdf capsule(float x0, float y0, float x1, float y1, float half_width) {
         float px = x - x0, py = y - y0, bx = x1 - x0, by = y1 - y0;
         float len2 = bx * bx + by * by;
         float h = len2 > 0.0f ? std::clamp((px * bx + py * by) / len2, 0.0f, 1.0f) : 0.0f;
-        return std::hypot(px - bx * h, py - by * h) - half_width;
+        return length(px - bx * h, py - by * h) - half_width;
     };
 }
 
@@ -80,7 +91,7 @@ Sdf polygon(std::vector<float> xy) {
             float ex = xj - xi, ey = yj - yi, wx = x - xi, wy = y - yi;
             float len2 = ex * ex + ey * ey;
             float h = len2 > 0.0f ? std::clamp((wx * ex + wy * ey) / len2, 0.0f, 1.0f) : 0.0f;
-            d = std::min(d, std::hypot(wx - ex * h, wy - ey * h));
+            d = std::min(d, length(wx - ex * h, wy - ey * h));
             if (((yi > y) != (yj > y)) && (x < (xj - xi) * (y - yi) / (yj - yi) + xi))
                 inside = !inside;
         }

@@ -40,6 +40,12 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer)
 
 void FrameRenderer::draw(const Engine& engine) {
     const Camera& cam = engine.camera();
+    if (engine.scene_name() != drawn_scene_) {
+        // A new screen: what the last one drew is freed before this one paints its own.
+        drawn_scene_ = engine.scene_name();
+        sheets_.forget_all();
+        texts_.forget_all();
+    }
     sheets_.begin_frame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // The bars around a letterboxed screen are black; the screen itself is drawn in its own viewport.

@@ -70,6 +70,7 @@ class FrameRenderer {
     SheetTextures sheets_;
     TextCache texts_;
     std::set<std::string> missing_;
+    std::string drawn_scene_;  ///< the scene the last frame drew
     bool prescale_ = false;
 };
 

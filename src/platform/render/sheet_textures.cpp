@@ -17,6 +17,9 @@ constexpr std::size_t kScaledPixelBudget = 3u * 1024u * 1024u;
 // A resampled picture that no frame has drawn for this many frames (half a second) is freed; one that an
 // animation comes back to within it is not made again.
 constexpr std::uint64_t kScaledKeepFrames = 30;
+// A painted picture that no frame has drawn for this many frames (ten seconds) is freed: the boards and
+// pictures a screen shows now and then are kept, the rest of a long game's art is not.
+constexpr std::uint64_t kPictureKeepFrames = 600;
 
 /// Pixels of one picture (ARGB), read in place.
 struct PixelView {
@@ -25,6 +28,33 @@ struct PixelView {
     int w, h;
     std::uint32_t pixel(int x, int y) const { return data[static_cast<std::size_t>(y) * pitch + x]; }
 };
+
+/// Where one sample along a screen axis reads the picture: the two source pixels either side and the
+/// second one's weight.
+struct AxisTap {
+    int t0 = 0, t1 = 0;
+    float w = 0.0f;
+};
+
+/// The taps of `samples` samples in each of `screen` pixels, over `source` pixels of the picture
+/// (backwards when `reverse`).
+std::vector<AxisTap> axis_taps(int screen, int samples, int source, bool reverse) {
+    std::vector<AxisTap> taps(static_cast<std::size_t>(screen) * static_cast<std::size_t>(samples));
+    for (int p = 0; p < screen; ++p) {
+        for (int k = 0; k < samples; ++k) {
+            // Position inside the screen rectangle, 0 to 1, then in the picture's frame.
+            float f = (p + (k + 0.5f) / samples) / screen;
+            if (reverse)
+                f = 1.0f - f;
+            const float at = std::clamp(f * source - 0.5f, 0.0f, source - 1.0f);
+            AxisTap& t = taps[static_cast<std::size_t>(p * samples + k)];
+            t.t0 = static_cast<int>(at);
+            t.t1 = std::min(t.t0 + 1, source - 1);
+            t.w = at - t.t0;
+        }
+    }
+    return taps;
+}
 
 /// One picture with a border of `kPad` pixels repeating its edge pixels.
 std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
@@ -41,6 +71,10 @@ std::vector<std::uint32_t> pad_picture(const ArtCanvas& picture) {
 
 }  // namespace
 
+std::size_t SheetTextures::padded_pixels(const Entry& e) {
+    return static_cast<std::size_t>(e.cell_w + 2 * kPad) * static_cast<std::size_t>(e.cell_h + 2 * kPad);
+}
+
 void SheetTextures::drop_scaled_before(std::uint64_t frame) {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (it->second.last_frame >= frame) {
@@ -54,18 +88,34 @@ void SheetTextures::drop_scaled_before(std::uint64_t frame) {
     }
 }
 
+void SheetTextures::drop_pictures_before(std::uint64_t frame) {
+    for (auto& [name, e] : entries_) {
+        const std::size_t each = padded_pixels(e);
+        for (Picture& p : e.pictures) {
+            if (!p.texture || p.last_frame >= frame)
+                continue;
+            SDL_DestroyTexture(p.texture);
+            p.texture = nullptr;
+            picture_pixels_ -= each;
+        }
+    }
+}
+
 void SheetTextures::begin_frame() {
     ++frame_;
     if (frame_ % kScaledKeepFrames == 0 && frame_ > kScaledKeepFrames)
         drop_scaled_before(frame_ - kScaledKeepFrames);
+    if (frame_ % kScaledKeepFrames == 0 && frame_ > kPictureKeepFrames)
+        drop_pictures_before(frame_ - kPictureKeepFrames);
+}
+
+void SheetTextures::forget_all() {
+    drop_scaled_before(UINT64_MAX);
+    drop_pictures_before(UINT64_MAX);
 }
 
 SheetTextures::~SheetTextures() {
-    drop_scaled_before(UINT64_MAX);
-    for (auto& [name, e] : entries_) {
-        if (e.texture)
-            SDL_DestroyTexture(e.texture);
-    }
+    forget_all();
 }
 
 SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
@@ -77,19 +127,7 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
         const int k = art_resolution(*e.info);
         e.cell_w = e.info->cell_width * k;
         e.cell_h = e.info->cell_height * k;
-        const int cols = e.info->columns, rows = (e.info->count + cols - 1) / cols;
-        const int w = cols * (e.cell_w + 2 * kPad), h = rows * (e.cell_h + 2 * kPad);
-        e.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                              readable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
-        if (e.texture) {
-            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-            e.painted.assign(static_cast<std::size_t>(e.info->count), false);
-        } else {
-            SDL_Log("kabloom: no texture for sheet %s: %s", e.info->name.c_str(), SDL_GetError());
-            e.info = nullptr;
-        }
+        e.pictures.resize(static_cast<std::size_t>(e.info->count));
     } else {
         e.info = nullptr;
     }
@@ -97,24 +135,37 @@ SheetTextures::Entry* SheetTextures::entry(std::string_view sheet) {
     return it->second.info ? &it->second : nullptr;
 }
 
-void SheetTextures::paint_into(Entry& e, int index) {
-    const std::vector<std::uint32_t> padded = pad_picture(paint_picture(*e.info, index));
+SDL_Texture* SheetTextures::paint(const Entry& e, int index) {
     const int pw = e.cell_w + 2 * kPad, ph = e.cell_h + 2 * kPad;
-    const SDL_Rect where{(index % e.info->columns) * pw, (index / e.info->columns) * ph, pw, ph};
-    if (SDL_UpdateTexture(e.texture, &where, padded.data(), pw * 4) != 0)
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          readable_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, pw, ph);
+    if (!texture) {
+        SDL_Log("kabloom: no texture for %s %d: %s", e.info->name.c_str(), index, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    const std::vector<std::uint32_t> padded = pad_picture(paint_picture(*e.info, index));
+    if (SDL_UpdateTexture(texture, nullptr, padded.data(), pw * 4) != 0)
         SDL_Log("kabloom: cannot paint %s %d: %s", e.info->name.c_str(), index, SDL_GetError());
-    e.painted[static_cast<std::size_t>(index)] = true;
+    return texture;
 }
 
 bool SheetTextures::find(std::string_view sheet, int index, SpriteSource& out) {
     Entry* e = entry(sheet);
     if (!e || index < 0 || index >= e->info->count)
         return false;
-    if (!e->painted[static_cast<std::size_t>(index)])
-        paint_into(*e, index);
-    out.texture = e->texture;
-    out.source = {(index % e->info->columns) * (e->cell_w + 2 * kPad) + kPad,
-                  (index / e->info->columns) * (e->cell_h + 2 * kPad) + kPad, e->cell_w, e->cell_h};
+    Picture& p = e->pictures[static_cast<std::size_t>(index)];
+    if (!p.texture) {
+        p.texture = paint(*e, index);
+        if (!p.texture)
+            return false;
+        picture_pixels_ += padded_pixels(*e);
+    }
+    p.last_frame = frame_;
+    out.texture = p.texture;
+    out.source = {kPad, kPad, e->cell_w, e->cell_h};
     out.natural_size = e->info->natural_size();
     out.sheet = e->info;
     out.index = index;
@@ -145,42 +196,50 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
     const PixelView* pixels = &view;
 
     const int cw = pixels->w, ch = pixels->h;
-    const int x0 = 0, y0 = 0;
     // Each screen pixel averages a few samples across the source area it covers, in premultiplied
     // alpha so transparent edges do not darken.
     const int pic_w = o.swap_axes ? height : width, pic_h = o.swap_axes ? width : height;
     const int sx = std::clamp((cw + pic_w - 1) / pic_w, 1, 4),
               sy = std::clamp((ch + pic_h - 1) / pic_h, 1, 4);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-    for (int py = 0; py < height; ++py) {
+    // The source pixels and weights of every sample, worked out once per screen column and row: a
+    // sample's position along the screen's x gives the picture's x (or y, when the axes are swapped).
+    const std::vector<AxisTap> across =
+        axis_taps(width, sx, o.swap_axes ? ch : cw, o.swap_axes ? o.reverse_y : o.reverse_x);
+    const std::vector<AxisTap> down =
+        axis_taps(height, sy, o.swap_axes ? cw : ch, o.swap_axes ? o.reverse_x : o.reverse_y);
+    // Written straight into the texture.
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* target = nullptr;
+    int target_pitch = 0;
+    if (texture && SDL_LockTexture(texture, nullptr, &target, &target_pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    for (int py = 0; texture && py < height; ++py) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(target) +
+                                                     static_cast<std::ptrdiff_t>(py) * target_pitch);
         for (int px = 0; px < width; ++px) {
             float acc[4] = {0, 0, 0, 0};
             for (int j = 0; j < sy; ++j) {
+                const AxisTap& r = down[static_cast<std::size_t>(py * sy + j)];
                 for (int i = 0; i < sx; ++i) {
-                    // Position inside the screen rectangle, 0 to 1 each way, then in the picture's frame.
-                    float fx = (px + (i + 0.5f) / sx) / width, fy = (py + (j + 0.5f) / sy) / height;
-                    float u = o.swap_axes ? fy : fx, v = o.swap_axes ? fx : fy;
-                    if (o.reverse_x)
-                        u = 1.0f - u;
-                    if (o.reverse_y)
-                        v = 1.0f - v;
+                    const AxisTap& c = across[static_cast<std::size_t>(px * sx + i)];
+                    const AxisTap& tu = o.swap_axes ? r : c;
+                    const AxisTap& tv = o.swap_axes ? c : r;
                     // Bilinear between the four nearest source pixels (enlarged pictures stay smooth).
-                    const float fu = std::clamp(u * cw - 0.5f, 0.0f, cw - 1.0f);
-                    const float fv = std::clamp(v * ch - 0.5f, 0.0f, ch - 1.0f);
-                    const int tx = static_cast<int>(fu), ty = static_cast<int>(fv);
-                    const int tx1 = std::min(tx + 1, cw - 1), ty1 = std::min(ty + 1, ch - 1);
-                    const float wx = fu - tx, wy = fv - ty;
-                    const std::uint32_t taps[4] = {
-                        pixels->pixel(x0 + tx, y0 + ty), pixels->pixel(x0 + tx1, y0 + ty),
-                        pixels->pixel(x0 + tx, y0 + ty1), pixels->pixel(x0 + tx1, y0 + ty1)};
+                    const int tx = tu.t0, tx1 = tu.t1, ty = tv.t0, ty1 = tv.t1;
+                    const float wx = tu.w, wy = tv.w;
+                    const std::uint32_t taps[4] = {pixels->pixel(tx, ty), pixels->pixel(tx1, ty),
+                                                   pixels->pixel(tx, ty1), pixels->pixel(tx1, ty1)};
                     const float weights[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
                     for (int t = 0; t < 4; ++t) {
-                        const std::uint32_t c = taps[t];
-                        const float a = static_cast<float>(c >> 24) / 255.0f * weights[t];
+                        const std::uint32_t c8 = taps[t];
+                        const float a = static_cast<float>(c8 >> 24) / 255.0f * weights[t];
                         acc[0] += a;
-                        acc[1] += static_cast<float>((c >> 16) & 0xff) * a;
-                        acc[2] += static_cast<float>((c >> 8) & 0xff) * a;
-                        acc[3] += static_cast<float>(c & 0xff) * a;
+                        acc[1] += static_cast<float>((c8 >> 16) & 0xff) * a;
+                        acc[2] += static_cast<float>((c8 >> 8) & 0xff) * a;
+                        acc[3] += static_cast<float>(c8 & 0xff) * a;
                     }
                 }
             }
@@ -193,17 +252,13 @@ SDL_Texture* SheetTextures::scaled(const SpriteSource& src, int width, int heigh
                 auto a8 = static_cast<std::uint32_t>(std::clamp(acc[0] / n * 255.0f + 0.5f, 0.0f, 255.0f));
                 value = (a8 << 24) | (ch8(acc[1]) << 16) | (ch8(acc[2]) << 8) | ch8(acc[3]);
             }
-            out[static_cast<std::size_t>(py) * width + px] = value;
+            row[px] = value;
         }
     }
+    if (texture)
+        SDL_UnlockTexture(texture);
     if (locked)
         SDL_UnlockTexture(src.texture);
-    SDL_Texture* texture = nullptr;
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), width, height, 32, width * 4,
-                                                                  SDL_PIXELFORMAT_ARGB8888)) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-    }
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const std::size_t size = static_cast<std::size_t>(width) * height;

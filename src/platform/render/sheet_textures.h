@@ -34,10 +34,10 @@ struct Orientation {
     auto operator<=>(const Orientation&) const = default;
 };
 
-/// The generated sheets as textures of one SDL renderer. A sheet's texture is made when the sheet is first
-/// used, and each picture is painted into it when it is first drawn, so a screen waits only for the
-/// pictures it shows; the painted pixels are not kept once uploaded (with `set_readable`, the textures
-/// themselves are read back).
+/// The generated sheets' pictures as textures of one SDL renderer. Each picture is painted into a texture
+/// of its own when it is first drawn, so a screen waits only for, and holds only, the pictures it shows;
+/// the painted pixels are not kept once uploaded (with `set_readable`, the textures themselves are read
+/// back). When the screen changes, every texture is freed and the new screen paints what it draws.
 class SheetTextures {
   public:
     explicit SheetTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -57,17 +57,25 @@ class SheetTextures {
     /// the first sheet is used), so no copy of their pixels is kept.
     void set_readable(bool readable) { readable_ = readable; }
 
-    /// Called at the start of each frame: frees the resampled pictures that recent frames have not drawn.
+    /// Called at the start of each frame: frees the resampled pictures that recent frames have not drawn,
+    /// and the pictures that no frame has drawn for a long while.
     void begin_frame();
+    /// Frees every texture: the next screen draws other pictures (called before its first frame).
+    void forget_all();
     /// Pixels of the resampled pictures held now (for tests and measurements).
     std::size_t scaled_pixels() const { return scaled_pixels_; }
+    /// Pixels of the painted pictures held now, their borders included (for tests and measurements).
+    std::size_t picture_pixels() const { return picture_pixels_; }
 
   private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_frame = 0;  ///< the frame that last drew it
+    };
     struct Entry {
         const SheetInfo* info = nullptr;
-        SDL_Texture* texture = nullptr;
         int cell_w = 0, cell_h = 0;
-        std::vector<bool> painted;  ///< per picture: in the texture already
+        std::vector<Picture> pictures;  ///< per picture: its texture once painted
     };
     Entry* entry(std::string_view sheet);
     struct Scaled {
@@ -75,16 +83,21 @@ class SheetTextures {
         std::uint64_t last_frame = 0;  ///< the frame that last drew it
         std::size_t pixels = 0;
     };
-    /// Paints picture `index` into the entry's texture.
-    void paint_into(Entry& e, int index);
+    /// Paints picture `index` into a texture of its own; null when none can be made.
+    SDL_Texture* paint(const Entry& e, int index);
     /// Frees the resampled pictures last drawn before `frame`.
     void drop_scaled_before(std::uint64_t frame);
+    /// Pixels of one of the entry's picture textures.
+    static std::size_t padded_pixels(const Entry& e);
+    /// Frees the painted pictures last drawn before `frame`.
+    void drop_pictures_before(std::uint64_t frame);
 
     SDL_Renderer* renderer_;
     std::map<std::string, Entry, std::less<>> entries_;
     using ScaledKey = std::tuple<const SheetInfo*, int, int, int, Orientation>;
     std::map<ScaledKey, Scaled> scaled_;
     std::size_t scaled_pixels_ = 0;
+    std::size_t picture_pixels_ = 0;
     std::uint64_t frame_ = 0;
     bool readable_ = false;
 };

@@ -36,19 +36,24 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextCache::~TextCache() {
-    clear();
-    for (auto& [size, f] : fonts_) {
-        if (f)
-            TTF_CloseFont(f);
-    }
+    forget_all();
     if (ttf_ready_)
         TTF_Quit();
 }
 
-void TextCache::clear() {
+void TextCache::drop_texts() {
     for (auto& [key, t] : texts_)
         SDL_DestroyTexture(t.texture);
     texts_.clear();
+}
+
+void TextCache::forget_all() {
+    drop_texts();
+    for (auto& [size, f] : fonts_) {
+        if (f)
+            TTF_CloseFont(f);
+    }
+    fonts_.clear();
 }
 
 bool TextCache::has_font() {
@@ -75,7 +80,7 @@ const TextCache::Text* TextCache::get(const std::string& text, int pixel_size, H
     if (!f)
         return nullptr;
     if (texts_.size() >= kMaxTexts)
-        clear();
+        drop_texts();
     TTF_SetFontWrappedAlign(f, align == HAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
                                : align == HAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                         : TTF_WRAPPED_ALIGN_CENTER);

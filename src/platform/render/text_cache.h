@@ -34,10 +34,12 @@ class TextCache {
     const Text* get(const std::string& text, int pixel_size, HAlign align);
     /// True when a font file was found and opened.
     bool has_font();
+    /// Frees every rendered text and closes the fonts (each size is opened again when next used).
+    void forget_all();
 
   private:
     TTF_Font* font(int pixel_size);
-    void clear();
+    void drop_texts();
 
     SDL_Renderer* renderer_;
     std::string font_path_;

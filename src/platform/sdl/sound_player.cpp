@@ -1,7 +1,6 @@
 #include "platform/sdl/sound_player.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/render/music_synth.h"
 #include "platform/render/sound_synth.h"
@@ -59,7 +58,9 @@ SoundPlayer::~SoundPlayer() {
 }
 
 bool SoundPlayer::open_device() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+    // Every clip and loop is made in mono, so the mixer mixes in mono where the device allows it (SDL
+    // spreads the mix over the device's channels): clips take half the memory and need no converting.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0)
         return false;
     Mix_QuerySpec(&frequency_, &format_, &channels_);
     Mix_AllocateChannels(kChannels);
@@ -78,23 +79,38 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& name) {
 Mix_Chunk* SoundPlayer::make_chunk(const std::vector<std::int16_t>& mono, Clip& clip) {
     if (mono.empty())
         return nullptr;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, frequency_, format_, static_cast<Uint8>(channels_),
-                          frequency_) < 0)
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, frequency_, format_, static_cast<Uint8>(channels_), frequency_);
+    if (!stream)
         return nullptr;
-    const int in_bytes = static_cast<int>(mono.size() * sizeof(std::int16_t));
-    clip.bytes.resize(static_cast<std::size_t>(in_bytes) *
-                      static_cast<std::size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(clip.bytes.data(), mono.data(), static_cast<std::size_t>(in_bytes));
-    cvt.buf = clip.bytes.data();
-    cvt.len = in_bytes;
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
+    // Converted a piece at a time straight into the clip, so no buffer of the whole clip is made beside
+    // it (a music loop is a few megabytes once converted).
+    const std::size_t out_frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format_) / 8) *
+                                  static_cast<std::size_t>(std::max(1, channels_));
+    clip.bytes.clear();
+    clip.bytes.reserve(mono.size() * out_frame);
+    constexpr std::size_t kPiece = 16384;  // samples
+    bool ok = true;
+    auto drain = [&] {
+        const int ready = SDL_AudioStreamAvailable(stream);
+        if (ready <= 0)
+            return;
+        const std::size_t at = clip.bytes.size();
+        clip.bytes.resize(at + static_cast<std::size_t>(ready));
+        const int got = SDL_AudioStreamGet(stream, clip.bytes.data() + at, ready);
+        clip.bytes.resize(at + static_cast<std::size_t>(std::max(got, 0)));
+    };
+    for (std::size_t i = 0; ok && i < mono.size(); i += kPiece) {
+        const std::size_t n = std::min(kPiece, mono.size() - i);
+        ok = SDL_AudioStreamPut(stream, mono.data() + i, static_cast<int>(n * sizeof(std::int16_t))) == 0;
+        drain();
+    }
+    ok = ok && SDL_AudioStreamFlush(stream) == 0;
+    drain();
+    SDL_FreeAudioStream(stream);
+    if (!ok || clip.bytes.empty())
         return nullptr;
-    const Uint32 out_len = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : in_bytes);
-    // The conversion needed room to work in; the clip keeps only its samples.
-    clip.bytes.resize(out_len);
-    clip.bytes.shrink_to_fit();
-    clip.chunk = Mix_QuickLoad_RAW(clip.bytes.data(), out_len);
+    clip.chunk = Mix_QuickLoad_RAW(clip.bytes.data(), static_cast<Uint32>(clip.bytes.size()));
     return clip.chunk;
 }
 

@@ -58,7 +58,7 @@ class SoundPlayer {
     std::string driver_;
     int frequency_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;
-    int channels_ = 2;
+    int channels_ = 1;
     struct Clip {
         std::vector<Uint8> bytes;
         Mix_Chunk* chunk = nullptr;

@@ -129,9 +129,14 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    std::unique_ptr<SDL_Window, SdlDeleter> window(
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, flags));
+    auto open = [&](Uint32 with) {
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags | with);
+    };
+    const Uint32 choice = renderer_choice_window_flags();
+    std::unique_ptr<SDL_Window, SdlDeleter> window(open(choice));
+    if (!window && choice != 0)
+        window.reset(open(0));
     if (!window) {
         SDL_Log("kabloom: cannot open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
