@@ -55,13 +55,17 @@ class ContactWorld {
     struct Entry {
         GameObject* object;
         Aabb box;
-        bool moving;
         int x0, x1, y0, y1;  ///< the grid cells the box covers
     };
     /// What the exact test of an entry reads, apart from the rest so that it stays in the nearer caches.
     struct Narrow {
         Shape shape;
         std::uint64_t id;
+        bool operator==(const Narrow& o) const {
+            return id == o.id && shape.circle == o.shape.circle && shape.centre.x == o.shape.centre.x &&
+                   shape.centre.y == o.shape.centre.y && shape.half.x == o.shape.half.x &&
+                   shape.half.y == o.shape.half.y && shape.radius == o.shape.radius;
+        }
     };
     /// An entry's copy in one grid cell, so a cell's pairs are found from one run of memory.
     struct CellItem {
@@ -70,10 +74,36 @@ class ContactWorld {
         std::uint16_t x0,
             y0;  ///< the first cell the box covers: a pair is tested only in its first shared cell
     };
-    /// Two entries whose colliders overlap in this step, the lower id first.
+    /// One axis of the broad-phase grid. Cell edges lie on whole multiples of the cell size, so boxes on a
+    /// tile grid cover one cell each. A box covers the cells from the last edge at or before its low side
+    /// to the last edge before its high side (a box ending on an edge stays out of the next cell): two
+    /// boxes that overlap always share a cell, since both sides are found by comparing against the same
+    /// edge values. Boxes beyond the grid's ends fall in its end cells.
+    struct GridAxis {
+        float origin = 0.0f, cell = 0.0f, per_cell = 0.0f;
+        int count = 0;
+        GridAxis() = default;
+        GridAxis(float lo, float hi, float cell_size);
+        float edge(int k) const { return origin + static_cast<float>(k) * cell; }
+        /// True when the grid was laid out with `cell_size` and reaches past `lo` and `hi`.
+        bool holds(float lo, float hi, float cell_size) const {
+            return count > 0 && cell == cell_size && lo >= edge(0) && hi < edge(count);
+        }
+        int guess(float v) const;
+        /// The cell of a box's low side.
+        int first(float v) const;
+        /// The cell of a box's high side.
+        int last(float v) const;
+    };
+    /// The grid cells of each entry and the entries' copies, cell by cell (`start` has one more slot than
+    /// the grid has cells).
+    void fill_cells(std::vector<Entry>& entries, std::vector<std::uint32_t>& start,
+                    std::vector<CellItem>& items);
+    /// Two objects whose colliders overlap in this step, the lower id first.
     struct Overlap {
         std::uint64_t key;
-        std::uint32_t first, second;
+        GameObject* first;
+        GameObject* second;
     };
     /// The overlapping pairs of recent steps, each stamped with the last step it overlapped in: one look-up
     /// per overlap tells a new overlap from a lasting one. Open addressing; pairs that stopped overlapping
@@ -107,11 +137,20 @@ class ContactWorld {
     static bool shapes_overlap(const Shape& a, const Shape& b);
 
     float cell_size_;
-    std::vector<Entry> entries_;
-    std::vector<Narrow> narrow_;
-    std::vector<std::uint32_t> cell_start_;
+    GridAxis gx_, gy_;
+    // Moving entries are gathered and put in cells every step.
+    std::vector<Entry> movers_;
+    std::vector<Narrow> mover_narrow_;
+    std::vector<std::uint32_t> mover_start_;
+    std::vector<CellItem> mover_items_;
+    // Static entries and their cells are kept between steps and put in cells again only when one of them
+    // changes (comes, goes, moves, changes shape) or the grid is laid out anew.
+    std::vector<Entry> statics_;
+    std::vector<Narrow> static_narrow_;
+    std::vector<std::uint32_t> static_start_;
+    std::vector<CellItem> static_items_;
+    bool static_cells_valid_ = false;
     std::vector<std::uint32_t> cell_fill_;
-    std::vector<CellItem> cell_items_;
     std::vector<Overlap> overlaps_;
     PairTable pairs_;
     Pairs began_;
