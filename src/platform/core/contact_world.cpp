@@ -64,8 +64,8 @@ int ContactWorld::GridAxis::last(float v) const {
     return k;
 }
 
-void ContactWorld::fill_cells(std::vector<Entry>& entries, std::vector<std::uint32_t>& start,
-                              std::vector<CellItem>& items) {
+void ContactWorld::fill_cells(std::vector<Entry>& entries, const std::vector<Narrow>& narrow,
+                              std::vector<std::uint32_t>& start, std::vector<CellItem>& items) {
     const int nx = gx_.count;
     start.assign(static_cast<std::size_t>(nx) * gy_.count + 1, 0);
     for (Entry& e : entries) {
@@ -83,7 +83,12 @@ void ContactWorld::fill_cells(std::vector<Entry>& entries, std::vector<std::uint
     cell_fill_.assign(start.begin(), start.end() - 1);
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        const CellItem item{e.box, i, static_cast<std::uint16_t>(e.x0), static_cast<std::uint16_t>(e.y0)};
+        const CellItem item{e.box,
+                            narrow[i].shape,
+                            narrow[i].id,
+                            e.object,
+                            static_cast<std::uint16_t>(e.x0),
+                            static_cast<std::uint16_t>(e.y0)};
         for (int y = e.y0; y <= e.y1; ++y)
             for (int x = e.x0; x <= e.x1; ++x)
                 items[cell_fill_[static_cast<std::size_t>(y) * nx + x]++] = item;
@@ -192,22 +197,22 @@ ContactWorld::Shape ContactWorld::world_shape(const GameObject& o) {
 }
 
 bool ContactWorld::shapes_overlap(const Shape& a, const Shape& b) {
-    if (!a.circle && !b.circle) {
-        return std::fabs(a.centre.x - b.centre.x) < a.half.x + b.half.x &&
-               std::fabs(a.centre.y - b.centre.y) < a.half.y + b.half.y;
-    }
-    if (a.circle && b.circle) {
-        Vec2 d = a.centre - b.centre;
-        float r = a.radius + b.radius;
-        return d.x * d.x + d.y * d.y < r * r;
-    }
+    // All three cases are worked out and one is chosen, without branches: the broad phase calls this for
+    // pairs of every kind mixed, in no order a predictor learns.
+    const float dx = a.centre.x - b.centre.x;
+    const float dy = a.centre.y - b.centre.y;
+    const bool boxes = (std::fabs(dx) < a.half.x + b.half.x) & (std::fabs(dy) < a.half.y + b.half.y);
+    const float r = a.radius + b.radius;
+    const bool circles = dx * dx + dy * dy < r * r;
+    // A box and a circle: the circle's distance from the nearest point of the box.
     const Shape& box = a.circle ? b : a;
     const Shape& circle = a.circle ? a : b;
-    float cx = std::clamp(circle.centre.x, box.centre.x - box.half.x, box.centre.x + box.half.x);
-    float cy = std::clamp(circle.centre.y, box.centre.y - box.half.y, box.centre.y + box.half.y);
-    float dx = circle.centre.x - cx;
-    float dy = circle.centre.y - cy;
-    return dx * dx + dy * dy < circle.radius * circle.radius;
+    const float cx = std::clamp(circle.centre.x, box.centre.x - box.half.x, box.centre.x + box.half.x);
+    const float cy = std::clamp(circle.centre.y, box.centre.y - box.half.y, box.centre.y + box.half.y);
+    const float ex = circle.centre.x - cx;
+    const float ey = circle.centre.y - cy;
+    const bool mixed = ex * ex + ey * ey < circle.radius * circle.radius;
+    return a.circle == b.circle ? (a.circle ? circles : boxes) : mixed;
 }
 
 Aabb ContactWorld::bounds(const GameObject& object) {
@@ -225,7 +230,6 @@ bool ContactWorld::overlap(const GameObject& a, const GameObject& b) {
 const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& objects) {
     movers_.clear();
     mover_narrow_.clear();
-    overlaps_.clear();
     began_.clear();
     pairs_.next_step();
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
@@ -286,28 +290,27 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
         static_cells_valid_ = false;
     }
     if (!static_cells_valid_) {
-        fill_cells(statics_, static_start_, static_items_);
+        fill_cells(statics_, static_narrow_, static_start_, static_items_);
         static_cells_valid_ = true;
     }
-    fill_cells(movers_, mover_start_, mover_items_);
+    fill_cells(movers_, mover_narrow_, mover_start_, mover_items_);
 
     // Narrow phase, cell by cell: each pair with a moving side, in the first cell both boxes cover.
     const int nx = gx_.count;
     const int ny = gy_.count;
-    auto test = [&](int x, int y, const CellItem& a, const CellItem& b, const Narrow& na, GameObject* oa,
-                    const Narrow& nb, GameObject* ob) {
-        // Without branches: most items of a cell do not overlap, in no order a predictor learns.
-        const bool boxes = (a.box.min.x < b.box.max.x) & (b.box.min.x < a.box.max.x) &
-                           (a.box.min.y < b.box.max.y) & (b.box.min.y < a.box.max.y);
-        if (!boxes || std::max(a.x0, b.x0) != x || std::max(a.y0, b.y0) != y)
-            return;
-        if (!shapes_overlap(na.shape, nb.shape))
-            return;
+    // Every test writes its pair and counts it only when it overlaps, so the loop has no branch that
+    // depends on the boxes; the list has room for one cell's tests of an item before they run.
+    std::size_t found = 0;
+    auto test = [&](int x, int y, const CellItem& a, const CellItem& b) {
+        const bool hit = (a.box.min.x < b.box.max.x) & (b.box.min.x < a.box.max.x) &
+                         (a.box.min.y < b.box.max.y) & (b.box.min.y < a.box.max.y) &
+                         (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y) &
+                         shapes_overlap(a.shape, b.shape);
         // Lower id first, as the pair is reported.
-        if (na.id < nb.id)
-            overlaps_.push_back({pair_key(na.id, nb.id), oa, ob});
-        else
-            overlaps_.push_back({pair_key(na.id, nb.id), ob, oa});
+        const bool a_first = a.id < b.id;
+        overlaps_[found] = {pair_key(a.id, b.id), a_first ? a.object : b.object,
+                            a_first ? b.object : a.object};
+        found += hit ? 1 : 0;
     };
     for (int y = 0; y < ny; ++y) {
         for (int x = 0; x < nx; ++x) {
@@ -315,25 +318,22 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
             const std::uint32_t mover_end = mover_start_[c + 1];
             const std::uint32_t static_begin = static_start_[c], static_end = static_start_[c + 1];
             for (std::uint32_t p = mover_start_[c]; p < mover_end; ++p) {
+                const std::size_t tests = (mover_end - p - 1) + (static_end - static_begin);
+                if (found + tests > overlaps_.size())
+                    overlaps_.resize(std::max(2 * overlaps_.size(), found + tests));
                 const CellItem& a = mover_items_[p];
-                const Narrow& na = mover_narrow_[a.entry];
-                GameObject* const oa = movers_[a.entry].object;
-                for (std::uint32_t q = p + 1; q < mover_end; ++q) {
-                    const CellItem& b = mover_items_[q];
-                    test(x, y, a, b, na, oa, mover_narrow_[b.entry], movers_[b.entry].object);
-                }
-                for (std::uint32_t q = static_begin; q < static_end; ++q) {
-                    const CellItem& b = static_items_[q];
-                    test(x, y, a, b, na, oa, static_narrow_[b.entry], statics_[b.entry].object);
-                }
+                for (std::uint32_t q = p + 1; q < mover_end; ++q)
+                    test(x, y, a, mover_items_[q]);
+                for (std::uint32_t q = static_begin; q < static_end; ++q)
+                    test(x, y, a, static_items_[q]);
             }
         }
     }
     // The table look-ups go in a run of their own, each slot fetched a few look-ups ahead: a large scene's
     // table lies beyond the nearest caches, and this way the fetches overlap instead of queueing.
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < overlaps_.size(); ++i) {
-        if (i + kAhead < overlaps_.size())
+    for (std::size_t i = 0; i < found; ++i) {
+        if (i + kAhead < found)
             pairs_.prefetch(overlaps_[i + kAhead].key);
         const Overlap& o = overlaps_[i];
         if (pairs_.mark(o.key))

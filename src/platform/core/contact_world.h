@@ -67,10 +67,13 @@ class ContactWorld {
                    shape.half.y == o.shape.half.y && shape.radius == o.shape.radius;
         }
     };
-    /// An entry's copy in one grid cell, so a cell's pairs are found from one run of memory.
+    /// An entry's copy in one grid cell with all that its tests read, so a cell's pairs are found from one
+    /// run of memory.
     struct CellItem {
         Aabb box;
-        std::uint32_t entry;
+        Shape shape;
+        std::uint64_t id;
+        GameObject* object;
         std::uint16_t x0,
             y0;  ///< the first cell the box covers: a pair is tested only in its first shared cell
     };
@@ -97,8 +100,8 @@ class ContactWorld {
     };
     /// The grid cells of each entry and the entries' copies, cell by cell (`start` has one more slot than
     /// the grid has cells).
-    void fill_cells(std::vector<Entry>& entries, std::vector<std::uint32_t>& start,
-                    std::vector<CellItem>& items);
+    void fill_cells(std::vector<Entry>& entries, const std::vector<Narrow>& narrow,
+                    std::vector<std::uint32_t>& start, std::vector<CellItem>& items);
     /// Two objects whose colliders overlap in this step, the lower id first.
     struct Overlap {
         std::uint64_t key;
