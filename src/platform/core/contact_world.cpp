@@ -66,20 +66,35 @@ int ContactWorld::GridAxis::last(float v) const {
 
 void ContactWorld::fill_cells(std::vector<Entry>& entries, const std::vector<Narrow>& narrow,
                               std::vector<std::uint32_t>& start, std::vector<CellItem>& items) {
+    // Most boxes cover one to four cells, as many one way as the other: those are put in their cells
+    // without loops, the cells they do not cover counted by 0 and written in a spare slot, since a loop
+    // of one or two turns at random is a branch no predictor learns.
+    auto small = [](const Entry& e) { return e.x1 - e.x0 <= 1 && e.y1 - e.y0 <= 1; };
     const int nx = gx_.count;
-    start.assign(static_cast<std::size_t>(nx) * gy_.count + 1, 0);
+    const std::size_t row = static_cast<std::size_t>(nx);
+    start.assign(row * gy_.count + 1, 0);
     for (Entry& e : entries) {
         e.x0 = gx_.first(e.box.min.x);
         e.x1 = std::max(e.x0, gx_.last(e.box.max.x));
         e.y0 = gy_.first(e.box.min.y);
         e.y1 = std::max(e.y0, gy_.last(e.box.max.y));
+        const std::size_t c = static_cast<std::size_t>(e.y0) * row + e.x0 + 1;
+        if (small(e)) {
+            const std::size_t wide = e.x1 > e.x0 ? 1 : 0, tall = e.y1 > e.y0 ? row : 0;
+            ++start[c];
+            start[c + wide] += wide ? 1 : 0;
+            start[c + tall] += tall ? 1 : 0;
+            start[c + wide + tall] += wide && tall ? 1 : 0;
+            continue;
+        }
         for (int y = e.y0; y <= e.y1; ++y)
             for (int x = e.x0; x <= e.x1; ++x)
-                ++start[static_cast<std::size_t>(y) * nx + x + 1];
+                ++start[static_cast<std::size_t>(y) * row + x + 1];
     }
     for (std::size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
-    items.resize(start.back());
+    const std::uint32_t spare = start.back();
+    items.resize(spare + 1);
     cell_fill_.assign(start.begin(), start.end() - 1);
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -89,9 +104,22 @@ void ContactWorld::fill_cells(std::vector<Entry>& entries, const std::vector<Nar
                             e.object,
                             static_cast<std::uint16_t>(e.x0),
                             static_cast<std::uint16_t>(e.y0)};
+        const std::size_t c = static_cast<std::size_t>(e.y0) * row + e.x0;
+        if (small(e)) {
+            const std::size_t wide = e.x1 > e.x0 ? 1 : 0, tall = e.y1 > e.y0 ? row : 0;
+            auto put = [&](std::size_t cell, bool covered) {
+                items[covered ? cell_fill_[cell] : spare] = item;
+                cell_fill_[cell] += covered ? 1 : 0;
+            };
+            put(c, true);
+            put(c + wide, wide != 0);
+            put(c + tall, tall != 0);
+            put(c + wide + tall, wide != 0 && tall != 0);
+            continue;
+        }
         for (int y = e.y0; y <= e.y1; ++y)
             for (int x = e.x0; x <= e.x1; ++x)
-                items[cell_fill_[static_cast<std::size_t>(y) * nx + x]++] = item;
+                items[cell_fill_[static_cast<std::size_t>(y) * row + x]++] = item;
     }
 }
 
@@ -298,19 +326,17 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
     // Narrow phase, cell by cell: each pair with a moving side, in the first cell both boxes cover.
     const int nx = gx_.count;
     const int ny = gy_.count;
-    // Every test writes its pair and counts it only when it overlaps, so the loop has no branch that
-    // depends on the boxes; the list has room for one cell's tests of an item before they run.
-    std::size_t found = 0;
+    // Two passes, each without a branch that depends on the boxes (most tested pairs do not overlap, in
+    // no order a predictor learns): every pair of boxes that overlap in their first shared cell is
+    // written and counted only when they do, then the exact test keeps the pairs whose shapes overlap.
+    // The list has room for an item's tests in a cell before they run.
+    std::size_t candidates = 0;
     auto test = [&](int x, int y, const CellItem& a, const CellItem& b) {
         const bool hit = (a.box.min.x < b.box.max.x) & (b.box.min.x < a.box.max.x) &
                          (a.box.min.y < b.box.max.y) & (b.box.min.y < a.box.max.y) &
-                         (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y) &
-                         shapes_overlap(a.shape, b.shape);
-        // Lower id first, as the pair is reported.
-        const bool a_first = a.id < b.id;
-        overlaps_[found] = {pair_key(a.id, b.id), a_first ? a.object : b.object,
-                            a_first ? b.object : a.object};
-        found += hit ? 1 : 0;
+                         (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y);
+        candidates_[candidates] = {&a, &b};
+        candidates += hit ? 1 : 0;
     };
     for (int y = 0; y < ny; ++y) {
         for (int x = 0; x < nx; ++x) {
@@ -319,8 +345,8 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
             const std::uint32_t static_begin = static_start_[c], static_end = static_start_[c + 1];
             for (std::uint32_t p = mover_start_[c]; p < mover_end; ++p) {
                 const std::size_t tests = (mover_end - p - 1) + (static_end - static_begin);
-                if (found + tests > overlaps_.size())
-                    overlaps_.resize(std::max(2 * overlaps_.size(), found + tests));
+                if (candidates + tests > candidates_.size())
+                    candidates_.resize(std::max(2 * candidates_.size(), candidates + tests));
                 const CellItem& a = mover_items_[p];
                 for (std::uint32_t q = p + 1; q < mover_end; ++q)
                     test(x, y, a, mover_items_[q]);
@@ -328,6 +354,18 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
                     test(x, y, a, static_items_[q]);
             }
         }
+    }
+    if (overlaps_.size() < candidates)
+        overlaps_.resize(candidates);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < candidates; ++i) {
+        const CellItem& a = *candidates_[i].first;
+        const CellItem& b = *candidates_[i].second;
+        // Lower id first, as the pair is reported.
+        const bool a_first = a.id < b.id;
+        overlaps_[found] = {pair_key(a.id, b.id), a_first ? a.object : b.object,
+                            a_first ? b.object : a.object};
+        found += shapes_overlap(a.shape, b.shape) ? 1 : 0;
     }
     // The table look-ups go in a run of their own, each slot fetched a few look-ups ahead: a large scene's
     // table lies beyond the nearest caches, and this way the fetches overlap instead of queueing.

@@ -154,6 +154,7 @@ class ContactWorld {
     std::vector<CellItem> static_items_;
     bool static_cells_valid_ = false;
     std::vector<std::uint32_t> cell_fill_;
+    std::vector<std::pair<const CellItem*, const CellItem*>> candidates_;
     std::vector<Overlap> overlaps_;
     PairTable pairs_;
     Pairs began_;
