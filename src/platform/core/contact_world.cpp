@@ -151,7 +151,7 @@ void ContactWorld::PairTable::rebuild(std::size_t at_least) {
     for (std::size_t i = 0; i < keys_.size(); ++i)
         count += live(i) ? 1 : 0;
     std::size_t capacity = 64;
-    while (capacity < at_least || capacity < 2 * (count + 1))
+    while (capacity < at_least || capacity < 4 * (count + 1))
         capacity *= 2;
     spare_keys_.assign(capacity, 0);
     spare_stamps_.assign(capacity, 0);
@@ -180,8 +180,8 @@ void ContactWorld::PairTable::prefetch(std::uint64_t key) const {
 }
 
 bool ContactWorld::PairTable::mark(std::uint64_t key) {
-    // Rebuilt at half full, so probes stay short.
-    if ((used_ + 1) * 2 > keys_.size())
+    // Rebuilt at a quarter full: probes stay short, so their length is rarely mispredicted.
+    if ((used_ + 1) * 4 > keys_.size())
         rebuild(0);
     // Keys are never 0: object ids start at 1.
     for (std::size_t i = hash_key(key) & mask_;; i = (i + 1) & mask_) {
