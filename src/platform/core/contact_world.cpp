@@ -64,7 +64,7 @@ int ContactWorld::GridAxis::last(float v) const {
     return k;
 }
 
-void ContactWorld::fill_cells(std::vector<Entry>& entries, const std::vector<Narrow>& narrow,
+void ContactWorld::fill_cells(std::vector<Entry>& entries, std::uint32_t entry_flag,
                               std::vector<std::uint32_t>& start, std::vector<CellItem>& items) {
     // Most boxes cover one to four cells, as many one way as the other: those are put in their cells
     // without loops, the cells they do not cover counted by 0 and written in a spare slot, since a loop
@@ -98,11 +98,7 @@ void ContactWorld::fill_cells(std::vector<Entry>& entries, const std::vector<Nar
     cell_fill_.assign(start.begin(), start.end() - 1);
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        const CellItem item{e.box,
-                            narrow[i].shape,
-                            narrow[i].id,
-                            e.object,
-                            static_cast<std::uint16_t>(e.x0),
+        const CellItem item{e.box, i | entry_flag, static_cast<std::uint16_t>(e.x0),
                             static_cast<std::uint16_t>(e.y0)};
         const std::size_t c = static_cast<std::size_t>(e.y0) * row + e.x0;
         if (small(e)) {
@@ -270,7 +266,7 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
             continue;
         const Body* body = o->body();
         const bool moving = body && body->type != BodyType::static_body;
-        const Narrow narrow{world_shape(*o), o->id()};
+        const Narrow narrow{world_shape(*o), o->id(), o};
         const Vec2 centre = narrow.shape.centre, half = narrow.shape.half;
         const Aabb box{centre - half, centre + half};
         if (!std::isfinite(box.min.x) || !std::isfinite(box.min.y) || !std::isfinite(box.max.x) ||
@@ -318,10 +314,10 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
         static_cells_valid_ = false;
     }
     if (!static_cells_valid_) {
-        fill_cells(statics_, static_narrow_, static_start_, static_items_);
+        fill_cells(statics_, kStatic, static_start_, static_items_);
         static_cells_valid_ = true;
     }
-    fill_cells(movers_, mover_narrow_, mover_start_, mover_items_);
+    fill_cells(movers_, 0, mover_start_, mover_items_);
 
     // Narrow phase, cell by cell: each pair with a moving side, in the first cell both boxes cover.
     const int nx = gx_.count;
@@ -335,7 +331,7 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
         const bool hit = (a.box.min.x < b.box.max.x) & (b.box.min.x < a.box.max.x) &
                          (a.box.min.y < b.box.max.y) & (b.box.min.y < a.box.max.y) &
                          (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y);
-        candidates_[candidates] = {&a, &b};
+        candidates_[candidates] = {a.entry, b.entry};
         candidates += hit ? 1 : 0;
     };
     for (int y = 0; y < ny; ++y) {
@@ -357,10 +353,13 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
     }
     if (overlaps_.size() < candidates)
         overlaps_.resize(candidates);
+    auto narrow_of = [&](std::uint32_t entry) -> const Narrow& {
+        return entry & kStatic ? static_narrow_[entry & ~kStatic] : mover_narrow_[entry];
+    };
     std::size_t found = 0;
     for (std::size_t i = 0; i < candidates; ++i) {
-        const CellItem& a = *candidates_[i].first;
-        const CellItem& b = *candidates_[i].second;
+        const Narrow& a = narrow_of(candidates_[i].first);
+        const Narrow& b = narrow_of(candidates_[i].second);
         // Lower id first, as the pair is reported.
         const bool a_first = a.id < b.id;
         overlaps_[found] = {pair_key(a.id, b.id), a_first ? a.object : b.object,
@@ -369,18 +368,20 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
     }
     // The table look-ups go in a run of their own, each slot fetched a few look-ups ahead: a large scene's
     // table lies beyond the nearest caches, and this way the fetches overlap instead of queueing.
+    // The pairs that began are moved to the front and put in report order by their keys, which order
+    // them by the first id, then the second, without reaching into the objects.
     constexpr std::size_t kAhead = 8;
+    std::size_t begun = 0;
     for (std::size_t i = 0; i < found; ++i) {
         if (i + kAhead < found)
             pairs_.prefetch(overlaps_[i + kAhead].key);
-        const Overlap& o = overlaps_[i];
-        if (pairs_.mark(o.key))
-            began_.emplace_back(o.first, o.second);
+        if (pairs_.mark(overlaps_[i].key))
+            overlaps_[begun++] = overlaps_[i];
     }
-    std::sort(began_.begin(), began_.end(), [](const auto& l, const auto& r) {
-        return l.first->id() != r.first->id() ? l.first->id() < r.first->id()
-                                              : l.second->id() < r.second->id();
-    });
+    std::sort(overlaps_.begin(), overlaps_.begin() + static_cast<std::ptrdiff_t>(begun),
+              [](const Overlap& l, const Overlap& r) { return l.key < r.key; });
+    for (std::size_t i = 0; i < begun; ++i)
+        began_.emplace_back(overlaps_[i].first, overlaps_[i].second);
     return began_;
 }
 

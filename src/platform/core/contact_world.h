@@ -61,22 +61,23 @@ class ContactWorld {
     struct Narrow {
         Shape shape;
         std::uint64_t id;
+        GameObject* object;
         bool operator==(const Narrow& o) const {
-            return id == o.id && shape.circle == o.shape.circle && shape.centre.x == o.shape.centre.x &&
-                   shape.centre.y == o.shape.centre.y && shape.half.x == o.shape.half.x &&
-                   shape.half.y == o.shape.half.y && shape.radius == o.shape.radius;
+            return object == o.object && id == o.id && shape.circle == o.shape.circle &&
+                   shape.centre.x == o.shape.centre.x && shape.centre.y == o.shape.centre.y &&
+                   shape.half.x == o.shape.half.x && shape.half.y == o.shape.half.y &&
+                   shape.radius == o.shape.radius;
         }
     };
-    /// An entry's copy in one grid cell with all that its tests read, so a cell's pairs are found from one
-    /// run of memory.
+    /// An entry's copy in one grid cell with what the box test reads, so a cell's pairs are found from
+    /// one run of memory.
     struct CellItem {
         Aabb box;
-        Shape shape;
-        std::uint64_t id;
-        GameObject* object;
+        std::uint32_t entry;  ///< the index among the moving entries, or among the static ones with kStatic
         std::uint16_t x0,
             y0;  ///< the first cell the box covers: a pair is tested only in its first shared cell
     };
+    static constexpr std::uint32_t kStatic = 1u << 31;
     /// One axis of the broad-phase grid. Cell edges lie on whole multiples of the cell size, so boxes on a
     /// tile grid cover one cell each. A box covers the cells from the last edge at or before its low side
     /// to the last edge before its high side (a box ending on an edge stays out of the next cell): two
@@ -100,8 +101,8 @@ class ContactWorld {
     };
     /// The grid cells of each entry and the entries' copies, cell by cell (`start` has one more slot than
     /// the grid has cells).
-    void fill_cells(std::vector<Entry>& entries, const std::vector<Narrow>& narrow,
-                    std::vector<std::uint32_t>& start, std::vector<CellItem>& items);
+    void fill_cells(std::vector<Entry>& entries, std::uint32_t entry_flag, std::vector<std::uint32_t>& start,
+                    std::vector<CellItem>& items);
     /// Two objects whose colliders overlap in this step, the lower id first.
     struct Overlap {
         std::uint64_t key;
@@ -154,7 +155,8 @@ class ContactWorld {
     std::vector<CellItem> static_items_;
     bool static_cells_valid_ = false;
     std::vector<std::uint32_t> cell_fill_;
-    std::vector<std::pair<const CellItem*, const CellItem*>> candidates_;
+    /// Pairs of entries whose boxes overlap, as in their cell items.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
     std::vector<Overlap> overlaps_;
     PairTable pairs_;
     Pairs began_;
