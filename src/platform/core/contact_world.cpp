@@ -281,7 +281,7 @@ const ContactWorld::Pairs& ContactWorld::step(const std::vector<GameObject*>& ob
         }
         // A static entry as it was in the last step keeps its cells.
         if (statics < statics_.size()) {
-            if (statics_[statics].object != o || !(static_narrow_[statics] == narrow)) {
+            if (!(static_narrow_[statics] == narrow)) {
                 statics_[statics] = {o, box, 0, 0, 0, 0};
                 static_narrow_[statics] = narrow;
                 statics_changed = true;

@@ -89,9 +89,11 @@ class ContactWorld {
         GridAxis() = default;
         GridAxis(float lo, float hi, float cell_size);
         float edge(int k) const { return origin + static_cast<float>(k) * cell; }
-        /// True when the grid was laid out with `cell_size` and reaches past `lo` and `hi`.
+        /// True when the grid was laid out with `cell_size`, reaches past `lo` and `hi` and is no more than
+        /// a few cells longer than they need.
         bool holds(float lo, float hi, float cell_size) const {
-            return count > 0 && cell == cell_size && lo >= edge(0) && hi < edge(count);
+            return count > 0 && cell == cell_size && lo >= edge(0) && hi < edge(count) &&
+                   static_cast<float>(count) <= (hi - lo) * per_cell + 8.0f;
         }
         int guess(float v) const;
         /// The cell of a box's low side.
