@@ -22,8 +22,9 @@ struct Aabb {
 
 /// Finds which pairs of active colliders began to overlap this step, with a uniform grid as the broad
 /// phase. Touching edges do not count as overlap. Pairs of two static colliders are never reported.
-/// Once its buffers have grown to a scene's size, a step allocates nothing and costs the same per collider
-/// however many there are (at one density).
+/// The static colliders' cells and the grid are kept from step to step while they stay the same, so a step
+/// puts only the moving colliders in cells. Once its buffers have grown to a scene's size, a step allocates
+/// nothing and costs about the same per collider however many there are (at one density).
 class ContactWorld {
   public:
     using Pairs = std::vector<std::pair<GameObject*, GameObject*>>;
