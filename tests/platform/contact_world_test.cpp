@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/probe.h"
 
 namespace kb {
@@ -279,6 +282,176 @@ TEST(ContactQueryTest, OverlapQueriesSkipHiddenObjects) {
     EXPECT_EQ(engine.overlap_point({0.2f, 0.2f}), (std::vector<GameObject*>{&a}));
     b.set_active(true);
     EXPECT_EQ(engine.overlap_box({0.5f, 0}, {0.2f, 0.2f}), (std::vector<GameObject*>{&a, &b}));
+}
+
+// Static colliders between steps ----------------------------------------------------------------------
+
+/// A resting kinematic "mover", 1 x 1 at the origin, and a static "wall" under a "frame" parent. Each case
+/// changes the wall (or the list of objects) before some steps; the steps in which mover and wall began to
+/// touch must follow the change at once, however the wall's place in the grid is kept between steps.
+struct StaticChangeCase {
+    const char* what;
+    Vec2 wall_at;  // the wall's place in its frame, which starts at the origin
+    void (*change)(int step, GameObject& frame, GameObject& wall, GameObject& other,
+                   std::vector<GameObject*>& objects);
+    std::vector<std::pair<int, std::string>> begins;
+};
+
+void PrintTo(const StaticChangeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StaticChangeTest : public ::testing::TestWithParam<StaticChangeCase> {};
+
+TEST_P(StaticChangeTest, BeginsFollowTheChange) {
+    const StaticChangeCase& c = GetParam();
+    Engine engine;
+    GameObject& mover = engine.create_object("mover");
+    mover.add_box_collider({1, 1});
+    mover.add_body(BodyType::kinematic);
+    GameObject& frame = engine.create_object("frame");
+    GameObject& wall = engine.create_object("wall", &frame);
+    wall.add_box_collider({1, 1});
+    wall.local_position = {c.wall_at.x, c.wall_at.y, 0.0f};
+    GameObject& other = engine.create_object("other");
+    other.add_box_collider({1, 1});
+    other.set_position(Vec2{c.wall_at.x, c.wall_at.y});
+    std::vector<GameObject*> objects{&mover, &wall};
+    ContactWorld world;
+    std::vector<std::pair<int, std::string>> begins;
+    for (int step = 0; step < 4; ++step) {
+        c.change(step, frame, wall, other, objects);
+        for (const auto& [a, b] : world.step(objects))
+            begins.emplace_back(step, a->name() + "+" + b->name());
+    }
+    EXPECT_EQ(begins, c.begins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaticChangeTest,
+    ::testing::Values(
+        StaticChangeCase{"moved onto the mover",
+                         {5, 0},
+                         [](int step, GameObject&, GameObject& wall, GameObject&, std::vector<GameObject*>&) {
+                             if (step == 2)
+                                 wall.set_position(Vec2{0.5f, 0});
+                         },
+                         {{2, "mover+wall"}}},
+        StaticChangeCase{
+            "its parent moved",
+            {5, 0},
+            [](int step, GameObject& frame, GameObject&, GameObject&, std::vector<GameObject*>&) {
+                if (step == 1)
+                    frame.set_position(Vec2{-4.5f, 0});
+                if (step == 2)
+                    frame.set_position(Vec2{0, 0});
+                if (step == 3)
+                    frame.set_position(Vec2{-4.5f, 0});
+            },
+            {{1, "mover+wall"}, {3, "mover+wall"}}},
+        StaticChangeCase{"grown where it stands",
+                         {1.2f, 0},
+                         [](int step, GameObject&, GameObject& wall, GameObject&, std::vector<GameObject*>&) {
+                             if (step == 2)
+                                 wall.collider()->size = {2, 1};
+                         },
+                         {{2, "mover+wall"}}},
+        // At (0.9, 0.9) the boxes share a corner, but a circle in the wall's box does not reach the mover.
+        StaticChangeCase{"a box turned to a circle of the same box and back",
+                         {0.9f, 0.9f},
+                         [](int step, GameObject&, GameObject& wall, GameObject&, std::vector<GameObject*>&) {
+                             if (step == 1)
+                                 wall.add_circle_collider(0.5f);
+                             if (step == 2)
+                                 wall.add_box_collider({1, 1});
+                         },
+                         {{0, "mover+wall"}, {2, "mover+wall"}}},
+        StaticChangeCase{
+            "left out of a step",
+            {0.5f, 0},
+            [](int step, GameObject&, GameObject& wall, GameObject&, std::vector<GameObject*>& objects) {
+                if (step == 1)
+                    objects.pop_back();
+                if (step == 2)
+                    objects.push_back(&wall);
+            },
+            {{0, "mover+wall"}, {2, "mover+wall"}}},
+        StaticChangeCase{"switched off and on",
+                         {0.5f, 0},
+                         [](int step, GameObject&, GameObject& wall, GameObject&, std::vector<GameObject*>&) {
+                             if (step == 1 || step == 2)
+                                 wall.collider()->enabled = step == 2;
+                         },
+                         {{0, "mover+wall"}, {2, "mover+wall"}}},
+        StaticChangeCase{
+            "another just like it in its place",
+            {0.5f, 0},
+            [](int step, GameObject&, GameObject&, GameObject& other, std::vector<GameObject*>& objects) {
+                if (step == 2)
+                    objects.back() = &other;
+            },
+            {{0, "mover+wall"}, {2, "mover+other"}}},
+        StaticChangeCase{
+            "a second one added",
+            {5, 0},
+            [](int step, GameObject&, GameObject&, GameObject& other, std::vector<GameObject*>& objects) {
+                if (step == 1) {
+                    other.set_position(Vec2{-0.5f, 0});
+                    objects.push_back(&other);
+                }
+            },
+            {{1, "mover+other"}}}));
+
+TEST(ContactStepTest, MoversFarOutsideTheGridStillMeet) {
+    // The grid is laid out over the scene and kept while the scene stays inside it; two movers that jump
+    // far out of it, come back and jump out again must meet each time, and the static they left too.
+    Engine engine;
+    GameObject& near = engine.create_object("near");
+    near.add_box_collider({1, 1});
+    near.set_position(Vec2{0.5f, 0});
+    GameObject& a = engine.create_object("a");
+    a.add_box_collider({1, 1});
+    a.add_body(BodyType::kinematic);
+    GameObject& b = engine.create_object("b");
+    b.add_box_collider({1, 1});
+    b.add_body(BodyType::kinematic);
+    const std::vector<GameObject*> objects{&near, &a, &b};
+    ContactWorld world;
+    std::vector<std::pair<int, std::string>> begins;
+    for (int step = 0; step < 4; ++step) {
+        const bool out = step % 2 == 1;
+        a.set_position(out ? Vec2{5000, -3000} : Vec2{0, 0});
+        b.set_position(out ? Vec2{5000.5f, -3000} : Vec2{0.5f, 5});
+        for (const auto& [p, q] : world.step(objects))
+            begins.emplace_back(step, p->name() + "+" + q->name());
+    }
+    EXPECT_EQ(begins, (std::vector<std::pair<int, std::string>>{
+                          {0, "near+a"}, {1, "a+b"}, {2, "near+a"}, {3, "a+b"}}));
+}
+
+TEST(ContactStepTest, TheOrderOfTheObjectsGivenDoesNotChangeTheBegunPairs) {
+    Engine engine(7);
+    Random& random = engine.random();
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 120; ++i) {
+        GameObject& o = engine.create_object("o" + std::to_string(i));
+        o.set_position(Vec2{random.range(0.0f, 12.0f), random.range(0.0f, 12.0f)});
+        o.add_box_collider({random.range(0.3f, 1.5f), random.range(0.3f, 1.5f)});
+        if (i % 2 == 0)
+            o.add_body(BodyType::kinematic).velocity = {random.range(-5.0f, 5.0f), random.range(-5.0f, 5.0f)};
+        objects.push_back(&o);
+    }
+    std::vector<GameObject*> reversed(objects.rbegin(), objects.rend());
+    ContactWorld in_order, backwards;
+    for (int step = 0; step < 60; ++step) {
+        for (GameObject* o : objects) {
+            if (const Body* b = o->body())
+                o->set_position(
+                    Vec2{o->position().x + b->velocity.x / 60.0f, o->position().y + b->velocity.y / 60.0f});
+        }
+        const ContactWorld::Pairs expected = in_order.step(objects);
+        EXPECT_EQ(backwards.step(reversed), expected) << "step " << step;
+    }
 }
 
 }  // namespace

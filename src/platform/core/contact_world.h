@@ -22,8 +22,9 @@ struct Aabb {
 
 /// Finds which pairs of active colliders began to overlap this step, with a uniform grid as the broad
 /// phase. Touching edges do not count as overlap. Pairs of two static colliders are never reported.
-/// Once its buffers have grown to a scene's size, a step allocates nothing and costs the same per collider
-/// however many there are (at one density).
+/// The static colliders' cells and the grid are kept from step to step while they stay the same, so a step
+/// puts only the moving colliders in cells. Once its buffers have grown to a scene's size, a step allocates
+/// nothing and costs about the same per collider however many there are (at one density).
 class ContactWorld {
   public:
     using Pairs = std::vector<std::pair<GameObject*, GameObject*>>;
@@ -55,25 +56,61 @@ class ContactWorld {
     struct Entry {
         GameObject* object;
         Aabb box;
-        bool moving;
         int x0, x1, y0, y1;  ///< the grid cells the box covers
     };
     /// What the exact test of an entry reads, apart from the rest so that it stays in the nearer caches.
     struct Narrow {
         Shape shape;
         std::uint64_t id;
+        GameObject* object;
+        bool operator==(const Narrow& o) const {
+            return object == o.object && id == o.id && shape.circle == o.shape.circle &&
+                   shape.centre.x == o.shape.centre.x && shape.centre.y == o.shape.centre.y &&
+                   shape.half.x == o.shape.half.x && shape.half.y == o.shape.half.y &&
+                   shape.radius == o.shape.radius;
+        }
     };
-    /// An entry's copy in one grid cell, so a cell's pairs are found from one run of memory.
+    /// An entry's copy in one grid cell with what the box test reads, so a cell's pairs are found from
+    /// one run of memory.
     struct CellItem {
         Aabb box;
-        std::uint32_t entry;
+        std::uint32_t entry;  ///< the index among the moving entries, or among the static ones with kStatic
         std::uint16_t x0,
             y0;  ///< the first cell the box covers: a pair is tested only in its first shared cell
     };
-    /// Two entries whose colliders overlap in this step, the lower id first.
+    static constexpr std::uint32_t kStatic = 1u << 31;
+    /// One axis of the broad-phase grid. Cell edges lie on whole multiples of the cell size, so boxes on a
+    /// tile grid cover one cell each. A box covers the cells from the last edge at or before its low side
+    /// to the last edge before its high side (a box ending on an edge stays out of the next cell): two
+    /// boxes that overlap always share a cell, since both sides are found by comparing against the same
+    /// edge values. Boxes beyond the grid's ends fall in its end cells.
+    struct GridAxis {
+        float origin = 0.0f, cell = 0.0f, per_cell = 0.0f;
+        int count = 0;
+        GridAxis() = default;
+        GridAxis(float lo, float hi, float cell_size);
+        float edge(int k) const { return origin + static_cast<float>(k) * cell; }
+        /// True when the grid was laid out with `cell_size`, reaches past `lo` and `hi` and is no more than
+        /// a few cells longer than they need.
+        bool holds(float lo, float hi, float cell_size) const {
+            return count > 0 && cell == cell_size && lo >= edge(0) && hi < edge(count) &&
+                   static_cast<float>(count) <= (hi - lo) * per_cell + 8.0f;
+        }
+        int guess(float v) const;
+        /// The cell of a box's low side.
+        int first(float v) const;
+        /// The cell of a box's high side.
+        int last(float v) const;
+    };
+    /// The grid cells of each entry and the entries' copies, cell by cell (`start` has one more slot than
+    /// the grid has cells).
+    void fill_cells(std::vector<Entry>& entries, std::uint32_t entry_flag, std::vector<std::uint32_t>& start,
+                    std::vector<CellItem>& items);
+    /// Two objects whose colliders overlap in this step, the lower id first.
     struct Overlap {
         std::uint64_t key;
-        std::uint32_t first, second;
+        GameObject* first;
+        GameObject* second;
     };
     /// The overlapping pairs of recent steps, each stamped with the last step it overlapped in: one look-up
     /// per overlap tells a new overlap from a lasting one. Open addressing; pairs that stopped overlapping
@@ -107,11 +144,22 @@ class ContactWorld {
     static bool shapes_overlap(const Shape& a, const Shape& b);
 
     float cell_size_;
-    std::vector<Entry> entries_;
-    std::vector<Narrow> narrow_;
-    std::vector<std::uint32_t> cell_start_;
+    GridAxis gx_, gy_;
+    // Moving entries are gathered and put in cells every step.
+    std::vector<Entry> movers_;
+    std::vector<Narrow> mover_narrow_;
+    std::vector<std::uint32_t> mover_start_;
+    std::vector<CellItem> mover_items_;
+    // Static entries and their cells are kept between steps and put in cells again only when one of them
+    // changes (comes, goes, moves, changes shape) or the grid is laid out anew.
+    std::vector<Entry> statics_;
+    std::vector<Narrow> static_narrow_;
+    std::vector<std::uint32_t> static_start_;
+    std::vector<CellItem> static_items_;
+    bool static_cells_valid_ = false;
     std::vector<std::uint32_t> cell_fill_;
-    std::vector<CellItem> cell_items_;
+    /// Pairs of entries whose boxes overlap, as in their cell items.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
     std::vector<Overlap> overlaps_;
     PairTable pairs_;
     Pairs began_;
