@@ -15,6 +15,8 @@ class FieldCamera {
   public:
     /// Keeps `rule` (half height and centre as the screen's rules give them) for the fits that follow.
     void keep_rule(const Camera& rule) { rule_ = rule; }
+    /// The camera kept.
+    const Camera& rule() const { return rule_; }
     /// Fits the engine's camera around the controls shown now; call after the controls are placed or
     /// resized.
     void fit(Engine& engine) const;
