@@ -2,6 +2,10 @@
 
 #include "platform/core/camera.h"
 
+namespace kb::kit {
+class PadLayout;
+}
+
 namespace kb {
 class Engine;
 }
@@ -15,11 +19,12 @@ class FieldCamera {
   public:
     /// Keeps `rule` (half height and centre as the screen's rules give them) for the fits that follow.
     void keep_rule(const Camera& rule) { rule_ = rule; }
-    /// The camera kept.
-    const Camera& rule() const { return rule_; }
     /// Fits the engine's camera around the controls shown now; call after the controls are placed or
     /// resized.
     void fit(Engine& engine) const;
+    /// After a resize: the kept camera's size for the screen now, `controls` (the pad and bomb button)
+    /// sized again for it, then the fit.
+    void refit(Engine& engine, kit::PadLayout& controls);
 
   private:
     Camera rule_;

@@ -206,11 +206,7 @@ void GamePlay_manager_bomb_new::relayout_round() {
         if (GameObject* help = parent->find_child("help_board"))
             kit::place_help(engine(), *board, *help);
     }
-    Camera rule = field_camera_.rule();
-    rule.half_height = camera_size(wid, hei);
-    field_camera_.keep_rule(rule);
-    size_controls(engine(), rule.half_height);
-    field_camera_.fit(engine());
+    field_camera_.refit(engine(), *this);
 }
 
 std::vector<kit::TopBarItem> GamePlay_manager_bomb_new::top_bar() {
