@@ -183,7 +183,9 @@ struct DeviceRows {
     int font;
 };
 DeviceRows device_rows(float w, float h) {
-    return {{-0.145f * w, -0.31f * h}, {0.145f * w, -0.31f * h}, {0.27f * w, 0.08f * h},
+    return {{-0.145f * w, -0.31f * h},
+            {0.145f * w, -0.31f * h},
+            {0.27f * w, 0.08f * h},
             static_cast<int>(std::floor(0.04f * h))};
 }
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/relayout.h"
 #include "kit/pause_board.h"
+#include "kit/relayout.h"
 #include "kit/reward_offer.h"
 #include "kit/sound_switch.h"
 #include "kit/top_bar.h"

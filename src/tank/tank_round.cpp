@@ -42,17 +42,20 @@ namespace {
 /// frame).
 kit::Board pause_shape(float H, float W, const TankRound::Buttons& on) {
     const float pause_y = -0.22f * H;
-    return {.name = "pause_board",
-            .position = {0.0f, 0.2f * H},
-            .size = {W, 2.0f * H},
-            .labels = {{"pause_title", "PAUSE", {0.0f, 0.0f}, {W, 2.0f * H}, static_cast<int>(std::floor(0.1f * H))}},
-            .button_size = {0.2f * H, 0.1f * H},
-            .button_font = static_cast<int>(std::floor(0.03f * H)),
-            .buttons = {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume, kit::KeyRole::first_and_back},
-                        {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
-                        {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
-                        {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}},
-            .framed = false};
+    return {
+        .name = "pause_board",
+        .position = {0.0f, 0.2f * H},
+        .size = {W, 2.0f * H},
+        .labels =
+            {{"pause_title", "PAUSE", {0.0f, 0.0f}, {W, 2.0f * H}, static_cast<int>(std::floor(0.1f * H))}},
+        .button_size = {0.2f * H, 0.1f * H},
+        .button_font = static_cast<int>(std::floor(0.03f * H)),
+        .buttons =
+            {{"go_conti_play", "Continue", {0.3f * H, pause_y}, on.resume, kit::KeyRole::first_and_back},
+             {"go_replay", "Replay", {0.0f, pause_y}, on.replay},
+             {"go_select_level", "Other levels", {-0.3f * H, pause_y}, on.levels},
+             {"go_home", "Go Home", {0.0f, -0.35f * H}, on.home}},
+        .framed = false};
 }
 
 /// The pause board's frame: a child that fits inside the screen round the title and the buttons.
@@ -67,7 +70,9 @@ struct DeviceRows {
     int font;
 };
 DeviceRows device_rows(float H) {
-    return {{-0.22f * H, -0.5f * H}, {0.22f * H, -0.5f * H}, {0.4f * H, 0.09f * H},
+    return {{-0.22f * H, -0.5f * H},
+            {0.22f * H, -0.5f * H},
+            {0.4f * H, 0.09f * H},
             static_cast<int>(std::floor(0.03f * H))};
 }
 

@@ -108,8 +108,8 @@ void TankScreen::place_fire_button(Engine& e) {
     }
 }
 
-GameObject* TankScreen::counter(Engine& e, const char* icon_name, int sprite, const char* text_name, float band,
-                                int value) {
+GameObject* TankScreen::counter(Engine& e, const char* icon_name, int sprite, const char* text_name,
+                                float band, int value) {
     if (GameObject* icon = kit::from_template(e, "Prefabs/btn_empty", icon_name, canvas(), {}, {}, "", 0);
         icon && icon->sprite()) {
         icon->sprite()->sheet = "tank_sprite_1";

@@ -1,8 +1,9 @@
 // The real program's field games at the window shapes a player meets: no control shown on the screen (the
 // pad, the action button, the corner and side buttons, the top bar's labels) covers a cell of the field,
 // with the pad at its own size, at a size stored on a larger screen, and grown by the player to its
-// largest; the egg games' corner controls stay off their walls. Each screen is drawn to a PNG under the
-// build's test output, for a person to look at.
+// largest; the egg games' corner controls stay off their walls. A window resized in the middle of a round
+// lays the round out again at once, clear of the field as at its start, with nothing of the round changed.
+// Each screen is drawn to a PNG under the build's test output, for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/runtime_steps.h"
 #include "app/settings.h"
 #include "battle/match/real_round/player_1_gen_stone.h"
+#include "kit/key_navigator.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,8 @@ class Program {
     Preferences& prefs() { return runtime_->services().prefs(); }
 
     void run(float seconds) { test::run_for(*runtime_, seconds, kDt); }
+    /// One frame in which no time passes: what moves with time stays where it is.
+    void still_frame() { runtime_->tick(0.0f); }
     void tap(const std::string& name) { test::tap_centre(*runtime_, name, kDt); }
 
     Box canvas_box(const GameObject& o) {
@@ -155,37 +159,9 @@ bool drawn(const GameObject& o) {
     return (s && s->enabled && s->color.a > 0.0f) || (t && t->enabled);
 }
 
-const Shape kShapes[] = {{960, 540}, {1280, 720}, {800, 600}, {720, 1280}, {1920, 1080}};
-
-class FieldClear : public ::testing::TestWithParam<std::tuple<Shape, int, Pad>> {
-  protected:
-    test::TempDir dir;
-};
-
-TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
-    const auto [shape, game_index, pad] = GetParam();
-    const FieldGame& game = kGames[game_index];
-    Program program(shape, dir);
+/// Every cell of `game`'s field is on the screen and no shown control of the game meets one.
+void expect_field_clear(Program& program, const FieldGame& game) {
     Engine& e = program.engine();
-    if (pad == Pad::stored)
-        program.prefs().set_real("x_root", 0.6f * 1080.0f);
-    for (const char* scene : game.path) {
-        e.load_scene(scene);
-        program.run(0.5f);
-    }
-    ASSERT_TRUE(e.find("go_big")) << game.name << ": the round's screen is up";
-    if (pad == Pad::grown) {
-        for (int i = 0; i < 60; ++i)
-            program.tap("go_big");
-        program.run(0.2f);
-    }
-    if (battle::player_1_gen_stone* gen = battle::player_1_gen_stone::instances.get()) {
-        gen->generate();  // player 1's map, as if player 2 had come, to show the field in the picture
-        program.run(0.1f);
-    }
-    if (GameObject* waiting = e.find("go_loading"))
-        waiting->set_active(false);  // the battle's waiting board, to show the field in the picture
-
     std::vector<Box> cells;
     const Cells& c = game.cells;
     for (int col = 0; col < c.columns; ++col) {
@@ -218,6 +194,49 @@ TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
         }
     }
     EXPECT_GE(checked, 6) << game.name << ": the controls are on the screen";
+}
+
+const Shape kShapes[] = {{960, 540}, {1280, 720}, {800, 600}, {720, 1280}, {1920, 1080}};
+
+class FieldClear : public ::testing::TestWithParam<std::tuple<Shape, int, Pad>> {
+  protected:
+    test::TempDir dir;
+};
+
+/// Loads `game`'s scenes in turn; true when its round's screen is up.
+bool open_round(Program& program, const FieldGame& game) {
+    for (const char* scene : game.path) {
+        program.engine().load_scene(scene);
+        program.run(0.5f);
+    }
+    return program.engine().find("go_big") != nullptr;
+}
+
+/// Player 1's battle map, as if player 2 had come, and its waiting board away, so the field shows.
+void show_battle_field(Program& program) {
+    if (battle::player_1_gen_stone* gen = battle::player_1_gen_stone::instances.get()) {
+        gen->generate();
+        program.run(0.1f);
+    }
+    if (GameObject* waiting = program.engine().find("go_loading"))
+        waiting->set_active(false);
+}
+
+TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
+    const auto [shape, game_index, pad] = GetParam();
+    const FieldGame& game = kGames[game_index];
+    Program program(shape, dir);
+    if (pad == Pad::stored)
+        program.prefs().set_real("x_root", 0.6f * 1080.0f);
+    ASSERT_TRUE(open_round(program, game)) << game.name << ": the round's screen is up";
+    if (pad == Pad::grown) {
+        for (int i = 0; i < 60; ++i)
+            program.tap("go_big");
+        program.run(0.2f);
+    }
+    show_battle_field(program);
+
+    expect_field_clear(program, game);
     if (pad != Pad::grown)
         program.save(std::string("field_") + game.name + (pad == Pad::own ? "" : "_stored_pad"), shape);
     else
@@ -235,6 +254,229 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FieldClear,
                          ::testing::Combine(::testing::ValuesIn(kShapes), ::testing::Range(0, 7),
                                             ::testing::Values(Pad::own, Pad::stored, Pad::grown)),
                          field_case_name);
+
+/// What a round holds, as far as a resize could disturb it: every world object's place and whether it is
+/// shown, every canvas element's text and whether it is shown, and the time scale.
+struct RoundSnapshot {
+    std::vector<std::string> lines;
+    bool operator==(const RoundSnapshot&) const = default;
+};
+
+RoundSnapshot snapshot(const Engine& e) {
+    RoundSnapshot out;
+    for (const GameObject* o : e.objects()) {
+        // The tank's backdrop follows the camera's view, which the fit moves.
+        if (o->is_destroyed() || o->name() == "background_all")
+            continue;
+        std::string line = o->name() + (o->active_in_hierarchy() ? " shown" : " hidden");
+        if (o->ui() == nullptr) {
+            const Vec3 p = o->position();
+            line += " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+        } else if (const TextLabel* t = o->text()) {
+            line += " \"" + t->text + "\"";
+        }
+        out.lines.push_back(std::move(line));
+    }
+    out.lines.push_back("time scale " + std::to_string(e.time().time_scale));
+    return out;
+}
+
+/// The lines of `a` that `b` does not hold at the same index, for a readable failure.
+std::string difference(const RoundSnapshot& a, const RoundSnapshot& b) {
+    std::string out;
+    for (std::size_t i = 0; i < std::max(a.lines.size(), b.lines.size()); ++i) {
+        const std::string x = i < a.lines.size() ? a.lines[i] : "(none)";
+        const std::string y = i < b.lines.size() ? b.lines[i] : "(none)";
+        if (x != y)
+            out += "\n  " + x + "  became  " + y;
+    }
+    return out;
+}
+
+/// Every shown button under `panel` lies inside the screen.
+void expect_buttons_inside(Program& program, const GameObject& panel, const std::string& what) {
+    Engine& e = program.engine();
+    const float sw = static_cast<float>(e.screen().width);
+    const float sh = static_cast<float>(e.screen().height);
+    int checked = 0;
+    for (GameObject* o : e.objects()) {
+        if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui() || !o->button())
+            continue;
+        const GameObject* up = o->parent();
+        while (up && up != &panel)
+            up = up->parent();
+        if (up == nullptr)
+            continue;
+        ++checked;
+        const Box b = program.canvas_box(*o);
+        EXPECT_TRUE(b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= sw + 0.5f && b.y1 <= sh + 0.5f)
+            << what << ": \"" << o->name() << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
+            << ") is off the " << sw << "x" << sh << " screen";
+    }
+    EXPECT_GE(checked, 1) << what << ": the board shows buttons";
+}
+
+/// The control that opens a game's pause board, the board, and the action button the player presses.
+struct PauseOf {
+    const char* open;
+    const char* board;
+    const char* action;
+};
+PauseOf pause_of(const FieldGame& game) {
+    const std::string name = game.name;
+    if (name == "tank")
+        return {"go_pause", "pause_board", "shoot"};
+    if (name.rfind("battle", 0) == 0)
+        return {"go_pause", "go_pause_board", "putBomb"};
+    return {"go_setting", "setting", "putBomb"};
+}
+
+/// A round started at one window shape and the window resized to another in the middle of it.
+struct Resize {
+    Shape from;
+    Shape to;
+};
+const Resize kResizes[] = {{{960, 540}, {720, 1280}}, {{720, 1280}, {1920, 1080}}, {{1280, 720}, {800, 600}}};
+
+class FieldResize : public ::testing::TestWithParam<std::tuple<Resize, int>> {
+  protected:
+    test::TempDir dir;
+};
+
+TEST_P(FieldResize, TheRoundIsLaidOutAgainAndKeepsItsState) {
+    const auto [resize, game_index] = GetParam();
+    const FieldGame& game = kGames[game_index];
+    const PauseOf pause = pause_of(game);
+    Program program(resize.from, dir);
+    Engine& e = program.engine();
+    ASSERT_TRUE(open_round(program, game)) << game.name << ": the round's screen is up";
+    show_battle_field(program);
+    // Something under way: a bomb down (a shell fired), then a while of play.
+    program.tap(pause.action);
+    program.run(0.3f);
+
+    program.still_frame();
+    const RoundSnapshot before = snapshot(e);
+    test::resize_to(e, resize.to);
+    program.still_frame();
+    const Viewport::Size to = Viewport::landscape_screen(resize.to.width, resize.to.height);
+    ASSERT_EQ(e.screen().width, to.width) << game.name << ": the round is laid out for the new screen";
+    ASSERT_EQ(e.screen().height, to.height);
+    const RoundSnapshot after = snapshot(e);
+    EXPECT_TRUE(after == before) << game.name
+                                 << ": the resize changed the round:" << difference(before, after);
+    expect_field_clear(program, game);
+    program.save(std::string("resized_") + game.name + "_from_" + shape_name(resize.from), resize.to);
+
+    // Its boards at the new size: the pause board, then the controls board over it.
+    program.tap(pause.open);
+    GameObject* board = e.find(pause.board);
+    ASSERT_NE(board, nullptr) << game.name << ": \"" << pause.open << "\" opens \"" << pause.board << "\"";
+    expect_buttons_inside(program, *board, std::string(game.name) + " " + pause.board);
+    program.save(std::string("resized_") + game.name + "_pause_from_" + shape_name(resize.from), resize.to);
+    program.tap("btn_help");
+    GameObject* help = e.find("help_board");
+    ASSERT_NE(help, nullptr) << game.name << ": the \"?\" opens the controls board";
+    expect_buttons_inside(program, *help, std::string(game.name) + " help_board");
+}
+
+std::string resize_case_name(const ::testing::TestParamInfo<std::tuple<Resize, int>>& info) {
+    const auto [resize, game] = info.param;
+    std::string name = kGames[game].name;
+    name.append("_w")
+        .append(std::to_string(resize.from.width))
+        .append("h")
+        .append(std::to_string(resize.from.height));
+    return name.append("_to_w")
+        .append(std::to_string(resize.to.width))
+        .append("h")
+        .append(std::to_string(resize.to.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FieldResize,
+                         ::testing::Combine(::testing::ValuesIn(kResizes), ::testing::Range(0, 7)),
+                         resize_case_name);
+
+/// A key on the screen's first frame, down then up.
+void key(Program& program, const char* name) {
+    program.engine().input().queue(KeyEvent{name, true});
+    program.still_frame();
+    program.engine().input().queue(KeyEvent{name, false});
+    program.still_frame();
+}
+
+TEST(FieldResizeKeys, TheHighlightOnAnOpenBoardSurvivesAResize) {
+    test::TempDir dir;
+    Program program({960, 540}, dir);
+    Engine& e = program.engine();
+    ASSERT_TRUE(open_round(program, kGames[1])) << "the bomber's round is up";
+    key(program, "Escape");
+    GameObject* board = e.find("setting");
+    ASSERT_NE(board, nullptr) << "Escape opens the settings board";
+    key(program, "Down");
+    GameObject* chosen = kit::KeyNavigator::of(e).highlighted();
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_EQ(chosen->name(), "go_restart_p") << "Down moves the frame from Continue";
+
+    test::resize_to(e, {720, 1280});
+    program.still_frame();
+    ASSERT_EQ(e.screen().width, 720);
+    EXPECT_EQ(kit::KeyNavigator::of(e).highlighted(), chosen) << "the same button stays framed";
+    EXPECT_TRUE(board->active_in_hierarchy()) << "the board stays open";
+    GameObject* frame = e.find("key_focus");
+    ASSERT_NE(frame, nullptr) << "the frame is drawn";
+    const Box framed = program.canvas_box(*frame);
+    const Box button = program.canvas_box(*chosen);
+    EXPECT_NEAR(framed.x0, button.x0, 0.5f) << "the frame sits on the button where it is now";
+    EXPECT_NEAR(framed.y1, button.y1, 0.5f);
+    // The keys go on from the new places: Up frames Continue again, and Return presses it.
+    key(program, "Up");
+    ASSERT_NE(kit::KeyNavigator::of(e).highlighted(), nullptr);
+    EXPECT_EQ(kit::KeyNavigator::of(e).highlighted()->name(), "go_continue");
+    key(program, "Return");
+    EXPECT_FALSE(board->active_in_hierarchy()) << "Continue closed the board";
+}
+
+/// Every shown canvas element's name and screen rect, in creation order.
+std::vector<std::string> canvas_places(Program& program) {
+    std::vector<std::string> out;
+    for (GameObject* o : program.engine().objects()) {
+        if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui())
+            continue;
+        const Box b = program.canvas_box(*o);
+        out.push_back(o->name() + " " + std::to_string(b.x0) + " " + std::to_string(b.y0) + " " +
+                      std::to_string(b.x1) + " " + std::to_string(b.y1));
+    }
+    return out;
+}
+
+/// A screen that is not laid out again (a menu) keeps its size, drawn letterboxed, until the next screen,
+/// which is built for the new size just as in a window opened at that size.
+TEST(FieldResizeMenus, TheNextMenuIsBuiltForTheNewSize) {
+    test::TempDir dir;
+    Program program({960, 540}, dir);
+    Engine& e = program.engine();
+    program.run(0.2f);
+    test::resize_to(e, {720, 1280});
+    program.still_frame();
+    EXPECT_EQ(e.screen().width, 960) << "Home keeps the screen it was built for";
+    EXPECT_EQ(e.viewport().surface_width, 720) << "drawn on the new picture";
+    e.load_scene("home_bomb");
+    program.run(1.0f);
+    ASSERT_EQ(e.screen().width, 720);
+    ASSERT_EQ(e.screen().height, 540);
+
+    test::TempDir fresh_dir;
+    Program fresh({720, 1280}, fresh_dir);
+    fresh.run(0.2f);
+    fresh.still_frame();
+    fresh.engine().load_scene("home_bomb");
+    fresh.run(1.0f);
+    const std::vector<std::string> places = canvas_places(program);
+    EXPECT_GE(places.size(), 3u);
+    EXPECT_EQ(places, canvas_places(fresh));
+    program.save("resized_menu_from_960x540", {720, 1280});
+}
 
 /// The egg games: their corner labels and buttons stay off the side walls.
 class WallsClear : public ::testing::TestWithParam<std::tuple<Shape, const char*>> {

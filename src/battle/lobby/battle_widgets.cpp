@@ -46,7 +46,8 @@ kit::Board with_text_label(kit::Board board) {
 
 BattleBoard build_board(Engine& engine, GameObject* parent, kit::Board board) {
     const bool with_text = !board.text.empty();
-    kit::BuiltBoard built = kit::build_board(engine, parent, board_style(), with_text_label(std::move(board)));
+    kit::BuiltBoard built =
+        kit::build_board(engine, parent, board_style(), with_text_label(std::move(board)));
     BattleBoard out;
     out.panel = built.panel;
     if (with_text && !built.labels.empty())

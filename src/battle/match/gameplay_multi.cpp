@@ -106,7 +106,8 @@ std::vector<kit::TopBarItem> GamePlay_multi::top_bar(float W, float H) {
     };
     auto on = [this](void (GamePlay_multi::*action)()) { return kit::click_handler(*this, action); };
     std::vector<kit::TopBarItem> items = {
-        item("speaker", resources::kButton, {3.6f * s, bar_y}, s, -1, "", on(&GamePlay_multi::f_sound), &speaker),
+        item("speaker", resources::kButton, {3.6f * s, bar_y}, s, -1, "", on(&GamePlay_multi::f_sound),
+             &speaker),
         item("btn_level", resources::kLabel, {-3.6f * s, bar_y}, 3.0f * s, -1, "Level 1", {}, &btn_level),
         item("btn_time", resources::kLabel, {0.0f, bar_y}, 3.0f * s, -1, "0:00", {}, &btn_time),
         item("go_big", resources::kButton, {s - 0.45f * W, bar_y}, s, 2, "", on(&GamePlay_multi::zoom_big),
@@ -149,23 +150,22 @@ GamePlay_multi::Boards GamePlay_multi::boards(float W, float H) {
                              .text = "Waiting Player",
                              .font_size = 2 * M,
                              .shown = true};
-    out.pause = kit::Board{.name = "go_pause_board",
-                           .size = {0.6f * W, 0.6f * H},
-                           .button_size = {0.25f * H, 0.1f * H},
-                           .button_font = M,
-                           .buttons = {{"go_restart_p",
-                                        "Restart",
-                                        {0.0f, 0.2f * H},
-                                        kit::click_handler(*this, &GamePlay_multi::f_restart)},
-                                       {"go_home",
-                                        "Go Home",
-                                        {0.0f, 0.0f},
-                                        kit::click_handler(*this, &GamePlay_multi::f_go_home)},
-                                       {"go_cancel",
-                                        "Cancel",
-                                        {0.0f, -0.2f * H},
-                                        kit::click_handler(*this, &GamePlay_multi::f_cancel),
-                                        kit::KeyRole::first_and_back}}};
+    out.pause = kit::Board{
+        .name = "go_pause_board",
+        .size = {0.6f * W, 0.6f * H},
+        .button_size = {0.25f * H, 0.1f * H},
+        .button_font = M,
+        .buttons = {
+            {"go_restart_p",
+             "Restart",
+             {0.0f, 0.2f * H},
+             kit::click_handler(*this, &GamePlay_multi::f_restart)},
+            {"go_home", "Go Home", {0.0f, 0.0f}, kit::click_handler(*this, &GamePlay_multi::f_go_home)},
+            {"go_cancel",
+             "Cancel",
+             {0.0f, -0.2f * H},
+             kit::click_handler(*this, &GamePlay_multi::f_cancel),
+             kit::KeyRole::first_and_back}}};
     out.volume_at = {-0.195f * W, 0.0f};
     out.touch_at = {0.195f * W, 0.0f};
     out.device_size = {0.17f * W, 0.1f * H};
@@ -186,7 +186,8 @@ void GamePlay_multi::relayout_round(float W, float H) {
         battle::place_board(*board, shapes.loading);
     if (GameObject* board = go_pause_board.get()) {
         battle::place_board(*board, shapes.pause);
-        kit::place_device_button(*board, kit::kVolumeButton, shapes.volume_at, shapes.device_size, shapes.font);
+        kit::place_device_button(*board, kit::kVolumeButton, shapes.volume_at, shapes.device_size,
+                                 shapes.font);
         kit::place_device_button(*board, kit::kTouchControlsButton, shapes.touch_at, shapes.device_size,
                                  shapes.font);
         if (GameObject* help = parent->find_child("help_board"))
