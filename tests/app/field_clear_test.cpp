@@ -450,32 +450,55 @@ std::vector<std::string> canvas_places(Program& program) {
     return out;
 }
 
-/// A screen that is not laid out again (a menu) keeps its size, drawn letterboxed, until the next screen,
-/// which is built for the new size just as in a window opened at that size.
-TEST(FieldResizeMenus, TheNextMenuIsBuiltForTheNewSize) {
+/// Home, the first screen, is laid out again on a resize (a full screen that comes after the window opened)
+/// just as a window opened at the new size lays it out.
+TEST(FieldResizeMenus, HomeIsLaidOutAgainAsIfOpenedAtTheNewSize) {
+    for (const Resize& r : kResizes) {
+        test::TempDir dir, fresh_dir;
+        Program program(r.from, dir);
+        program.run(0.2f);
+        test::resize_to(program.engine(), r.to);
+        program.still_frame();
+        Program fresh(r.to, fresh_dir);
+        fresh.run(0.2f);
+        fresh.still_frame();
+        const std::vector<std::string> places = canvas_places(program);
+        EXPECT_GE(places.size(), 6u);
+        EXPECT_EQ(places, canvas_places(fresh)) << shape_name(r.from) << " to " << shape_name(r.to);
+        program.save("resized_home_from_" + shape_name(r.from), r.to);
+    }
+}
+
+/// A screen that is not laid out again (the game select) keeps its size, drawn letterboxed, until the next
+/// screen, which is built for the new size just as in a window opened at that size.
+TEST(FieldResizeMenus, TheNextScreenIsBuiltForTheNewSize) {
+    auto to_game_select = [](Program& p) {
+        p.run(0.2f);
+        p.engine().load_scene("home_bomb");
+        p.run(0.2f);
+    };
     test::TempDir dir;
     Program program({960, 540}, dir);
     Engine& e = program.engine();
-    program.run(0.2f);
+    to_game_select(program);
     test::resize_to(e, {720, 1280});
     program.still_frame();
-    EXPECT_EQ(e.screen().width, 960) << "Home keeps the screen it was built for";
+    EXPECT_EQ(e.screen().width, 960) << "the game select keeps the screen it was built for";
     EXPECT_EQ(e.viewport().surface_width, 720) << "drawn on the new picture";
-    e.load_scene("home_bomb");
-    program.run(1.0f);
+    e.load_scene("Home");
+    program.run(0.5f);
     ASSERT_EQ(e.screen().width, 720);
     ASSERT_EQ(e.screen().height, 540);
 
     test::TempDir fresh_dir;
     Program fresh({720, 1280}, fresh_dir);
-    fresh.run(0.2f);
+    to_game_select(fresh);
     fresh.still_frame();
-    fresh.engine().load_scene("home_bomb");
-    fresh.run(1.0f);
+    fresh.engine().load_scene("Home");
+    fresh.run(0.5f);
     const std::vector<std::string> places = canvas_places(program);
-    EXPECT_GE(places.size(), 3u);
+    EXPECT_GE(places.size(), 6u);
     EXPECT_EQ(places, canvas_places(fresh));
-    program.save("resized_menu_from_960x540", {720, 1280});
 }
 
 /// The egg games: their corner labels and buttons stay off the side walls.
