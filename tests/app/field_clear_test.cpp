@@ -335,8 +335,12 @@ PauseOf pause_of(const FieldGame& game) {
 struct Resize {
     Shape from;
     Shape to;
+    bool grown = false;  ///< the pad grown to its largest first (and stored), on the larger screen
 };
-const Resize kResizes[] = {{{960, 540}, {720, 1280}}, {{720, 1280}, {1920, 1080}}, {{1280, 720}, {800, 600}}};
+const Resize kResizes[] = {{{960, 540}, {720, 1280}},
+                           {{720, 1280}, {1920, 1080}},
+                           {{1280, 720}, {800, 600}},
+                           {{1920, 1080}, {800, 600}, true}};
 
 class FieldResize : public ::testing::TestWithParam<std::tuple<Resize, int>> {
   protected:
@@ -351,6 +355,10 @@ TEST_P(FieldResize, TheRoundIsLaidOutAgainAndKeepsItsState) {
     Engine& e = program.engine();
     ASSERT_TRUE(open_round(program, game)) << game.name << ": the round's screen is up";
     show_battle_field(program);
+    if (resize.grown) {
+        for (int i = 0; i < 60; ++i)
+            program.tap("go_big");
+    }
     // Something under way: a bomb down (a shell fired), then a while of play.
     program.tap(pause.action);
     program.run(0.3f);
@@ -387,10 +395,11 @@ std::string resize_case_name(const ::testing::TestParamInfo<std::tuple<Resize, i
         .append(std::to_string(resize.from.width))
         .append("h")
         .append(std::to_string(resize.from.height));
-    return name.append("_to_w")
+    name.append("_to_w")
         .append(std::to_string(resize.to.width))
         .append("h")
         .append(std::to_string(resize.to.height));
+    return resize.grown ? name.append("_grown_pad") : name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldResize,
