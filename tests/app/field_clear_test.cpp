@@ -516,12 +516,9 @@ class WallsClear : public ::testing::TestWithParam<std::tuple<Shape, const char*
     test::TempDir dir;
 };
 
-TEST_P(WallsClear, TheCornerControlsStayOffTheWalls) {
-    const auto [shape, scene] = GetParam();
-    Program program(shape, dir);
+/// The egg screen's corner labels and buttons stay off its side walls.
+void expect_walls_clear(Program& program, const std::string& scene) {
     Engine& e = program.engine();
-    e.load_scene(scene);
-    program.run(2.0f);  // past the map game's level title
     std::vector<Box> walls;
     for (const char* name : {"wall_left", "wall_right"}) {
         GameObject* w = e.find(name);
@@ -543,7 +540,42 @@ TEST_P(WallsClear, TheCornerControlsStayOffTheWalls) {
                                      << ") meets a wall (" << w.x0 << " to " << w.x1 << ")";
     }
     EXPECT_GE(checked, 4) << scene;
+}
+
+TEST_P(WallsClear, TheCornerControlsStayOffTheWalls) {
+    const auto [shape, scene] = GetParam();
+    Program program(shape, dir);
+    program.engine().load_scene(scene);
+    program.run(2.0f);  // past the map game's level title
+    expect_walls_clear(program, scene);
     program.save(std::string("walls_") + scene, shape);
+}
+
+TEST_P(WallsClear, AResizeFitsTheCornerControlsBesideTheWallsAgain) {
+    const auto [shape, scene] = GetParam();
+    // From each shape to the narrowest landscape one, and from that to each.
+    const Shape narrow{800, 600};
+    for (const Resize& r : {Resize{shape, narrow}, Resize{narrow, shape}}) {
+        test::TempDir here;
+        Program program(r.from, here);
+        Engine& e = program.engine();
+        e.load_scene(scene);
+        program.run(2.0f);
+        program.still_frame();
+        const RoundSnapshot before = snapshot(e);
+        test::resize_to(e, r.to);
+        program.still_frame();
+        ASSERT_EQ(e.screen().width, Viewport::landscape_screen(r.to.width, r.to.height).width);
+        const RoundSnapshot after = snapshot(e);
+        EXPECT_TRUE(after == before) << scene
+                                     << ": the resize changed the game:" << difference(before, after);
+        expect_walls_clear(program, scene);
+        program.tap("btnSetting");
+        GameObject* board = e.find("setting");
+        ASSERT_NE(board, nullptr) << scene << ": \"Menu\" opens the settings board";
+        expect_buttons_inside(program, *board, std::string(scene) + " setting");
+        program.save(std::string("resized_walls_") + scene + "_from_" + shape_name(r.from), r.to);
+    }
 }
 
 std::string walls_case_name(const ::testing::TestParamInfo<std::tuple<Shape, const char*>>& info) {
