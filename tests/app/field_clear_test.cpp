@@ -331,6 +331,25 @@ PauseOf pause_of(const FieldGame& game) {
     return {"go_setting", "setting", "putBomb"};
 }
 
+/// Every shown control of `game` lies inside the screen, as a round started at this size places it.
+void expect_controls_inside(Program& program, const FieldGame& game) {
+    Engine& e = program.engine();
+    const float sw = static_cast<float>(e.screen().width);
+    const float sh = static_cast<float>(e.screen().height);
+    // The battle's pause button, 0.08 H high with its centre 0.03 H below the top edge, reaches 0.01 H
+    // past it in every round.
+    const float slack = 0.5f + 0.0101f * sh;
+    for (const char* name : game.controls) {
+        GameObject* o = e.find(name);
+        if (o == nullptr || !o->ui() || !drawn(*o))
+            continue;
+        const Box b = program.canvas_box(*o);
+        EXPECT_TRUE(b.x0 >= -slack && b.y0 >= -slack && b.x1 <= sw + slack && b.y1 <= sh + slack)
+            << game.name << ": \"" << name << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
+            << ") is off the " << sw << "x" << sh << " screen";
+    }
+}
+
 /// A round started at one window shape and the window resized to another in the middle of it.
 struct Resize {
     Shape from;
@@ -374,6 +393,7 @@ TEST_P(FieldResize, TheRoundIsLaidOutAgainAndKeepsItsState) {
     EXPECT_TRUE(after == before) << game.name
                                  << ": the resize changed the round:" << difference(before, after);
     expect_field_clear(program, game);
+    expect_controls_inside(program, game);
     program.save(std::string("resized_") + game.name + "_from_" + shape_name(resize.from), resize.to);
 
     // Its boards at the new size: the pause board, then the controls board over it.
@@ -405,6 +425,30 @@ std::string resize_case_name(const ::testing::TestParamInfo<std::tuple<Resize, i
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldResize,
                          ::testing::Combine(::testing::ValuesIn(kResizes), ::testing::Range(0, 7)),
                          resize_case_name);
+
+TEST(FieldResizeEarly, AResizeAsTheRoundIsBuiltLaysItOutForTheNewSize) {
+    // The resize comes between the frame that builds the round's screen and its first frame, before any
+    // of its behaviours started: what the scene's builder placed follows as well as what the starts place.
+    for (const FieldGame& game : kGames) {
+        test::TempDir dir;
+        Program program({1920, 1080}, dir);
+        Engine& e = program.engine();
+        for (std::size_t i = 0; i + 1 < game.path.size(); ++i) {
+            e.load_scene(game.path[i]);
+            program.run(0.5f);
+        }
+        e.load_scene(game.path.back());
+        program.still_frame();
+        ASSERT_FALSE(e.scene_started()) << game.name;
+        test::resize_to(e, {800, 600});
+        program.run(0.5f);
+        ASSERT_TRUE(e.find("go_big")) << game.name << ": the round's screen is up";
+        EXPECT_EQ(e.screen().width, 800) << game.name;
+        show_battle_field(program);
+        expect_field_clear(program, game);
+        expect_controls_inside(program, game);
+    }
+}
 
 /// A key on the screen's first frame, down then up.
 void key(Program& program, const char* name) {

@@ -401,8 +401,6 @@ TEST_F(SceneTest, AResizeWaitsForTheNextSceneWhenNothingOnScreenCanBePlacedAgain
 
 TEST_F(SceneTest, AResizeLaysTheScreenOutAgainAtTheStartOfTheNextFrame) {
     Placer& placer = engine.create_object("placer").add<Placer>();
-    Placer& unstarted = engine.create_object("unstarted").add<Placer>();
-    engine.find_any("unstarted")->set_active(false);
     frames(1);
     engine.resize_screen({800, 600, 160.0f});
     EXPECT_EQ(engine.screen().width, 960) << "nothing moves between frames";
@@ -411,7 +409,6 @@ TEST_F(SceneTest, AResizeLaysTheScreenOutAgainAtTheStartOfTheNextFrame) {
     EXPECT_EQ(engine.screen().width, 800);
     EXPECT_EQ(placer.widths, (std::vector<int>{800})) << "once, with the new size set";
     EXPECT_EQ(placer.updates, updates + 1) << "and the frame's updates follow";
-    EXPECT_TRUE(unstarted.widths.empty()) << "a behaviour not started places itself in its start";
     frames(1);
     EXPECT_EQ(placer.widths.size(), 1u);
 
@@ -421,6 +418,24 @@ TEST_F(SceneTest, AResizeLaysTheScreenOutAgainAtTheStartOfTheNextFrame) {
     frames(1);
     EXPECT_EQ(placer.widths.size(), 1u);
     EXPECT_EQ(engine.asked_screen().width, 800);
+}
+
+TEST_F(SceneTest, AScreenBuiltJustBeforeAResizeIsLaidOutAgainBeforeItsFirstFrame) {
+    std::vector<int> started_at;
+    Ref<Placer> placer;
+    engine.scenes().add_part("Placed", [&](Engine& e) {
+        // What the builder placed for the size then; the behaviour starts in the next frame.
+        placer = &e.create_object("placed").add<Placer>();
+        started_at.push_back(e.screen().width);
+    });
+    engine.load_scene("Placed");
+    frames(1);
+    ASSERT_TRUE(placer);
+    engine.resize_screen({800, 600, 160.0f});
+    frames(1);
+    EXPECT_EQ(started_at, (std::vector<int>{960}));
+    EXPECT_EQ(placer->widths, (std::vector<int>{800})) << "laid out again though not started yet";
+    EXPECT_EQ(placer->updates, 1);
 }
 
 TEST_F(SceneTest, SurvivorsKeepTheirChildrenAndInstances) {

@@ -43,8 +43,9 @@ class Behaviour {
     /// scene is built.
     virtual bool relays_out() const { return false; }
     /// Runs at the start of the first frame after the screen changed size (a window resize, full screen),
-    /// with the new size set, once `start` has run for this behaviour: moves and resizes what it placed for
-    /// the old size, keeping every other state (a round, an open board, the key highlight).
+    /// with the new size set, for every woken behaviour (started or not: a scene built in the frame before
+    /// has not started yet): moves and resizes what it placed for the old size, keeping every other state
+    /// (a round, an open board, the key highlight). A `start` still to come places for the new size.
     virtual void relayout() {}
     /// Writes the fields for the headless `state` command, under their rule names.
     virtual void write_state(nlohmann::json& out) const { (void)out; }

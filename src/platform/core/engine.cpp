@@ -393,7 +393,8 @@ void Engine::apply_resize() {
     if (!can)
         return;
     screen_ = *std::exchange(asked_screen_, std::nullopt);
-    // Objects a relayout creates are placed for the new size already.
+    // Objects a relayout creates are placed for the new size already. A behaviour not yet started is told
+    // too: what its scene's builder placed must follow before the scene's first frame.
     const std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* o = objects_[i];
@@ -401,7 +402,7 @@ void Engine::apply_resize() {
             continue;
         for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
             Behaviour* b = o->behaviours_[k].get();
-            if (b->started_)
+            if (b->awoken_)
                 b->relayout();
         }
     }
