@@ -27,8 +27,9 @@ namespace kb::app {
 ///
 /// Events of a frame: `down|up|move ID X Y` (a pointer, screen pixels), `key down|up NAME`, `wheel DY`,
 /// `focus lost|gained`, `ads close|finish|click`, `ads fill on|off`, `load NAME`, `pref set int|real|text KEY
-/// VALUE`, `surface W H` and `screen W H DPI` (taken before the tick), `layout W H DPI` (the screen the scene
-/// built during the tick was laid out for). Words with blanks are quoted as in a headless script.
+/// VALUE`, `surface W H` and `screen W H DPI` (the screen asked for, taken before the tick: the scene on
+/// display is laid out again for it where it can be), `layout W H DPI` (the screen the scene built during
+/// the tick was laid out for). Words with blanks are quoted as in a headless script.
 struct ReplayFile {
     static constexpr const char* kMagic = "kabloom-replay";
     static constexpr int kFormat = 1;

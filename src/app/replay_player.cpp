@@ -127,7 +127,7 @@ void ReplayPlayer::apply(const std::vector<std::string>& w) {
         surface_height_ = int_of(w[2]);
         engine.set_surface_size(surface_width_, surface_height_);
     } else if (verb == "screen") {
-        engine.screen() = screen_of(w);
+        engine.resize_screen(screen_of(w));
     } else if (verb == "layout") {
         layout_ = screen_of(w);
     }

@@ -62,6 +62,7 @@ ReplayRecorder::~ReplayRecorder() {
 void ReplayRecorder::write_header(const AppSettings& settings) {
     Engine& engine = runtime_.engine();
     screen_ = engine.screen();
+    asked_ = screen_;
     const Viewport view = engine.viewport();
     surface_width_ = view.surface_width;
     surface_height_ = view.surface_height;
@@ -116,9 +117,9 @@ void ReplayRecorder::before_tick(Engine& engine, float real_delta) {
         surface_height_ = view.surface_height;
         buffer_ += "surface " + std::to_string(surface_width_) + " " + std::to_string(surface_height_) + "\n";
     }
-    if (!same(engine.screen(), screen_)) {
-        screen_ = engine.screen();
-        buffer_ += screen_words("screen", screen_) + "\n";
+    if (!same(engine.asked_screen(), asked_)) {
+        asked_ = engine.asked_screen();
+        buffer_ += screen_words("screen", asked_) + "\n";
     }
     for (const std::string& action : actions_)
         buffer_ += action + "\n";
@@ -149,7 +150,8 @@ void ReplayRecorder::after_tick(Engine& engine) {
     written_ = {input.pending_pointer().size(), input.pending_keys().size(), input.pending_focus().size(),
                 input.pending_wheel()};
     if (!same(engine.screen(), screen_)) {
-        // The scene built during this tick was laid out for a new screen (the window was resized).
+        // The screen asked for came with the scene built during this tick (the one before could not be
+        // laid out again).
         screen_ = engine.screen();
         buffer_ += screen_words("layout", screen_) + "\n";
     }

@@ -52,7 +52,8 @@ class ReplayRecorder {
     std::string buffer_;
     std::vector<std::string> actions_;  // advert actions and commands since the last tick
     long frames_ = 0;
-    Screen screen_;
+    Screen screen_;  // the screen laid out
+    Screen asked_;   // the screen the window asked for (laid out once the scene on display can be)
     int surface_width_ = 0, surface_height_ = 0;
     std::string screen_name_;
     bool finished_ = false;

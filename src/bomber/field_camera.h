@@ -2,6 +2,10 @@
 
 #include "platform/core/camera.h"
 
+namespace kb::kit {
+class PadLayout;
+}
+
 namespace kb {
 class Engine;
 }
@@ -18,6 +22,9 @@ class FieldCamera {
     /// Fits the engine's camera around the controls shown now; call after the controls are placed or
     /// resized.
     void fit(Engine& engine) const;
+    /// After a resize: the kept camera's size for the screen now, `controls` (the pad and bomb button)
+    /// sized again for it, then the fit.
+    void refit(Engine& engine, kit::PadLayout& controls);
 
   private:
     Camera rule_;

@@ -12,6 +12,7 @@
 #include "kit/help_board.h"
 #include "kit/pad_size.h"
 #include "kit/pause_board.h"
+#include "kit/relayout.h"
 #include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -179,30 +180,59 @@ void GamePlay_manager_bomb_new::layout() {
         engine().log().write("GamePlay_manager_bomb_new: the scene has no object \"Default_Parent\"");
         return;
     }
-    build_top_bar(parent);
+    kit::build_top_bar(engine(), parent, top_bar());
     place_controls(engine(), mainCamera->half_height);
     build_boards(parent);
     field_camera_.keep_rule(*mainCamera);
     field_camera_.fit(engine());
+    kit::Relayout::of(engine()).add(token(), [this](float, float) { relayout_round(); });
 }
 
-void GamePlay_manager_bomb_new::build_top_bar(GameObject* parent) {
+void GamePlay_manager_bomb_new::relayout_round() {
+    GameObject* parent = engine().find_any("Default_Parent");
+    if (parent == nullptr)
+        return;
+    wid = static_cast<float>(engine().screen().width);
+    hei = static_cast<float>(engine().screen().height);
+    kit::place_top_bar(engine(), parent, top_bar());
+    for (const auto& [field, shape] : boards()) {
+        if (GameObject* board = field->get())
+            kit::place_board(*board, shape);
+    }
+    if (GameObject* board = setting.get()) {
+        const DeviceRows rows = device_rows();
+        kit::place_device_button(*board, kit::kVolumeButton, rows.volume_at, rows.size, rows.font);
+        kit::place_device_button(*board, kit::kTouchControlsButton, rows.touch_at, rows.size, rows.font);
+        if (GameObject* help = parent->find_child("help_board"))
+            kit::place_help(engine(), *board, *help);
+    }
+    field_camera_.refit(engine(), *this);
+}
+
+std::vector<kit::TopBarItem> GamePlay_manager_bomb_new::top_bar() {
     using M = GamePlay_manager_bomb_new;
     auto on = [this](Action action) { return click_handler(*this, action); };
-    kit::build_top_bar(engine(), parent,
-                       kit::round_top_bar(wid, hei,
-                                          {.sound = on(&M::_Mute_isON),
-                                           .settings = on(&M::_Setting),
-                                           .larger = on(&M::zoom_big),
-                                           .smaller = on(&M::zoom_small),
-                                           .sound_field = &sound_Btn,
-                                           .counters = {{"level_txt", "level", &level_txt},
-                                                        {"score_txt", "score", &score_txt},
-                                                        {"time_txt", "0:00", &time_txt},
-                                                        {"life_remain_txt", "Left 3", &life_remain_txt}}}));
+    return kit::round_top_bar(wid, hei,
+                              {.sound = on(&M::_Mute_isON),
+                               .settings = on(&M::_Setting),
+                               .larger = on(&M::zoom_big),
+                               .smaller = on(&M::zoom_small),
+                               .sound_field = &sound_Btn,
+                               .counters = {{"level_txt", "level", &level_txt},
+                                            {"score_txt", "score", &score_txt},
+                                            {"time_txt", "0:00", &time_txt},
+                                            {"life_remain_txt", "Left 3", &life_remain_txt}}});
 }
 
-void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
+GamePlay_manager_bomb_new::DeviceRows GamePlay_manager_bomb_new::device_rows() const {
+    // The device's own settings side by side under the settings board's buttons.
+    return {{-0.145f * wid, -0.345f * hei},
+            {0.145f * wid, -0.345f * hei},
+            {0.27f * wid, 0.08f * hei},
+            static_cast<int>(std::floor(0.04f * hei))};
+}
+
+std::vector<std::pair<Ref<GameObject>*, kit::Board>> GamePlay_manager_bomb_new::boards() {
     const int b = static_cast<int>(std::floor(0.04f * hei));
     const int title_font = static_cast<int>(std::floor(1.4f * static_cast<float>(b)));
     using M = GamePlay_manager_bomb_new;
@@ -220,50 +250,49 @@ void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
     auto title = [&](const char* text, Vec2 position, int font) {
         return kit::BoardLabel{"win go_lbl", text, position, {0.5f * hei, 0.2f * hei}, font};
     };
-    const struct {
-        Ref<GameObject>* field;
-        kit::Board board;
-    } boards[] = {
-        {&gameOver,
-         board("gameOver", {title("YOU LOOSE!", {0, 0.26f * hei}, title_font)},
-               {{"win go_next", "Restart", {0, 0.08f * hei}, on(&M::f_restart), kit::KeyRole::first},
-                {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
-                {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
-        {&rewardHelp_board,
-         board("rewardHelp_board", {title("Watch video to get 1 life", {0, 0.1f * hei}, b)},
-               {{"reward Cancel",
-                 "Cancel",
-                 {-0.2f * hei, -0.1f * hei},
-                 on(&M::_Reward_Help_NO),
-                 kit::KeyRole::back},
-                {"reward Cancel",
-                 "OK",
-                 {0.2f * hei, -0.1f * hei},
-                 on(&M::_Reward_Help),
-                 kit::KeyRole::first}})},
-        {&gameWin,
-         board("gameWin", {title("YOU WIN!", {0, 0.26f * hei}, title_font)},
-               {{"win go_next", "Next Level", {0, 0.08f * hei}, on(&M::f_next), kit::KeyRole::first},
-                {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
-                {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
-        {&setting,
-         board("setting", {},
-               {{"go_continue", "Continue", {0, 0.24f * hei}, on(&M::f_cancel), kit::KeyRole::first_and_back},
-                {"go_restart_p", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
-                {"go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
-                {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}})},
-    };
+    std::vector<std::pair<Ref<GameObject>*, kit::Board>> out;
+    out.emplace_back(
+        &gameOver,
+        board("gameOver", {title("YOU LOOSE!", {0, 0.26f * hei}, title_font)},
+              {{"win go_next", "Restart", {0, 0.08f * hei}, on(&M::f_restart), kit::KeyRole::first},
+               {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+               {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}}));
+    out.emplace_back(
+        &rewardHelp_board,
+        board(
+            "rewardHelp_board", {title("Watch video to get 1 life", {0, 0.1f * hei}, b)},
+            {{"reward Cancel",
+              "Cancel",
+              {-0.2f * hei, -0.1f * hei},
+              on(&M::_Reward_Help_NO),
+              kit::KeyRole::back},
+             {"reward Cancel", "OK", {0.2f * hei, -0.1f * hei}, on(&M::_Reward_Help), kit::KeyRole::first}}));
+    out.emplace_back(
+        &gameWin, board("gameWin", {title("YOU WIN!", {0, 0.26f * hei}, title_font)},
+                        {{"win go_next", "Next Level", {0, 0.08f * hei}, on(&M::f_next), kit::KeyRole::first},
+                         {"win go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+                         {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}}));
+    out.emplace_back(
+        &setting,
+        board("setting", {},
+              {{"go_continue", "Continue", {0, 0.24f * hei}, on(&M::f_cancel), kit::KeyRole::first_and_back},
+               {"go_restart_p", "Restart", {0, 0.08f * hei}, on(&M::f_restart)},
+               {"go_level", "Select Level", {0, -0.08f * hei}, on(&M::f_select_level)},
+               {"go_home", "Go Home", {0, -0.24f * hei}, on(&M::f_go_home)}}));
+    return out;
+}
+
+void GamePlay_manager_bomb_new::build_boards(GameObject* parent) {
     const kit::BoardStyle style = board_style();
-    for (const auto& [field, shape] : boards) {
+    for (const auto& [field, shape] : boards()) {
         GameObject* built = kit::build_board(engine(), parent, style, shape).panel;
         if (built == nullptr)
             return;
         *field = built;
     }
-    // The device's own settings side by side under the settings board's buttons.
-    const Vec2 size{0.27f * wid, 0.08f * hei};
-    kit::add_volume_button(engine(), *setting.get(), style, {-0.145f * wid, -0.345f * hei}, size, b);
-    kit::add_touch_controls_button(engine(), *setting.get(), style, {0.145f * wid, -0.345f * hei}, size, b);
+    const DeviceRows rows = device_rows();
+    kit::add_volume_button(engine(), *setting.get(), style, rows.volume_at, rows.size, rows.font);
+    kit::add_touch_controls_button(engine(), *setting.get(), style, rows.touch_at, rows.size, rows.font);
     if (GameObject* board = setting.get())
         kit::add_help(engine(), *board, "go_setting", kControls);
 }

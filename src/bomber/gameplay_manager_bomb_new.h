@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bomber/field_camera.h"
 #include "bomber/grid.h"
 #include "bomber/round_state.h"
+#include "kit/board.h"
 #include "kit/pad_layout.h"
+#include "kit/top_bar.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -65,8 +69,22 @@ class GamePlay_manager_bomb_new : public Behaviour, public RoundState, public ki
     void show_score(int score) override;
 
   private:
+    /// Where the settings board's volume and touch-controls buttons sit, their size and font.
+    struct DeviceRows {
+        Vec2 volume_at;
+        Vec2 touch_at;
+        Vec2 size;
+        int font = 0;
+    };
+
+    /// Builds and places the round's controls and boards and fits the camera, for the screen's size.
     void layout();
-    void build_top_bar(GameObject* parent);
+    /// The same placement again for a new screen size, on what `layout` built.
+    void relayout_round();
+    /// The top bar, the boards and the settings board's device rows for a screen `wid` x `hei`.
+    std::vector<kit::TopBarItem> top_bar();
+    std::vector<std::pair<Ref<GameObject>*, kit::Board>> boards();
+    DeviceRows device_rows() const;
     void build_boards(GameObject* parent);
 
     FieldCamera field_camera_;

@@ -1,6 +1,7 @@
 #include "eggs/egg_scenes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "eggs/bando_menu_manager.h"
 #include "eggs/bando_play_controller.h"
@@ -15,6 +16,7 @@
 #include "kit/device_rows.h"
 #include "kit/help_board.h"
 #include "kit/pause_board.h"
+#include "kit/relayout.h"
 #include "kit/top_bar.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
@@ -147,7 +149,8 @@ constexpr float kHudColumn = 300.0f;
 /// Shrinks the corner controls `hud` (hung from a top corner of the screen) about that corner until they
 /// fit in the strip beside the walls, whose outer faces stand at x -2.8 and 16.8 (9.8 either side of the
 /// camera): a screen narrower than 16:9 leaves that strip too narrow for them at their own size.
-void fit_beside_walls(Engine& engine, std::initializer_list<GameObject*> hud) {
+/// Fitted again for another screen size, the shrinking undone first.
+void fit_beside_walls(Engine& engine, const std::vector<GameObject*>& hud) {
     const Camera& cam = engine.camera();
     const float pixels_per_unit = 0.5f * static_cast<float>(engine.screen().height) / cam.half_height;
     const float strip = 0.5f * static_cast<float>(engine.screen().width) - 9.8f * pixels_per_unit;
@@ -155,9 +158,42 @@ void fit_beside_walls(Engine& engine, std::initializer_list<GameObject*> hud) {
     for (GameObject* o : hud) {
         if (o == nullptr || o->ui() == nullptr)
             continue;
-        o->ui()->anchored_position = o->ui()->anchored_position * k;
+        const float before = o->local_scale.x > 0.0f ? o->local_scale.x : 1.0f;
+        o->ui()->anchored_position = o->ui()->anchored_position * (k / before);
         o->local_scale = {k, k, 1.0f};
     }
+}
+
+/// The egg screens are laid out in pixels about the screen's corners and middle: a resize fits the corner
+/// controls `hud` beside the walls again and redraws the boards' frames for the new height.
+void relayout_egg_screen(Engine& engine, GameObject& canvas, std::vector<GameObject*> hud,
+                         std::vector<GameObject*> setting_rows) {
+    std::vector<Ref<GameObject>> kept_hud(hud.begin(), hud.end());
+    std::vector<Ref<GameObject>> kept_rows(setting_rows.begin(), setting_rows.end());
+    Ref<GameObject> kept(&canvas);
+    kit::Relayout::of(engine).add(canvas.token(), [&engine, kept, kept_hud, kept_rows](float, float) {
+        std::vector<GameObject*> hud_now;
+        for (const Ref<GameObject>& o : kept_hud)
+            hud_now.push_back(o.get());
+        fit_beside_walls(engine, hud_now);
+        GameObject* c = kept.get();
+        if (c == nullptr)
+            return;
+        for (const char* name : {"gameOver", "rewardHelp_board"}) {
+            if (GameObject* board = c->find_child(name))
+                kit::frame_board(*board);
+        }
+        GameObject* setting = c->find_child("setting");
+        if (setting == nullptr)
+            return;
+        kit::frame_board(*setting);
+        std::vector<GameObject*> rows;
+        for (const Ref<GameObject>& o : kept_rows)
+            rows.push_back(o.get());
+        kit::spread_rows(*setting, rows);
+        if (GameObject* help = c->find_child("help_board"))
+            kit::place_help(engine, *setting, *help);
+    });
 }
 
 /// The side walls, both tagged "left". Their inner faces stand at x -0.8 and 14.8, so a flying egg
@@ -219,7 +255,8 @@ struct Boards {
     GameObject* gameOver;
     GameObject* rewardHelp_board;
     GameObject* setting;
-    GameObject* volume;  ///< the master volume, the settings board's last row
+    GameObject* volume;                     ///< the master volume, the settings board's last row
+    std::vector<GameObject*> setting_rows;  ///< the settings board's rows, spread down it in this order
 };
 
 /// The dimming backdrop, the game-over board, the reward offer and the settings board, in drawing order.
@@ -269,9 +306,9 @@ Boards common_boards(Engine& engine, GameObject& canvas, Controller& c) {
     if (b.setting != nullptr) {
         // The master volume under the game's own rows (the egg games have no touch controls to set).
         b.volume = kit::add_volume_button(engine, *b.setting, style, {}, kButton, button_font(kButton));
-        std::vector<GameObject*> rows = setting.buttons;
-        rows.push_back(b.volume);
-        kit::spread_rows(*b.setting, rows);
+        b.setting_rows = setting.buttons;
+        b.setting_rows.push_back(b.volume);
+        kit::spread_rows(*b.setting, b.setting_rows);
     }
     c.btnsetting_Resume = setting.buttons[0];
     c.btnsetting_Newbgame = setting.buttons[1];
@@ -327,8 +364,9 @@ void build_game_play(Engine& engine) {
                                           {corner_icon("change_images_Btn", {-60.0f, -205.0f},
                                                        "change_texture", 0, [&c] { c.Change_eggs(); })})
                               .front();
-    fit_beside_walls(engine, {engine.find("txtScore"), c.score_text, c.pause_button,
-                              engine.find("btnSetting"), c.sound_Btn, c.change_images_Btn});
+    const std::vector<GameObject*> hud = {engine.find("txtScore"),   c.score_text, c.pause_button,
+                                          engine.find("btnSetting"), c.sound_Btn,  c.change_images_Btn};
+    fit_beside_walls(engine, hud);
     Boards b = common_boards(engine, canvas_root, c);
     if (b.gameOver != nullptr) {
         kit::BuiltBoard scores = add_to(engine, *b.gameOver,
@@ -341,6 +379,7 @@ void build_game_play(Engine& engine) {
         c.best_score_text = scores.labels[3];
     }
     bind_pause_keys(engine, b.setting, "Keep the eggs from reaching the bottom.");
+    relayout_egg_screen(engine, canvas_root, hud, b.setting_rows);
 }
 
 void build_bando_play(Engine& engine) {
@@ -365,7 +404,9 @@ void build_bando_play(Engine& engine) {
     c.Level_text =
         &label(engine, "Level_text", canvas_root, kTopLeft, {150.0f, -50.0f}, {260.0f, 50.0f}, "Level", 36);
     hud_buttons(engine, canvas_root, c);
-    fit_beside_walls(engine, {c.Level_text, c.pause_button, engine.find("btnSetting"), c.sound_Btn});
+    const std::vector<GameObject*> hud = {c.Level_text, c.pause_button, engine.find("btnSetting"),
+                                          c.sound_Btn};
+    fit_beside_walls(engine, hud);
     c.Level_start =
         &label(engine, "Level_start", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f}, "Level", 60);
     c.Level_complete = &label(engine, "Level_complete", canvas_root, kCentre, {0.0f, 40.0f}, {640.0f, 120.0f},
@@ -384,10 +425,12 @@ void build_bando_play(Engine& engine) {
             add_to(engine, *b.setting, {},
                    {{"btnsetting_SelectLevel", "Select Level", {0.0f, -105.0f}, [&c] { c.GoBanDoMenu(); }}})
                 .buttons[0];
-        kit::spread_rows(*b.setting, {c.btnsetting_Resume, c.btnsetting_Newbgame, c.btnsetting_MainMenu,
-                                      c.btnsetting_SelectLevel, c.btnsetting_Symbols, b.volume});
+        b.setting_rows = {c.btnsetting_Resume,      c.btnsetting_Newbgame, c.btnsetting_MainMenu,
+                          c.btnsetting_SelectLevel, c.btnsetting_Symbols,  b.volume};
+        kit::spread_rows(*b.setting, b.setting_rows);
     }
     bind_pause_keys(engine, b.setting, "Clear every egg to pass the level.");
+    relayout_egg_screen(engine, canvas_root, hud, b.setting_rows);
 }
 
 void build_bando_menu_part(Engine& engine) {

@@ -48,6 +48,59 @@ void frame_board(GameObject& panel) {
     }
 }
 
+namespace {
+
+/// Gives a board's piece its rect and, when it has a label, its font.
+void place_piece(GameObject& piece, Vec2 position, Vec2 size, int font_size) {
+    set_rect(piece, position, size);
+    if (TextLabel* t = label_of(piece))
+        t->font_size = font_size;
+}
+
+/// The `nth` child of `panel` named `name` (from 0), or null.
+GameObject* nth_child(GameObject& panel, const std::string& name, int nth) {
+    for (GameObject* child : panel.children()) {
+        if (child->name() == name && nth-- == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+/// Places the pieces of `panel` described by `descriptions` (labels or buttons), matched by name.
+template <class Piece, class Place>
+void place_named(GameObject& panel, const std::vector<Piece>& descriptions, Place place) {
+    std::vector<std::pair<const std::string*, int>> seen;
+    for (const Piece& d : descriptions) {
+        int nth = 0;
+        for (const auto& [name, count] : seen)
+            if (*name == d.name)
+                nth = count;
+        seen.emplace_back(&d.name, nth + 1);
+        if (GameObject* o = nth_child(panel, d.name, nth))
+            place(*o, d);
+    }
+}
+
+}  // namespace
+
+void place_on_board(GameObject& panel, const std::vector<BoardLabel>& labels, Vec2 button_size,
+                    int button_font, const std::vector<BoardButton>& buttons) {
+    place_named(panel, labels,
+                [](GameObject& o, const BoardLabel& l) { place_piece(o, l.position, l.size, l.font_size); });
+    place_named(panel, buttons, [&](GameObject& o, const BoardButton& b) {
+        place_piece(o, b.position, button_size, button_font);
+    });
+}
+
+void place_board(GameObject& panel, const Board& board) {
+    set_rect(panel, board.position, board.size);
+    if (TextLabel* t = panel.text())
+        t->font_size = board.font_size;
+    if (board.framed)
+        frame_board(panel);
+    place_on_board(panel, board.labels, board.button_size, board.button_font, board.buttons);
+}
+
 BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& style,
                         const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
                         const std::vector<BoardButton>& buttons) {
@@ -58,11 +111,9 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
         if (o == nullptr)
             continue;
         o->set_name(l.name);
-        set_rect(*o, l.position, l.size);
-        if (TextLabel* t = label_of(*o)) {
+        place_piece(*o, l.position, l.size, l.font_size);
+        if (TextLabel* t = label_of(*o))
             t->text = l.text;
-            t->font_size = l.font_size;
-        }
     }
     for (const BoardButton& b : buttons) {
         GameObject* o = style.button ? style.button(engine, &panel) : nullptr;
@@ -70,11 +121,9 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
         if (o == nullptr)
             continue;
         o->set_name(b.name);
-        set_rect(*o, b.position, button_size);
-        if (TextLabel* t = label_of(*o)) {
+        place_piece(*o, b.position, button_size, button_font);
+        if (TextLabel* t = label_of(*o))
             t->text = b.text;
-            t->font_size = button_font;
-        }
         if (b.picture >= 0)
             o->add_sprite(ui_art::kSheet, b.picture);
         if (o->button())

@@ -89,6 +89,15 @@ BuiltBoard add_to_board(Engine& engine, GameObject& panel, const BoardStyle& sty
                         const std::vector<BoardLabel>& labels, Vec2 button_size, int button_font,
                         const std::vector<BoardButton>& buttons);
 
+/// Gives a board built from a description like `board` (by `build_board`, and pieces `add_to_board` added)
+/// the places, sizes and fonts that `board`, worked out again for a new screen size, gives: the panel and
+/// its frame, then its labels and buttons, found among the panel's children by name (the n-th piece of a
+/// name takes the n-th description of that name). Texts, handlers and whether it is shown stay.
+void place_board(GameObject& panel, const Board& board);
+/// The same for pieces `add_to_board` added.
+void place_on_board(GameObject& panel, const std::vector<BoardLabel>& labels, Vec2 button_size,
+                    int button_font, const std::vector<BoardButton>& buttons);
+
 /// Places `rows` (buttons or labels of `panel`) one above the other down the middle of the panel, in the
 /// order given, with equal gaps between them and at the top and bottom of the panel inside its frame.
 void spread_rows(GameObject& panel, const std::vector<GameObject*>& rows);

@@ -16,6 +16,11 @@ namespace {
 // The longest label, "touch controls: auto", is about this many font sizes wide in the interface font.
 constexpr float kLongestLabelEms = 11.5f;
 
+/// `font`, or smaller where the longest label would not fit a button `size` wide.
+int fitted_font(Vec2 size, int font) {
+    return std::min(font, static_cast<int>(std::floor(size.x / kLongestLabelEms)));
+}
+
 DeviceSettings* device_of(const Engine& engine) {
     const Services* services = engine.services();
     return services ? services->device : nullptr;
@@ -54,9 +59,8 @@ GameObject* add_setting_button(Engine& engine, GameObject& panel, const BoardSty
                                Vec2 position, Vec2 size, int font,
                                const std::function<void(Engine&, DeviceSettings&)>& change,
                                const std::function<std::string(const DeviceSettings*)>& text) {
-    const int fitted = std::min(font, static_cast<int>(std::floor(size.x / kLongestLabelEms)));
-    BuiltBoard built =
-        add_to_board(engine, panel, style, {}, size, fitted, {{name, text(device_of(engine)), position, {}}});
+    BuiltBoard built = add_to_board(engine, panel, style, {}, size, fitted_font(size, font),
+                                    {{name, text(device_of(engine)), position, {}}});
     GameObject* button = built.buttons[0];
     if (button == nullptr || button->button() == nullptr)
         return button;
@@ -74,10 +78,14 @@ GameObject* add_setting_button(Engine& engine, GameObject& panel, const BoardSty
 
 }  // namespace
 
+void place_device_button(GameObject& panel, const char* name, Vec2 position, Vec2 size, int font) {
+    place_on_board(panel, {}, size, fitted_font(size, font), {{name, "", position, {}}});
+}
+
 GameObject* add_volume_button(Engine& engine, GameObject& panel, const BoardStyle& style, Vec2 position,
                               Vec2 size, int font) {
     return add_setting_button(
-        engine, panel, style, "go_volume", position, size, font,
+        engine, panel, style, kVolumeButton, position, size, font,
         [](Engine& e, DeviceSettings& d) {
             d.set_volume_percent(next_volume(d.volume_percent()));
             e.audio().set_volume(d.volume());
@@ -88,7 +96,7 @@ GameObject* add_volume_button(Engine& engine, GameObject& panel, const BoardStyl
 GameObject* add_touch_controls_button(Engine& engine, GameObject& panel, const BoardStyle& style,
                                       Vec2 position, Vec2 size, int font) {
     return add_setting_button(
-        engine, panel, style, "go_touch_controls", position, size, font,
+        engine, panel, style, kTouchControlsButton, position, size, font,
         [](Engine&, DeviceSettings& d) { d.set_touch_controls(next_touch_controls(d.touch_controls())); },
         [](const DeviceSettings* d) {
             return touch_controls_text(d ? d->touch_controls() : TouchControls::automatic);

@@ -28,6 +28,10 @@ TouchControls next_touch_controls(TouchControls mode);
 /// The volume after `percent` in the button's round (down a step; 0 % goes back to 100 %).
 int next_volume(int percent);
 
+/// The names of the two buttons below.
+inline constexpr const char* kVolumeButton = "go_volume";
+inline constexpr const char* kTouchControlsButton = "go_touch_controls";
+
 /// Adds the volume button "go_volume" to `panel` in `style`, `size` at the anchored `position`, with a
 /// font no larger than `font` and small enough for the labels to fit; null when the style makes no
 /// button.
@@ -36,5 +40,7 @@ GameObject* add_volume_button(Engine& engine, GameObject& panel, const BoardStyl
 /// The same for the touch-controls button "go_touch_controls".
 GameObject* add_touch_controls_button(Engine& engine, GameObject& panel, const BoardStyle& style,
                                       Vec2 position, Vec2 size, int font);
+/// Places the button `name` (one of the two above) of `panel` again, as its adder placed it.
+void place_device_button(GameObject& panel, const char* name, Vec2 position, Vec2 size, int font);
 
 }  // namespace kb::kit

@@ -16,5 +16,8 @@ namespace kb::kit {
 /// `pause_control` that opens the pause board, and close it again. Returns the controls board (hidden), or
 /// null when `pause_panel` has no rect.
 GameObject* add_help(Engine& engine, GameObject& pause_panel, const char* pause_control, std::string text);
+/// Places the "?" button and the controls board (`help_board`, as `add_help` returned it) again for the
+/// screen's size now; call once the pause panel has its new place.
+void place_help(Engine& engine, GameObject& pause_panel, GameObject& help_board);
 
 }  // namespace kb::kit

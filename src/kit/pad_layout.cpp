@@ -45,26 +45,33 @@ void PadLayout::apply_pad() {
 }
 
 void PadLayout::place_controls(Engine& engine, float camera_half_height) {
-    wid = static_cast<float>(engine.screen().width);
-    hei = static_cast<float>(engine.screen().height);
     if (GameObject* bomb = engine.find("putBomb")) {
         go_putBomb = bomb;
-        kit::set_rect(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
         // A larger, invisible copy widens the area that takes the press.
         // Copied beside it first, then moved under it, so the copy does not copy itself.
         GameObject& copy = engine.clone(*bomb, bomb->parent());
         copy.set_parent(bomb, false);
         copy.set_name("putBomb(Clone)");
-        kit::set_rect(copy, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
         if (copy.sprite())
             copy.sprite()->enabled = false;
+        bomb_area_ = &copy;
     } else {
         engine.log().write("bomber screen: the scene has no object \"putBomb\"");
     }
-
     go_joystick = engine.find("joystick");
     if (!go_joystick)
         engine.log().write("bomber screen: the scene has no object \"joystick\"");
+    size_controls(engine, camera_half_height);
+}
+
+void PadLayout::size_controls(Engine& engine, float camera_half_height) {
+    wid = static_cast<float>(engine.screen().width);
+    hei = static_cast<float>(engine.screen().height);
+    if (GameObject* bomb = go_putBomb.get())
+        kit::set_rect(*bomb, {0.5f * wid - 0.1f * hei, -0.3f * hei}, {0.2f * hei, 0.2f * hei});
+    if (GameObject* area = bomb_area_.get())
+        kit::set_rect(*area, {0.0f, 0.0f}, {0.4f * hei, 0.4f * hei});
+
     Preferences* p = preferences_of(engine);
     x_root = p ? p->get_real(keys::kXRoot, 0.0f) : 0.0f;
     if (x_root < 0.1f * hei) {

@@ -29,6 +29,9 @@ class PadLayout {
 
     /// Camera size (half the visible height, in cells) for a screen of `w` by `h` pixels.
     static float camera_size(float w, float h);
+    /// Sizes and places the controls `place_controls` found again for the screen's size now (a resize),
+    /// the pad at its stored size kept within this screen's limits.
+    void size_controls(Engine& engine, float camera_half_height);
 
   protected:
     PadLayout() = default;
@@ -38,6 +41,7 @@ class PadLayout {
     /// size kept within the pad-size limits, or at a size that leaves the field clear when none is stored);
     /// `camera_half_height` in cells.
     void place_controls(Engine& engine, float camera_half_height);
+
     /// One step larger or smaller (a fifth to three fifths of the screen height, in hundredths), stored.
     void grow_pad(Engine& engine);
     void shrink_pad(Engine& engine);
@@ -46,6 +50,10 @@ class PadLayout {
     /// Gives the pad the scale and place of `x_root`.
     void apply_pad();
     kit::PadSize pad_size() const;
+
+  private:
+    /// The bomb button's larger, invisible press area.
+    Ref<GameObject> bomb_area_;
 };
 
 }  // namespace kb::kit

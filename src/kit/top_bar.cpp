@@ -50,6 +50,17 @@ std::vector<GameObject*> build_top_bar(Engine& engine, GameObject* parent,
     return built;
 }
 
+void place_top_bar(Engine& engine, GameObject* parent, const std::vector<TopBarItem>& items) {
+    for (const TopBarItem& item : items) {
+        GameObject* o = parent ? parent->find_child(item.name) : engine.find_any(item.name);
+        if (o == nullptr)
+            continue;
+        set_rect(anchored(*o, item.anchor), item.position, item.size);
+        if (TextLabel* label = label_of(*o); label && item.font > 0)
+            label->font_size = item.font;
+    }
+}
+
 std::vector<TopBarItem> round_top_bar(float width, float height, const RoundTopBar& bar) {
     const float u = 0.08f * height;
     const int font = static_cast<int>(std::floor(0.4f * u));

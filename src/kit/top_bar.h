@@ -41,6 +41,10 @@ struct TopBarItem {
 std::vector<GameObject*> build_top_bar(Engine& engine, GameObject* parent,
                                        const std::vector<TopBarItem>& items);
 
+/// Gives the items built from `items` under `parent` (null: at the root), found by name, the places, sizes,
+/// anchors and fonts of `items` (worked out again for a new screen size); texts, pictures and handlers stay.
+void place_top_bar(Engine& engine, GameObject* parent, const std::vector<TopBarItem>& items);
+
 /// A counter of the round bar below: a label showing `text`, kept in `field` (may be null).
 struct TopBarCounter {
     std::string name;

@@ -6,6 +6,7 @@
 #include "bomber/bomb_explotion.h"
 #include "bomber/tile_names.h"
 #include "kit/pause_board.h"
+#include "kit/relayout.h"
 #include "maze/gen_stone_new.h"
 #include "maze/maze_art.h"
 #include "maze/player_action.h"
@@ -82,6 +83,8 @@ void GamePlay_manager::start() {
     man_woman = 1;
     set_text(man_woman_txt, std::string(art::skin_label(man_woman)));
     fit_camera();
+    // After the screen's own placement (added as it was built): the pad at its size, then the camera.
+    kit::Relayout::of(engine()).add(token(), [this](float, float) { field_camera_.refit(engine(), *this); });
 
     apply_stored_sound(engine());
     apply_stored_power_ups(engine());

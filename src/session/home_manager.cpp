@@ -3,12 +3,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "kit/relayout.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/state_fields.h"
 #include "session/dont_destroy_manager.h"
-#include "session/session_access.h"
 #include "session/scene_names.h"
+#include "session/session_access.h"
 #include "session/state_names.h"
 #include "session/stored_keys.h"
 
@@ -37,6 +38,34 @@ void Home_manager::start() {
     btn_Wheelzo = need("Wheelzo");
     btn_bg = need("btn_bg");
 
+    place();
+    kit::Relayout::of(e).add(token(), [this](float, float) { place(); });
+
+    // A missing object stops the set-up where it is needed, as a broken scene would.
+    if (!btn_bg || !btn_Kabloom || !btn_Wheelzo || !reward_bg || !reward_board)
+        return;
+    Ref<Home_manager> self(this);
+    if (!btn_reward_ok)
+        return;
+    btn_reward_ok->set_name("OK btn");
+    if (Button* button = btn_reward_ok->button())
+        button->on_click = [self] {
+            if (self)
+                self->ok_reward();
+        };
+    if (!btn_reward_cancel)
+        return;
+    btn_reward_cancel->set_name("Cancel btn");
+    if (Button* button = btn_reward_cancel->button())
+        button->on_click = [self] {
+            if (self)
+                self->cancel_reward();
+        };
+    reward_board->set_active(false);
+}
+
+void Home_manager::place() {
+    Engine& e = engine();
     const int hei = e.screen().height;
     const int wid = e.screen().width;
     const int w_btn = static_cast<int>(std::floor(wid * 0.25));
@@ -47,52 +76,20 @@ void Home_manager::start() {
     e.log().write(std::to_string(hei) + " wid = " + std::to_string(wid) +
                   " h_btn = " + std::to_string(h_btn) + " w_btn = " + std::to_string(w_btn));
 
-    // A missing object stops the layout where it is needed, as a broken scene would.
-    auto set_font = [](GameObject& o, int size) {
-        if (TextLabel* label = label_of(o))
-            label->font_size = size;
+    auto place = [font](GameObject* o, Vec2 position, Vec2 size, bool with_font = true) {
+        if (o == nullptr)
+            return;
+        set_rect(*o, position, size);
+        if (TextLabel* label = label_of(*o); label && with_font)
+            label->font_size = font;
     };
-    if (!btn_bg)
-        return;
-    set_rect(*btn_bg, {0.0f, 0.0f}, {1.1f * wid, 1.1f * hei});
-    if (!btn_Kabloom)
-        return;
-    set_rect(*btn_Kabloom, {-0.8f * w, 0.0f}, {w, h});
-    set_font(*btn_Kabloom, font);
-    if (!btn_Wheelzo)
-        return;
-    set_rect(*btn_Wheelzo, {0.8f * w, 0.0f}, {w, h});
-    set_font(*btn_Wheelzo, font);
-    if (!reward_bg)
-        return;
-    set_rect(*reward_bg, {0.0f, 0.2f * hei}, {static_cast<float>(wid), 1.4f * hei});
-    set_font(*reward_bg, font);
-    if (!reward_board)
-        return;
-    reward_board->set_active(true);
     const float half = static_cast<float>(h_btn / 2);
-    Ref<Home_manager> self(this);
-    if (!btn_reward_ok)
-        return;
-    set_rect(*btn_reward_ok, {0.8f * w, -half}, {w, h});
-    btn_reward_ok->set_name("OK btn");
-    set_font(*btn_reward_ok, font);
-    if (Button* button = btn_reward_ok->button())
-        button->on_click = [self] {
-            if (self)
-                self->ok_reward();
-        };
-    if (!btn_reward_cancel)
-        return;
-    set_rect(*btn_reward_cancel, {-0.8f * w, -half}, {w, h});
-    btn_reward_cancel->set_name("Cancel btn");
-    set_font(*btn_reward_cancel, font);
-    if (Button* button = btn_reward_cancel->button())
-        button->on_click = [self] {
-            if (self)
-                self->cancel_reward();
-        };
-    reward_board->set_active(false);
+    place(btn_bg.get(), {0.0f, 0.0f}, {1.1f * wid, 1.1f * hei}, false);
+    place(btn_Kabloom.get(), {-0.8f * w, 0.0f}, {w, h});
+    place(btn_Wheelzo.get(), {0.8f * w, 0.0f}, {w, h});
+    place(reward_bg.get(), {0.0f, 0.2f * hei}, {static_cast<float>(wid), 1.4f * hei});
+    place(btn_reward_ok.get(), {0.8f * w, -half}, {w, h});
+    place(btn_reward_cancel.get(), {-0.8f * w, -half}, {w, h});
 }
 
 void Home_manager::update() {

@@ -39,6 +39,11 @@ class Home_manager : public Behaviour {
     void ok_reward();
     /// The reward board's Cancel button.
     void cancel_reward();
+
+  private:
+    /// Places and sizes the home buttons, the background and the reward board's pieces for the screen's
+    /// size now (at start and after a resize).
+    void place();
 };
 
 }  // namespace kb::session

@@ -5,6 +5,7 @@
 #include "kit/board.h"
 #include "kit/canvas_templates.h"
 #include "kit/key_navigator.h"
+#include "kit/relayout.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
@@ -20,10 +21,12 @@ namespace kb::session {
 
 using kit::bind_keys;
 using kit::click_handler;
+using kit::label_of;
 using kit::make_button;
 using kit::make_canvas;
 using kit::make_label;
 using kit::make_rect;
+using kit::set_rect;
 using kit::ui_art::kBackdropSheet;
 namespace ui_art = kit::ui_art;
 
@@ -33,16 +36,22 @@ constexpr Color kHomeSky{0.10f, 0.13f, 0.24f, 1.0f};
 constexpr Color kMenuSky{0.09f, 0.18f, 0.20f, 1.0f};
 constexpr Color kTitleGold{1.0f, 0.85f, 0.35f, 1.0f};
 
-/// A small button in the top left corner, inside a full-screen board's frame.
-void add_corner_button(Engine& e, GameObject& canvas, const char* name, const char* text,
-                       std::function<void()> on_click) {
+/// Places a small button in the top left corner, inside a full-screen board's frame.
+void place_corner_button(const Engine& e, GameObject& button) {
     const float u = 0.1f * static_cast<float>(e.screen().height);
     const float w = static_cast<float>(e.screen().width);
     const float h = static_cast<float>(e.screen().height);
     const float frame = kit::frame_thickness(e.screen().height);
-    make_button(e, name, &canvas, {-0.5f * w + frame + 1.0f * u, 0.5f * h - frame - 0.5f * u},
-                {1.8f * u, 0.8f * u}, ui_art::button_orange, text, static_cast<int>(std::floor(0.35f * u)),
-                std::move(on_click));
+    set_rect(button, {-0.5f * w + frame + 1.0f * u, 0.5f * h - frame - 0.5f * u}, {1.8f * u, 0.8f * u});
+    if (TextLabel* t = label_of(button))
+        t->font_size = static_cast<int>(std::floor(0.35f * u));
+}
+
+/// A small button in the top left corner, inside a full-screen board's frame.
+void add_corner_button(Engine& e, GameObject& canvas, const char* name, const char* text,
+                       std::function<void()> on_click) {
+    place_corner_button(
+        e, make_button(e, name, &canvas, {}, {}, ui_art::button_orange, text, 0, std::move(on_click)));
 }
 
 /// The "Back" corner button to `target`; the menu's keys start on `first` and Escape presses "Back".
@@ -53,33 +62,56 @@ void add_back_button(Engine& e, GameObject& canvas, const std::string& target, s
 
 /// Home's "Quit" corner button and its board "Quit Kabloom?": "Quit" ends the program, "Stay" (and
 /// Escape) closes the board.
-void add_quit(Engine& e, GameObject& canvas) {
+kit::Board quit_shape(const Engine& e, std::function<void()> quit) {
     const float u = 0.1f * static_cast<float>(e.screen().height);
     const int font = static_cast<int>(std::floor(0.4f * u));
+    return {.name = "quit_board",
+            .size = {8.0f * u, 4.4f * u},
+            .labels = {{"quit_label",
+                        "Quit Kabloom?",
+                        {0.0f, 0.9f * u},
+                        {7.0f * u, 1.2f * u},
+                        static_cast<int>(std::floor(0.6f * u))}},
+            .button_size = {2.6f * u, 0.9f * u},
+            .button_font = font,
+            .buttons = {{"quit_yes", "Quit", {1.5f * u, -0.9f * u}, std::move(quit), kit::KeyRole::first},
+                        {"quit_stay", "Stay", {-1.5f * u, -0.9f * u}, {}, kit::KeyRole::back}}};
+}
+
+void add_quit(Engine& e, GameObject& canvas) {
     GameObject* board =
-        kit::build_board(e, nullptr, kit::plain_style(),
-                         {.name = "quit_board",
-                          .size = {8.0f * u, 4.4f * u},
-                          .labels = {{"quit_label",
-                                      "Quit Kabloom?",
-                                      {0.0f, 0.9f * u},
-                                      {7.0f * u, 1.2f * u},
-                                      static_cast<int>(std::floor(0.6f * u))}},
-                          .button_size = {2.6f * u, 0.9f * u},
-                          .button_font = font,
-                          .buttons = {{"quit_yes",
-                                       "Quit",
-                                       {1.5f * u, -0.9f * u},
-                                       [&e] { e.request_quit(); },
-                                       kit::KeyRole::first},
-                                      {"quit_stay", "Stay", {-1.5f * u, -0.9f * u}, {}, kit::KeyRole::back}}})
-            .panel;
+        kit::build_board(e, nullptr, kit::plain_style(), quit_shape(e, [&e] { e.request_quit(); })).panel;
     if (board == nullptr)
         return;
     Ref<GameObject> shown(board);
     if (GameObject* stay = board->find_child("quit_stay"))
         stay->button()->on_click = [shown] { kit::show(shown, false); };
     add_corner_button(e, canvas, "btn_quit", "Quit", [shown] { kit::show(shown, true); });
+}
+
+/// Home's own texts for a screen `w` x `h`: the title, the subtitle and the hint under the buttons.
+void place_home_texts(GameObject& canvas, float w, float h) {
+    const struct {
+        const char* name;
+        float y, height, font;
+    } texts[] = {
+        {"title", 0.28f, 0.2f, 0.11f}, {"subtitle", 0.16f, 0.08f, 0.045f}, {"hint", -0.3f, 0.06f, 0.032f}};
+    for (const auto& t : texts) {
+        if (GameObject* o = canvas.find_child(t.name)) {
+            set_rect(*o, {0.0f, t.y * h}, {0.9f * w, t.height * h});
+            if (TextLabel* label = label_of(*o))
+                label->font_size = static_cast<int>(std::floor(t.font * h));
+        }
+    }
+}
+
+/// Places Home's texts, the quit button and its board again after a resize.
+void place_home(Engine& e, GameObject& canvas, float w, float h) {
+    place_home_texts(canvas, w, h);
+    if (GameObject* quit = canvas.find_child("btn_quit"))
+        place_corner_button(e, *quit);
+    if (GameObject* board = e.find_any("quit_board"))
+        kit::place_board(*board, quit_shape(e, {}));
 }
 
 }  // namespace
@@ -109,16 +141,12 @@ void build_home(Engine& e) {
     session.txtSelectLevel = "Select Level";
 
     const float h = static_cast<float>(e.screen().height);
+    const float w = static_cast<float>(e.screen().width);
     GameObject& canvas = make_canvas(e, "Canvas");
-    GameObject& bg =
-        make_button(e, "btn_bg", &canvas, {}, {static_cast<float>(e.screen().width), h}, -1, "", 0);
+    GameObject& bg = make_button(e, "btn_bg", &canvas, {}, {w, h}, -1, "", 0);
     bg.add_sprite(kBackdropSheet, 0);
-    GameObject& title =
-        make_label(e, "title", &canvas, {0.0f, 0.28f * h}, {0.9f * e.screen().width, 0.2f * h},
-                   "Kabloom Arcade", static_cast<int>(std::floor(0.11f * h)));
-    title.text()->color = kTitleGold;
-    make_label(e, "subtitle", &canvas, {0.0f, 0.16f * h}, {0.9f * e.screen().width, 0.08f * h},
-               "Tanks, bombers and eggs", static_cast<int>(std::floor(0.045f * h)));
+    make_label(e, "title", &canvas, {}, {}, "Kabloom Arcade", 0).text()->color = kTitleGold;
+    make_label(e, "subtitle", &canvas, {}, {}, "Tanks, bombers and eggs", 0);
 
     GameObject& controller = e.create_object("Home_manager");
     Home_manager& home = controller.add<Home_manager>();
@@ -126,11 +154,10 @@ void build_home(Engine& e) {
                 click_handler(home, &Home_manager::Kabloom));
     make_button(e, "Wheelzo", &canvas, {}, {240.0f, 60.0f}, ui_art::button_green, "Wheelzo", 30,
                 click_handler(home, &Home_manager::Mainmenu));
-    make_label(e, "hint", &canvas, {0.0f, -0.3f * h}, {0.9f * e.screen().width, 0.06f * h},
-               "Kabloom: tank and bomber games    Wheelzo: maze bomber modes",
-               static_cast<int>(std::floor(0.032f * h)))
+    make_label(e, "hint", &canvas, {}, {}, "Kabloom: tank and bomber games    Wheelzo: maze bomber modes", 0)
         .text()
         ->color = Color{0.8f, 0.85f, 1.0f, 0.8f};
+    place_home_texts(canvas, w, h);
 
     // The reward board: a dimmed backdrop with the question, and its two buttons, which the controller
     // lays out and renames when it starts.
@@ -152,6 +179,12 @@ void build_home(Engine& e) {
                      {"reward_cancel", "Cancel", {}, {}, kit::KeyRole::back, ui_art::button_orange}},
          .framed = false});
     add_quit(e, canvas);
+    // A resize places Home again (its manager then its buttons and reward board).
+    Ref<GameObject> kept(&canvas);
+    kit::Relayout::of(e).add(canvas.token(), [&e, kept](float w, float h) {
+        if (GameObject* c = kept.get())
+            place_home(e, *c, w, h);
+    });
 
     // The reward board takes the keys while it is up (as every kit board does); Escape opens the quit board
     // otherwise.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/pause_board.h"
+#include "kit/relayout.h"
 #include "kit/reward_offer.h"
 #include "kit/sound_switch.h"
 #include "kit/top_bar.h"
@@ -51,7 +52,7 @@ void player::start() {
     if (SpriteRenderer* sr = game_object().sprite())
         sr->index = so_luong_sao;
 
-    m_orth = 13.2f;
+    m_orth = kRuleOrth;
     hei = static_cast<float>(e.screen().height);
     wid = static_cast<float>(e.screen().width);
     move_kind = "no";
@@ -116,6 +117,25 @@ void player::layout() {
     kit::set_text(enemy_txt, "");
     life_txt = counter(e, "life img", art::icon_life, "life text", 0.2f, life_int);
     level_txt = counter(e, "level img", art::icon_level, " level text", 0.0f, level);
+    fit_field(e);
+    kit::Relayout::of(e).add(token(), [this](float, float) { relayout_round(); });
+}
+
+void player::relayout_round() {
+    Engine& e = engine();
+    hei = static_cast<float>(e.screen().height);
+    wid = static_cast<float>(e.screen().width);
+    m_orth = kRuleOrth;
+    fit_screen(e);
+    kit::place_top_bar(e, canvas(),
+                       {corner_button("go_sound", 0, 0, 0, {}), corner_button("go_pause", 1, 0, 4, {}),
+                        corner_button("go_big", 0, 1, 2, {}), corner_button("go_small", 1, 1, 3, {})});
+    place_boards(e, hei, wid);
+    layout_pad(e);
+    place_fire_button(e);
+    place_counter("enemy_img", "enemy text", 0.4f);
+    place_counter("life img", "life text", 0.2f);
+    place_counter("level img", " level text", 0.0f);
     fit_field(e);
 }
 

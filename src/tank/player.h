@@ -117,6 +117,8 @@ class player : public Behaviour, public TankMotion, public EnemyWaves, public Ta
     void hit_by_enemy_shell();
     void shield_on(float seconds);
     void layout();
+    /// Places what `layout` built again for the screen's size now, the pad kept within its limits there.
+    void relayout_round();
     void restore_after_reward();
     /// The board buttons, calling this tank's button operations while it lives.
     Buttons buttons();

@@ -56,6 +56,8 @@ class TankRound {
     void build_pause_board(Engine& engine, GameObject* canvas, float height, float width, const Buttons& on);
     /// The hidden reward, game-over and win boards for a screen `height` pixels high.
     void build_end_boards(Engine& engine, GameObject* canvas, float height, const Buttons& on);
+    /// Places the boards built above again for a screen of `width` by `height` pixels (a resize).
+    void place_boards(Engine& engine, float height, float width);
     /// One frame of `dt` seconds after the last enemy went: after 5 s the next level is stored as reached,
     /// the win board shows and time stops.
     void win_step(Engine& engine, float dt);

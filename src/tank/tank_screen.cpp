@@ -110,19 +110,32 @@ void TankScreen::place_fire_button(Engine& e) {
 
 GameObject* TankScreen::counter(Engine& e, const char* icon_name, int sprite, const char* text_name,
                                 float band, int value) {
-    const float d = d_;
-    const float H = hei;
-    const float cx = wid / 2.0f - r_panel_ / 2.0f;
-    const int font = static_cast<int>(std::floor(0.8f * d));
-    if (GameObject* icon = kit::from_template(e, "Prefabs/btn_empty", icon_name, canvas(),
-                                              {cx, 0.5f * d + band * H}, {d, d}, "", 0);
+    if (GameObject* icon = kit::from_template(e, "Prefabs/btn_empty", icon_name, canvas(), {}, {}, "", 0);
         icon && icon->sprite()) {
         icon->sprite()->sheet = "tank_sprite_1";
         icon->sprite()->index = sprite;
         icon->sprite()->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
     }
-    return kit::from_template(e, "Prefabs/btn_empty", text_name, canvas(), {cx, -(0.6f * d - band * H)},
-                              {2.0f * d, 1.2f * d}, std::to_string(value), font);
+    GameObject* text =
+        kit::from_template(e, "Prefabs/btn_empty", text_name, canvas(), {}, {}, std::to_string(value), 0);
+    place_counter(icon_name, text_name, band);
+    return text;
+}
+
+void TankScreen::place_counter(const char* icon_name, const char* text_name, float band) {
+    GameObject* group = canvas();
+    if (group == nullptr)
+        return;
+    const float d = d_;
+    const float H = hei;
+    const float cx = wid / 2.0f - r_panel_ / 2.0f;
+    if (GameObject* icon = group->find_child(icon_name))
+        kit::set_rect(*icon, {cx, 0.5f * d + band * H}, {d, d});
+    if (GameObject* text = group->find_child(text_name)) {
+        kit::set_rect(*text, {cx, -(0.6f * d - band * H)}, {2.0f * d, 1.2f * d});
+        if (TextLabel* label = kit::label_of(*text))
+            label->font_size = static_cast<int>(std::floor(0.8f * d));
+    }
 }
 
 void TankScreen::layout_pad(Engine& e) {

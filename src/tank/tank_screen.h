@@ -28,8 +28,10 @@ class TankScreen {
     float hei = 0.0f;
     /// Screen width in pixels.
     float wid = 0.0f;
+    /// Half the visible height in world units the rules show.
+    static constexpr float kRuleOrth = 13.2f;
     /// Half the visible height in world units (13.2, or more on a narrow screen).
-    float m_orth = 13.2f;
+    float m_orth = kRuleOrth;
     /// Width in pixels left of the field for the direction pad.
     float joystick_free = 0.0f;
     /// The direction pad's size in pixels (stored under "x_root").
@@ -58,6 +60,8 @@ class TankScreen {
     /// the middle. Returns the number's label.
     GameObject* counter(Engine& engine, const char* icon_name, int sprite, const char* text_name, float band,
                         int value);
+    /// Places a counter built by `counter` again (a resize).
+    void place_counter(const char* icon_name, const char* text_name, float band);
     /// Places and sizes the four direction buttons for `x_root`.
     void layout_pad(Engine& engine);
     /// Fits the camera so the field shows whole in the room the shown controls leave (at most as large

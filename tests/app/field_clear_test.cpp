@@ -1,8 +1,9 @@
 // The real program's field games at the window shapes a player meets: no control shown on the screen (the
 // pad, the action button, the corner and side buttons, the top bar's labels) covers a cell of the field,
 // with the pad at its own size, at a size stored on a larger screen, and grown by the player to its
-// largest; the egg games' corner controls stay off their walls. Each screen is drawn to a PNG under the
-// build's test output, for a person to look at.
+// largest; the egg games' corner controls stay off their walls. A window resized in the middle of a round
+// lays the round out again at once, clear of the field as at its start, with nothing of the round changed.
+// Each screen is drawn to a PNG under the build's test output, for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/runtime_steps.h"
 #include "app/settings.h"
 #include "battle/match/real_round/player_1_gen_stone.h"
+#include "kit/key_navigator.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,8 @@ class Program {
     Preferences& prefs() { return runtime_->services().prefs(); }
 
     void run(float seconds) { test::run_for(*runtime_, seconds, kDt); }
+    /// One frame in which no time passes: what moves with time stays where it is.
+    void still_frame() { runtime_->tick(0.0f); }
     void tap(const std::string& name) { test::tap_centre(*runtime_, name, kDt); }
 
     Box canvas_box(const GameObject& o) {
@@ -155,37 +159,9 @@ bool drawn(const GameObject& o) {
     return (s && s->enabled && s->color.a > 0.0f) || (t && t->enabled);
 }
 
-const Shape kShapes[] = {{960, 540}, {1280, 720}, {800, 600}, {720, 1280}, {1920, 1080}};
-
-class FieldClear : public ::testing::TestWithParam<std::tuple<Shape, int, Pad>> {
-  protected:
-    test::TempDir dir;
-};
-
-TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
-    const auto [shape, game_index, pad] = GetParam();
-    const FieldGame& game = kGames[game_index];
-    Program program(shape, dir);
+/// Every cell of `game`'s field is on the screen and no shown control of the game meets one.
+void expect_field_clear(Program& program, const FieldGame& game) {
     Engine& e = program.engine();
-    if (pad == Pad::stored)
-        program.prefs().set_real("x_root", 0.6f * 1080.0f);
-    for (const char* scene : game.path) {
-        e.load_scene(scene);
-        program.run(0.5f);
-    }
-    ASSERT_TRUE(e.find("go_big")) << game.name << ": the round's screen is up";
-    if (pad == Pad::grown) {
-        for (int i = 0; i < 60; ++i)
-            program.tap("go_big");
-        program.run(0.2f);
-    }
-    if (battle::player_1_gen_stone* gen = battle::player_1_gen_stone::instances.get()) {
-        gen->generate();  // player 1's map, as if player 2 had come, to show the field in the picture
-        program.run(0.1f);
-    }
-    if (GameObject* waiting = e.find("go_loading"))
-        waiting->set_active(false);  // the battle's waiting board, to show the field in the picture
-
     std::vector<Box> cells;
     const Cells& c = game.cells;
     for (int col = 0; col < c.columns; ++col) {
@@ -218,6 +194,49 @@ TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
         }
     }
     EXPECT_GE(checked, 6) << game.name << ": the controls are on the screen";
+}
+
+const Shape kShapes[] = {{960, 540}, {1280, 720}, {800, 600}, {720, 1280}, {1920, 1080}};
+
+class FieldClear : public ::testing::TestWithParam<std::tuple<Shape, int, Pad>> {
+  protected:
+    test::TempDir dir;
+};
+
+/// Loads `game`'s scenes in turn; true when its round's screen is up.
+bool open_round(Program& program, const FieldGame& game) {
+    for (const char* scene : game.path) {
+        program.engine().load_scene(scene);
+        program.run(0.5f);
+    }
+    return program.engine().find("go_big") != nullptr;
+}
+
+/// Player 1's battle map, as if player 2 had come, and its waiting board away, so the field shows.
+void show_battle_field(Program& program) {
+    if (battle::player_1_gen_stone* gen = battle::player_1_gen_stone::instances.get()) {
+        gen->generate();
+        program.run(0.1f);
+    }
+    if (GameObject* waiting = program.engine().find("go_loading"))
+        waiting->set_active(false);
+}
+
+TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
+    const auto [shape, game_index, pad] = GetParam();
+    const FieldGame& game = kGames[game_index];
+    Program program(shape, dir);
+    if (pad == Pad::stored)
+        program.prefs().set_real("x_root", 0.6f * 1080.0f);
+    ASSERT_TRUE(open_round(program, game)) << game.name << ": the round's screen is up";
+    if (pad == Pad::grown) {
+        for (int i = 0; i < 60; ++i)
+            program.tap("go_big");
+        program.run(0.2f);
+    }
+    show_battle_field(program);
+
+    expect_field_clear(program, game);
     if (pad != Pad::grown)
         program.save(std::string("field_") + game.name + (pad == Pad::own ? "" : "_stored_pad"), shape);
     else
@@ -236,18 +255,314 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FieldClear,
                                             ::testing::Values(Pad::own, Pad::stored, Pad::grown)),
                          field_case_name);
 
+/// What a round holds, as far as a resize could disturb it: every world object's place and whether it is
+/// shown, every canvas element's text and whether it is shown, and the time scale.
+struct RoundSnapshot {
+    std::vector<std::string> lines;
+    bool operator==(const RoundSnapshot&) const = default;
+};
+
+RoundSnapshot snapshot(const Engine& e) {
+    RoundSnapshot out;
+    for (const GameObject* o : e.objects()) {
+        // The tank's backdrop follows the camera's view, which the fit moves.
+        if (o->is_destroyed() || o->name() == "background_all")
+            continue;
+        std::string line = o->name() + (o->active_in_hierarchy() ? " shown" : " hidden");
+        if (o->ui() == nullptr) {
+            const Vec3 p = o->position();
+            line += " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+        } else if (const TextLabel* t = o->text()) {
+            line += " \"" + t->text + "\"";
+        }
+        out.lines.push_back(std::move(line));
+    }
+    out.lines.push_back("time scale " + std::to_string(e.time().time_scale));
+    return out;
+}
+
+/// The lines of `a` that `b` does not hold at the same index, for a readable failure.
+std::string difference(const RoundSnapshot& a, const RoundSnapshot& b) {
+    std::string out;
+    for (std::size_t i = 0; i < std::max(a.lines.size(), b.lines.size()); ++i) {
+        const std::string x = i < a.lines.size() ? a.lines[i] : "(none)";
+        const std::string y = i < b.lines.size() ? b.lines[i] : "(none)";
+        if (x != y)
+            out += "\n  " + x + "  became  " + y;
+    }
+    return out;
+}
+
+/// Every shown button under `panel` lies inside the screen.
+void expect_buttons_inside(Program& program, const GameObject& panel, const std::string& what) {
+    Engine& e = program.engine();
+    const float sw = static_cast<float>(e.screen().width);
+    const float sh = static_cast<float>(e.screen().height);
+    int checked = 0;
+    for (GameObject* o : e.objects()) {
+        if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui() || !o->button())
+            continue;
+        const GameObject* up = o->parent();
+        while (up && up != &panel)
+            up = up->parent();
+        if (up == nullptr)
+            continue;
+        ++checked;
+        const Box b = program.canvas_box(*o);
+        EXPECT_TRUE(b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= sw + 0.5f && b.y1 <= sh + 0.5f)
+            << what << ": \"" << o->name() << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
+            << ") is off the " << sw << "x" << sh << " screen";
+    }
+    EXPECT_GE(checked, 1) << what << ": the board shows buttons";
+}
+
+/// The control that opens a game's pause board, the board, and the action button the player presses.
+struct PauseOf {
+    const char* open;
+    const char* board;
+    const char* action;
+};
+PauseOf pause_of(const FieldGame& game) {
+    const std::string name = game.name;
+    if (name == "tank")
+        return {"go_pause", "pause_board", "shoot"};
+    if (name.rfind("battle", 0) == 0)
+        return {"go_pause", "go_pause_board", "putBomb"};
+    return {"go_setting", "setting", "putBomb"};
+}
+
+/// Every shown control of `game` lies inside the screen, as a round started at this size places it.
+void expect_controls_inside(Program& program, const FieldGame& game) {
+    Engine& e = program.engine();
+    const float sw = static_cast<float>(e.screen().width);
+    const float sh = static_cast<float>(e.screen().height);
+    // The battle's pause button, 0.08 H high with its centre 0.03 H below the top edge, reaches 0.01 H
+    // past it in every round.
+    const float slack = 0.5f + 0.0101f * sh;
+    for (const char* name : game.controls) {
+        GameObject* o = e.find(name);
+        if (o == nullptr || !o->ui() || !drawn(*o))
+            continue;
+        const Box b = program.canvas_box(*o);
+        EXPECT_TRUE(b.x0 >= -slack && b.y0 >= -slack && b.x1 <= sw + slack && b.y1 <= sh + slack)
+            << game.name << ": \"" << name << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
+            << ") is off the " << sw << "x" << sh << " screen";
+    }
+}
+
+/// A round started at one window shape and the window resized to another in the middle of it.
+struct Resize {
+    Shape from;
+    Shape to;
+    bool grown = false;  ///< the pad grown to its largest first (and stored), on the larger screen
+};
+const Resize kResizes[] = {{{960, 540}, {720, 1280}},
+                           {{720, 1280}, {1920, 1080}},
+                           {{1280, 720}, {800, 600}},
+                           {{1920, 1080}, {800, 600}, true}};
+
+class FieldResize : public ::testing::TestWithParam<std::tuple<Resize, int>> {
+  protected:
+    test::TempDir dir;
+};
+
+TEST_P(FieldResize, TheRoundIsLaidOutAgainAndKeepsItsState) {
+    const auto [resize, game_index] = GetParam();
+    const FieldGame& game = kGames[game_index];
+    const PauseOf pause = pause_of(game);
+    Program program(resize.from, dir);
+    Engine& e = program.engine();
+    ASSERT_TRUE(open_round(program, game)) << game.name << ": the round's screen is up";
+    show_battle_field(program);
+    if (resize.grown) {
+        for (int i = 0; i < 60; ++i)
+            program.tap("go_big");
+    }
+    // Something under way: a bomb down (a shell fired), then a while of play.
+    program.tap(pause.action);
+    program.run(0.3f);
+
+    program.still_frame();
+    const RoundSnapshot before = snapshot(e);
+    test::resize_to(e, resize.to);
+    program.still_frame();
+    const Viewport::Size to = Viewport::landscape_screen(resize.to.width, resize.to.height);
+    ASSERT_EQ(e.screen().width, to.width) << game.name << ": the round is laid out for the new screen";
+    ASSERT_EQ(e.screen().height, to.height);
+    const RoundSnapshot after = snapshot(e);
+    EXPECT_TRUE(after == before) << game.name
+                                 << ": the resize changed the round:" << difference(before, after);
+    expect_field_clear(program, game);
+    expect_controls_inside(program, game);
+    program.save(std::string("resized_") + game.name + "_from_" + shape_name(resize.from), resize.to);
+
+    // Its boards at the new size: the pause board, then the controls board over it.
+    program.tap(pause.open);
+    GameObject* board = e.find(pause.board);
+    ASSERT_NE(board, nullptr) << game.name << ": \"" << pause.open << "\" opens \"" << pause.board << "\"";
+    expect_buttons_inside(program, *board, std::string(game.name) + " " + pause.board);
+    program.save(std::string("resized_") + game.name + "_pause_from_" + shape_name(resize.from), resize.to);
+    program.tap("btn_help");
+    GameObject* help = e.find("help_board");
+    ASSERT_NE(help, nullptr) << game.name << ": the \"?\" opens the controls board";
+    expect_buttons_inside(program, *help, std::string(game.name) + " help_board");
+}
+
+std::string resize_case_name(const ::testing::TestParamInfo<std::tuple<Resize, int>>& info) {
+    const auto [resize, game] = info.param;
+    std::string name = kGames[game].name;
+    name.append("_w")
+        .append(std::to_string(resize.from.width))
+        .append("h")
+        .append(std::to_string(resize.from.height));
+    name.append("_to_w")
+        .append(std::to_string(resize.to.width))
+        .append("h")
+        .append(std::to_string(resize.to.height));
+    return resize.grown ? name.append("_grown_pad") : name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FieldResize,
+                         ::testing::Combine(::testing::ValuesIn(kResizes), ::testing::Range(0, 7)),
+                         resize_case_name);
+
+TEST(FieldResizeEarly, AResizeAsTheRoundIsBuiltLaysItOutForTheNewSize) {
+    // The resize comes between the frame that builds the round's screen and its first frame, before any
+    // of its behaviours started: what the scene's builder placed follows as well as what the starts place.
+    for (const FieldGame& game : kGames) {
+        test::TempDir dir;
+        Program program({1920, 1080}, dir);
+        Engine& e = program.engine();
+        for (std::size_t i = 0; i + 1 < game.path.size(); ++i) {
+            e.load_scene(game.path[i]);
+            program.run(0.5f);
+        }
+        e.load_scene(game.path.back());
+        program.still_frame();
+        ASSERT_FALSE(e.scene_started()) << game.name;
+        test::resize_to(e, {800, 600});
+        program.run(0.5f);
+        ASSERT_TRUE(e.find("go_big")) << game.name << ": the round's screen is up";
+        EXPECT_EQ(e.screen().width, 800) << game.name;
+        show_battle_field(program);
+        expect_field_clear(program, game);
+        expect_controls_inside(program, game);
+    }
+}
+
+/// A key on the screen's first frame, down then up.
+void key(Program& program, const char* name) {
+    program.engine().input().queue(KeyEvent{name, true});
+    program.still_frame();
+    program.engine().input().queue(KeyEvent{name, false});
+    program.still_frame();
+}
+
+TEST(FieldResizeKeys, TheHighlightOnAnOpenBoardSurvivesAResize) {
+    test::TempDir dir;
+    Program program({960, 540}, dir);
+    Engine& e = program.engine();
+    ASSERT_TRUE(open_round(program, kGames[1])) << "the bomber's round is up";
+    key(program, "Escape");
+    GameObject* board = e.find("setting");
+    ASSERT_NE(board, nullptr) << "Escape opens the settings board";
+    key(program, "Down");
+    GameObject* chosen = kit::KeyNavigator::of(e).highlighted();
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_EQ(chosen->name(), "go_restart_p") << "Down moves the frame from Continue";
+
+    test::resize_to(e, {720, 1280});
+    program.still_frame();
+    ASSERT_EQ(e.screen().width, 720);
+    EXPECT_EQ(kit::KeyNavigator::of(e).highlighted(), chosen) << "the same button stays framed";
+    EXPECT_TRUE(board->active_in_hierarchy()) << "the board stays open";
+    GameObject* frame = e.find("key_focus");
+    ASSERT_NE(frame, nullptr) << "the frame is drawn";
+    const Box framed = program.canvas_box(*frame);
+    const Box button = program.canvas_box(*chosen);
+    EXPECT_NEAR(framed.x0, button.x0, 0.5f) << "the frame sits on the button where it is now";
+    EXPECT_NEAR(framed.y1, button.y1, 0.5f);
+    // The keys go on from the new places: Up frames Continue again, and Return presses it.
+    key(program, "Up");
+    ASSERT_NE(kit::KeyNavigator::of(e).highlighted(), nullptr);
+    EXPECT_EQ(kit::KeyNavigator::of(e).highlighted()->name(), "go_continue");
+    key(program, "Return");
+    EXPECT_FALSE(board->active_in_hierarchy()) << "Continue closed the board";
+}
+
+/// Every shown canvas element's name and screen rect, in creation order.
+std::vector<std::string> canvas_places(Program& program) {
+    std::vector<std::string> out;
+    for (GameObject* o : program.engine().objects()) {
+        if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui())
+            continue;
+        const Box b = program.canvas_box(*o);
+        out.push_back(o->name() + " " + std::to_string(b.x0) + " " + std::to_string(b.y0) + " " +
+                      std::to_string(b.x1) + " " + std::to_string(b.y1));
+    }
+    return out;
+}
+
+/// Home, the first screen, is laid out again on a resize (a full screen that comes after the window opened)
+/// just as a window opened at the new size lays it out.
+TEST(FieldResizeMenus, HomeIsLaidOutAgainAsIfOpenedAtTheNewSize) {
+    for (const Resize& r : kResizes) {
+        test::TempDir dir, fresh_dir;
+        Program program(r.from, dir);
+        program.run(0.2f);
+        test::resize_to(program.engine(), r.to);
+        program.still_frame();
+        Program fresh(r.to, fresh_dir);
+        fresh.run(0.2f);
+        fresh.still_frame();
+        const std::vector<std::string> places = canvas_places(program);
+        EXPECT_GE(places.size(), 6u);
+        EXPECT_EQ(places, canvas_places(fresh)) << shape_name(r.from) << " to " << shape_name(r.to);
+        program.save("resized_home_from_" + shape_name(r.from), r.to);
+    }
+}
+
+/// A screen that is not laid out again (the game select) keeps its size, drawn letterboxed, until the next
+/// screen, which is built for the new size just as in a window opened at that size.
+TEST(FieldResizeMenus, TheNextScreenIsBuiltForTheNewSize) {
+    auto to_game_select = [](Program& p) {
+        p.run(0.2f);
+        p.engine().load_scene("home_bomb");
+        p.run(0.2f);
+    };
+    test::TempDir dir;
+    Program program({960, 540}, dir);
+    Engine& e = program.engine();
+    to_game_select(program);
+    test::resize_to(e, {720, 1280});
+    program.still_frame();
+    EXPECT_EQ(e.screen().width, 960) << "the game select keeps the screen it was built for";
+    EXPECT_EQ(e.viewport().surface_width, 720) << "drawn on the new picture";
+    e.load_scene("Home");
+    program.run(0.5f);
+    ASSERT_EQ(e.screen().width, 720);
+    ASSERT_EQ(e.screen().height, 540);
+
+    test::TempDir fresh_dir;
+    Program fresh({720, 1280}, fresh_dir);
+    to_game_select(fresh);
+    fresh.still_frame();
+    fresh.engine().load_scene("Home");
+    fresh.run(0.5f);
+    const std::vector<std::string> places = canvas_places(program);
+    EXPECT_GE(places.size(), 6u);
+    EXPECT_EQ(places, canvas_places(fresh));
+}
+
 /// The egg games: their corner labels and buttons stay off the side walls.
 class WallsClear : public ::testing::TestWithParam<std::tuple<Shape, const char*>> {
   protected:
     test::TempDir dir;
 };
 
-TEST_P(WallsClear, TheCornerControlsStayOffTheWalls) {
-    const auto [shape, scene] = GetParam();
-    Program program(shape, dir);
+/// The egg screen's corner labels and buttons stay off its side walls.
+void expect_walls_clear(Program& program, const std::string& scene) {
     Engine& e = program.engine();
-    e.load_scene(scene);
-    program.run(2.0f);  // past the map game's level title
     std::vector<Box> walls;
     for (const char* name : {"wall_left", "wall_right"}) {
         GameObject* w = e.find(name);
@@ -269,7 +584,42 @@ TEST_P(WallsClear, TheCornerControlsStayOffTheWalls) {
                                      << ") meets a wall (" << w.x0 << " to " << w.x1 << ")";
     }
     EXPECT_GE(checked, 4) << scene;
+}
+
+TEST_P(WallsClear, TheCornerControlsStayOffTheWalls) {
+    const auto [shape, scene] = GetParam();
+    Program program(shape, dir);
+    program.engine().load_scene(scene);
+    program.run(2.0f);  // past the map game's level title
+    expect_walls_clear(program, scene);
     program.save(std::string("walls_") + scene, shape);
+}
+
+TEST_P(WallsClear, AResizeFitsTheCornerControlsBesideTheWallsAgain) {
+    const auto [shape, scene] = GetParam();
+    // From each shape to the narrowest landscape one, and from that to each.
+    const Shape narrow{800, 600};
+    for (const Resize& r : {Resize{shape, narrow}, Resize{narrow, shape}}) {
+        test::TempDir here;
+        Program program(r.from, here);
+        Engine& e = program.engine();
+        e.load_scene(scene);
+        program.run(2.0f);
+        program.still_frame();
+        const RoundSnapshot before = snapshot(e);
+        test::resize_to(e, r.to);
+        program.still_frame();
+        ASSERT_EQ(e.screen().width, Viewport::landscape_screen(r.to.width, r.to.height).width);
+        const RoundSnapshot after = snapshot(e);
+        EXPECT_TRUE(after == before) << scene
+                                     << ": the resize changed the game:" << difference(before, after);
+        expect_walls_clear(program, scene);
+        program.tap("btnSetting");
+        GameObject* board = e.find("setting");
+        ASSERT_NE(board, nullptr) << scene << ": \"Menu\" opens the settings board";
+        expect_buttons_inside(program, *board, std::string(scene) + " setting");
+        program.save(std::string("resized_walls_") + scene + "_from_" + shape_name(r.from), r.to);
+    }
 }
 
 std::string walls_case_name(const ::testing::TestParamInfo<std::tuple<Shape, const char*>>& info) {

@@ -119,14 +119,34 @@ run 4
 screen
 )";
 
-INSTANTIATE_TEST_SUITE_P(Games, ReplayGame,
-                         ::testing::Values(Game{"bomber_Bando_Play", "GamePlay_manager_bomb_new",
-                                                kBomberMoves},
-                                           Game{"Bando_Play", "player", kTankMoves}),
-                         [](const ::testing::TestParamInfo<Game>& info) {
-                             return std::string(info.param.round_class == std::string("player") ? "Tank"
-                                                                                                : "Bomber");
-                         });
+// The window resized twice in the middle of a round, the pad grown between: the round is laid out again
+// each time, and the replay lays it out the same way.
+const char* const kBomberResized = R"(load bomber_Bando_Play
+run 1
+key down Right
+run 0.4
+resize 720 1280
+run 0.4
+key up Right
+tap go_big
+key down Space
+step 1
+key up Space
+resize 1920 1080
+run 2
+screen
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ReplayGame,
+    ::testing::Values(Game{"bomber_Bando_Play", "GamePlay_manager_bomb_new", kBomberMoves},
+                      Game{"Bando_Play", "player", kTankMoves},
+                      Game{"bomber_Bando_Play", "GamePlay_manager_bomb_new", kBomberResized}),
+    [](const ::testing::TestParamInfo<Game>& info) {
+        if (info.param.round_class == std::string("player"))
+            return std::string("Tank");
+        return std::string(info.param.script == kBomberResized ? "BomberResized" : "Bomber");
+    });
 
 TEST(Replay, TheRecordedPreferencesPlayAgainAndThePlayersOwnAreLeftAlone) {
     TempDir dir;

@@ -177,6 +177,46 @@ TEST_F(BoardTest, ATemplateStyleBuildsFromCopiesOfTheTemplates) {
     EXPECT_EQ(none.panel, nullptr);
 }
 
+TEST_F(BoardTest, PlacingAgainMovesAndSizesEachPieceByNameAndKeepsTheRest) {
+    GameObject& canvas = make_canvas(engine, "Canvas");
+    Board twins = pause();
+    twins.buttons.push_back({"twin", "Left", {-50.0f, -120.0f}, [this] { clicks.push_back("left"); }});
+    twins.buttons.push_back({"twin", "Right", {50.0f, -120.0f}, [this] { clicks.push_back("right"); }});
+    BuiltBoard b = build_board(engine, &canvas, plain_style(), twins);
+    ASSERT_EQ(b.buttons.size(), 4u);
+    b.panel->set_active(true);
+    label_of(*b.labels[0])->text = "PAUSED";  // a text the game changed since
+
+    // The same board for a screen half as large, its texts and clicks left out.
+    Board half{.name = "pause",
+               .position = {0.0f, 20.0f},
+               .size = {200.0f, 150.0f},
+               .labels = {{"title", "", {0.0f, 50.0f}, {150.0f, 30.0f}, 20}},
+               .button_size = {100.0f, 25.0f},
+               .button_font = 10,
+               .buttons = {{"go_on", "", {0.0f, 10.0f}, {}},
+                           {"go_home", "", {0.0f, -30.0f}, {}},
+                           {"twin", "", {-25.0f, -60.0f}, {}},
+                           {"twin", "", {25.0f, -60.0f}, {}}}};
+    place_board(*b.panel, half);
+    EXPECT_EQ(b.panel->ui()->anchored_position, (Vec2{0.0f, 20.0f}));
+    EXPECT_EQ(b.panel->ui()->size, (Vec2{200.0f, 150.0f}));
+    EXPECT_EQ(b.labels[0]->ui()->size, (Vec2{150.0f, 30.0f}));
+    EXPECT_EQ(label_of(*b.labels[0])->font_size, 20);
+    EXPECT_EQ(label_of(*b.labels[0])->text, "PAUSED") << "texts stay";
+    EXPECT_EQ(b.buttons[1]->ui()->anchored_position, (Vec2{0.0f, -30.0f}));
+    EXPECT_EQ(b.buttons[1]->ui()->size, (Vec2{100.0f, 25.0f}));
+    EXPECT_EQ(label_of(*b.buttons[1])->font_size, 10);
+    // Two pieces of one name take their descriptions in turn.
+    EXPECT_EQ(b.buttons[2]->ui()->anchored_position, (Vec2{-25.0f, -60.0f}));
+    EXPECT_EQ(b.buttons[3]->ui()->anchored_position, (Vec2{25.0f, -60.0f}));
+    EXPECT_EQ(label_of(*b.buttons[3])->text, "Right");
+    EXPECT_TRUE(b.panel->active_self()) << "an open board stays open";
+    engine.frame(kDt);
+    tap(*b.buttons[3]);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"right"})) << "clicks stay, at the new place";
+}
+
 TEST_F(BoardTest, TheBackdropCoversItsParentHiddenWithTheDimPicture) {
     GameObject& canvas = make_canvas(engine, "Canvas");
     GameObject& dim = build_backdrop(engine, "dim", canvas);

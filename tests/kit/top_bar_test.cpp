@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/canvas_templates.h"
+#include "kit/widgets.h"
 #include "kit_test_tap.h"
 #include "platform/core/engine.h"
 
@@ -115,6 +118,31 @@ TEST_F(TopBarTest, AMissingTemplateStopsTheBarThere) {
     EXPECT_EQ(built[1], nullptr);
     EXPECT_EQ(engine.find_any("after"), nullptr);
     EXPECT_EQ(after.get(), nullptr);
+}
+
+TEST_F(TopBarTest, PlacingAgainGivesEveryItemItsNewRectAndFontAndKeepsItsTextAndPress) {
+    GameObject& canvas = make_canvas(engine, "Canvas");
+    Ref<GameObject> level;
+    const RoundTopBar bar{.settings = note("settings"), .counters = {{"level_txt", "level 4", &level}}};
+    build_top_bar(engine, &canvas, round_top_bar(960.0f, 540.0f, bar));
+    set_text(level.get(), "level 5");
+
+    // The bar worked out again for a 720 x 540 screen, then for 1920 x 1080.
+    for (const auto& [w, h] : {std::pair{720.0f, 540.0f}, std::pair{1920.0f, 1080.0f}}) {
+        const std::vector<TopBarItem> items = round_top_bar(w, h, bar);
+        place_top_bar(engine, &canvas, items);
+        for (const TopBarItem& item : items) {
+            GameObject* o = canvas.find_child(item.name);
+            ASSERT_NE(o, nullptr) << item.name;
+            EXPECT_EQ(o->ui()->anchored_position, item.position) << item.name << " at " << w;
+            EXPECT_EQ(o->ui()->size, item.size) << item.name;
+        }
+        EXPECT_EQ(label_of(*level.get())->font_size, static_cast<int>(std::floor(0.4f * 0.08f * h)));
+    }
+    EXPECT_EQ(label_of(*level.get())->text, "level 5") << "the text the game wrote stays";
+    engine.frame(kDt);
+    tap(*canvas.find_child("go_setting"));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"settings"})) << "the press stays";
 }
 
 TEST_F(TopBarTest, TheRoundBarLiesAlongTheTopEdgeButtonsRightAndCountersLeft) {

@@ -376,6 +376,68 @@ TEST_F(SceneTest, LoadTakesEffectAfterTheCurrentFrame) {
     EXPECT_EQ(hooks_of(*journal, "second_thing"), (Hooks{"awake", "start", "update"}));
 }
 
+/// Re-places itself on a resize, noting the screen width it was laid out again for and what the frame had
+/// done by then.
+struct Placer : Behaviour {
+    std::string_view class_name() const override { return "Placer"; }
+    bool relays_out() const override { return true; }
+    void relayout() override { widths.push_back(engine().screen().width); }
+    void update() override { ++updates; }
+    std::vector<int> widths;
+    int updates = 0;
+};
+
+TEST_F(SceneTest, AResizeWaitsForTheNextSceneWhenNothingOnScreenCanBePlacedAgain) {
+    engine.resize_screen({800, 600, 160.0f});
+    frames(2);
+    EXPECT_EQ(engine.screen().width, 960) << "the screen on display keeps the size it was built for";
+    EXPECT_EQ(engine.asked_screen().width, 800);
+    engine.load_scene("second");
+    frames(1);
+    EXPECT_EQ(engine.screen().width, 800) << "the next screen is built for the size asked";
+    EXPECT_EQ(engine.screen().height, 600);
+    EXPECT_EQ(engine.asked_screen().width, 800);
+}
+
+TEST_F(SceneTest, AResizeLaysTheScreenOutAgainAtTheStartOfTheNextFrame) {
+    Placer& placer = engine.create_object("placer").add<Placer>();
+    frames(1);
+    engine.resize_screen({800, 600, 160.0f});
+    EXPECT_EQ(engine.screen().width, 960) << "nothing moves between frames";
+    const int updates = placer.updates;
+    frames(1);
+    EXPECT_EQ(engine.screen().width, 800);
+    EXPECT_EQ(placer.widths, (std::vector<int>{800})) << "once, with the new size set";
+    EXPECT_EQ(placer.updates, updates + 1) << "and the frame's updates follow";
+    frames(1);
+    EXPECT_EQ(placer.widths.size(), 1u);
+
+    // Asked back to the size it has before a frame ran: nothing to do.
+    engine.resize_screen({1024, 768, 160.0f});
+    engine.resize_screen({800, 600, 160.0f});
+    frames(1);
+    EXPECT_EQ(placer.widths.size(), 1u);
+    EXPECT_EQ(engine.asked_screen().width, 800);
+}
+
+TEST_F(SceneTest, AScreenBuiltJustBeforeAResizeIsLaidOutAgainBeforeItsFirstFrame) {
+    std::vector<int> started_at;
+    Ref<Placer> placer;
+    engine.scenes().add_part("Placed", [&](Engine& e) {
+        // What the builder placed for the size then; the behaviour starts in the next frame.
+        placer = &e.create_object("placed").add<Placer>();
+        started_at.push_back(e.screen().width);
+    });
+    engine.load_scene("Placed");
+    frames(1);
+    ASSERT_TRUE(placer);
+    engine.resize_screen({800, 600, 160.0f});
+    frames(1);
+    EXPECT_EQ(started_at, (std::vector<int>{960}));
+    EXPECT_EQ(placer->widths, (std::vector<int>{800})) << "laid out again though not started yet";
+    EXPECT_EQ(placer->updates, 1);
+}
+
 TEST_F(SceneTest, SurvivorsKeepTheirChildrenAndInstances) {
     GameObject& session = engine.create_object("session");
     session.add<Singleton>();

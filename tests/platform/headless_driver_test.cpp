@@ -293,6 +293,20 @@ TEST_F(DriverTest, ScreenRectsAreWholePicturePixels) {
     EXPECT_FALSE(only_line().contains("screen_rect"));
 }
 
+TEST_F(DriverTest, ResizeGivesANewPictureAndAsksForItsScreen) {
+    ASSERT_EQ(run("resize 720 1280\nstep 1\nscreen"), 0) << err.str();
+    const Json s = only_line();
+    EXPECT_EQ(s["surface"]["w"], 720);
+    EXPECT_EQ(s["surface"]["h"], 1280);
+    // This screen cannot be placed again: it stays as built, letterboxed, and the next one takes the size.
+    EXPECT_EQ(s["w"], 960);
+    EXPECT_EQ(world.engine.asked_screen().width, 720);
+    EXPECT_EQ(world.engine.asked_screen().height, 540) << "the landscape screen inside a portrait picture";
+    for (const char* bad :
+         {"resize 0 100", "resize 100 -1", "resize 100 16385", "resize wide 100", "resize 100"})
+        EXPECT_NE(run(bad), 0) << bad;
+}
+
 TEST_F(DriverTest, SeveralFingersOnSeveralButtons) {
     ASSERT_EQ(run("press left 0\nstep 1\ntap fire 1\ntap fire 2\nclick Fire! 3"), 0) << err.str();
     Json c = counter();

@@ -107,6 +107,54 @@ TEST(RunWindow, AfterAResizeTheNextScreenIsLaidOutForTheNewSize) {
     EXPECT_EQ(engine.screen().height, 450);
 }
 
+/// Places itself again on a resize, noting the screen sizes it was placed for.
+struct Placer : Behaviour {
+    std::string_view class_name() const override { return "Placer"; }
+    bool relays_out() const override { return true; }
+    void relayout() override { sizes.push_back({engine().screen().width, engine().screen().height}); }
+    std::vector<std::pair<int, int>> sizes;
+};
+
+TEST(RunWindow, AResizeAndF11LayTheScreenOnDisplayOutAgainForTheRealSize) {
+    Engine engine;
+    int built = 0;
+    Ref<Placer> placer;
+    engine.scenes().add_part("Home", [&](Engine& e) {
+        ++built;
+        placer = &e.create_object("placer").add<Placer>();
+    });
+    engine.load_scene_now("Home");
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.max_frames = 8;
+    std::pair<int, int> after_resize;
+    ASSERT_EQ(run_window(engine, options,
+                         [&](float dt) {
+                             const int frame = static_cast<int>(engine.time().frame_count);
+                             if (frame == 1)
+                                 SDL_SetWindowSize(the_window(), 800, 450);
+                             if (frame == 3) {
+                                 after_resize = {engine.screen().width, engine.screen().height};
+                                 // No window manager here: the size must be taken at the key itself.
+                                 SDL_Event e{};
+                                 e.type = SDL_KEYDOWN;
+                                 e.key.keysym.sym = SDLK_F11;
+                                 SDL_PushEvent(&e);
+                             }
+                             engine.frame(dt);
+                         }),
+              0);
+    EXPECT_EQ(built, 1) << "the screen is placed again, not built again";
+    EXPECT_EQ(after_resize, std::make_pair(800, 450));
+    ASSERT_TRUE(placer);
+    ASSERT_GE(placer->sizes.size(), 2u);
+    EXPECT_EQ(placer->sizes.front(), std::make_pair(800, 450));
+    // The offscreen driver's display is 1024 by 768.
+    EXPECT_EQ(placer->sizes.back(), std::make_pair(1024, 768)) << "full screen at its real size";
+    EXPECT_EQ(engine.screen().width, 1024);
+}
+
 TEST(RunWindow, ItClosesTellingTheSizeItWasLeftAt) {
     Engine engine;
     WindowOptions options;

@@ -22,6 +22,17 @@ inline void take_shape(Engine& engine, Shape s) {
     engine.set_surface_size(s.width, s.height);
 }
 
+/// The window becomes `s` while a screen is up, as a resize or full screen does: the surface at once, the
+/// screen asked for (laid out at the start of the next frame).
+inline void resize_to(Engine& engine, Shape s) {
+    const Viewport::Size screen = Viewport::landscape_screen(s.width, s.height);
+    Screen asked = engine.screen();
+    asked.width = screen.width;
+    asked.height = screen.height;
+    engine.set_surface_size(s.width, s.height);
+    engine.resize_screen(asked);
+}
+
 /// "960x540": how screenshot file names carry a shape.
 inline std::string shape_name(Shape s) {
     std::string name = std::to_string(s.width);

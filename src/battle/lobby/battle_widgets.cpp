@@ -28,22 +28,35 @@ kit::BoardStyle board_style() {
     return kit::template_style(resources::kBackdrop, resources::kLabel, resources::kButton);
 }
 
-BattleBoard build_board(Engine& engine, GameObject* parent, kit::Board board) {
-    // The board's text goes in a label of its own that fills the panel, so it shows whichever backdrop
-    // the resource is (with a label of its own or none).
-    const bool with_text = !board.text.empty();
-    if (with_text) {
+namespace {
+
+/// The board's text goes in a label of its own that fills the panel, so it shows whichever backdrop the
+/// resource is (with a label of its own or none).
+kit::Board with_text_label(kit::Board board) {
+    if (!board.text.empty()) {
         board.labels.insert(
             board.labels.begin(),
             kit::BoardLabel{"board_text", board.text, {0.0f, 0.0f}, board.size, board.font_size});
         board.text.clear();
     }
-    kit::BuiltBoard built = kit::build_board(engine, parent, board_style(), board);
+    return board;
+}
+
+}  // namespace
+
+BattleBoard build_board(Engine& engine, GameObject* parent, kit::Board board) {
+    const bool with_text = !board.text.empty();
+    kit::BuiltBoard built =
+        kit::build_board(engine, parent, board_style(), with_text_label(std::move(board)));
     BattleBoard out;
     out.panel = built.panel;
     if (with_text && !built.labels.empty())
         out.text = built.labels.front();
     return out;
+}
+
+void place_board(GameObject& panel, kit::Board board) {
+    kit::place_board(panel, with_text_label(std::move(board)));
 }
 
 ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,

@@ -42,6 +42,8 @@ struct BattleBoard {
 };
 /// Builds `board` in the battle style, its text in a label "board_text" filling the panel (the first label).
 BattleBoard build_board(Engine& engine, GameObject* parent, kit::Board board);
+/// Places a board `build_board` built from a description like `board` again (a new screen size).
+void place_board(GameObject& panel, kit::Board board);
 
 /// The head both battle lists share (lobby and level list): a full-screen background "go_finish", the
 /// button container "group_battle", the title "go_lbl" and the "go_home" button, laid out on h = 0.1 H,

@@ -9,6 +9,7 @@
 #include "kit/device_rows.h"
 #include "kit/help_board.h"
 #include "kit/pad_size.h"
+#include "kit/relayout.h"
 #include "kit/sound_switch.h"
 #include "kit/top_bar.h"
 #include "kit/widgets.h"
@@ -38,8 +39,6 @@ void GamePlay_multi::start() {
     Engine& e = engine();
     const float W = static_cast<float>(e.screen().width);
     const float H = static_cast<float>(e.screen().height);
-    const float s = 0.08f * H;
-    const int M = static_cast<int>(std::floor(0.05f * H));
 
     // 1. No advert asked for yet; the start values of the bomb limits.
     if (session::DontDestroy_manager* session = session::session_of(e, "GamePlay_multi"))
@@ -54,108 +53,32 @@ void GamePlay_multi::start() {
     if (!parent)
         e.log().write("GamePlay_multi: the scene has no object \"Default_Parent\"");
 
-    // 3. Top bar.
-    const int bar_font = static_cast<int>(std::floor(0.4f * s));
-    // The top bar's controls, s high along the top edge: buttons s wide, labels 3 s wide.
-    const float bar_y = H / 2.0f - s / 2.0f;
-    auto item = [&](const char* name, const char* from, Vec2 at, float width, int icon, const char* text,
-                    std::function<void()> pressed, Ref<GameObject>* field) {
-        return kit::TopBarItem{
-            name, from, at, {width, s}, icon, text, *text ? bar_font : 0, std::move(pressed), field};
-    };
-    auto on = [this](void (GamePlay_multi::*action)()) { return kit::click_handler(*this, action); };
-    kit::build_top_bar(
-        e, parent,
-        {item("speaker", resources::kButton, {3.6f * s, bar_y}, s, -1, "", on(&GamePlay_multi::f_sound),
-              &speaker),
-         item("btn_level", resources::kLabel, {-3.6f * s, bar_y}, 3.0f * s, -1, "Level 1", {}, &btn_level),
-         item("btn_time", resources::kLabel, {0.0f, bar_y}, 3.0f * s, -1, "0:00", {}, &btn_time)});
+    // 3. Top bar; 4. the bomb button and the pad at its stored size; 6. zoom buttons; 9. pause button.
+    const std::vector<kit::TopBarItem> bar = top_bar(W, H);
+    kit::build_top_bar(e, parent, {bar.begin(), bar.begin() + 3});
     kit::show_sound_icon(speaker.get(), kSoundIcons, session::pref_int(e, session::keys::kSoundOff) == 0);
-
-    // 4. The bomb button and the pad at its stored size.
     place_controls(e, e.camera().half_height);
-
-    // 6. Zoom buttons.
-    kit::build_top_bar(e, parent,
-                       {item("go_big", resources::kButton, {s - 0.45f * W, bar_y}, s, 2, "",
-                             on(&GamePlay_multi::zoom_big), nullptr),
-                        item("go_small", resources::kButton, {2.4f * s - 0.45f * W, bar_y}, s, 3, "",
-                             on(&GamePlay_multi::zoom_small), nullptr)});
+    kit::build_top_bar(e, parent, {bar.begin() + 3, bar.begin() + 5});
 
     // 7. End board, hidden; 8. waiting board, shown.
-    const Vec2 end_row{0.3f * H, 0.1f * H};
-    go_finish =
-        build_board(e, parent,
-                    kit::Board{.name = "go_finish",
-                               .size = {0.6f * W, 0.6f * H},
-                               .labels = {{"go_win_loose",
-                                           "",
-                                           {0.0f, 0.2f * H},
-                                           {0.6f * W, 0.2f * H},
-                                           static_cast<int>(std::floor(0.1f * H))}},
-                               .button_size = end_row,
-                               .button_font = M,
-                               .buttons = {{"go_select_level",
-                                            "Select Level",
-                                            {0.0f, 0.0f},
-                                            kit::click_handler(*this, &GamePlay_multi::f_select_level)},
-                                           {"go_restart",
-                                            "Restart",
-                                            {0.0f, -0.1f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_restart),
-                                            kit::KeyRole::first}}})
-            .panel;
+    Boards shapes = boards(W, H);
+    go_finish = build_board(e, parent, shapes.finish).panel;
     if (GameObject* board = go_finish.get()) {
         go_win_loose = board->find_child("go_win_loose");
         go_select_level = board->find_child("go_select_level");
     }
-    BattleBoard loading = build_board(e, parent,
-                                      kit::Board{.name = "go_loading",
-                                                 .position = {0.0f, -s},
-                                                 .size = {W, H},
-                                                 .text = "Waiting Player",
-                                                 .font_size = 2 * M,
-                                                 .shown = true});
+    BattleBoard loading = build_board(e, parent, shapes.loading);
     go_loading = loading.panel;
     loading_text_ = loading.text;
 
-    // 9. Pause button.
-    GameObject* pause =
-        kit::build_top_bar(e, parent,
-                           {item("go_pause", resources::kButton, {W / 2.0f - 0.1f * H, H / 2.0f - 0.03f * H},
-                                 s, 4, "", on(&GamePlay_multi::f_pause), nullptr)})
-            .front();
-    if (pause) {
-        if (TextLabel* label = kit::label_of(*pause))
-            label->font_size = static_cast<int>(std::floor(0.6f * static_cast<float>(M)));
-    }
+    kit::build_top_bar(e, parent, {bar.begin() + 5, bar.end()});
 
-    // 10. Pause board, hidden.
-    go_pause_board =
-        build_board(e, parent,
-                    kit::Board{.name = "go_pause_board",
-                               .size = {0.6f * W, 0.6f * H},
-                               .button_size = {0.25f * H, 0.1f * H},
-                               .button_font = M,
-                               .buttons = {{"go_restart_p",
-                                            "Restart",
-                                            {0.0f, 0.2f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_restart)},
-                                           {"go_home",
-                                            "Go Home",
-                                            {0.0f, 0.0f},
-                                            kit::click_handler(*this, &GamePlay_multi::f_go_home)},
-                                           {"go_cancel",
-                                            "Cancel",
-                                            {0.0f, -0.2f * H},
-                                            kit::click_handler(*this, &GamePlay_multi::f_cancel),
-                                            kit::KeyRole::first_and_back}}})
-            .panel;
-    // The device's own settings on either side of the board's middle row.
+    // 10. Pause board, hidden, with the device's own settings on either side of its middle row.
+    go_pause_board = build_board(e, parent, shapes.pause).panel;
     if (GameObject* board = go_pause_board.get()) {
-        const Vec2 size{0.17f * W, 0.1f * H};
-        kit::add_volume_button(e, *board, board_style(), {-0.195f * W, 0.0f}, size, M);
-        kit::add_touch_controls_button(e, *board, board_style(), {0.195f * W, 0.0f}, size, M);
+        kit::add_volume_button(e, *board, board_style(), shapes.volume_at, shapes.device_size, shapes.font);
+        kit::add_touch_controls_button(e, *board, board_style(), shapes.touch_at, shapes.device_size,
+                                       shapes.font);
     }
 
     // The field shows whole in the room the controls leave.
@@ -167,6 +90,110 @@ void GamePlay_multi::start() {
                       "Space or Z, the bomb button, or gamepad A: put a bomb\n\n"
                       "Catch the other player in a blast; keep out of theirs and the enemies.\n"
                       "Play goes on on both devices while a board is up.");
+    kit::Relayout::of(e).add(token(), [this](float w, float h) { relayout_round(w, h); });
+}
+
+std::vector<kit::TopBarItem> GamePlay_multi::top_bar(float W, float H) {
+    const float s = 0.08f * H;
+    const int M = static_cast<int>(std::floor(0.05f * H));
+    const int bar_font = static_cast<int>(std::floor(0.4f * s));
+    // The top bar's controls, s high along the top edge: buttons s wide, labels 3 s wide.
+    const float bar_y = H / 2.0f - s / 2.0f;
+    auto item = [&](const char* name, const char* from, Vec2 at, float width, int icon, const char* text,
+                    std::function<void()> pressed, Ref<GameObject>* field) {
+        return kit::TopBarItem{
+            name, from, at, {width, s}, icon, text, *text ? bar_font : 0, std::move(pressed), field};
+    };
+    auto on = [this](void (GamePlay_multi::*action)()) { return kit::click_handler(*this, action); };
+    std::vector<kit::TopBarItem> items = {
+        item("speaker", resources::kButton, {3.6f * s, bar_y}, s, -1, "", on(&GamePlay_multi::f_sound),
+             &speaker),
+        item("btn_level", resources::kLabel, {-3.6f * s, bar_y}, 3.0f * s, -1, "Level 1", {}, &btn_level),
+        item("btn_time", resources::kLabel, {0.0f, bar_y}, 3.0f * s, -1, "0:00", {}, &btn_time),
+        item("go_big", resources::kButton, {s - 0.45f * W, bar_y}, s, 2, "", on(&GamePlay_multi::zoom_big),
+             nullptr),
+        item("go_small", resources::kButton, {2.4f * s - 0.45f * W, bar_y}, s, 3, "",
+             on(&GamePlay_multi::zoom_small), nullptr),
+        item("go_pause", resources::kButton, {W / 2.0f - 0.1f * H, H / 2.0f - 0.03f * H}, s, 4, "",
+             on(&GamePlay_multi::f_pause), nullptr),
+    };
+    // The pause button's label (a template's own) is smaller than the bar's.
+    items.back().font = static_cast<int>(std::floor(0.6f * static_cast<float>(M)));
+    return items;
+}
+
+GamePlay_multi::Boards GamePlay_multi::boards(float W, float H) {
+    const int M = static_cast<int>(std::floor(0.05f * H));
+    const float s = 0.08f * H;
+    Boards out;
+    out.finish = kit::Board{.name = "go_finish",
+                            .size = {0.6f * W, 0.6f * H},
+                            .labels = {{"go_win_loose",
+                                        "",
+                                        {0.0f, 0.2f * H},
+                                        {0.6f * W, 0.2f * H},
+                                        static_cast<int>(std::floor(0.1f * H))}},
+                            .button_size = {0.3f * H, 0.1f * H},
+                            .button_font = M,
+                            .buttons = {{"go_select_level",
+                                         "Select Level",
+                                         {0.0f, 0.0f},
+                                         kit::click_handler(*this, &GamePlay_multi::f_select_level)},
+                                        {"go_restart",
+                                         "Restart",
+                                         {0.0f, -0.1f * H},
+                                         kit::click_handler(*this, &GamePlay_multi::f_restart),
+                                         kit::KeyRole::first}}};
+    out.loading = kit::Board{.name = "go_loading",
+                             .position = {0.0f, -s},
+                             .size = {W, H},
+                             .text = "Waiting Player",
+                             .font_size = 2 * M,
+                             .shown = true};
+    out.pause = kit::Board{
+        .name = "go_pause_board",
+        .size = {0.6f * W, 0.6f * H},
+        .button_size = {0.25f * H, 0.1f * H},
+        .button_font = M,
+        .buttons = {
+            {"go_restart_p",
+             "Restart",
+             {0.0f, 0.2f * H},
+             kit::click_handler(*this, &GamePlay_multi::f_restart)},
+            {"go_home", "Go Home", {0.0f, 0.0f}, kit::click_handler(*this, &GamePlay_multi::f_go_home)},
+            {"go_cancel",
+             "Cancel",
+             {0.0f, -0.2f * H},
+             kit::click_handler(*this, &GamePlay_multi::f_cancel),
+             kit::KeyRole::first_and_back}}};
+    out.volume_at = {-0.195f * W, 0.0f};
+    out.touch_at = {0.195f * W, 0.0f};
+    out.device_size = {0.17f * W, 0.1f * H};
+    out.font = M;
+    return out;
+}
+
+void GamePlay_multi::relayout_round(float W, float H) {
+    Engine& e = engine();
+    GameObject* parent = e.find_any(kDefaultParent);
+    if (parent == nullptr)
+        return;
+    kit::place_top_bar(e, parent, top_bar(W, H));
+    const Boards shapes = boards(W, H);
+    if (GameObject* board = go_finish.get())
+        battle::place_board(*board, shapes.finish);
+    if (GameObject* board = go_loading.get())
+        battle::place_board(*board, shapes.loading);
+    if (GameObject* board = go_pause_board.get()) {
+        battle::place_board(*board, shapes.pause);
+        kit::place_device_button(*board, kit::kVolumeButton, shapes.volume_at, shapes.device_size,
+                                 shapes.font);
+        kit::place_device_button(*board, kit::kTouchControlsButton, shapes.touch_at, shapes.device_size,
+                                 shapes.font);
+        if (GameObject* help = parent->find_child("help_board"))
+            kit::place_help(e, *board, *help);
+    }
+    field_camera_.refit(e, *this);
 }
 
 void GamePlay_multi::update() {

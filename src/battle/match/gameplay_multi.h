@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bomber/field_camera.h"
 #include "bomber/round_state.h"
+#include "kit/board.h"
 #include "kit/pad_layout.h"
+#include "kit/top_bar.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -78,6 +81,18 @@ class GamePlay_multi : public Behaviour, public bomber::RoundState, public kit::
     static std::string clock_text(float seconds);
 
   private:
+    /// The match's boards and the pause board's device rows for a screen W x H.
+    struct Boards {
+        kit::Board finish, loading, pause;
+        Vec2 volume_at, touch_at, device_size;
+        int font = 0;
+    };
+    /// The top bar (speaker, level, time, the pad-size buttons, pause) for a screen W x H.
+    std::vector<kit::TopBarItem> top_bar(float W, float H);
+    Boards boards(float W, float H);
+    /// Places what `start` built again for a screen W x H, the pad kept within its limits there, and fits
+    /// the camera around it.
+    void relayout_round(float W, float H);
     void _MakeInstance() { instances.make(this); }
     void show_result(const std::string& result, bool hide_select_level);
     /// Loads `scene`, after the interstitial advert a shown result still owes.

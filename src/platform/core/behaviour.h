@@ -38,6 +38,15 @@ class Behaviour {
     virtual void on_contact_begin(GameObject& other) { (void)other; }
     /// The object is being removed (end of frame, or a scene load).
     virtual void on_destroy() {}
+    /// True when `relayout` re-places everything this behaviour placed for the screen's size. A scene in
+    /// which no live behaviour says so keeps the screen it was built for (drawn letterboxed) until the next
+    /// scene is built.
+    virtual bool relays_out() const { return false; }
+    /// Runs at the start of the first frame after the screen changed size (a window resize, full screen),
+    /// with the new size set, for every woken behaviour (started or not: a scene built in the frame before
+    /// has not started yet): moves and resizes what it placed for the old size, keeping every other state
+    /// (a round, an open board, the key highlight). A `start` still to come places for the new size.
+    virtual void relayout() {}
     /// Writes the fields for the headless `state` command, under their rule names.
     virtual void write_state(nlohmann::json& out) const { (void)out; }
 

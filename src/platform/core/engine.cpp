@@ -37,6 +37,7 @@ void Engine::frame(float real_delta) {
     time_.time += time_.delta_time;
     sequences_.begin_frame(time_.frame_count);
 
+    apply_resize();
     Input::Applied applied = input_.begin_frame();
     dispatch_pointer_events(applied.pointer);
     dispatch_key_events(applied.keys);
@@ -374,6 +375,39 @@ void Engine::load_scene(std::string_view name) {
     pending_screen_ = std::move(screen);
 }
 
+void Engine::resize_screen(const Screen& screen) {
+    if (screen.width == screen_.width && screen.height == screen_.height && screen.dpi == screen_.dpi)
+        asked_screen_.reset();
+    else
+        asked_screen_ = screen;
+}
+
+void Engine::apply_resize() {
+    if (!asked_screen_)
+        return;
+    auto live = [](const GameObject* o) { return !o->is_destroyed(); };
+    const bool can = std::any_of(objects_.begin(), objects_.end(), [&](const GameObject* o) {
+        return live(o) && std::any_of(o->behaviours_.begin(), o->behaviours_.end(),
+                                      [](const auto& b) { return b->relays_out(); });
+    });
+    if (!can)
+        return;
+    screen_ = *std::exchange(asked_screen_, std::nullopt);
+    // Objects a relayout creates are placed for the new size already. A behaviour not yet started is told
+    // too: what its scene's builder placed must follow before the scene's first frame.
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i];
+        if (!live(o))
+            continue;
+        for (std::size_t k = 0; k < o->behaviours_.size(); ++k) {
+            Behaviour* b = o->behaviours_[k].get();
+            if (b->awoken_)
+                b->relayout();
+        }
+    }
+}
+
 void Engine::load_scene_now(std::string_view name) {
     load_scene(name);
     apply_scene_load();
@@ -403,6 +437,8 @@ void Engine::apply_scene_load() {
     scene_name_ = std::move(name);
     screen_name_ = std::move(screen);
     scene_started_ = false;
+    if (asked_screen_)
+        screen_ = *std::exchange(asked_screen_, std::nullopt);
     if (before_scene_build_)
         before_scene_build_();
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -182,6 +183,12 @@ class Engine {
     const Camera& camera() const { return camera_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+    /// Asks for the screen to become `screen` (a window resize, full screen): at the start of the next
+    /// frame the scene on display is laid out again for it when its behaviours can (`Behaviour::relays_out`),
+    /// else the next scene is built for it. The same size as now cancels an earlier ask.
+    void resize_screen(const Screen& screen);
+    /// The screen asked for by `resize_screen` and not yet applied, else the screen itself.
+    const Screen& asked_screen() const { return asked_screen_ ? *asked_screen_ : screen_; }
     /// The size in pixels of the surface the screen is drawn on (the window's drawable, a screenshot);
     /// 0 by 0, the default, means the screen's own size.
     void set_surface_size(int width, int height) {
@@ -233,6 +240,8 @@ class Engine {
     void run_delayed_destroys();
     void remove_destroyed();
     void apply_scene_load();
+    /// Applies the screen `resize_screen` asked for when the scene on display can be laid out again.
+    void apply_resize();
     void remove_object(GameObject* object);
     GameObject* button_at(Vec2 pixel) const { return button_at(pixel, canvas_order()); }
     GameObject* button_at(Vec2 pixel, const std::vector<GameObject*>& order) const;
@@ -245,6 +254,7 @@ class Engine {
     Input input_;
     Camera camera_;
     Screen screen_;
+    std::optional<Screen> asked_screen_;
     int surface_width_ = 0, surface_height_ = 0;
     Random random_;
     Log log_;

@@ -326,6 +326,7 @@ std::span<const ScriptCommand> HeadlessDriver::commands() {
         {"find", "find NAME", 2, 2, &D::find},
         {"state", "state [CLASS]", 1, 2, &D::state},
         {"screen", "screen", 1, 1, &D::screen},
+        {"resize", "resize W H", 3, 3, &D::resize},
         {"log", "log", 1, 1, &D::log},
         {"screenshot", "screenshot FILE", 2, 2, &D::screenshot},
         {"ads", "ads fill on|off, ads finish or ads close", 2, 3, &D::ads},
@@ -532,6 +533,22 @@ Json HeadlessDriver::screen_line(const Engine& engine, ServiceBundle& services) 
         j["advert"] = nullptr;
     }
     return j;
+}
+
+void HeadlessDriver::resize(const Words& w) {
+    // Sides past this would make one offscreen picture of a gigabyte or more.
+    constexpr long kLargestSide = 16384;
+    const long width = integer_arg(w[1], "the width");
+    const long height = integer_arg(w[2], "the height");
+    if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide)
+        throw ScriptError("resize: each side is from 1 to " + std::to_string(kLargestSide) + " pixels");
+    const int pw = static_cast<int>(width), ph = static_cast<int>(height);
+    const Viewport::Size size = Viewport::landscape_screen(pw, ph);
+    Screen screen = engine_.screen();
+    screen.width = size.width;
+    screen.height = size.height;
+    engine_.set_surface_size(pw, ph);
+    engine_.resize_screen(screen);
 }
 
 void HeadlessDriver::log(const Words&) {

@@ -99,6 +99,7 @@ class HeadlessDriver {
     void find(const Words& w);
     void state(const Words& w);
     void screen(const Words& w);
+    void resize(const Words& w);
     void log(const Words& w);
     void screenshot(const Words& w);
     void ads(const Words& w);

@@ -150,22 +150,21 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         return 1;
     }
 
-    // The screen is laid out once per scene; a resize letterboxes the current one until the next load.
+    // A resize lays the screen on display out again (or, where it cannot, the next one) for the new size.
     Measured measured = measure(window.get(), renderer.get());
     if (!options.watch_only)
         engine.screen() = measured.screen;
     engine.set_surface_size(measured.drawable_width, measured.drawable_height);
-    std::optional<Screen> pending_screen;
     // The size the window has out of full screen, remembered for the next run.
     int windowed_width = options.width, windowed_height = options.height;
-    if (!options.watch_only) {
-        engine.set_before_scene_build([&] {
-            if (!pending_screen)
-                return;
-            engine.screen() = *pending_screen;
-            pending_screen.reset();
-        });
-    }
+    auto take_size = [&](bool remember_window) {
+        if (remember_window && !is_fullscreen(window.get()))
+            SDL_GetWindowSize(window.get(), &windowed_width, &windowed_height);
+        measured = measure(window.get(), renderer.get());
+        if (!options.watch_only)
+            engine.resize_screen(measured.screen);
+        engine.set_surface_size(measured.drawable_width, measured.drawable_height);
+    };
     headless::install_screenshot_writer(engine);
 
     {
@@ -191,12 +190,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 if (e.type == SDL_QUIT) {
                     running = false;
                 } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    if (!is_fullscreen(window.get()))
-                        SDL_GetWindowSize(window.get(), &windowed_width, &windowed_height);
-                    measured = measure(window.get(), renderer.get());
-                    if (!options.watch_only)
-                        pending_screen = measured.screen;
-                    engine.set_surface_size(measured.drawable_width, measured.drawable_height);
+                    take_size(true);
                 } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                                                          e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                                                          e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
@@ -213,6 +207,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     SDL_SetWindowFullscreen(window.get(),
                                             is_fullscreen(window.get()) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    // Without a window manager no size event may follow: the new size is taken here too.
+                    take_size(false);
                 } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
                     const std::string path = screenshot_path(engine);
                     if (!path.empty() && engine.capture_screenshot(path))
@@ -285,8 +281,6 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
 
     if (options.on_close)
         options.on_close(windowed_width, windowed_height, is_fullscreen(window.get()));
-    if (!options.watch_only)
-        engine.set_before_scene_build({});
     // A fresh writer: the old one's renderer was made while the window was open.
     headless::install_screenshot_writer(engine);
     renderer.reset();

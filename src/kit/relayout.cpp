@@ -1,0 +1,28 @@
+#include "kit/relayout.h"
+
+#include "platform/core/engine.h"
+
+namespace kb::kit {
+
+Relayout& Relayout::of(Engine& engine) {
+    if (Relayout* r = engine.find_behaviour<Relayout>())
+        return *r;
+    return engine.create_object("relayout").add<Relayout>();
+}
+
+void Relayout::add(LifeToken owner, Step step) {
+    steps_.push_back({std::move(owner), std::move(step)});
+}
+
+void Relayout::relayout() {
+    const float w = static_cast<float>(engine().screen().width);
+    const float h = static_cast<float>(engine().screen().height);
+    // A step may add another (a board built on demand): walk by index over the steps there were.
+    const std::size_t count = steps_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!steps_[i].owner.expired())
+            steps_[i].step(w, h);
+    }
+}
+
+}  // namespace kb::kit
