@@ -19,14 +19,19 @@ class RedisPipeline;
 /// it is atomic across servers; battles are forgotten with PEXPIRE. When Redis cannot be reached an operation
 /// answers `unavailable` at once and the connection is tried again on a later call.
 ///
-/// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`);
-/// one is enough for a server, since a pipeline carries every command that waits while a batch is out.
+/// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`).
+/// A command goes on the first connection that is not receiving a large reply, so that commands gather on
+/// few connections (Redis answers each connection's waiting commands in one go) while a small reply never
+/// waits behind a large one that another connection can avoid. The operations started with a completion
+/// (`start_...`) send their command and return; the others wait for the same command's reply.
 class RedisStore final : public BattleStore {
   public:
+    static constexpr std::size_t kDefaultConnections = 4;
+
     /// The scripts read Redis's own clock, so that every server of one Redis agrees on the battles' times
     /// whatever its own clock says; a `clock` given instead is for tests that move time by hand.
     RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = {},
-               std::size_t connections = 1);
+               std::size_t connections = kDefaultConnections);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
@@ -52,18 +57,36 @@ class RedisStore final : public BattleStore {
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
     std::uint64_t round_trips() const override;
 
+    void start_write_over(const DataFile& file, std::string_view content, StoreDone done) override;
+    void start_append(const DataFile& file, std::string_view content, const std::optional<Numbered>& batch,
+                      StoreDone done) override;
+    void start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                               StoreDone done) override;
+    void start_read(const DataFile& file, StoreDone done) override;
+    void start_empty(std::span<const DataFile> files, StoreDone done) override;
+    void start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                          StoreDone done) override;
+    void start_slot_conti(int slot, std::string_view device, StoreDone done) override;
+    void start_slot_read(int slot, StoreDone done) override;
+    void start_slot_settle(int slot, std::string_view prefix, std::string_view device,
+                           StoreDone done) override;
+    void start_roles(std::string_view prefix, StoreDone done) override;
+
   private:
     struct Script {
         std::string source;
         std::string sha;  ///< of `source`, for EVALSHA
     };
-    using ReplyHandler = bool (*)(const redisReply& reply, void* out);
+    /// Reads a script's reply into `out`; false when it is not understood.
+    using ReplyHandler = bool (*)(const redisReply& reply, StoreReply& out);
 
-    /// Runs `script` with `keys` and `args`; `handle` reads the reply into `out` (false: not understood).
-    StoreStatus run(const Script& script, const std::vector<std::string>& keys,
-                    const std::vector<std::string>& args, ReplyHandler handle, void* out);
-    /// Sends one command and waits for its reply (null when Redis could not be reached).
-    redisReply* call(const std::vector<std::string_view>& command);
+    /// Runs `script` with `keys` and `args`; `handle` reads the reply for `done`.
+    void run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
+             ReplyHandler handle, StoreDone done);
+    /// Sends one command on the connection best placed for it.
+    void send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done);
+    /// Runs `start` and waits for the reply it hands its completion.
+    static StoreReply wait_for(const std::function<void(StoreDone)>& start);
     /// The scripts' "now" argument: the test clock's reading, or "" for Redis's own clock.
     std::string now_arg() const;
     std::vector<std::string> battle_args(const DataFile& file) const;
@@ -75,7 +98,7 @@ class RedisStore final : public BattleStore {
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
         slot_settle_, census_, roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
-    std::atomic<std::size_t> next_pipeline_{0};
+    std::atomic<bool> stopping_{false};  ///< set first when the store goes: commands fail at once
 };
 
 }  // namespace kb::server
