@@ -218,6 +218,7 @@ struct Figures {
     double per_second = 0, per_device = 0;
     double p50_us = 0, p99_us = 0, max_us = 0;
     double cpu_us = 0;            ///< server CPU per request (the devices' requests and the large reads)
+    double redis_cpu_us = 0;      ///< the private redis-server's CPU per request
     double large_per_second = 0;  ///< the large reads
 };
 
@@ -359,6 +360,7 @@ Figures run_once(const Options& o, const std::string& program, int servers) {
         return total;
     };
     double cpu_before = server_cpu();
+    double redis_before = redis ? cpu_seconds(redis->pid()) : 0;
     auto start = Clock::now();
     auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
     std::vector<std::thread> threads;
@@ -372,6 +374,7 @@ Figures run_once(const Options& o, const std::string& program, int servers) {
         thread.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu_used = server_cpu() - cpu_before;
+    double redis_used = redis ? cpu_seconds(redis->pid()) - redis_before : 0;
     for (auto& share : shares) {
         for (auto& c : share)
             ::close(c.fd);
@@ -398,6 +401,7 @@ Figures run_once(const Options& o, const std::string& program, int servers) {
     double count =
         static_cast<double>(std::max<std::size_t>(figures.requests + large_result.latencies_us.size(), 1));
     figures.cpu_us = cpu_used * 1e6 / count;
+    figures.redis_cpu_us = redis_used * 1e6 / count;
     return figures;
 }
 
@@ -478,10 +482,11 @@ int main(int argc, char** argv) {
                 ok = ok && f.ok && f.errors == 0;
                 std::printf(
                     "round %d, %s, build %zu: %zu requests, %.0f requests/s (%.1f per device), p50 %.0f us, "
-                    "p99 %.0f us, max %.0f us, server CPU %.1f us per request, large reads %.0f/s, "
+                    "p99 %.0f us, max %.0f us, server CPU %.1f us per request, Redis CPU %.1f us, large "
+                    "reads %.0f/s, "
                     "errors %zu\n",
                     round + 1, store_name(servers).c_str(), which + 1, f.requests, f.per_second, f.per_device,
-                    f.p50_us, f.p99_us, f.max_us, f.cpu_us, f.large_per_second, f.errors);
+                    f.p50_us, f.p99_us, f.max_us, f.cpu_us, f.redis_cpu_us, f.large_per_second, f.errors);
                 std::fflush(stdout);
                 all[{servers, which}].push_back(f);
             }
@@ -503,9 +508,10 @@ int main(int argc, char** argv) {
                     values.push_back(f.*field);
                 return median(values);
             };
-            std::printf("%-10s %-6zu %12.0f %12.1f %10.0f %10.0f %14.1f\n", store_name(servers).c_str(),
-                        p + 1, pick(&Figures::per_second), pick(&Figures::per_device), pick(&Figures::p50_us),
-                        pick(&Figures::p99_us), pick(&Figures::cpu_us));
+            std::printf("%-10s %-6zu %12.0f %12.1f %10.0f %10.0f %14.1f %14.1f\n",
+                        store_name(servers).c_str(), p + 1, pick(&Figures::per_second),
+                        pick(&Figures::per_device), pick(&Figures::p50_us), pick(&Figures::p99_us),
+                        pick(&Figures::cpu_us), pick(&Figures::redis_cpu_us));
         }
     }
     return ok ? 0 : 1;

@@ -290,24 +290,31 @@ void BattleScripts::refused_use(const DataFile& file, Use use, const std::string
                                 Allowed then) const {
     if (device.empty())
         return then(std::nullopt);
-    store_.start_roles(file.prefix, [file, use, device, then = std::move(then)](StoreReply&& reply) {
-        if (reply.status != StoreStatus::ok)
-            return then(from_status(reply.status));
-        const std::optional<BattleRoles>& roles = reply.roles;
+    auto judge = [file, use, device](const std::optional<BattleRoles>& roles) -> std::optional<Response> {
         if (!roles)
-            return then(std::nullopt);
+            return std::nullopt;
         const bool first = roles->player_1 == device;
         const bool second = roles->player_2 == device;
         if (!first && !second)
-            return then(text(403, "not a device of this battle\n"));
+            return text(403, "not a device of this battle\n");
         auto is = [&](int role) { return role == 0 || (role == 1 && first) || (role == 2 && second); };
         const auto suffix = static_cast<std::size_t>(file.suffix);
         bool allowed = use == Use::read || (use == Use::write && is(kWriter[suffix])) ||
                        (use == Use::take && is(kTaker[suffix])) || (use == Use::empty && first);
         if (!allowed)
-            return then(text(403, "not this player's use of the file\n"));
-        then(std::nullopt);
-    });
+            return text(403, "not this player's use of the file\n");
+        return std::nullopt;
+    };
+    if (auto known = roles_.find(file.prefix))
+        return then(judge(known));
+    store_.start_roles(file.prefix,
+                       [this, prefix = file.prefix, judge, then = std::move(then)](StoreReply&& reply) {
+                           if (reply.status != StoreStatus::ok)
+                               return then(from_status(reply.status));
+                           if (reply.roles)
+                               roles_.keep(prefix, *reply.roles);
+                           then(judge(reply.roles));
+                       });
 }
 
 void BattleScripts::settle(const DataFile& file, const std::string& device, bool match_start,

@@ -11,6 +11,7 @@
 #include "held_reads.h"
 #include "http_server.h"
 #include "press_limiter.h"
+#include "roles_cache.h"
 
 namespace kb::server {
 
@@ -74,6 +75,7 @@ class BattleScripts {
     const BattlePrefixes& prefixes_;
     const HoldLimits hold_limits_;
     mutable PressLimiter presses_;
+    mutable RolesCache roles_;
     /// The requests whose work has not ended: the destructor waits for them.
     std::shared_ptr<InFlight> in_flight_;
     std::unique_ptr<HeldReads> held_;   ///< null until `add_to`

@@ -66,16 +66,24 @@ void RedisPipeline::send(const std::string& command, Done done) {
                 deadline_ = steady_millis() + kCommandTimeoutMs;
             out_.push_back(std::move(done));
             in_flight_count_.fetch_add(1, std::memory_order_relaxed);
-            round_trips_.fetch_add(1, std::memory_order_relaxed);
-            if (!write_all(context_->fd, command)) {
-                // The connection's thread sees the socket shut and fails what is out, this command too.
-                broken_ = true;
-                ::shutdown(context_->fd, SHUT_RDWR);
+            if (corked_) {
+                gathered_ += command;
+            } else {
+                write_locked(command);
             }
             return;
         }
     }
     done(nullptr);
+}
+
+void RedisPipeline::write_locked(const std::string& data) {
+    round_trips_.fetch_add(1, std::memory_order_relaxed);
+    if (!write_all(context_->fd, data)) {
+        // The connection's thread sees the socket shut and fails what is out, this command too.
+        broken_ = true;
+        ::shutdown(context_->fd, SHUT_RDWR);
+    }
 }
 
 bool RedisPipeline::connect() {
@@ -107,6 +115,8 @@ void RedisPipeline::drop() {
         if (reader_)
             redisReaderFree(reader_);
         context_ = nullptr;
+        corked_ = false;
+        gathered_.clear();
         reader_ = nullptr;
         receiving_large_.store(false, std::memory_order_relaxed);
     }
@@ -144,11 +154,19 @@ bool RedisPipeline::receive(int fd) {
             since_reply_ = 0;
         }
         in_flight_count_.fetch_sub(whole.size(), std::memory_order_relaxed);
+        corked_ = !whole.empty();
     }
     receiving_large_.store(since_reply_ >= kLargeReply, std::memory_order_relaxed);
     for (auto& [done, reply] : whole) {
         done(reply);
         freeReplyObject(reply);
+    }
+    if (!whole.empty()) {
+        std::lock_guard lock(mutex_);
+        corked_ = false;
+        if (!gathered_.empty() && context_ && !broken_)
+            write_locked(gathered_);
+        gathered_.clear();
     }
     return ok;
 }

@@ -57,6 +57,8 @@ class RedisPipeline {
     /// Reads what has arrived and completes the commands whose replies are whole; false when the connection
     /// broke.
     bool receive(int fd);
+    /// Writes `data` (under the lock); on failure the connection's thread drops the connection.
+    void write_locked(const std::string& data);
     /// Closes the connection and fails every command out on it.
     void drop();
     void fail_all(std::deque<Done>& out);
@@ -66,7 +68,11 @@ class RedisPipeline {
     std::condition_variable wake_;
     redisContext* context_ = nullptr;  ///< closed only by the connection's thread
     redisReader* reader_ = nullptr;    ///< used only by the connection's thread
-    std::deque<Done> out_;             ///< completions of the commands out, in the order they were written
+    std::deque<Done> out_;             ///< completions of the commands out, in the order they are written
+    /// While the connection's thread hands out replies, the commands sent meanwhile (many are the next step
+    /// of a request just answered) gather here, in order, and go out in one write after.
+    bool corked_ = false;
+    std::string gathered_;
     Millis deadline_ = 0;  ///< by when the next reply byte is due while commands are out (steady clock)
     bool broken_ = false;  ///< a write failed: the connection's thread drops it
     bool stopping_ = false;
