@@ -4,6 +4,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "late_answer.h"
@@ -95,13 +96,31 @@ Response announced(Response response) {
     return response;
 }
 
-/// A strong entity tag of `text`: FNV-1a, the same on every server of one store.
+/// A strong entity tag of `text`, the same on every server of one store: FNV-1a steps over 8-byte words in
+/// four lanes (a battle file may be 1 MiB, and a byte at a time costs a millisecond there), folded with the
+/// tail and the length and mixed. Each step is one-to-one in the hash, so texts of one length that differ
+/// in one word never share a tag.
 std::string etag_of(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lanes[4] = {14695981039346656037ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full,
+                              0x165667b19e3779f9ull};
+    std::size_t at = 0;
+    for (; at + 32 <= text.size(); at += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * kPrime;
+        }
     }
+    std::uint64_t hash = lanes[0];
+    for (std::size_t lane = 1; lane < 4; ++lane)
+        hash = (hash ^ lanes[lane]) * kPrime;
+    for (; at < text.size(); ++at)
+        hash = (hash ^ static_cast<unsigned char>(text[at])) * kPrime;
+    hash = (hash ^ text.size()) * kPrime;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
     char out[20];
     std::snprintf(out, sizeof out, "\"%016llx\"", static_cast<unsigned long long>(hash));
     return out;

@@ -138,9 +138,20 @@ RedisStore::~RedisStore() {
         pipeline.reset();
 }
 
-void RedisStore::send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done) {
+void RedisStore::send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done,
+                      bool large) {
     if (stopping_.load(std::memory_order_relaxed)) {
         done(nullptr);
+        return;
+    }
+    if (large && pipelines_.size() > 1) {
+        // The large replies share the connections after the first, the least busy first.
+        RedisPipeline* best = pipelines_[1].get();
+        for (std::size_t i = 2; i < pipelines_.size(); ++i) {
+            if (pipelines_[i]->in_flight() < best->in_flight())
+                best = pipelines_[i].get();
+        }
+        best->send(encode(command), std::move(done));
         return;
     }
     RedisPipeline* best = pipelines_.front().get();
@@ -182,14 +193,35 @@ bool RedisStore::reachable() {
     return reply.status == StoreStatus::ok;
 }
 
+void RedisStore::note_read(const std::string& file, std::size_t bytes) {
+    constexpr std::size_t kLarge = 64 * 1024;
+    constexpr std::size_t kRemembered = 1024;
+    const bool large = bytes >= kLarge;
+    std::lock_guard lock(large_mutex_);
+    if (!large) {
+        if (!large_files_.empty())
+            large_files_.erase(file);
+        return;
+    }
+    if (large_files_.size() >= kRemembered)
+        large_files_.clear();
+    large_files_.insert(file);
+}
+
+bool RedisStore::read_is_large(const std::string& file) const {
+    std::lock_guard lock(large_mutex_);
+    return !large_files_.empty() && large_files_.contains(file);
+}
+
 void RedisStore::run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
-                     ReplyHandler handle, StoreDone done) {
+                     ReplyHandler handle, StoreDone done, const DataFile* read) {
     struct Call {
         const Script* script;
         std::vector<std::string> keys, args;
         std::string key_count;
         ReplyHandler handle;
         StoreDone done;
+        std::string read;  ///< the name of the file read, if any
         std::vector<std::string_view> command(std::string_view verb, std::string_view body) const {
             std::vector<std::string_view> out = {verb, body, key_count};
             out.insert(out.end(), keys.begin(), keys.end());
@@ -204,25 +236,34 @@ void RedisStore::run(const Script& script, std::vector<std::string> keys, std::v
     call->key_count = std::to_string(call->keys.size());
     call->handle = handle;
     call->done = std::move(done);
-    auto finish = [](Call& call, redisReply* reply) {
+    bool large = false;
+    if (read) {
+        call->read = read->name();
+        large = read_is_large(call->read);
+    }
+    auto finish = [this](Call& call, redisReply* reply) {
         StoreReply out{StoreStatus::unavailable};
         if (reply) {
             out.status = StoreStatus::ok;
             if (!call.handle(*reply, out))
                 out = StoreReply{StoreStatus::unavailable};
+            else if (!call.read.empty())
+                note_read(call.read, out.text.size());
         }
         call.done(std::move(out));
     };
-    send(call->command("EVALSHA", script.sha), [this, call, finish](redisReply* reply) {
+    auto first = [this, call, finish, large](redisReply* reply) {
         if (reply && reply->type == REDIS_REPLY_ERROR &&
             std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
             // A Redis that has not seen the script yet (or has restarted): send it whole once.
-            send(call->command("EVAL", call->script->source),
-                 [call, finish](redisReply* again) { finish(*call, again); });
+            send(
+                call->command("EVAL", call->script->source),
+                [call, finish](redisReply* again) { finish(*call, again); }, large);
             return;
         }
         finish(*call, reply);
-    });
+    };
+    send(call->command("EVALSHA", script.sha), std::move(first), large);
 }
 
 std::string RedisStore::now_arg() const {
@@ -263,11 +304,11 @@ void RedisStore::start_read_then_empty(const DataFile& file, const std::optional
     auto args = battle_args(file);
     args.push_back(ack ? ack->device : std::string());
     args.push_back(ack ? std::to_string(ack->number) : std::string());
-    run(read_then_empty_, {battle_key(file.prefix)}, std::move(args), read_reply, std::move(done));
+    run(read_then_empty_, {battle_key(file.prefix)}, std::move(args), read_reply, std::move(done), &file);
 }
 
 void RedisStore::start_read(const DataFile& file, StoreDone done) {
-    run(read_, {battle_key(file.prefix)}, battle_args(file), read_text, std::move(done));
+    run(read_, {battle_key(file.prefix)}, battle_args(file), read_text, std::move(done), &file);
 }
 
 void RedisStore::start_empty(std::span<const DataFile> files, StoreDone done) {

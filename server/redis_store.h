@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "battle_store.h"
@@ -20,9 +22,9 @@ class RedisPipeline;
 /// answers `unavailable` at once and the connection is tried again on a later call.
 ///
 /// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`).
-/// A command goes on the first connection that is not receiving a large reply, so that commands gather on
-/// few connections (Redis answers each connection's waiting commands in one go) while a small reply never
-/// waits behind a large one that another connection can avoid. The operations started with a completion
+/// Commands gather on the first connection that is not receiving a large reply (Redis answers each
+/// connection's waiting commands in one go), while the reads of the files whose last reply was large go on
+/// the others: a small reply then does not wait behind a large one. The operations started with a completion
 /// (`start_...`) send their command and return; the others wait for the same command's reply.
 class RedisStore final : public BattleStore {
   public:
@@ -81,10 +83,16 @@ class RedisStore final : public BattleStore {
     using ReplyHandler = bool (*)(const redisReply& reply, StoreReply& out);
 
     /// Runs `script` with `keys` and `args`; `handle` reads the reply for `done`.
+    /// `read`, when set, names the file a read reads: its reply may be large.
     void run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
-             ReplyHandler handle, StoreDone done);
+             ReplyHandler handle, StoreDone done, const DataFile* read = nullptr);
     /// Sends one command on the connection best placed for it.
-    void send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done);
+    /// `large`: its reply is likely large (see `large_files_`).
+    void send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done,
+              bool large = false);
+    /// Notes the size of a reply to a read of `file` (its name).
+    void note_read(const std::string& file, std::size_t bytes);
+    bool read_is_large(const std::string& file) const;
     /// Runs `start` and waits for the reply it hands its completion.
     static StoreReply wait_for(const std::function<void(StoreDone)>& start);
     /// The scripts' "now" argument: the test clock's reading, or "" for Redis's own clock.
@@ -98,6 +106,9 @@ class RedisStore final : public BattleStore {
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
         slot_settle_, census_, roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
+    mutable std::mutex large_mutex_;
+    /// The files (names) whose last read reply was large; bounded, few in any real use.
+    std::unordered_set<std::string> large_files_;
     std::atomic<bool> stopping_{false};  ///< set first when the store goes: commands fail at once
 };
 
