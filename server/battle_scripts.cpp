@@ -1,6 +1,7 @@
 #include "battle_scripts.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -146,23 +147,24 @@ bool none_match(std::string_view list, std::string_view etag) {
 
 }  // namespace
 
-/// Counts the requests whose work has not ended, for the destructor to wait on.
+/// Counts the requests whose work has not ended, for the destructor to wait on. The count is atomic (every
+/// request moves it); the lock is taken only to wake the destructor.
 struct BattleScripts::InFlight {
+    std::atomic<std::size_t> count{0};
     std::mutex mutex;
     std::condition_variable idle;
-    std::size_t count = 0;
 };
 
 /// One request's work: its answer, and its place among the requests in progress while it lives.
 struct BattleScripts::Exchange {
     explicit Exchange(std::shared_ptr<InFlight> in_flight) : in_flight(std::move(in_flight)) {
-        std::lock_guard lock(this->in_flight->mutex);
-        ++this->in_flight->count;
+        this->in_flight->count.fetch_add(1, std::memory_order_relaxed);
     }
     ~Exchange() {
-        std::lock_guard lock(in_flight->mutex);
-        if (--in_flight->count == 0)
+        if (in_flight->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard lock(in_flight->mutex);
             in_flight->idle.notify_all();
+        }
     }
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
@@ -193,7 +195,7 @@ BattleScripts::~BattleScripts() {
     held_.reset();
     // Every store operation completes (a store across the network fails it after its time-out at most).
     std::unique_lock lock(in_flight_->mutex);
-    in_flight_->idle.wait(lock, [&] { return in_flight_->count == 0; });
+    in_flight_->idle.wait(lock, [&] { return in_flight_->count.load(std::memory_order_acquire) == 0; });
 }
 
 void BattleScripts::add_to(HttpServer& server) {

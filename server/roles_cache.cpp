@@ -4,7 +4,7 @@ namespace kb::server {
 
 std::optional<BattleRoles> RolesCache::find(std::string_view prefix, Clock::time_point now) const {
     std::lock_guard lock(mutex_);
-    auto it = entries_.find(std::string(prefix));
+    auto it = entries_.find(prefix);
     if (it == entries_.end() || it->second.until <= now)
         return std::nullopt;
     return it->second.roles;
