@@ -47,7 +47,8 @@ inline std::size_t complete_response(const std::string& in) {
 /// with the time it has waited, so a starved connection shows in the tail instead of vanishing from it.
 /// With a `pace`, a connection sends its next request no sooner than `pace` after its previous one (as a game
 /// starts each request at most once per frame), the connections' first requests spread over one pace;
-/// latency counts from the actual send.
+/// latency counts from the actual send. With a pace, an empty request from `next` sends nothing: the
+/// connection has nothing to say this frame and looks again one pace later.
 template <class Connection, class Next, class OnReply>
 void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next next, OnReply on_reply,
                     LoadResult& result, Clock::duration pace = {}) {
@@ -58,11 +59,15 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
         ev.data.u64 = i;
         epoll_ctl(ep, EPOLL_CTL_ADD, conns[i].fd, &ev);
     }
+    /// False when the connection has nothing to send now (it rests one pace).
     auto send = [&](Connection& c) {
         const std::string& request = next(c);
         c.sent = Clock::now();
+        if (request.empty())
+            return false;
         if (::send(c.fd, request.data(), request.size(), MSG_NOSIGNAL) < 0)
             ++result.errors;
+        return true;
     };
     std::vector<epoll_event> events(conns.size());
     std::vector<std::size_t> resting;  ///< answered connections waiting for their next turn
@@ -85,8 +90,7 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
             std::erase_if(resting, [&](std::size_t i) {
                 if (now < conns[i].sent + pace)
                     return false;
-                send(conns[i]);
-                return true;
+                return send(conns[i]);
             });
         }
         int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), resting.empty() ? 100 : 1);
@@ -107,11 +111,10 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
                 result.latencies_us.push_back(
                     std::chrono::duration<double, std::micro>(now - c.sent).count());
                 c.in.erase(0, used);
-                if (pace > Clock::duration{} && now < c.sent + pace) {
+                if ((pace > Clock::duration{} && now < c.sent + pace) || !send(c)) {
                     resting.push_back(events[e].data.u64);
                     break;
                 }
-                send(c);
             }
         }
     }

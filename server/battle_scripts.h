@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "held_reads.h"
 #include "http_server.h"
 #include "press_limiter.h"
+#include "roles_cache.h"
 
 namespace kb::server {
 
@@ -32,7 +34,7 @@ class BattleScripts {
     /// presses of one client address (see `PressLimiter`); past it a press is answered 429.
     BattleScripts(BattleStore& store, const BattlePrefixes& prefixes, HoldLimits holds = {},
                   unsigned presses_per_minute = PressLimiter::kDefaultPerMinute);
-    /// Ends the reads still held.
+    /// Ends the reads still held and waits for the store's answers to the requests in progress.
     ~BattleScripts();
 
     /// Routes every path under "bomber_file/" of `server` here, and holds reads from then on (once).
@@ -41,27 +43,41 @@ class BattleScripts {
     Response handle(const Request& request) const;
 
   private:
-    Response route(const Request& request, const std::string& device) const;
+    struct Exchange;
+    struct InFlight;
+    using ExchangePtr = std::shared_ptr<Exchange>;
+    /// What a data file's checked use does next: given the refusal, or nothing when the use may go on.
+    using Allowed = std::function<void(std::optional<Response> refusal)>;
+
+    /// Starts the work of one request; it ends by giving `exchange` its answer.
+    void route(const Request& request, const std::string& device, const ExchangePtr& exchange) const;
     /// A GET of a data file: its text and ETag, or 304 while it matches "If-None-Match" (held with a wait).
-    Response read_file(const DataFile& file, const Request& request, const std::string& device) const;
+    void read_file(const DataFile& file, const Request& request, const std::string& device,
+                   const ExchangePtr& exchange) const;
     /// A read-then-empty, held with a device, an Ack and a wait while its reply would be empty.
-    Response take_file(const DataFile& file, const Request& request, const std::string& device) const;
+    void take_file(const DataFile& file, const Request& request, const std::string& device,
+                   const ExchangePtr& exchange) const;
     /// The wait the request asks for and may have: none, or a malformed header (false).
     bool wait_of(const Request& request, std::optional<std::chrono::milliseconds>& out) const;
-    Response script(std::string_view name, const Request& request, const std::string& device) const;
+    void script(std::string_view name, const Request& request, const std::string& device,
+                const ExchangePtr& exchange) const;
     /// What a device does with a data file, for the check of its role.
     enum class Use { read, write, take, empty };
-    /// The refusal (403) when the battle's roles are known and `device` may not use `file` so: any other
-    /// device, or a player using a file the other one writes or reads; nothing for a request without an id or
-    /// a battle whose roles this store does not know.
-    std::optional<Response> refused_use(const DataFile& file, Use use, const std::string& device) const;
-    /// Notes that `device` has begun its match when `file` is one a match starts with.
-    void settle(const DataFile& file, const std::string& device, bool match_start) const;
+    /// Gives `then` the refusal (403) when the battle's roles are known and `device` may not use `file` so:
+    /// any other device, or a player using a file the other one writes or reads; nothing for a request
+    /// without an id or a battle whose roles this store does not know.
+    void refused_use(const DataFile& file, Use use, const std::string& device, Allowed then) const;
+    /// Notes that `device` has begun its match when `file` is one a match starts with, then calls `then`.
+    void settle(const DataFile& file, const std::string& device, bool match_start,
+                std::function<void()> then) const;
 
     BattleStore& store_;
     const BattlePrefixes& prefixes_;
     const HoldLimits hold_limits_;
     mutable PressLimiter presses_;
+    mutable RolesCache roles_;
+    /// The requests whose work has not ended: the destructor waits for them.
+    std::shared_ptr<InFlight> in_flight_;
     std::unique_ptr<HeldReads> held_;   ///< null until `add_to`
     std::unique_ptr<ChangeFeed> feed_;  ///< wakes `held_`; goes first
 };

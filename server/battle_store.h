@@ -65,6 +65,20 @@ struct StoreCensus {
     std::uint64_t players_waiting = 0;  ///< slots in which a player waits now
 };
 
+/// What an operation started with a completion returns: its status and whatever the operation reads (the
+/// other fields stay empty).
+struct StoreReply {
+    StoreStatus status = StoreStatus::ok;
+    std::string text;                  ///< `read`, `slot_*`: the text; `read_then_empty`: the reply's text
+    std::uint64_t seq = 0;             ///< `read_then_empty`: the reply's number
+    std::optional<BattleRoles> roles;  ///< `roles`
+    StoreCensus census;                ///< `census`
+};
+
+/// Called once with an operation's outcome: at once on the calling thread (a store in memory) or later on a
+/// thread of the store's (one across the network). It must not block.
+using StoreDone = std::function<void(StoreReply&&)>;
+
 /// Where the battle files live. Every operation acts on its files atomically, so concurrent callers (any
 /// number of threads, and with a shared store any number of servers) never lose or repeat text.
 ///
@@ -117,6 +131,31 @@ class BattleStore {
     virtual std::unique_ptr<ChangeFeed> watch(FileChanged listener) = 0;
     /// Round trips made to a store across the network so far; 0 for one in memory.
     virtual std::uint64_t round_trips() const { return 0; }
+
+    /// The operations above, started without waiting: `done` gets the outcome. The request handlers use
+    /// these, so that no thread waits on a store across the network. A store in memory answers them inline
+    /// (these defaults); a store across the network sends the command and returns. The text arguments are
+    /// copied before the call returns.
+    virtual void start_write_over(const DataFile& file, std::string_view content, StoreDone done) {
+        done({write_over(file, content)});
+    }
+    virtual void start_append(const DataFile& file, std::string_view content,
+                              const std::optional<Numbered>& batch, StoreDone done) {
+        done({append(file, content, batch)});
+    }
+    virtual void start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                       StoreDone done);
+    virtual void start_read(const DataFile& file, StoreDone done);
+    virtual void start_empty(std::span<const DataFile> files, StoreDone done) { done({empty(files)}); }
+    virtual void start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                                  StoreDone done);
+    virtual void start_slot_conti(int slot, std::string_view device, StoreDone done);
+    virtual void start_slot_read(int slot, StoreDone done);
+    virtual void start_slot_settle(int slot, std::string_view prefix, std::string_view device,
+                                   StoreDone done) {
+        done({slot_settle(slot, prefix, device)});
+    }
+    virtual void start_roles(std::string_view prefix, StoreDone done);
 };
 
 }  // namespace kb::server

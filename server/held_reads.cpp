@@ -1,14 +1,12 @@
 #include "held_reads.h"
 
-#include "pending_reply.h"
-
 namespace kb::server {
 
 struct HeldReads::Waiter {
     std::string file, owner, client;
     Check check;
     Response ended;
-    std::shared_ptr<PendingReply> pending;  ///< made when it first waits
+    std::shared_ptr<LateAnswer> answer;
     State state = State::checking;
     bool dirty = false;    ///< its file changed while its check ran
     bool expired = false;  ///< its time is up
@@ -22,7 +20,7 @@ HeldReads::HeldReads(HoldLimits limits, Runner run) : limits_(limits), run_(std:
 }
 
 HeldReads::~HeldReads() {
-    std::vector<std::pair<std::shared_ptr<PendingReply>, Response>> ended;
+    std::vector<std::pair<std::shared_ptr<LateAnswer>, Response>> ended;
     {
         std::unique_lock lock(mutex_);
         stopping_ = true;
@@ -30,33 +28,38 @@ HeldReads::~HeldReads() {
         for (auto& [file, waiter] : by_file_)
             all.push_back(waiter);
         for (auto& waiter : all) {
-            if (auto pending = end(*waiter))
-                ended.emplace_back(std::move(pending), waiter->ended);
+            if (auto answer = end(*waiter))
+                ended.emplace_back(std::move(answer), waiter->ended);
         }
+    }
+    for (auto& [answer, response] : ended)
+        answer->give(std::move(response));
+    {
+        // The checks still out judge ended waiters: they touch nothing but this object's lock.
+        std::unique_lock lock(mutex_);
         jobs_done_.wait(lock, [&] { return jobs_ == 0; });
     }
     timer_wake_.notify_all();
     timer_.join();
-    for (auto& [pending, response] : ended)
-        pending->answer(std::move(response));
 }
 
 std::size_t HeldReads::held() const {
     return held_.load();
 }
 
-std::optional<Response> HeldReads::answer(const Request& request, const std::string& file,
-                                          const std::string& owner, std::chrono::milliseconds wait,
-                                          Check check, const Response& ended) {
+void HeldReads::answer(const std::shared_ptr<LateAnswer>& answer, bool holdable, const std::string& client,
+                       const std::string& file, const std::string& owner, std::chrono::milliseconds wait,
+                       Check check, const Response& ended) {
     auto waiter = std::make_shared<Waiter>();
     waiter->file = file;
     waiter->owner = owner;
-    waiter->client = request.client;
+    waiter->client = client;
     waiter->check = std::move(check);
     waiter->ended = ended;
-    std::shared_ptr<PendingReply> earlier;
+    waiter->answer = answer;
+    std::shared_ptr<LateAnswer> earlier;
     Response earlier_ended;
-    bool over = !request.hold;
+    bool over = !holdable;
     {
         std::lock_guard lock(mutex_);
         if (!owner.empty()) {
@@ -78,6 +81,7 @@ std::optional<Response> HeldReads::answer(const Request& request, const std::str
         } else {
             ++of_client;
             ++held_;
+            ++jobs_;
             waiter->in_file = by_file_.emplace(file, waiter);
             waiter->in_deadlines = deadlines_.emplace(Clock::now() + wait, waiter);
             if (waiter->in_deadlines == deadlines_.begin())
@@ -85,65 +89,66 @@ std::optional<Response> HeldReads::answer(const Request& request, const std::str
         }
     }
     if (earlier)
-        earlier->answer(std::move(earlier_ended));
-    if (over)
-        return waiter->check(true);
-    return settle(waiter, [&] { return request.hold(ended); });
+        earlier->give(std::move(earlier_ended));
+    if (over) {
+        waiter->check(true, [answer](std::optional<Response> result) {
+            if (result)
+                answer->give(std::move(*result));
+        });
+        return;
+    }
+    settle(waiter);
 }
 
-std::optional<Response> HeldReads::settle(const std::shared_ptr<Waiter>& waiter,
-                                          const std::function<std::shared_ptr<PendingReply>()>& hold) {
-    for (;;) {
-        bool last = false;
-        {
-            std::lock_guard lock(mutex_);
-            last = waiter->expired;
-            waiter->dirty = false;
-        }
-        std::optional<Response> result = waiter->check(last);
+void HeldReads::settle(const std::shared_ptr<Waiter>& waiter) {
+    bool last = false;
+    {
+        std::lock_guard lock(mutex_);
+        last = waiter->expired;
+        waiter->dirty = false;
+    }
+    waiter->check(last,
+                  [this, waiter](std::optional<Response> result) { judged(waiter, std::move(result)); });
+}
+
+void HeldReads::judged(const std::shared_ptr<Waiter>& waiter, std::optional<Response> result) {
+    bool again = false;
+    {
         std::lock_guard lock(mutex_);
         if (waiter->state == State::done) {
-            // Ended meanwhile: through its pending reply if it has one, else by its maker's hand.
-            if (waiter->pending)
-                return std::nullopt;
-            return waiter->ended;
-        }
-        if (result) {
+            // Ended meanwhile: whoever ended it gave its answer.
+            result.reset();
+        } else if (result) {
             waiter->state = State::done;
             forget(*waiter);
-            return result;
+        } else if (waiter->dirty || waiter->expired) {
+            again = true;
+        } else {
+            waiter->state = State::waiting;
         }
-        if (waiter->dirty || waiter->expired)
-            continue;
-        if (!waiter->pending)
-            waiter->pending = hold();
-        waiter->state = State::waiting;
-        return std::nullopt;
+        if (!again && --jobs_ == 0)
+            jobs_done_.notify_all();
     }
-}
-
-void HeldReads::resume(const std::shared_ptr<Waiter>& waiter) {
-    if (std::optional<Response> response = settle(waiter, {}))
-        waiter->pending->answer(std::move(*response));
+    if (again) {
+        settle(waiter);
+        return;
+    }
+    if (result)
+        waiter->answer->give(std::move(*result));
 }
 
 void HeldReads::resume_all(const std::vector<std::shared_ptr<Waiter>>& waiters) {
     for (const auto& waiter : waiters) {
-        run_([this, waiter] {
-            resume(waiter);
-            std::lock_guard lock(mutex_);
-            if (--jobs_ == 0)
-                jobs_done_.notify_all();
-        });
+        run_([this, waiter] { settle(waiter); });
     }
 }
 
-std::shared_ptr<PendingReply> HeldReads::end(Waiter& waiter) {
+std::shared_ptr<LateAnswer> HeldReads::end(Waiter& waiter) {
     if (waiter.state == State::done)
         return nullptr;
     waiter.state = State::done;
     forget(waiter);
-    return waiter.pending;
+    return waiter.answer;
 }
 
 void HeldReads::forget(Waiter& waiter) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "http_server.h"
+#include "late_answer.h"
 
 namespace kb::server {
 
@@ -31,9 +32,11 @@ struct HoldLimits {
 /// answer, when its time is up.
 class HeldReads {
   public:
-    /// Looks at a held read's file: its answer, or nothing to go on holding. With `last` (its time is up)
-    /// it must answer.
-    using Check = std::function<std::optional<Response>(bool last)>;
+    /// Takes a check's outcome: the read's answer, or nothing to go on holding. From any thread.
+    using Verdict = std::function<void(std::optional<Response>)>;
+    /// Looks at a held read's file and gives `verdict` the outcome, at once or later (a store across the
+    /// network). With `last` (its time is up) it must answer.
+    using Check = std::function<void(bool last, Verdict verdict)>;
     /// Runs a job that calls checks, off the thread that learnt of a change (see `HttpServer::run_job`).
     using Runner = std::function<void(std::function<void()>)>;
 
@@ -43,12 +46,13 @@ class HeldReads {
     HeldReads(const HeldReads&) = delete;
     HeldReads& operator=(const HeldReads&) = delete;
 
-    /// Answers `request`, a read of `file`, by `check`: the answer to send now, or nothing when the request
-    /// is held (for up to `wait` ms). Past a cap it is not held: it gets `check`'s last answer at once. A
-    /// read of `owner` (a device; empty for none) ends that owner's earlier read of the file still held,
-    /// which gets `ended` (as does every held read when the server stops).
-    std::optional<Response> answer(const Request& request, const std::string& file, const std::string& owner,
-                                   std::chrono::milliseconds wait, Check check, const Response& ended);
+    /// Answers a read of `file` by `client` through `answer`, by `check`, holding it for up to `wait` ms
+    /// while the check finds nothing new. Past a cap, or when `holdable` is false, it is not held: it gets
+    /// `check`'s last answer at once. A read of `owner` (a device; empty for none) ends that owner's earlier
+    /// read of the file still held, which gets `ended` (as does every held read when the server stops).
+    void answer(const std::shared_ptr<LateAnswer>& answer, bool holdable, const std::string& client,
+                const std::string& file, const std::string& owner, std::chrono::milliseconds wait,
+                Check check, const Response& ended);
     /// Wakes the reads held on `file`. Safe from any thread; does not block on a store.
     void changed(const std::string& file);
     /// Reads held now.
@@ -61,14 +65,12 @@ class HeldReads {
     using Waiters = std::multimap<std::string, std::shared_ptr<Waiter>>;
     using Deadlines = std::multimap<Clock::time_point, std::shared_ptr<Waiter>>;
 
-    /// Runs `waiter`'s check (it is `checking`) until it answers or may wait; the answer to send from here,
-    /// if any. `hold` makes its pending reply when it is about to wait without one.
-    std::optional<Response> settle(const std::shared_ptr<Waiter>& waiter,
-                                   const std::function<std::shared_ptr<PendingReply>()>& hold);
-    /// `settle` on a runner's thread, sending the answer through the pending reply.
-    void resume(const std::shared_ptr<Waiter>& waiter);
-    /// Ends `waiter` (under the lock); its pending reply, to be given `ended` outside it.
-    std::shared_ptr<PendingReply> end(Waiter& waiter);
+    /// Starts `waiter`'s check (it is `checking`; counted in `jobs_`); `judged` takes the outcome.
+    void settle(const std::shared_ptr<Waiter>& waiter);
+    /// A check's outcome: answers `waiter`, checks again, or lets it wait.
+    void judged(const std::shared_ptr<Waiter>& waiter, std::optional<Response> result);
+    /// Ends `waiter` (under the lock); its answer, to be given `ended` outside it.
+    std::shared_ptr<LateAnswer> end(Waiter& waiter);
     void forget(Waiter& waiter);
     /// Hands `resume` of each of `waiters` to the runner.
     void resume_all(const std::vector<std::shared_ptr<Waiter>>& waiters);
@@ -82,7 +84,7 @@ class HeldReads {
     Deadlines deadlines_;
     std::unordered_map<std::string, std::size_t> per_client_;
     std::atomic<std::size_t> held_{0};  ///< changed under the lock; read without it to skip an idle wake
-    std::size_t jobs_ = 0;              ///< `resume` jobs given to the runner and not yet done
+    std::size_t jobs_ = 0;              ///< checks started (or handed to the runner) and not yet judged
     std::condition_variable jobs_done_;
     bool stopping_ = false;
     std::thread timer_;

@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     int handler_threads = -1;
     app.add_option("--handler-threads", handler_threads,
-                   "threads that run the scripts while they wait on the battle store, so the polling threads "
-                   "go on serving; 0 runs them on the polling threads (default: 0 with the in-memory store, "
-                   "32 with Redis)")
+                   "threads that run the scripts and the checks of held reads off the polling threads; 0 "
+                   "(the default) runs them on the polling threads, which no store makes wait")
         ->envname("KABLOOM_SERVER_HANDLER_THREADS")
         ->check(CLI::Range(0, 1024));
     app.add_option("--max-body", options.max_body_bytes, "largest request body accepted, in bytes")
@@ -211,10 +210,9 @@ int main(int argc, char** argv) {
     }
     kb::server::BattlePrefixes prefixes(*secret);
     std::unique_ptr<kb::server::BattleStore> inner_store;
-    // A Redis store makes a script wait for a round trip: handler threads keep many of them in flight.
-    options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads)
-                              : redis.empty()      ? 0
-                                                   : 32;
+    // The battle scripts never wait on a store (a Redis store answers them from its connection's thread), so
+    // they run on the polling threads unless handler threads are asked for.
+    options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads) : 0;
     if (redis.empty()) {
         inner_store = std::make_unique<kb::server::MemoryStore>(battle_limits);
     } else {

@@ -8,6 +8,13 @@ StoreStatus MeteredStore::counted(StoreStatus status) {
     return status;
 }
 
+StoreDone MeteredStore::counted(StoreDone done) {
+    return [this, done = std::move(done)](StoreReply&& reply) {
+        counted(reply.status);
+        done(std::move(reply));
+    };
+}
+
 StoreStatus MeteredStore::write_over(const DataFile& file, std::string_view content) {
     return counted(inner_.write_over(file, content));
 }

@@ -34,11 +34,48 @@ class MeteredStore final : public BattleStore {
         return inner_.watch(std::move(listener));
     }
 
+    void start_write_over(const DataFile& file, std::string_view content, StoreDone done) override {
+        inner_.start_write_over(file, content, counted(std::move(done)));
+    }
+    void start_append(const DataFile& file, std::string_view content, const std::optional<Numbered>& batch,
+                      StoreDone done) override {
+        inner_.start_append(file, content, batch, counted(std::move(done)));
+    }
+    void start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                               StoreDone done) override {
+        inner_.start_read_then_empty(file, ack, counted(std::move(done)));
+    }
+    void start_read(const DataFile& file, StoreDone done) override {
+        inner_.start_read(file, counted(std::move(done)));
+    }
+    void start_empty(std::span<const DataFile> files, StoreDone done) override {
+        inner_.start_empty(files, counted(std::move(done)));
+    }
+    void start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                          StoreDone done) override {
+        inner_.start_slot_first(slot, device, new_prefix, counted(std::move(done)));
+    }
+    void start_slot_conti(int slot, std::string_view device, StoreDone done) override {
+        inner_.start_slot_conti(slot, device, counted(std::move(done)));
+    }
+    void start_slot_read(int slot, StoreDone done) override {
+        inner_.start_slot_read(slot, counted(std::move(done)));
+    }
+    void start_slot_settle(int slot, std::string_view prefix, std::string_view device,
+                           StoreDone done) override {
+        inner_.start_slot_settle(slot, prefix, device, counted(std::move(done)));
+    }
+    void start_roles(std::string_view prefix, StoreDone done) override {
+        inner_.start_roles(prefix, counted(std::move(done)));
+    }
+
     /// Operations answered `unavailable` so far (the operators' own census not counted).
     std::uint64_t errors() const { return errors_.load(std::memory_order_relaxed); }
 
   private:
     StoreStatus counted(StoreStatus status);
+    /// `done`, counting an `unavailable` on the way.
+    StoreDone counted(StoreDone done);
 
     BattleStore& inner_;
     std::atomic<std::uint64_t> errors_{0};

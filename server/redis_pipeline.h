@@ -4,63 +4,82 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "battle_store.h"
 #include "redis_address.h"
 
 struct redisContext;
+struct redisReader;
 struct redisReply;
 
 namespace kb::server {
 
-/// One connection to Redis shared by every thread of a server, with commands pipelined: the calls that
-/// arrive while a batch is on its way go out together in the next one, in one write, and their replies come
-/// back in one read. Redis then wakes and answers once per batch, not once per command, which is what limits
-/// it when many servers each send one command at a time.
+/// One connection to Redis shared by every thread of a server, with commands pipelined: a command is written
+/// the moment it is sent, by the sending thread, however many are out already, and the connection's own
+/// thread reads the replies as they come and hands each to its command's completion as soon as it has parsed
+/// it. No thread waits for a reply, and Redis reads and answers whatever has arrived in one go.
+///
+/// The connection is made and, after a failure, made again (a little later) by its own thread; while it is
+/// down a command fails at once.
 class RedisPipeline {
   public:
+    /// Gets the reply (valid during the call only) or null when Redis could not be reached or the connection
+    /// broke before the reply: the command may or may not have run. Runs on the connection's thread, or at
+    /// once on the sender's when the command cannot be sent; it must not block.
+    using Done = std::function<void(redisReply* reply)>;
+
+    /// Connects once before returning (a store made against a running Redis serves at once).
     explicit RedisPipeline(RedisAddress address);
-    /// Fails the calls still waiting and stops the connection's thread.
+    /// Fails the commands still out and stops the connection's thread.
     ~RedisPipeline();
     RedisPipeline(const RedisPipeline&) = delete;
     RedisPipeline& operator=(const RedisPipeline&) = delete;
 
-    /// Sends one command (a RESP-encoded request) and waits for its reply, which the caller frees with
-    /// `freeReplyObject`. Null when Redis cannot be reached or the connection broke before the reply: the
-    /// command may or may not have run. While Redis is down, calls fail at once and the connection is tried
-    /// again a little later. Safe from any number of threads.
-    redisReply* call(std::string command);
-    /// Batches sent to Redis and answered (or broken off) so far: one round trip each.
+    /// Sends one command (a RESP-encoded request); `done` gets its reply. A reply that has not begun to
+    /// arrive within the command time-out breaks the connection. Safe from any number of threads.
+    void send(const std::string& command, Done done);
+    /// Writes to Redis so far: one round trip each (several go out before the first is answered).
     std::uint64_t round_trips() const { return round_trips_.load(std::memory_order_relaxed); }
+    /// Commands sent and not yet answered.
+    std::size_t in_flight() const { return in_flight_count_.load(std::memory_order_relaxed); }
+    /// True while a large reply is arriving: a command sent now would wait behind it.
+    bool receiving_large() const { return receiving_large_.load(std::memory_order_relaxed); }
 
   private:
-    struct Call {
-        std::string command;
-        redisReply* reply = nullptr;
-        // A plain futex wait: the standard atomic wait spins and yields first, which costs more than it
-        // saves when the reply is a Redis round trip away.
-        std::mutex mutex;
-        std::condition_variable answered;
-        bool done = false;
-    };
-
     void run();
-    /// Connects unless connected or inside the pause after a failure; true when connected.
+    /// Makes the connection; true when it is up.
     bool connect();
-    /// Sends `batch` and collects its replies; on a broken connection the rest get none.
-    void exchange(std::deque<Call*>& batch);
-    static void finish(Call& call, redisReply* reply);
+    /// Reads what has arrived and completes the commands whose replies are whole; false when the connection
+    /// broke.
+    bool receive(int fd);
+    /// Writes `data` (under the lock); on failure the connection's thread drops the connection.
+    void write_locked(const std::string& data);
+    /// Closes the connection and fails every command out on it.
+    void drop();
+    void fail_all(std::deque<Done>& out);
 
     const RedisAddress address_;
-    redisContext* context_ = nullptr;  ///< owned by the connection's thread
-    Millis retry_at_ = 0;
-    std::mutex mutex_;
+    std::mutex mutex_;  ///< guards the connection, the commands out and the writes
     std::condition_variable wake_;
-    std::deque<Call*> waiting_;
+    redisContext* context_ = nullptr;  ///< closed only by the connection's thread
+    redisReader* reader_ = nullptr;    ///< used only by the connection's thread
+    std::deque<Done> out_;             ///< completions of the commands out, in the order they are written
+    /// While the connection's thread hands out replies, the commands sent meanwhile (many are the next step
+    /// of a request just answered) gather here, in order, and go out in one write after.
+    bool corked_ = false;
+    std::string gathered_;
+    Millis deadline_ = 0;  ///< by when the next reply byte is due while commands are out (steady clock)
+    bool broken_ = false;  ///< a write failed: the connection's thread drops it
     bool stopping_ = false;
+    std::vector<char> buffer_;
+    std::size_t since_reply_ = 0;  ///< bytes received since a reply was last whole
+    std::atomic<std::size_t> in_flight_count_{0};
+    std::atomic<bool> receiving_large_{false};
     std::atomic<std::uint64_t> round_trips_{0};
     std::thread thread_;
 };

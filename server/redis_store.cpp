@@ -3,6 +3,9 @@
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "redis_changes.h"
 #include "redis_pipeline.h"
 #include "redis_scripts.h"
@@ -33,49 +36,72 @@ std::string slot_key(int slot) {
     return "kabloom:slot:" + std::to_string(slot);
 }
 
-bool read_ok(const redisReply& reply, void* out) {
+bool read_ok(const redisReply& reply, StoreReply& out) {
     if (reply.type != REDIS_REPLY_INTEGER)
         return false;
-    *static_cast<bool*>(out) = reply.integer == 1;
+    // An append the size limit refused answers 0.
+    if (reply.integer != 1)
+        out.status = StoreStatus::too_large;
     return true;
 }
 
-bool read_text(const redisReply& reply, void* out) {
+bool read_done(const redisReply& reply, StoreReply&) {
+    return reply.type == REDIS_REPLY_INTEGER;
+}
+
+bool read_text(const redisReply& reply, StoreReply& out) {
     if (reply.type != REDIS_REPLY_STRING)
         return false;
-    static_cast<std::string*>(out)->assign(reply.str, reply.len);
+    out.text.assign(reply.str, reply.len);
     return true;
 }
 
-bool read_reply(const redisReply& reply, void* out) {
+bool read_reply(const redisReply& reply, StoreReply& out) {
     if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2 ||
         reply.element[0]->type != REDIS_REPLY_STRING || reply.element[1]->type != REDIS_REPLY_INTEGER)
         return false;
-    auto& r = *static_cast<ReadReply*>(out);
-    r.text.assign(reply.element[0]->str, reply.element[0]->len);
-    r.seq = static_cast<std::uint64_t>(reply.element[1]->integer);
+    out.text.assign(reply.element[0]->str, reply.element[0]->len);
+    out.seq = static_cast<std::uint64_t>(reply.element[1]->integer);
     return true;
 }
 
-bool read_roles(const redisReply& reply, void* out) {
+bool read_roles(const redisReply& reply, StoreReply& out) {
     if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2)
         return false;
-    auto& roles = *static_cast<std::optional<BattleRoles>*>(out);
     const redisReply& p1 = *reply.element[0];
     const redisReply& p2 = *reply.element[1];
     if (p1.type == REDIS_REPLY_STRING && p2.type == REDIS_REPLY_STRING)
-        roles = BattleRoles{std::string(p1.str, p1.len), std::string(p2.str, p2.len)};
+        out.roles = BattleRoles{std::string(p1.str, p1.len), std::string(p2.str, p2.len)};
     return true;
 }
 
-bool read_census(const redisReply& reply, void* out) {
+bool read_census(const redisReply& reply, StoreReply& out) {
+    StoreCensus& census = out.census;
     if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2 ||
         reply.element[0]->type != REDIS_REPLY_INTEGER || reply.element[1]->type != REDIS_REPLY_INTEGER)
         return false;
-    auto& census = *static_cast<StoreCensus*>(out);
     census.battles_live = static_cast<std::uint64_t>(reply.element[0]->integer);
     census.players_waiting = static_cast<std::uint64_t>(reply.element[1]->integer);
     return true;
+}
+
+/// The request as Redis reads it off the wire: an array of bulk strings.
+std::string encode(const std::vector<std::string_view>& command) {
+    std::size_t size = 16;
+    for (std::string_view part : command)
+        size += part.size() + 16;
+    std::string out;
+    out.reserve(size);
+    auto line = [&](char kind, std::size_t n) {
+        out.push_back(kind);
+        out.append(std::to_string(n)).append("\r\n");
+    };
+    line('*', command.size());
+    for (std::string_view part : command) {
+        line('$', part.size());
+        out.append(part).append("\r\n");
+    }
+    return out;
 }
 
 }  // namespace
@@ -105,56 +131,139 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     roles_ = script({}, kRoles);
 }
 
-RedisStore::~RedisStore() = default;
+RedisStore::~RedisStore() {
+    // A completion failed by one connection's stop may send again: it must not reach one already gone.
+    stopping_.store(true);
+    for (auto& pipeline : pipelines_)
+        pipeline.reset();
+}
 
-redisReply* RedisStore::call(const std::vector<std::string_view>& command) {
-    // The request as Redis reads it off the wire: an array of bulk strings.
-    std::size_t size = 16;
-    for (std::string_view part : command)
-        size += part.size() + 16;
-    std::string out;
-    out.reserve(size);
-    auto line = [&](char kind, std::size_t n) {
-        out.push_back(kind);
-        out.append(std::to_string(n)).append("\r\n");
-    };
-    line('*', command.size());
-    for (std::string_view part : command) {
-        line('$', part.size());
-        out.append(part).append("\r\n");
+void RedisStore::send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done,
+                      bool large) {
+    if (stopping_.load(std::memory_order_relaxed)) {
+        done(nullptr);
+        return;
     }
-    std::size_t at = next_pipeline_.fetch_add(1, std::memory_order_relaxed) % pipelines_.size();
-    return pipelines_[at]->call(std::move(out));
+    if (large && pipelines_.size() > 1) {
+        // The large replies share the connections after the first, the least busy first.
+        RedisPipeline* best = pipelines_[1].get();
+        for (std::size_t i = 2; i < pipelines_.size(); ++i) {
+            if (pipelines_[i]->in_flight() < best->in_flight())
+                best = pipelines_[i].get();
+        }
+        best->send(encode(command), std::move(done));
+        return;
+    }
+    RedisPipeline* best = pipelines_.front().get();
+    for (const auto& pipeline : pipelines_) {
+        if (!pipeline->receiving_large()) {
+            best = pipeline.get();
+            break;
+        }
+        if (pipeline->in_flight() < best->in_flight())
+            best = pipeline.get();
+    }
+    best->send(encode(command), std::move(done));
+}
+
+StoreReply RedisStore::wait_for(const std::function<void(StoreDone)>& start) {
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::optional<StoreReply> reply;
+    };
+    auto wait = std::make_shared<Wait>();
+    start([wait](StoreReply&& reply) {
+        // Notified under the lock: once it is released the waiter may return.
+        std::lock_guard lock(wait->mutex);
+        wait->reply = std::move(reply);
+        wait->answered.notify_one();
+    });
+    std::unique_lock lock(wait->mutex);
+    wait->answered.wait(lock, [&] { return wait->reply.has_value(); });
+    return std::move(*wait->reply);
 }
 
 bool RedisStore::reachable() {
-    auto* reply = call({"PING"});
-    bool ok = reply && reply->type == REDIS_REPLY_STATUS;
-    if (reply)
-        freeReplyObject(reply);
-    return ok;
+    StoreReply reply = wait_for([this](StoreDone done) {
+        send({"PING"}, [done = std::move(done)](redisReply* reply) {
+            done({reply && reply->type == REDIS_REPLY_STATUS ? StoreStatus::ok : StoreStatus::unavailable});
+        });
+    });
+    return reply.status == StoreStatus::ok;
 }
 
-StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>& keys,
-                            const std::vector<std::string>& args, ReplyHandler handle, void* out) {
-    std::string key_count = std::to_string(keys.size());
-    std::vector<std::string_view> command = {"EVALSHA", script.sha, key_count};
-    command.insert(command.end(), keys.begin(), keys.end());
-    command.insert(command.end(), args.begin(), args.end());
-    redisReply* reply = call(command);
-    if (reply && reply->type == REDIS_REPLY_ERROR &&
-        std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
-        // A Redis that has not seen the script yet (or has restarted): send it whole once.
-        freeReplyObject(reply);
-        command[0] = "EVAL";
-        command[1] = script.source;
-        reply = call(command);
+void RedisStore::note_read(const std::string& file, std::size_t bytes) {
+    constexpr std::size_t kLarge = 64 * 1024;
+    constexpr std::size_t kRemembered = 1024;
+    const bool large = bytes >= kLarge;
+    std::lock_guard lock(large_mutex_);
+    if (!large) {
+        if (!large_files_.empty())
+            large_files_.erase(file);
+        return;
     }
-    if (!reply)
-        return StoreStatus::unavailable;
-    StoreStatus status = handle(*reply, out) ? StoreStatus::ok : StoreStatus::unavailable;
-    freeReplyObject(reply);
-    return status;
+    if (large_files_.size() >= kRemembered)
+        large_files_.clear();
+    large_files_.insert(file);
+}
+
+bool RedisStore::read_is_large(const std::string& file) const {
+    std::lock_guard lock(large_mutex_);
+    return !large_files_.empty() && large_files_.contains(file);
+}
+
+void RedisStore::run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
+                     ReplyHandler handle, StoreDone done, const DataFile* read) {
+    struct Call {
+        const Script* script;
+        std::vector<std::string> keys, args;
+        std::string key_count;
+        ReplyHandler handle;
+        StoreDone done;
+        std::string read;  ///< the name of the file read, if any
+        std::vector<std::string_view> command(std::string_view verb, std::string_view body) const {
+            std::vector<std::string_view> out = {verb, body, key_count};
+            out.insert(out.end(), keys.begin(), keys.end());
+            out.insert(out.end(), args.begin(), args.end());
+            return out;
+        }
+    };
+    auto call = std::make_shared<Call>();
+    call->script = &script;
+    call->keys = std::move(keys);
+    call->args = std::move(args);
+    call->key_count = std::to_string(call->keys.size());
+    call->handle = handle;
+    call->done = std::move(done);
+    bool large = false;
+    if (read) {
+        call->read = read->name();
+        large = read_is_large(call->read);
+    }
+    auto finish = [this](Call& call, redisReply* reply) {
+        StoreReply out{StoreStatus::unavailable};
+        if (reply) {
+            out.status = StoreStatus::ok;
+            if (!call.handle(*reply, out))
+                out = StoreReply{StoreStatus::unavailable};
+            else if (!call.read.empty())
+                note_read(call.read, out.text.size());
+        }
+        call.done(std::move(out));
+    };
+    auto first = [this, call, finish, large](redisReply* reply) {
+        if (reply && reply->type == REDIS_REPLY_ERROR &&
+            std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
+            // A Redis that has not seen the script yet (or has restarted): send it whole once.
+            send(
+                call->command("EVAL", call->script->source),
+                [call, finish](redisReply* again) { finish(*call, again); }, large);
+            return;
+        }
+        finish(*call, reply);
+    };
+    send(call->command("EVALSHA", script.sha), std::move(first), large);
 }
 
 std::string RedisStore::now_arg() const {
@@ -174,76 +283,138 @@ std::vector<std::string> RedisStore::slot_args(std::string_view device, std::str
             std::string(new_prefix)};
 }
 
-StoreStatus RedisStore::write_over(const DataFile& file, std::string_view content) {
+void RedisStore::start_write_over(const DataFile& file, std::string_view content, StoreDone done) {
     auto args = battle_args(file);
     args.emplace_back(content);
-    bool done = false;
-    return run(write_over_, {battle_key(file.prefix)}, args, read_ok, &done);
+    run(write_over_, {battle_key(file.prefix)}, std::move(args), read_done, std::move(done));
 }
 
-StoreStatus RedisStore::append(const DataFile& file, std::string_view content,
-                               const std::optional<Numbered>& batch) {
+void RedisStore::start_append(const DataFile& file, std::string_view content,
+                              const std::optional<Numbered>& batch, StoreDone done) {
     auto args = battle_args(file);
     args.emplace_back(content);
     args.push_back(std::to_string(limits_.max_file_bytes));
     args.push_back(batch ? batch->device : std::string());
     args.push_back(batch ? std::to_string(batch->number) : std::string());
-    bool done = false;
-    StoreStatus status = run(append_, {battle_key(file.prefix)}, args, read_ok, &done);
-    return status == StoreStatus::ok && !done ? StoreStatus::too_large : status;
+    run(append_, {battle_key(file.prefix)}, std::move(args), read_ok, std::move(done));
 }
 
-StoreStatus RedisStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
-                                        ReadReply& out) {
+void RedisStore::start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                       StoreDone done) {
     auto args = battle_args(file);
     args.push_back(ack ? ack->device : std::string());
     args.push_back(ack ? std::to_string(ack->number) : std::string());
-    return run(read_then_empty_, {battle_key(file.prefix)}, args, read_reply, &out);
+    run(read_then_empty_, {battle_key(file.prefix)}, std::move(args), read_reply, std::move(done), &file);
 }
 
-StoreStatus RedisStore::read(const DataFile& file, std::string& out) {
-    return run(read_, {battle_key(file.prefix)}, battle_args(file), read_text, &out);
+void RedisStore::start_read(const DataFile& file, StoreDone done) {
+    run(read_, {battle_key(file.prefix)}, battle_args(file), read_text, std::move(done), &file);
 }
 
-StoreStatus RedisStore::empty(std::span<const DataFile> files) {
+void RedisStore::start_empty(std::span<const DataFile> files, StoreDone done) {
     std::vector<std::string> keys;
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
     for (const DataFile& file : files) {
         keys.push_back(battle_key(file.prefix));
         args.push_back(std::to_string(file.suffix));
     }
-    bool done = false;
-    return run(empty_, keys, args, read_ok, &done);
+    run(empty_, std::move(keys), std::move(args), read_done, std::move(done));
+}
+
+void RedisStore::start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                                  StoreDone done) {
+    run(slot_first_, {slot_key(slot)}, slot_args(device, new_prefix), read_text, std::move(done));
+}
+
+void RedisStore::start_slot_conti(int slot, std::string_view device, StoreDone done) {
+    run(slot_conti_, {slot_key(slot)}, slot_args(device, {}), read_text, std::move(done));
+}
+
+void RedisStore::start_slot_settle(int slot, std::string_view prefix, std::string_view device,
+                                   StoreDone done) {
+    run(slot_settle_, {slot_key(slot)}, slot_args(device, prefix), read_text, std::move(done));
+}
+
+void RedisStore::start_slot_read(int slot, StoreDone done) {
+    run(slot_read_, {slot_key(slot)}, slot_args({}, {}), read_text, std::move(done));
+}
+
+void RedisStore::start_roles(std::string_view prefix, StoreDone done) {
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
+    run(roles_, {"kabloom:roles:" + std::string(prefix)}, std::move(args), read_roles, std::move(done));
+}
+
+// The blocking forms wait for the same commands' replies.
+
+StoreStatus RedisStore::write_over(const DataFile& file, std::string_view content) {
+    return wait_for([&](StoreDone done) { start_write_over(file, content, std::move(done)); }).status;
+}
+
+StoreStatus RedisStore::append(const DataFile& file, std::string_view content,
+                               const std::optional<Numbered>& batch) {
+    return wait_for([&](StoreDone done) { start_append(file, content, batch, std::move(done)); }).status;
+}
+
+StoreStatus RedisStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                        ReadReply& out) {
+    StoreReply reply = wait_for([&](StoreDone done) { start_read_then_empty(file, ack, std::move(done)); });
+    if (reply.status == StoreStatus::ok)
+        out = ReadReply{std::move(reply.text), reply.seq};
+    return reply.status;
+}
+
+StoreStatus RedisStore::read(const DataFile& file, std::string& out) {
+    StoreReply reply = wait_for([&](StoreDone done) { start_read(file, std::move(done)); });
+    if (reply.status == StoreStatus::ok)
+        out = std::move(reply.text);
+    return reply.status;
+}
+
+StoreStatus RedisStore::empty(std::span<const DataFile> files) {
+    return wait_for([&](StoreDone done) { start_empty(files, std::move(done)); }).status;
 }
 
 StoreStatus RedisStore::slot_first(int slot, std::string_view device, std::string_view new_prefix,
                                    std::string& reply) {
-    return run(slot_first_, {slot_key(slot)}, slot_args(device, new_prefix), read_text, &reply);
+    StoreReply got =
+        wait_for([&](StoreDone done) { start_slot_first(slot, device, new_prefix, std::move(done)); });
+    if (got.status == StoreStatus::ok)
+        reply = std::move(got.text);
+    return got.status;
 }
 
 StoreStatus RedisStore::slot_conti(int slot, std::string_view device, std::string& reply) {
-    return run(slot_conti_, {slot_key(slot)}, slot_args(device, {}), read_text, &reply);
+    StoreReply got = wait_for([&](StoreDone done) { start_slot_conti(slot, device, std::move(done)); });
+    if (got.status == StoreStatus::ok)
+        reply = std::move(got.text);
+    return got.status;
 }
 
 StoreStatus RedisStore::slot_settle(int slot, std::string_view prefix, std::string_view device) {
-    std::string ignored;
-    return run(slot_settle_, {slot_key(slot)}, slot_args(device, prefix), read_text, &ignored);
+    return wait_for([&](StoreDone done) { start_slot_settle(slot, prefix, device, std::move(done)); }).status;
 }
 
 StoreStatus RedisStore::slot_read(int slot, std::string& out) {
-    return run(slot_read_, {slot_key(slot)}, slot_args({}, {}), read_text, &out);
+    StoreReply got = wait_for([&](StoreDone done) { start_slot_read(slot, std::move(done)); });
+    if (got.status == StoreStatus::ok)
+        out = std::move(got.text);
+    return got.status;
+}
+
+StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
+    StoreReply got = wait_for([&](StoreDone done) { start_roles(prefix, std::move(done)); });
+    out = got.status == StoreStatus::ok ? std::move(got.roles) : std::nullopt;
+    return got.status;
 }
 
 StoreStatus RedisStore::census(StoreCensus& out) {
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
-    return run(census_, {}, args, read_census, &out);
-}
-
-StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
-    out.reset();
-    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
-    return run(roles_, {"kabloom:roles:" + std::string(prefix)}, args, read_roles, &out);
+    StoreReply got =
+        wait_for([&](StoreDone done) { run(census_, {}, std::move(args), read_census, std::move(done)); });
+    if (got.status == StoreStatus::ok)
+        out = got.census;
+    return got.status;
 }
 
 std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {
@@ -259,7 +430,7 @@ std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {
 }
 
 std::uint64_t RedisStore::round_trips() const {
-    std::uint64_t total = 0;
+    uint64_t total = 0;
     for (const auto& pipeline : pipelines_)
         total += pipeline->round_trips();
     return total;

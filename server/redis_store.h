@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "battle_store.h"
@@ -19,14 +21,19 @@ class RedisPipeline;
 /// it is atomic across servers; battles are forgotten with PEXPIRE. When Redis cannot be reached an operation
 /// answers `unavailable` at once and the connection is tried again on a later call.
 ///
-/// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`);
-/// one is enough for a server, since a pipeline carries every command that waits while a batch is out.
+/// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`).
+/// Commands gather on the first connection that is not receiving a large reply (Redis answers each
+/// connection's waiting commands in one go), while the reads of the files whose last reply was large go on
+/// the others: a small reply then does not wait behind a large one. The operations started with a completion
+/// (`start_...`) send their command and return; the others wait for the same command's reply.
 class RedisStore final : public BattleStore {
   public:
+    static constexpr std::size_t kDefaultConnections = 4;
+
     /// The scripts read Redis's own clock, so that every server of one Redis agrees on the battles' times
     /// whatever its own clock says; a `clock` given instead is for tests that move time by hand.
     RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = {},
-               std::size_t connections = 1);
+               std::size_t connections = kDefaultConnections);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
@@ -52,18 +59,42 @@ class RedisStore final : public BattleStore {
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
     std::uint64_t round_trips() const override;
 
+    void start_write_over(const DataFile& file, std::string_view content, StoreDone done) override;
+    void start_append(const DataFile& file, std::string_view content, const std::optional<Numbered>& batch,
+                      StoreDone done) override;
+    void start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                               StoreDone done) override;
+    void start_read(const DataFile& file, StoreDone done) override;
+    void start_empty(std::span<const DataFile> files, StoreDone done) override;
+    void start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                          StoreDone done) override;
+    void start_slot_conti(int slot, std::string_view device, StoreDone done) override;
+    void start_slot_read(int slot, StoreDone done) override;
+    void start_slot_settle(int slot, std::string_view prefix, std::string_view device,
+                           StoreDone done) override;
+    void start_roles(std::string_view prefix, StoreDone done) override;
+
   private:
     struct Script {
         std::string source;
         std::string sha;  ///< of `source`, for EVALSHA
     };
-    using ReplyHandler = bool (*)(const redisReply& reply, void* out);
+    /// Reads a script's reply into `out`; false when it is not understood.
+    using ReplyHandler = bool (*)(const redisReply& reply, StoreReply& out);
 
-    /// Runs `script` with `keys` and `args`; `handle` reads the reply into `out` (false: not understood).
-    StoreStatus run(const Script& script, const std::vector<std::string>& keys,
-                    const std::vector<std::string>& args, ReplyHandler handle, void* out);
-    /// Sends one command and waits for its reply (null when Redis could not be reached).
-    redisReply* call(const std::vector<std::string_view>& command);
+    /// Runs `script` with `keys` and `args`; `handle` reads the reply for `done`.
+    /// `read`, when set, names the file a read reads: its reply may be large.
+    void run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
+             ReplyHandler handle, StoreDone done, const DataFile* read = nullptr);
+    /// Sends one command on the connection best placed for it.
+    /// `large`: its reply is likely large (see `large_files_`).
+    void send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done,
+              bool large = false);
+    /// Notes the size of a reply to a read of `file` (its name).
+    void note_read(const std::string& file, std::size_t bytes);
+    bool read_is_large(const std::string& file) const;
+    /// Runs `start` and waits for the reply it hands its completion.
+    static StoreReply wait_for(const std::function<void(StoreDone)>& start);
     /// The scripts' "now" argument: the test clock's reading, or "" for Redis's own clock.
     std::string now_arg() const;
     std::vector<std::string> battle_args(const DataFile& file) const;
@@ -75,7 +106,10 @@ class RedisStore final : public BattleStore {
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
         slot_settle_, census_, roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
-    std::atomic<std::size_t> next_pipeline_{0};
+    mutable std::mutex large_mutex_;
+    /// The files (names) whose last read reply was large; bounded, few in any real use.
+    std::unordered_set<std::string> large_files_;
+    std::atomic<bool> stopping_{false};  ///< set first when the store goes: commands fail at once
 };
 
 }  // namespace kb::server

@@ -34,6 +34,8 @@ class RedisProcess {
     /// Stops it (SIGTERM, waits); `start` brings it back on the same socket, empty.
     void stop();
     void start();
+    /// The running process (-1 while stopped).
+    pid_t pid() const { return pid_; }
     /// Removes every key.
     void flush();
 

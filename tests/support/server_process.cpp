@@ -20,8 +20,9 @@ std::string ServerProcess::executable() {
     return KABLOOM_SERVER_EXE;
 }
 
-ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> extra_args) {
-    std::vector<std::string> args = {executable(), "--bind", "127.0.0.1", "--root", root};
+ServerProcess::ServerProcess(const std::string& root, std::vector<std::string> extra_args,
+                             const std::string& program) {
+    std::vector<std::string> args = {program, "--bind", "127.0.0.1", "--root", root};
     if (std::find(extra_args.begin(), extra_args.end(), "--port") == extra_args.end()) {
         args.push_back("--port");
         args.push_back("0");

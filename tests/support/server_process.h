@@ -23,8 +23,10 @@ class ServerProcess {
     /// Starts the server on `root` with extra command-line arguments; throws when it does not come up.
     /// Unless the arguments name a battle secret file, the server gets a fresh one in a folder of its own;
     /// unless they name a port, it picks a free one; unless they name `--slot-presses-per-minute`, presses
-    /// are not limited (every test client shares one address).
-    explicit ServerProcess(const std::string& root, std::vector<std::string> extra_args = {});
+    /// are not limited (every test client shares one address). `program` is the executable to run (a
+    /// benchmark compares two builds side by side).
+    explicit ServerProcess(const std::string& root, std::vector<std::string> extra_args = {},
+                           const std::string& program = executable());
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -1,0 +1,45 @@
+#include "battle_store.h"
+
+namespace kb::server {
+
+void BattleStore::start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
+                                        StoreDone done) {
+    ReadReply out;
+    StoreReply reply{read_then_empty(file, ack, out)};
+    reply.text = std::move(out.text);
+    reply.seq = out.seq;
+    done(std::move(reply));
+}
+
+void BattleStore::start_read(const DataFile& file, StoreDone done) {
+    StoreReply reply;
+    reply.status = read(file, reply.text);
+    done(std::move(reply));
+}
+
+void BattleStore::start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
+                                   StoreDone done) {
+    StoreReply reply;
+    reply.status = slot_first(slot, device, new_prefix, reply.text);
+    done(std::move(reply));
+}
+
+void BattleStore::start_slot_conti(int slot, std::string_view device, StoreDone done) {
+    StoreReply reply;
+    reply.status = slot_conti(slot, device, reply.text);
+    done(std::move(reply));
+}
+
+void BattleStore::start_slot_read(int slot, StoreDone done) {
+    StoreReply reply;
+    reply.status = slot_read(slot, reply.text);
+    done(std::move(reply));
+}
+
+void BattleStore::start_roles(std::string_view prefix, StoreDone done) {
+    StoreReply reply;
+    reply.status = roles(prefix, reply.roles);
+    done(std::move(reply));
+}
+
+}  // namespace kb::server
