@@ -74,7 +74,7 @@ bool player_2_event::playing() const {
     return map_built() && match && !match->game_finish && !player_2_die_status;
 }
 
-std::string player_2_event::state_message() const {
+std::string player_2_event::state_message(bool with_clock) const {
     Player2State s;
     const Vec3 p = game_object().position();
     s.x = p.x;
@@ -82,7 +82,8 @@ std::string player_2_event::state_message() const {
     s.direction = direction_item(*this);
     s.speed = speed;
     s.dead = player_2_die_status;
-    if (const GamePlay_multi* match = MatchRound::running_match())
+    const GamePlay_multi* match = MatchRound::running_match();
+    if (match && with_clock)
         s.clock = match->time_play;
     return build_player2_state(s);
 }
@@ -118,17 +119,22 @@ void player_2_event::update() {
         if (w.x < 10.0f && w.y < 8.0f)
             walker.press_status = false;
     }
-    // 6. State. The death counts as published only once a write carrying it has reached the server.
-    if (state_channel_.ready(e)) {
+    // 6. State, when it changed and at least once a second. The death counts as published only once a
+    // write carrying it has reached the server.
+    std::string key;
+    if (state_channel_.ready(e) && state_writes_.due(key = state_message(false), e.time().time)) {
         const bool carries_death = player_2_die_status;
         if (carries_death)
             play(self, kLook.die);
         send_move_status = state_channel_.start(*this, requests::r15_player2_state(prefix_, state_message()),
                                                 [this, carries_death](const HttpResult& r) {
                                                     send_move_status = false;
+                                                    state_writes_.ended(r.ok);
                                                     if (r.ok && carries_death)
                                                         die_staus = true;
                                                 });
+        if (send_move_status)
+            state_writes_.started(std::move(key), e.time().time);
     }
     // 7. Events.
     if (event_channel_.send_events(*this, events, prefix_))
