@@ -67,8 +67,8 @@ std::shared_ptr<const HttpRequest> BattleLink::send(Behaviour& owner, const Batt
         sent.emplace_back(headers::kAck, std::to_string(ack(request.file)));
     if (request.effect == FileEffect::Append && request.batch > 0)
         sent.emplace_back(headers::kBatch, std::to_string(request.batch));
-    if (request.may_hold && hold_ms_ > 0) {
-        sent.emplace_back(headers::kWait, std::to_string(hold_ms_));
+    if (request.may_hold && wait_ms() > 0) {
+        sent.emplace_back(headers::kWait, std::to_string(wait_ms()));
         auto known = known_.find(request.file);
         if (!request.post && known != known_.end())
             sent.emplace_back(headers::kIfNoneMatch, known->second.etag);
@@ -102,7 +102,7 @@ long BattleLink::timeout_ms(const BattleRequest& request) const {
     // A map write whose reply went missing may have been read already; it is never repeated by time-out.
     if (!numbered_ || request.number == 8)
         return 0;
-    return hold_ms_ + kTimeoutMarginMs;
+    return (request.may_hold ? wait_ms() : 0) + (kTimeoutMarginMs << lost_in_row_);
 }
 
 HttpResult BattleLink::unchanged(const BattleRequest& request, const HttpResult& result) const {
@@ -138,7 +138,13 @@ bool number_of(const std::string& text, std::uint64_t& out) {
 
 void BattleLink::after(const BattleRequest& request, const HttpResult& result) {
     if (std::uint64_t hold = 0; number_of(result.header(headers::kHold), hold))
-        hold_ms_ = static_cast<long>(std::min<std::uint64_t>(hold, kMaxHoldMs));
+        hold_ms_ = static_cast<long>(std::min<std::uint64_t>(hold, 1000000));
+    if (timeout_ms(request) > 0) {
+        if (result.status != 0)
+            lost_in_row_ = 0;
+        else if (lost_in_row_ < kMaxMarginDoublings)
+            ++lost_in_row_;
+    }
     if (!result.ok)
         return;
     if (request.may_hold && !request.post && result.status == 200) {
@@ -204,6 +210,7 @@ void BattleLink::write_state(nlohmann::json& out) const {
     out["batches"] = std::move(batches);
     out["hold_ms"] = hold_ms_;
     out["numbered"] = numbered_;
+    out["lost_in_row"] = lost_in_row_;
 }
 
 }  // namespace kb::battle

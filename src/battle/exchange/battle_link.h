@@ -23,19 +23,23 @@ namespace kb::battle {
 /// - The numbers of a file restart when this device writes it over or R7 empties it, and all of them when
 ///   the battle prefix changes.
 /// - Once a reply announces held reads (`X-Kabloom-Hold`), the reads that may be held carry
-///   `X-Kabloom-Wait` of that many milliseconds, and their GETs `If-None-Match` of the text last read: a 304
-///   hands the handler that text again, so it sees what a plain read would have shown. Without the
-///   announcement the requests are sent as before.
+///   `X-Kabloom-Wait` (`wait_ms`), and their GETs `If-None-Match` of the text last read: a 304 hands the
+///   handler that text again, so it sees what a plain read would have shown. Without the announcement the
+///   requests are sent as before.
 /// - Once a reply is numbered (`X-Kabloom-Seq`), the server takes acknowledged reads and numbered appends,
-///   so a repeat is harmless: every request but the map write (R8) then times out after the hold plus
+///   so a repeat is harmless: every request but the map write (R8) then times out after the wait plus
 ///   `kTimeoutMarginMs`, a reply lost on an open connection costing a retry rather than the HTTP client's
-///   whole time-out. Before that, and always for R8, the client's own time-out holds.
+///   whole time-out. The margin doubles with each reply lost in a row (up to `kMaxMarginDoublings` times),
+///   so a line slower than the margin still gets its replies. Before that, and always for R8, the client's
+///   own time-out holds.
 class BattleLink : public Behaviour {
   public:
-    /// What a battle request waits beyond the hold before it counts as lost.
-    static constexpr long kTimeoutMarginMs = 2000;
-    /// The longest hold asked for (the server counts more as this much).
-    static constexpr long kMaxHoldMs = 1000;
+    /// The longest a read is asked to wait at the server, in milliseconds (less when it announces less).
+    static constexpr long kWaitMs = 500;
+    /// What a numbered battle request waits beyond its hold before its reply counts as lost.
+    static constexpr long kTimeoutMarginMs = 1000;
+    /// How often the margin doubles while replies are lost in a row.
+    static constexpr int kMaxMarginDoublings = 4;
 
     /// The longest reply used: the server's cap on one data file. A longer one can come only from a hostile
     /// peer or server; it counts as received (its numbers are taken) and is handed on as a failure.
@@ -67,6 +71,8 @@ class BattleLink : public Behaviour {
     bool handling_reply() const { return handling_reply_; }
     /// The hold the server announced, in milliseconds; 0 until one did.
     long hold_ms() const { return hold_ms_; }
+    /// What a read that may be held asks for: the announced hold, at most `kWaitMs`; 0 sends no wait.
+    long wait_ms() const { return hold_ms_ < kWaitMs ? hold_ms_ : kWaitMs; }
     /// The time-out `request` is sent with; 0 leaves the HTTP client's own.
     long timeout_ms(const BattleRequest& request) const;
 
@@ -95,6 +101,7 @@ class BattleLink : public Behaviour {
     std::map<std::string, KnownText> known_;
     long hold_ms_ = 0;
     bool numbered_ = false;
+    int lost_in_row_ = 0;  ///< replies lost in a row (no answer) while the time-out was short
     bool handling_reply_ = false;
     bool long_reply_logged_ = false;
 };

@@ -172,7 +172,7 @@ TEST_F(ServerExchangeTest, APausedServerHoldsTheChannelWithoutBlockingFrames) {
         if (d.read.ready(world.engine))
             d.read.start(d, requests::r17_read_player1_state(prefix), [&](const HttpResult&) { ++replies; });
     };
-    ASSERT_TRUE(run_until([&] { return replies >= 3; }));
+    ASSERT_TRUE(run_until([&] { return replies >= 3; }, 20000));
     proxy.pause();
     int before = replies;
     std::int64_t frame = world.engine.time().frame_count;
@@ -183,7 +183,7 @@ TEST_F(ServerExchangeTest, APausedServerHoldsTheChannelWithoutBlockingFrames) {
     EXPECT_LE(replies, before + 1);
     EXPECT_TRUE(device.read.busy()) << "one request waits; no second one is sent";
     proxy.resume();
-    ASSERT_TRUE(run_until([&] { return replies >= before + 3; }));
+    ASSERT_TRUE(run_until([&] { return replies >= before + 3; }, 20000));
 }
 
 }  // namespace
