@@ -1,16 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "battle/exchange/battle_request.h"
+#include "platform/services/http_client.h"
+
+namespace kb {
+class Behaviour;
+}
+
 namespace kb::battle {
+
+class BattleChannel;
 
 /// When a device writes its state (R11, R15): back to back while what it says changes, and at least once
 /// every `kMostSecondsBetween` seconds while it does not, so a device standing still sends about one write
 /// a second. A write that failed makes the next one due at once.
-///
-///     if (channel.ready(e) && writes.due(key, now)) { writes.started(key, now); channel.start(..., ok ->
-///     writes.ended(ok)); }
 class StateWrites {
   public:
     /// The longest time between two writes, in seconds of game time.
@@ -23,6 +30,12 @@ class StateWrites {
     void started(std::string key, double now);
     /// The write's reply came; a failure leaves nothing known as written.
     void ended(bool ok);
+
+    /// Starts the write `request()` on `channel` for `owner` when the channel is ready and a state saying
+    /// `key()` is due (both asked for only then); `on_reply` runs after the bookkeeping. True when it
+    /// started.
+    bool send(Behaviour& owner, BattleChannel& channel, const std::function<std::string()>& key,
+              const std::function<BattleRequest()>& request, HttpHandler on_reply);
 
   private:
     std::string key_;

@@ -121,21 +121,20 @@ void player_2_event::update() {
     }
     // 6. State, when it changed and at least once a second. The death counts as published only once a
     // write carrying it has reached the server.
-    std::string key;
-    if (state_channel_.ready(e) && state_writes_.due(key = state_message(false), e.time().time)) {
-        const bool carries_death = player_2_die_status;
+    const bool carries_death = player_2_die_status;
+    auto write = [&] {
         if (carries_death)
             play(self, kLook.die);
-        send_move_status = state_channel_.start(*this, requests::r15_player2_state(prefix_, state_message()),
-                                                [this, carries_death](const HttpResult& r) {
-                                                    send_move_status = false;
-                                                    state_writes_.ended(r.ok);
-                                                    if (r.ok && carries_death)
-                                                        die_staus = true;
-                                                });
-        if (send_move_status)
-            state_writes_.started(std::move(key), e.time().time);
-    }
+        return requests::r15_player2_state(prefix_, state_message());
+    };
+    if (state_writes_.send(
+            *this, state_channel_, [this] { return state_message(false); }, write,
+            [this, carries_death](const HttpResult& r) {
+                send_move_status = false;
+                if (r.ok && carries_death)
+                    die_staus = true;
+            }))
+        send_move_status = true;
     // 7. Events.
     if (event_channel_.send_events(*this, events, prefix_))
         send_bomb_status = true;
