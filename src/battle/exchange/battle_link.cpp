@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -78,9 +79,12 @@ std::shared_ptr<const HttpRequest> BattleLink::send(Behaviour& owner, const Batt
     // The link outlives every owner (it rides on the session object), and the handler runs only while the
     // owner lives; the link is reached again through the engine in case it went first.
     Engine* e = &engine();
-    auto done = [e, request, on_done = std::move(on_done)](const HttpResult& result) {
+    const auto sent_at = std::chrono::steady_clock::now();
+    auto done = [e, request, sent_at, on_done = std::move(on_done)](const HttpResult& result) {
         BattleLink& link = BattleLink::of(*e);
-        link.after(request, result);
+        const auto elapsed = std::chrono::steady_clock::now() - sent_at;
+        link.after(request, result,
+                   static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
         link.handling_reply_ = true;
         if (on_done) {
             if (result.text.size() > kMaxReplyBytes)
@@ -103,6 +107,10 @@ long BattleLink::timeout_ms(const BattleRequest& request) const {
     if (!numbered_ || request.number == 8)
         return 0;
     return (request.may_hold ? wait_ms() : 0) + (kTimeoutMarginMs << lost_in_row_);
+}
+
+long BattleLink::base_timeout_ms(const BattleRequest& request) const {
+    return (request.may_hold ? wait_ms() : 0) + kTimeoutMarginMs;
 }
 
 HttpResult BattleLink::unchanged(const BattleRequest& request, const HttpResult& result) const {
@@ -136,14 +144,14 @@ bool number_of(const std::string& text, std::uint64_t& out) {
 
 }  // namespace
 
-void BattleLink::after(const BattleRequest& request, const HttpResult& result) {
+void BattleLink::after(const BattleRequest& request, const HttpResult& result, long elapsed_ms) {
     if (std::uint64_t hold = 0; number_of(result.header(headers::kHold), hold))
         hold_ms_ = static_cast<long>(std::min<std::uint64_t>(hold, 1000000));
     if (timeout_ms(request) > 0) {
-        if (result.status != 0)
-            lost_in_row_ = 0;
-        else if (lost_in_row_ < kMaxMarginDoublings)
+        if (result.status == 0 && lost_in_row_ < kMaxMarginDoublings)
             ++lost_in_row_;
+        else if (result.status != 0 && elapsed_ms < base_timeout_ms(request))
+            lost_in_row_ = 0;
     }
     if (!result.ok)
         return;

@@ -30,16 +30,16 @@ namespace kb::battle {
 ///   so a repeat is harmless: every request but the map write (R8) then times out after the wait plus
 ///   `kTimeoutMarginMs`, a reply lost on an open connection costing a retry rather than the HTTP client's
 ///   whole time-out. The margin doubles with each reply lost in a row (up to `kMaxMarginDoublings` times),
-///   so a line slower than the margin still gets its replies. Before that, and always for R8, the client's
-///   own time-out holds.
+///   and comes back only with a reply inside the undoubled time-out, so a line slower than the margin
+///   keeps a time-out it can meet. Before that, and always for R8, the client's own time-out holds.
 class BattleLink : public Behaviour {
   public:
     /// The longest a read is asked to wait at the server, in milliseconds (less when it announces less).
-    static constexpr long kWaitMs = 500;
+    static constexpr long kWaitMs = 1000;
     /// What a numbered battle request waits beyond its hold before its reply counts as lost.
-    static constexpr long kTimeoutMarginMs = 1000;
+    static constexpr long kTimeoutMarginMs = 700;
     /// How often the margin doubles while replies are lost in a row.
-    static constexpr int kMaxMarginDoublings = 4;
+    static constexpr int kMaxMarginDoublings = 3;
 
     /// The longest reply used: the server's cap on one data file. A longer one can come only from a hostile
     /// peer or server; it counts as received (its numbers are taken) and is handed on as a failure.
@@ -82,7 +82,10 @@ class BattleLink : public Behaviour {
 
   private:
     void restart(const std::string& file);
-    void after(const BattleRequest& request, const HttpResult& result);
+    /// Brings the numbers up to date with `request`'s reply, which took `elapsed_ms` of wall time.
+    void after(const BattleRequest& request, const HttpResult& result, long elapsed_ms);
+    /// The short time-out of `request` with the margin undoubled.
+    long base_timeout_ms(const BattleRequest& request) const;
     /// The failure handed on in place of a reply past `kMaxReplyBytes` (logged once).
     HttpResult refused(const BattleRequest& request, const HttpResult& result);
     /// The reply handed on for a 304: the text last read of the file, as a plain read would show it.
@@ -101,7 +104,7 @@ class BattleLink : public Behaviour {
     std::map<std::string, KnownText> known_;
     long hold_ms_ = 0;
     bool numbered_ = false;
-    int lost_in_row_ = 0;  ///< replies lost in a row (no answer) while the time-out was short
+    int lost_in_row_ = 0;  ///< doublings of the margin: replies lost in a row while the time-out was short
     bool handling_reply_ = false;
     bool long_reply_logged_ = false;
 };

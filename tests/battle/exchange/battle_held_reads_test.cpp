@@ -38,8 +38,9 @@ class Driver : public Behaviour {
 /// What the fake server says about itself in its replies.
 struct ServerKind {
     const char* name;
-    bool announces_holds;  ///< every reply carries X-Kabloom-Hold
-    bool numbers_reads;    ///< read-then-empty replies carry X-Kabloom-Seq
+    const char* hold;    ///< every reply carries X-Kabloom-Hold of this, when not empty
+    long wait;           ///< the wait the reads that may be held ask for then (0: none)
+    bool numbers_reads;  ///< read-then-empty replies carry X-Kabloom-Seq
 };
 
 class HeldReadsClientTest : public ::testing::TestWithParam<ServerKind> {
@@ -49,8 +50,8 @@ class HeldReadsClientTest : public ::testing::TestWithParam<ServerKind> {
           driver(world.engine.create_object("driver").add<Driver>()) {
         const ServerKind kind = GetParam();
         server.dress_replies([kind](const FakeRequest& r, FakeReply& reply) {
-            if (kind.announces_holds)
-                reply.headers.emplace_back("X-Kabloom-Hold", "1000");
+            if (*kind.hold)
+                reply.headers.emplace_back("X-Kabloom-Hold", kind.hold);
             if (kind.numbers_reads && r.path == scripts::kReadThenEmpty)
                 reply.headers.emplace_back("X-Kabloom-Seq", "1");
             // Every GET's text is tagged with its file name; a GET naming that tag is told "unchanged".
@@ -117,8 +118,8 @@ TEST_P(HeldReadsClientTest, OnlyTheReadsThatMayBeHeldAskToWaitAndOnlyWhenTheServ
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const int n = sent[i].number;
         SCOPED_TRACE("R" + std::to_string(n) + " #" + std::to_string(i));
-        const bool waits = kind.announces_holds && held.count(n) > 0;
-        EXPECT_EQ(seen[i].header("X-Kabloom-Wait"), waits ? "500" : "");
+        const bool waits = kind.wait > 0 && held.count(n) > 0;
+        EXPECT_EQ(seen[i].header("X-Kabloom-Wait"), waits ? std::to_string(kind.wait) : "");
         const bool names = !seen[i].header("If-None-Match").empty();
         EXPECT_TRUE(!names || waits) << "a text is named only on a read that may wait";
         if (names) {
@@ -127,7 +128,7 @@ TEST_P(HeldReadsClientTest, OnlyTheReadsThatMayBeHeldAskToWaitAndOnlyWhenTheServ
         }
     }
     // The second GET of each held file names the text the first one read.
-    const std::set<int> expected = kind.announces_holds ? std::set<int>{6, 13, 17} : std::set<int>{};
+    const std::set<int> expected = kind.wait > 0 ? std::set<int>{6, 13, 17} : std::set<int>{};
     EXPECT_EQ(named, expected);
 }
 
@@ -135,7 +136,7 @@ TEST_P(HeldReadsClientTest, AnUnchangedReplyHandsOnTheTextLastRead) {
     server.set_file(kPrefix + "pl_1_pos.txt", "#pl1+4+5+u+3#ene");
     const HttpResult first = send(requests::r17_read_player1_state(kPrefix));
     const HttpResult second = send(requests::r17_read_player1_state(kPrefix));
-    EXPECT_EQ(second.status, GetParam().announces_holds ? 304 : 200);
+    EXPECT_EQ(second.status, GetParam().wait > 0 ? 304 : 200);
     EXPECT_TRUE(second.ok);
     EXPECT_EQ(first.text, "#pl1+4+5+u+3#ene");
     EXPECT_EQ(second.text, first.text) << "a 304 reads as the same text";
@@ -151,7 +152,7 @@ TEST_P(HeldReadsClientTest, TimeOutsShortenOnlyOnceRepliesAreNumberedAndNeverFor
     BattleLink& link = BattleLink::of(world.engine);
     EXPECT_EQ(link.timeout_ms(requests::r18_read_player1_events(kPrefix)), 0) << "before any reply";
     send(requests::r18_read_player1_events(kPrefix));
-    const long wait = kind.announces_holds ? 500 : 0;
+    const long wait = kind.wait;
     const long margin = BattleLink::kTimeoutMarginMs;
     EXPECT_EQ(link.timeout_ms(requests::r18_read_player1_events(kPrefix)),
               kind.numbers_reads ? wait + margin : 0);
@@ -162,9 +163,10 @@ TEST_P(HeldReadsClientTest, TimeOutsShortenOnlyOnceRepliesAreNumberedAndNeverFor
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HeldReadsClientTest,
-                         ::testing::Values(ServerKind{"plain", false, false},
-                                           ServerKind{"numbered", false, true},
-                                           ServerKind{"holding", true, true}),
+                         ::testing::Values(ServerKind{"plain", "", 0, false},
+                                           ServerKind{"numbered", "", 0, true},
+                                           ServerKind{"holding", "800", 800, true},
+                                           ServerKind{"holding_long", "5000", BattleLink::kWaitMs, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
