@@ -16,6 +16,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "support/fake_battle_server.h"
+#include "support/frame_driver.h"
 #include "support/test_world.h"
 
 namespace kb::battle {
@@ -24,14 +25,8 @@ namespace {
 using test::FakeReply;
 using test::FakeRequest;
 
-class Driver : public Behaviour {
+class Driver : public test::FrameDriver<Driver> {
   public:
-    std::string_view class_name() const override { return "Driver"; }
-    void update() override {
-        if (each_frame)
-            each_frame(*this);
-    }
-    std::function<void(Driver&)> each_frame;
     BattleChannel channel;
 };
 

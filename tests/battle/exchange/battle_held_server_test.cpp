@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/numeric.h"
+#include "support/frame_driver.h"
 #include "support/loopback_proxy.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
@@ -29,14 +30,8 @@
 namespace kb::battle {
 namespace {
 
-class Device : public Behaviour {
+class Device : public test::FrameDriver<Device> {
   public:
-    std::string_view class_name() const override { return "Device"; }
-    void update() override {
-        if (each_frame)
-            each_frame(*this);
-    }
-    std::function<void(Device&)> each_frame;
     BattleChannel join, state, write, read_state, read;
     StateWrites state_writes;
     Player1EventQueue events_1;

@@ -16,6 +16,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/numeric.h"
+#include "support/frame_driver.h"
 #include "support/loopback_proxy.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -24,14 +25,8 @@
 namespace kb::battle {
 namespace {
 
-class Device : public Behaviour {
+class Device : public test::FrameDriver<Device> {
   public:
-    std::string_view class_name() const override { return "Device"; }
-    void update() override {
-        if (each_frame)
-            each_frame(*this);
-    }
-    std::function<void(Device&)> each_frame;
     BattleChannel join, write, read;
     Player1EventQueue events_1;
     Player2EventQueue events_2;
