@@ -68,8 +68,8 @@ std::shared_ptr<const HttpRequest> BattleLink::send(Behaviour& owner, const Batt
         sent.emplace_back(headers::kAck, std::to_string(ack(request.file)));
     if (request.effect == FileEffect::Append && request.batch > 0)
         sent.emplace_back(headers::kBatch, std::to_string(request.batch));
-    if (request.may_hold && wait_ms() > 0) {
-        sent.emplace_back(headers::kWait, std::to_string(wait_ms()));
+    if (request.may_hold && hold_ms_ > 0) {
+        sent.emplace_back(headers::kWait, std::to_string(hold_ms_));
         auto known = known_.find(request.file);
         if (!request.post && known != known_.end())
             sent.emplace_back(headers::kIfNoneMatch, known->second.etag);
@@ -106,11 +106,11 @@ long BattleLink::timeout_ms(const BattleRequest& request) const {
     // A map write whose reply went missing may have been read already; it is never repeated by time-out.
     if (!numbered_ || request.number == 8)
         return 0;
-    return (request.may_hold ? wait_ms() : 0) + (kTimeoutMarginMs << lost_in_row_);
+    return (request.may_hold ? hold_ms_ : 0) + (kTimeoutMarginMs << lost_in_row_);
 }
 
 long BattleLink::base_timeout_ms(const BattleRequest& request) const {
-    return (request.may_hold ? wait_ms() : 0) + kTimeoutMarginMs;
+    return (request.may_hold ? hold_ms_ : 0) + kTimeoutMarginMs;
 }
 
 HttpResult BattleLink::unchanged(const BattleRequest& request, const HttpResult& result) const {
@@ -146,7 +146,7 @@ bool number_of(const std::string& text, std::uint64_t& out) {
 
 void BattleLink::after(const BattleRequest& request, const HttpResult& result, long elapsed_ms) {
     if (std::uint64_t hold = 0; number_of(result.header(headers::kHold), hold))
-        hold_ms_ = static_cast<long>(std::min<std::uint64_t>(hold, 1000000));
+        hold_ms_ = static_cast<long>(std::min<std::uint64_t>(hold, kWaitMs));
     if (timeout_ms(request) > 0) {
         if (result.status == 0 && lost_in_row_ < kMaxMarginDoublings)
             ++lost_in_row_;

@@ -23,7 +23,7 @@ namespace kb::battle {
 /// - The numbers of a file restart when this device writes it over or R7 empties it, and all of them when
 ///   the battle prefix changes.
 /// - Once a reply announces held reads (`X-Kabloom-Hold`), the reads that may be held carry
-///   `X-Kabloom-Wait` (`wait_ms`), and their GETs `If-None-Match` of the text last read: a 304 hands the
+///   `X-Kabloom-Wait` (`hold_ms`), and their GETs `If-None-Match` of the text last read: a 304 hands the
 ///   handler that text again, so it sees what a plain read would have shown. Without the announcement the
 ///   requests are sent as before.
 /// - Once a reply is numbered (`X-Kabloom-Seq`), the server takes acknowledged reads and numbered appends,
@@ -69,10 +69,9 @@ class BattleLink : public Behaviour {
     void use_prefix(const std::string& prefix);
     /// True while a reply handler of a battle request runs (no request may start then).
     bool handling_reply() const { return handling_reply_; }
-    /// The hold the server announced, in milliseconds; 0 until one did.
+    /// What a read that may be held asks to wait, in milliseconds: the hold the server announced, at most
+    /// `kWaitMs`; 0 (no wait sent) until one did.
     long hold_ms() const { return hold_ms_; }
-    /// What a read that may be held asks for: the announced hold, at most `kWaitMs`; 0 sends no wait.
-    long wait_ms() const { return hold_ms_ < kWaitMs ? hold_ms_ : kWaitMs; }
     /// The time-out `request` is sent with; 0 leaves the HTTP client's own.
     long timeout_ms(const BattleRequest& request) const;
 
