@@ -125,6 +125,7 @@ TEST_P(HeldServerTest, ADeviceWithNothingChangingSendsAFewRequestsASecond) {
     const int replies_before = read_replies;
     run_until([] { return false; }, kFrames, std::chrono::microseconds(16667));
     const int sent = proxy->forwarded() - before;
+    RecordProperty("requests_in_300_frames", sent);
     EXPECT_LE(sent, 10 * kFrames / 60) << "at most ten requests a second";
     EXPECT_GE(state_replies, 1 + kFrames / 60 / 2) << "the state still goes out about once a second";
     EXPECT_GT(read_replies, replies_before) << "the reads go on";
