@@ -6,10 +6,11 @@
 // those lines arrives. Not a test: it prints figures.
 //
 //   battle_latency_bench [--bombs 50] [--delay-ms 100] [--enemy-seconds 8] [--seed 7] [--drop-every 0]
-//                        [--step-delays 60,100]
+//                        [--swallow-every 0] [--step-delays 60,100]
 //
 // `--drop-every N` loses the reply of every Nth request for the play files on the way back (the request
-// still does its work), as a poor connection would.
+// still does its work), as a poor connection would. `--swallow-every N` loses it without closing the
+// connection, so only the client's time-out ends the wait.
 //
 // Figures:
 // - bomb latency: from `DatBomb` on player 1 to player 2's state line showing the bomb figure (median,
@@ -68,6 +69,7 @@ struct Options {
     int seed = 7;
     int drop_every = 0;
     std::vector<int> step_delays;  ///< one run a delay, then a table of the pictures' steps
+    int swallow_every = 0;
 };
 
 /// "60,100" as {60, 100}; values below 0 count as 0.
@@ -79,6 +81,20 @@ std::vector<int> delays_in(const std::string& text) {
         at = comma + 1;
     }
     return out;
+}
+
+/// Takes `--swallow-every N`; false for any other flag.
+bool parse_swallow_option(Options& o, const std::string& flag, int value) {
+    if (flag != "--swallow-every")
+        return false;
+    o.swallow_every = std::max(0, value);
+    return true;
+}
+
+/// Sets the proxy to swallow the reply of every Nth request for the play files.
+void swallow_replies(test::LoopbackProxy& proxy, const Options& o) {
+    if (o.swallow_every > 0)
+        proxy.swallow_replies(1 << 30, test::every_nth_play_request(o.swallow_every));
 }
 
 Options parse_options(int argc, char** argv) {
@@ -98,6 +114,8 @@ Options parse_options(int argc, char** argv) {
             o.drop_every = std::max(0, value);
         else if (flag == "--step-delays")
             o.step_delays = delays_in(argv[i + 1]);
+        else if (parse_swallow_option(o, flag, value))
+            continue;
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             std::exit(2);
@@ -327,6 +345,7 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
                               Clock::time_point came) { traffic.heard(request, reply, came); });
     if (o.drop_every > 0)
         proxy.drop_replies(1 << 30, test::every_nth_play_request(o.drop_every));
+    swallow_replies(proxy, o);
     const std::string battle = proxy.base_url() + "bomber_file/";
 
     test::TestWorld world(static_cast<std::uint64_t>(o.seed), [&](ServiceBundleConfig& c) {
@@ -434,7 +453,7 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
 
     std::printf(
         "delay %d ms each way, %zu bombs placed, %zu seen on player 2 (player 2 exit %d), %d replies lost\n",
-        o.delay_ms, placed.size(), latency.size(), status, proxy.dropped());
+        o.delay_ms, placed.size(), latency.size(), status, proxy.dropped() + proxy.swallowed());
     std::printf("bomb latency ms: median %.0f  p95 %.0f  max %.0f  min %.0f\n", percentile(latency, 0.5),
                 percentile(latency, 0.95), percentile(latency, 1.0), percentile(latency, 0.0));
     std::printf("  placed -> append at the proxy ms: median %.0f  max %.0f\n", percentile(to_append, 0.5),

@@ -38,6 +38,11 @@ void FakeBattleServer::answer_with(Hook hook) {
     hook_ = std::move(hook);
 }
 
+void FakeBattleServer::dress_replies(Dresser dresser) {
+    std::lock_guard lock(mutex_);
+    dresser_ = std::move(dresser);
+}
+
 std::vector<FakeRequest> FakeBattleServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -89,6 +94,8 @@ void FakeBattleServer::serve() {
                 requests_.push_back(request);
                 std::optional<FakeReply> hooked = hook_ ? hook_(request) : std::nullopt;
                 reply = hooked ? *hooked : script(request);
+                if (dresser_)
+                    dresser_(request, reply);
             }
             std::string out = "HTTP/1.1 " + std::to_string(reply.status) +
                               " X\r\nContent-Length: " + std::to_string(reply.body.size()) +

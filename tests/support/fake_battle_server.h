@@ -49,6 +49,8 @@ struct FakeReply {
 class FakeBattleServer {
   public:
     using Hook = std::function<std::optional<FakeReply>(const FakeRequest&)>;
+    /// Changes a reply on its way out (to add headers), whoever made it.
+    using Dresser = std::function<void(const FakeRequest&, FakeReply&)>;
 
     FakeBattleServer();
     ~FakeBattleServer();
@@ -60,6 +62,8 @@ class FakeBattleServer {
     /// Answers requests before the scripts do; `std::nullopt` from the hook lets the script answer. The hook
     /// runs on the server's thread under its lock: it must not call the server back.
     void answer_with(Hook hook);
+    /// Every reply passes through `dresser` before it is sent; it runs as the hook does.
+    void dress_replies(Dresser dresser);
     /// Requests seen so far, in arrival order.
     std::vector<FakeRequest> requests() const;
     /// Requests seen so far for `path`.
@@ -74,6 +78,7 @@ class FakeBattleServer {
     LoopbackListener listener_;
     mutable std::mutex mutex_;
     Hook hook_;
+    Dresser dresser_;
     std::vector<FakeRequest> requests_;
     std::map<std::string, std::string> files_;
     struct Slot {

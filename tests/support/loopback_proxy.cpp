@@ -53,6 +53,12 @@ void LoopbackProxy::drop_replies(int count, Filter which) {
     drop_filter_ = std::move(which);
 }
 
+void LoopbackProxy::swallow_replies(int count, Filter which) {
+    std::lock_guard lock(mutex_);
+    swallows_left_ = count;
+    swallow_filter_ = std::move(which);
+}
+
 void LoopbackProxy::pause() {
     std::lock_guard lock(mutex_);
     paused_ = true;
@@ -74,6 +80,11 @@ int LoopbackProxy::forwarded() const {
 int LoopbackProxy::dropped() const {
     std::lock_guard lock(mutex_);
     return dropped_;
+}
+
+int LoopbackProxy::swallowed() const {
+    std::lock_guard lock(mutex_);
+    return swallowed_;
 }
 
 void LoopbackProxy::accept_loop() {
@@ -114,6 +125,7 @@ void LoopbackProxy::serve(int client) {
         if (!answered)
             break;
         bool drop = false;
+        bool swallow = false;
         std::chrono::milliseconds delay{0};
         ReplyObserver observer;
         {
@@ -123,6 +135,10 @@ void LoopbackProxy::serve(int client) {
                 --drops_left_;
                 ++dropped_;
                 drop = true;
+            } else if (swallows_left_ > 0 && (!swallow_filter_ || swallow_filter_(request))) {
+                --swallows_left_;
+                ++swallowed_;
+                swallow = true;
             }
             delay = delay_;
             observer = observer_;
@@ -132,6 +148,8 @@ void LoopbackProxy::serve(int client) {
         }
         if (drop)
             break;  // the reply is lost: the client sees its connection close without an answer
+        if (swallow)
+            continue;  // the reply is lost and the connection stays: the client waits until it gives up
         if (delay.count() > 0)
             std::this_thread::sleep_for(delay);
         if (!write_all(client, reply.wire()))

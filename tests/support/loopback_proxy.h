@@ -19,6 +19,7 @@ namespace kb::test {
 /// - delay every request on its way to the server and every reply on its way back, each by a fixed time,
 /// - drop the replies of the next N requests that match a filter: the request reaches the server and does
 ///   its work, but its reply is thrown away and the client's connection closed (a reply lost on the way),
+/// - or swallow them: the same, with the client's connection left open, so only its time-out ends the wait,
 /// - pause: hold every reply until `resume`.
 ///
 ///     kb::test::ServerProcess server(root);
@@ -52,6 +53,10 @@ class LoopbackProxy {
     /// The replies of the next `count` requests for which `which` holds (every request when empty) are
     /// dropped.
     void drop_replies(int count, Filter which = {});
+    /// The replies of the next `count` requests for which `which` holds (every request when empty) are
+    /// swallowed: read from the server and never sent on, the client's connection left open, as a reply
+    /// lost on a connection that stays up.
+    void swallow_replies(int count, Filter which = {});
     /// Replies are held until `resume`.
     void pause();
     void resume();
@@ -59,6 +64,7 @@ class LoopbackProxy {
     /// Requests forwarded so far, and replies dropped so far.
     int forwarded() const;
     int dropped() const;
+    int swallowed() const;
 
   private:
     void accept_loop();
@@ -73,6 +79,9 @@ class LoopbackProxy {
     ReplyObserver observer_;
     int drops_left_ = 0;
     Filter drop_filter_;
+    int swallows_left_ = 0;
+    Filter swallow_filter_;
+    int swallowed_ = 0;
     bool paused_ = false;
     bool stopping_ = false;
     int forwarded_ = 0;

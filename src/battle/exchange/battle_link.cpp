@@ -1,6 +1,8 @@
 #include "battle/exchange/battle_link.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -66,26 +68,57 @@ std::shared_ptr<const HttpRequest> BattleLink::send(Behaviour& owner, const Batt
         sent.emplace_back(headers::kAck, std::to_string(ack(request.file)));
     if (request.effect == FileEffect::Append && request.batch > 0)
         sent.emplace_back(headers::kBatch, std::to_string(request.batch));
+    if (request.may_hold && hold_ms_ > 0) {
+        sent.emplace_back(headers::kWait, std::to_string(hold_ms_));
+        auto known = known_.find(request.file);
+        if (!request.post && known != known_.end())
+            sent.emplace_back(headers::kIfNoneMatch, known->second.etag);
+    }
 
     std::string url = address(services->settings.battle_server, request.path);
     // The link outlives every owner (it rides on the session object), and the handler runs only while the
     // owner lives; the link is reached again through the engine in case it went first.
     Engine* e = &engine();
-    auto done = [e, request, on_done = std::move(on_done)](const HttpResult& result) {
+    const auto sent_at = std::chrono::steady_clock::now();
+    auto done = [e, request, sent_at, on_done = std::move(on_done)](const HttpResult& result) {
         BattleLink& link = BattleLink::of(*e);
-        link.after(request, result);
+        const auto elapsed = std::chrono::steady_clock::now() - sent_at;
+        link.after(request, result,
+                   static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
         link.handling_reply_ = true;
         if (on_done) {
             if (result.text.size() > kMaxReplyBytes)
                 on_done(link.refused(request, result));
+            else if (result.ok && result.status == 304)
+                on_done(link.unchanged(request, result));
             else
                 on_done(result);
         }
         link.handling_reply_ = false;
     };
+    const long timeout = timeout_ms(request);
     if (request.post)
-        return services->http->post_form(owner.token(), url, request.fields, std::move(done), sent);
-    return services->http->get(owner.token(), url, std::move(done), sent);
+        return services->http->post_form(owner.token(), url, request.fields, std::move(done), sent, timeout);
+    return services->http->get(owner.token(), url, std::move(done), sent, timeout);
+}
+
+long BattleLink::timeout_ms(const BattleRequest& request) const {
+    // A map write whose reply went missing may have been read already; it is never repeated by time-out.
+    if (!numbered_ || request.number == 8)
+        return 0;
+    return (request.may_hold ? hold_ms_ : 0) + (kTimeoutMarginMs << lost_in_row_);
+}
+
+long BattleLink::base_timeout_ms(const BattleRequest& request) const {
+    return (request.may_hold ? hold_ms_ : 0) + kTimeoutMarginMs;
+}
+
+HttpResult BattleLink::unchanged(const BattleRequest& request, const HttpResult& result) const {
+    HttpResult same = result;
+    auto known = known_.find(request.file);
+    if (known != known_.end())
+        same.text = known->second.text;
+    return same;
 }
 
 HttpResult BattleLink::refused(const BattleRequest& request, const HttpResult& result) {
@@ -101,16 +134,41 @@ HttpResult BattleLink::refused(const BattleRequest& request, const HttpResult& r
     return failed;
 }
 
-void BattleLink::after(const BattleRequest& request, const HttpResult& result) {
+namespace {
+
+/// The whole of `text` as a number.
+bool number_of(const std::string& text, std::uint64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+void BattleLink::after(const BattleRequest& request, const HttpResult& result, long elapsed_ms) {
+    if (std::uint64_t hold = 0; number_of(result.header(headers::kHold), hold))
+        hold_ms_ = static_cast<long>(std::min<std::uint64_t>(hold, kWaitMs));
+    if (timeout_ms(request) > 0) {
+        if (result.status == 0 && lost_in_row_ < kMaxMarginDoublings)
+            ++lost_in_row_;
+        else if (result.status != 0 && elapsed_ms < base_timeout_ms(request))
+            lost_in_row_ = 0;
+    }
     if (!result.ok)
         return;
+    if (request.may_hold && !request.post && result.status == 200) {
+        std::string etag = result.header(headers::kETag);
+        if (etag.empty() || result.text.size() > kMaxReplyBytes)
+            known_.erase(request.file);
+        else
+            known_[request.file] = KnownText{std::move(etag), result.text};
+    }
     switch (request.effect) {
         case FileEffect::ReadThenEmpty: {
-            std::string seq = result.header(headers::kSeq);
             std::uint64_t n = 0;
-            auto [end, ec] = std::from_chars(seq.data(), seq.data() + seq.size(), n);
-            if (!seq.empty() && ec == std::errc() && end == seq.data() + seq.size())
+            if (number_of(result.header(headers::kSeq), n)) {
                 acks_[request.file] = n;
+                numbered_ = true;
+            }
             break;
         }
         case FileEffect::WriteOver:
@@ -140,6 +198,7 @@ void BattleLink::use_prefix(const std::string& prefix) {
     prefix_ = prefix;
     acks_.clear();
     batches_.clear();
+    known_.clear();
 }
 
 void BattleLink::restart(const std::string& file) {
@@ -157,6 +216,9 @@ void BattleLink::write_state(nlohmann::json& out) const {
     for (const auto& [file, n] : batches_)
         batches[file] = n;
     out["batches"] = std::move(batches);
+    out["hold_ms"] = hold_ms_;
+    out["numbered"] = numbered_;
+    out["lost_in_row"] = lost_in_row_;
 }
 
 }  // namespace kb::battle

@@ -7,13 +7,18 @@
 
 namespace kb::battle {
 
-/// The headers of our exchange: who asks, which read reply was received whole, which reply this is, and
-/// which append batch this is.
+/// The headers of our exchange: who asks, which read reply was received whole, which reply this is, which
+/// append batch this is; how long the server may hold reads, how long this read may be held; and the
+/// entity tag of a file's text, which a GET names to be told "unchanged" (304).
 namespace headers {
 inline constexpr const char* kDevice = "X-Kabloom-Device";
 inline constexpr const char* kAck = "X-Kabloom-Ack";
 inline constexpr const char* kSeq = "X-Kabloom-Seq";
 inline constexpr const char* kBatch = "X-Kabloom-Batch";
+inline constexpr const char* kHold = "X-Kabloom-Hold";
+inline constexpr const char* kWait = "X-Kabloom-Wait";
+inline constexpr const char* kETag = "ETag";
+inline constexpr const char* kIfNoneMatch = "If-None-Match";
 }  // namespace headers
 
 /// What a request does to the data file it names, which decides the numbers it carries.
@@ -36,6 +41,8 @@ struct BattleRequest {
     std::string file;
     /// The append batch number (set by the sender of an append); 0 sends none.
     std::uint64_t batch = 0;
+    /// A read the server may hold until its file has something new (R6, R9, R13, R14, R17, R18).
+    bool may_hold = false;
 };
 
 }  // namespace kb::battle

@@ -54,6 +54,12 @@ BattleRequest read_then_empty(int number, std::string file) {
     return post(number, scripts::kReadThenEmpty, {{"filename", file}}, FileEffect::ReadThenEmpty, file);
 }
 
+/// A read of a play file or of the readiness flag, which waits at the server for something new.
+BattleRequest held(BattleRequest read) {
+    read.may_hold = true;
+    return read;
+}
+
 }  // namespace
 
 namespace requests {
@@ -74,7 +80,7 @@ BattleRequest r5_ready(const std::string& prefix) {
     return write_over(5, prefix + suffixes::kReady, kReadyText);
 }
 BattleRequest r6_check_ready(const std::string& prefix) {
-    return get_file(6, prefix + suffixes::kReady);
+    return held(get_file(6, prefix + suffixes::kReady));
 }
 BattleRequest r7_empty_play_files(const std::string& prefix) {
     std::vector<std::string> files = emptied_files(prefix);
@@ -87,7 +93,7 @@ BattleRequest r8_send_map(const std::string& prefix, std::string map_text) {
     return write_over(8, prefix + suffixes::kMap, std::move(map_text));
 }
 BattleRequest r9_read_map(const std::string& prefix) {
-    return read_then_empty(9, prefix + suffixes::kMap);
+    return held(read_then_empty(9, prefix + suffixes::kMap));
 }
 BattleRequest r10_clear_ready(const std::string& prefix) {
     return read_then_empty(10, prefix + suffixes::kReady);
@@ -99,10 +105,10 @@ BattleRequest r12_player1_events(const std::string& prefix, std::string message)
     return append(12, prefix + suffixes::kPlayer1Events, std::move(message));
 }
 BattleRequest r13_read_player2_state(const std::string& prefix) {
-    return get_file(13, prefix + suffixes::kPlayer2State);
+    return held(get_file(13, prefix + suffixes::kPlayer2State));
 }
 BattleRequest r14_read_player2_events(const std::string& prefix) {
-    return read_then_empty(14, prefix + suffixes::kPlayer2Events);
+    return held(read_then_empty(14, prefix + suffixes::kPlayer2Events));
 }
 BattleRequest r15_player2_state(const std::string& prefix, std::string message) {
     return write_over(15, prefix + suffixes::kPlayer2State, std::move(message));
@@ -111,10 +117,10 @@ BattleRequest r16_player2_events(const std::string& prefix, std::string text) {
     return append(16, prefix + suffixes::kPlayer2Events, std::move(text));
 }
 BattleRequest r17_read_player1_state(const std::string& prefix) {
-    return get_file(17, prefix + suffixes::kPlayer1State);
+    return held(get_file(17, prefix + suffixes::kPlayer1State));
 }
 BattleRequest r18_read_player1_events(const std::string& prefix) {
-    return read_then_empty(18, prefix + suffixes::kPlayer1Events);
+    return held(read_then_empty(18, prefix + suffixes::kPlayer1Events));
 }
 
 }  // namespace requests

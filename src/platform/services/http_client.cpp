@@ -219,7 +219,8 @@ struct HttpClient::Impl {
     }
 
     std::shared_ptr<const HttpRequest> start(LifeToken owner, const std::string& url, HttpHandler handler,
-                                             const FormFields* form, const HttpHeaders& headers) {
+                                             const FormFields* form, const HttpHeaders& headers,
+                                             long timeout_ms) {
         auto t = std::make_unique<Transfer>();
         t->request = std::make_shared<HttpRequest>();
         t->owner = owner;
@@ -248,7 +249,7 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_timeout_ms);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.total_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms > 0 ? timeout_ms : settings.total_timeout_ms);
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(settings.max_response_bytes));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -400,14 +401,15 @@ HttpClient::HttpClient(Log& log, HttpSettings settings) : impl_(std::make_unique
 HttpClient::~HttpClient() = default;
 
 std::shared_ptr<const HttpRequest> HttpClient::get(LifeToken owner, const std::string& url,
-                                                   HttpHandler on_done, const HttpHeaders& headers) {
-    return impl_->start(std::move(owner), url, std::move(on_done), nullptr, headers);
+                                                   HttpHandler on_done, const HttpHeaders& headers,
+                                                   long timeout_ms) {
+    return impl_->start(std::move(owner), url, std::move(on_done), nullptr, headers, timeout_ms);
 }
 
 std::shared_ptr<const HttpRequest> HttpClient::post_form(LifeToken owner, const std::string& url,
                                                          const FormFields& fields, HttpHandler on_done,
-                                                         const HttpHeaders& headers) {
-    return impl_->start(std::move(owner), url, std::move(on_done), &fields, headers);
+                                                         const HttpHeaders& headers, long timeout_ms) {
+    return impl_->start(std::move(owner), url, std::move(on_done), &fields, headers, timeout_ms);
 }
 
 void HttpClient::poll() {

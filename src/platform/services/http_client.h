@@ -71,13 +71,14 @@ class HttpClient {
     /// Starts a GET of `url` for `owner`. (A default-constructed token means no owner: the handler always
     /// runs. A request whose owner goes is dropped at the next poll, and marked done as a failure.)
     /// `headers` are sent with the request; a header whose name or value holds a line break or whose name is
-    /// not a plain token is left out (and logged), so outside text cannot add header lines.
+    /// not a plain token is left out (and logged), so outside text cannot add header lines. A positive
+    /// `timeout_ms` replaces the settings' total time-out for this request.
     std::shared_ptr<const HttpRequest> get(LifeToken owner, const std::string& url, HttpHandler on_done = {},
-                                           const HttpHeaders& headers = {});
-    /// Starts a POST of a URL-encoded form, with `headers` as for `get`.
+                                           const HttpHeaders& headers = {}, long timeout_ms = 0);
+    /// Starts a POST of a URL-encoded form, with `headers` and `timeout_ms` as for `get`.
     std::shared_ptr<const HttpRequest> post_form(LifeToken owner, const std::string& url,
                                                  const FormFields& fields, HttpHandler on_done = {},
-                                                 const HttpHeaders& headers = {});
+                                                 const HttpHeaders& headers = {}, long timeout_ms = 0);
     /// Finishes what has completed and calls the handlers; the engine calls it once per frame.
     void poll();
     /// Requests in flight.

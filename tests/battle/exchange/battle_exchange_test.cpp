@@ -19,6 +19,7 @@
 #include "platform/core/game_object.h"
 #include "session/stored_keys.h"
 #include "support/fake_battle_server.h"
+#include "support/frame_driver.h"
 #include "support/test_world.h"
 
 namespace kb::battle {
@@ -28,14 +29,8 @@ using test::FakeReply;
 using test::FakeRequest;
 
 /// Runs a test's per-frame work as an object of the scene would.
-class Driver : public Behaviour {
+class Driver : public test::FrameDriver<Driver> {
   public:
-    std::string_view class_name() const override { return "Driver"; }
-    void update() override {
-        if (each_frame)
-            each_frame(*this);
-    }
-    std::function<void(Driver&)> each_frame;
     BattleChannel a;
     BattleChannel b;
     Player1EventQueue events_1;

@@ -16,6 +16,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/numeric.h"
+#include "support/frame_driver.h"
 #include "support/loopback_proxy.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -24,14 +25,8 @@
 namespace kb::battle {
 namespace {
 
-class Device : public Behaviour {
+class Device : public test::FrameDriver<Device> {
   public:
-    std::string_view class_name() const override { return "Device"; }
-    void update() override {
-        if (each_frame)
-            each_frame(*this);
-    }
-    std::function<void(Device&)> each_frame;
     BattleChannel join, write, read;
     Player1EventQueue events_1;
     Player2EventQueue events_2;
@@ -172,7 +167,7 @@ TEST_F(ServerExchangeTest, APausedServerHoldsTheChannelWithoutBlockingFrames) {
         if (d.read.ready(world.engine))
             d.read.start(d, requests::r17_read_player1_state(prefix), [&](const HttpResult&) { ++replies; });
     };
-    ASSERT_TRUE(run_until([&] { return replies >= 3; }));
+    ASSERT_TRUE(run_until([&] { return replies >= 3; }, 20000));
     proxy.pause();
     int before = replies;
     std::int64_t frame = world.engine.time().frame_count;
@@ -183,7 +178,7 @@ TEST_F(ServerExchangeTest, APausedServerHoldsTheChannelWithoutBlockingFrames) {
     EXPECT_LE(replies, before + 1);
     EXPECT_TRUE(device.read.busy()) << "one request waits; no second one is sent";
     proxy.resume();
-    ASSERT_TRUE(run_until([&] { return replies >= before + 3; }));
+    ASSERT_TRUE(run_until([&] { return replies >= before + 3; }, 20000));
 }
 
 }  // namespace

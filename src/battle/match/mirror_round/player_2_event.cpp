@@ -74,7 +74,7 @@ bool player_2_event::playing() const {
     return map_built() && match && !match->game_finish && !player_2_die_status;
 }
 
-std::string player_2_event::state_message() const {
+std::string player_2_event::state_message(bool with_clock) const {
     Player2State s;
     const Vec3 p = game_object().position();
     s.x = p.x;
@@ -82,7 +82,8 @@ std::string player_2_event::state_message() const {
     s.direction = direction_item(*this);
     s.speed = speed;
     s.dead = player_2_die_status;
-    if (const GamePlay_multi* match = MatchRound::running_match())
+    const GamePlay_multi* match = MatchRound::running_match();
+    if (match && with_clock)
         s.clock = match->time_play;
     return build_player2_state(s);
 }
@@ -118,18 +119,22 @@ void player_2_event::update() {
         if (w.x < 10.0f && w.y < 8.0f)
             walker.press_status = false;
     }
-    // 6. State. The death counts as published only once a write carrying it has reached the server.
-    if (state_channel_.ready(e)) {
-        const bool carries_death = player_2_die_status;
+    // 6. State, when it changed and at least once a second. The death counts as published only once a
+    // write carrying it has reached the server.
+    const bool carries_death = player_2_die_status;
+    auto write = [&] {
         if (carries_death)
             play(self, kLook.die);
-        send_move_status = state_channel_.start(*this, requests::r15_player2_state(prefix_, state_message()),
-                                                [this, carries_death](const HttpResult& r) {
-                                                    send_move_status = false;
-                                                    if (r.ok && carries_death)
-                                                        die_staus = true;
-                                                });
-    }
+        return requests::r15_player2_state(prefix_, state_message());
+    };
+    if (state_writes_.send(
+            *this, state_channel_, [this] { return state_message(false); }, write,
+            [this, carries_death](const HttpResult& r) {
+                send_move_status = false;
+                if (r.ok && carries_death)
+                    die_staus = true;
+            }))
+        send_move_status = true;
     // 7. Events.
     if (event_channel_.send_events(*this, events, prefix_))
         send_bomb_status = true;

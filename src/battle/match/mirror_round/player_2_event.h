@@ -6,6 +6,7 @@
 #include "battle/exchange/battle_channel.h"
 #include "battle/exchange/battle_messages.h"
 #include "battle/exchange/event_queues.h"
+#include "battle/exchange/state_writes.h"
 #include "battle/match/paced_queue.h"
 #include "battle/match/sprite_smoother.h"
 #include "bomber/bomber_figure.h"
@@ -60,8 +61,9 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     /// Once the mirror round's map is built (checked at the start of each frame's update): takes its
     /// level, the walking speed of that level and its field.
     void take_map();
-    /// The state message of this frame.
-    std::string state_message() const;
+    /// The state message of this frame; without `with_clock` it leaves out the match clock, the part that
+    /// changes every frame regardless (what tells whether the state changed).
+    std::string state_message(bool with_clock = true) const;
 
     std::vector<Ref<GameObject>> list_bom;  ///< bomb figures created here
     Vec3 player_pos;                        ///< position of the last frame, read by the pointer
@@ -102,6 +104,7 @@ class player_2_event : public Behaviour, public bomber::BomberFigure {
     PacedQueue<EnemyDeath> deaths_{kDeathsPerFrame, kMaxMapEnemies};
     bool drop_logged_ = false;
     BattleChannel state_channel_, event_channel_, read_state_, read_events_;
+    StateWrites state_writes_;
 };
 
 }  // namespace kb::battle

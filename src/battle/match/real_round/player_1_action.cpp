@@ -89,17 +89,19 @@ void player_1_action::update() {
         if (time_wait_die > 3.1f)
             match->p1_win_or_loose = player_1_die_status ? "loose" : "win";
     }
-    // 2, 3. Publishing. Once the match is over, only what player 2 still has to learn goes out: a death
-    // not yet delivered and events still pending.
-    if ((!finished || (player_1_die_status && !death_delivered_)) && state_channel_.ready(e)) {
+    // 2, 3. Publishing: the state when it changed and at least once a second. Once the match is over, only
+    // what player 2 still has to learn goes out: a death not yet delivered and events still pending.
+    if (!finished || (player_1_die_status && !death_delivered_)) {
         const bool carries_death = player_1_die_status;
-        sending_pos_status =
-            state_channel_.start(*this, requests::r11_player1_state(prefix_, state_message()),
-                                 [this, carries_death](const HttpResult& r) {
-                                     sending_pos_status = false;
-                                     if (r.ok && carries_death)
-                                         death_delivered_ = true;
-                                 });
+        if (state_writes_.send(
+                *this, state_channel_, [this] { return state_message(); },
+                [this] { return requests::r11_player1_state(prefix_, state_message()); },
+                [this, carries_death](const HttpResult& r) {
+                    sending_pos_status = false;
+                    if (r.ok && carries_death)
+                        death_delivered_ = true;
+                }))
+            sending_pos_status = true;
     }
     if (event_channel_.send_events(*this, events, prefix_))
         sending_ani_status = true;

@@ -5,6 +5,7 @@
 
 #include "battle/exchange/battle_channel.h"
 #include "battle/exchange/event_queues.h"
+#include "battle/exchange/state_writes.h"
 #include "bomber/bomber_figure.h"
 #include "bomber/grid.h"
 #include "platform/core/behaviour.h"
@@ -57,6 +58,7 @@ class player_1_action : public Behaviour, public bomber::BomberFigure {
     bool takes_directions() const override { return playing() && !die_staus; }
     std::string prefix_;
     BattleChannel state_channel_, event_channel_;
+    StateWrites state_writes_;
     bool death_delivered_ = false;  ///< a state write carrying "+die" reached the server
 };
 

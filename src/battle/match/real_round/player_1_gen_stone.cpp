@@ -279,13 +279,15 @@ void player_1_gen_stone::send_map() {
     if (!map_wanted_ || map_sent || !send_map_.ready(engine()))
         return;
     send_map_.start(*this, requests::r8_send_map(prefix_, content), [this](const HttpResult& r) {
-        // A write that never reached the server is sent again; one whose reply went missing may have been
+        // A write that never reached the server is sent again, and so is one the server answered with a
+        // failure status (a full store): nothing was written. One whose reply went missing may have been
         // written already and read by player 2, so it is not repeated (a second map would wait for the
         // next match).
         const bool not_connected =
             !r.ok && r.status == 0 &&
             (r.error.find("connect") != std::string::npos || r.error.find("resolve") != std::string::npos);
-        if (!not_connected)
+        const bool refused = !r.ok && r.status >= 400;
+        if (!not_connected && !refused)
             map_sent = true;
         if (!r.ok)
             engine().log().write("player_1_gen_stone: the map write failed: " + r.error);
