@@ -1,5 +1,6 @@
 // Every art and sound name the games ask for exists, with the pictures the game rules index.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -222,6 +223,33 @@ TEST(ArtGenerator, APicturePaintedAloneEqualsItsCellOfTheWholeSheet) {
                     differing += alone.pixel(x, y) != sheet->pixel(x0 + x, y0 + y);
             EXPECT_EQ(differing, 0) << "picture " << i;
         }
+    }
+}
+
+/// FNV-1a over a canvas's pixels.
+std::uint64_t pixel_digest(const ArtCanvas& c) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t p : c.pixels()) {
+        h ^= p;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Painters whose work is limited to the pixels their shapes touch paint exactly what they painted over
+// the whole cell (the digests were taken from the whole-cell painting).
+TEST(ArtGenerator, PaintersLimitedToTheirShapesPaintTheSamePixels) {
+    struct Case {
+        const char* sheet;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"background_all", 18015810166036811046ull},
+    };
+    for (const Case& c : cases) {
+        const ArtCanvas* sheet = sheet_pixels(c.sheet);
+        ASSERT_NE(sheet, nullptr) << c.sheet;
+        EXPECT_EQ(pixel_digest(*sheet), c.digest) << c.sheet;
     }
 }
 

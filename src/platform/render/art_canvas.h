@@ -41,6 +41,11 @@ Sdf subtract(Sdf a, Sdf b);
 Sdf outline(Sdf a, float half_width);
 }  // namespace sdf
 
+/// A part of the cell in cell units (x0, y0 to x1, y1), in the frame shapes are written in.
+struct CellBounds {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 1.0f, y1 = 1.0f;
+};
+
 /// A pixel buffer that the art generator paints into, one cell at a time, with anti-aliased shapes.
 /// Pixels are 0xAARRGGBB (straight alpha), rows top to bottom.
 class ArtCanvas {
@@ -67,9 +72,12 @@ class ArtCanvas {
         zoom_cy_ = cy;
     }
 
-    /// Paints the shape with source-over blending; `bounds` (x0, y0, x1, y1 in cell units) limits the work.
+    /// Paints the shape with source-over blending.
     void fill(const Sdf& shape, Rgba colour);
     void fill(const Sdf& shape, const Paint& paint);
+    /// The same, looking only at the pixels within `bounds`, which must hold the whole shape: a shape
+    /// much smaller than its cell is painted in a fraction of the time, pixel for pixel the same.
+    void fill(const Sdf& shape, Rgba colour, const CellBounds& bounds);
     /// A drop shadow: the shape offset and blurred by `softness` cell units.
     void shadow(const Sdf& shape, float dx, float dy, float softness, Rgba colour);
 
@@ -87,7 +95,13 @@ class ArtCanvas {
     static float noise(int x, int y, int seed);
 
   private:
-    void paint_cell(const Sdf& shape, const Paint* paint, Rgba colour, float softness);
+    /// The cell's pixels, relative to its corner, that a shape within `bounds` can cover: x0, y0
+    /// inclusive, x1, y1 exclusive.
+    struct PixelSpan {
+        int x0, y0, x1, y1;
+    };
+    PixelSpan pixels_within(const CellBounds& bounds) const;
+    void paint_cell(const Sdf& shape, const Paint* paint, Rgba colour, float softness, const PixelSpan& span);
     void blend(int x, int y, Rgba c, float coverage);
     int width_, height_;
     std::vector<std::uint32_t> pixels_;
