@@ -133,7 +133,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, flags | with);
     };
-    const Uint32 choice = renderer_choice_window_flags();
+    const Uint32 choice = renderer_choice_window_flags(options.remembered_renderer);
     std::unique_ptr<SDL_Window, SdlDeleter> window(open(choice));
     if (!window && choice != 0)
         window.reset(open(0));
@@ -142,7 +142,11 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return 1;
     }
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(create_renderer(window.get()));
+    std::string found = options.remembered_renderer;
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(
+        create_renderer(window.get(), options.remembered_renderer, &found));
+    if (found != options.remembered_renderer && options.on_renderer_found)
+        options.on_renderer_found(found);
     if (!renderer) {
         SDL_Log("kabloom: cannot make a renderer: %s", SDL_GetError());
         window.reset();
