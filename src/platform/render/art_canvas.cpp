@@ -156,6 +156,10 @@ void ArtCanvas::fill(const Sdf& shape, Rgba colour, const CellBounds& bounds) {
     paint_cell(shape, nullptr, colour, 0.0f, pixels_within(bounds));
 }
 
+void ArtCanvas::fill(const Sdf& shape, const Paint& paint, const CellBounds& bounds) {
+    paint_cell(shape, &paint, {}, 0.0f, pixels_within(bounds));
+}
+
 ArtCanvas::PixelSpan ArtCanvas::pixels_within(const CellBounds& bounds) const {
     // A pixel is covered up to half a pixel outside the shape's edge; distances are in units of the
     // cell's shorter side (and the zoom), so that half pixel is this far in shape units.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -81,14 +83,27 @@ class ArtCanvas {
     /// A drop shadow: the shape offset and blurred by `softness` cell units.
     void shadow(const Sdf& shape, float dx, float dy, float softness, Rgba colour);
 
-    // Shorthands.
-    void circle(float cx, float cy, float r, Rgba c) { fill(sdf::circle(cx, cy, r), c); }
-    void rect(float x0, float y0, float x1, float y1, Rgba c) { fill(sdf::rect(x0, y0, x1, y1), c); }
+    void fill(const Sdf& shape, const Paint& paint, const CellBounds& bounds);
+
+    // Shorthands, each painted within its shape's bounds.
+    void circle(float cx, float cy, float r, Rgba c) {
+        fill(sdf::circle(cx, cy, r), c, {cx - r, cy - r, cx + r, cy + r});
+    }
+    void rect(float x0, float y0, float x1, float y1, Rgba c) {
+        fill(sdf::rect(x0, y0, x1, y1), c, sorted(x0, y0, x1, y1));
+    }
     void round_rect(float x0, float y0, float x1, float y1, float r, Rgba c) {
-        fill(sdf::round_rect(x0, y0, x1, y1, r), c);
+        fill(sdf::round_rect(x0, y0, x1, y1, r), c, sorted(x0, y0, x1, y1));
     }
     void line(float x0, float y0, float x1, float y1, float width, Rgba c) {
-        fill(sdf::capsule(x0, y0, x1, y1, width / 2), c);
+        const CellBounds ends = sorted(x0, y0, x1, y1);
+        const float h = std::abs(width) / 2;
+        fill(sdf::capsule(x0, y0, x1, y1, width / 2), c,
+             {ends.x0 - h, ends.y0 - h, ends.x1 + h, ends.y1 + h});
+    }
+    /// The box with corners (x0, y0) and (x1, y1), whichever way round they are given.
+    static CellBounds sorted(float x0, float y0, float x1, float y1) {
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
     }
 
     /// Deterministic noise in [0, 1) for a point of the cell, for grain and speckles.
