@@ -1,9 +1,12 @@
 // Start-up of the windowed program: from starting the process to its first frame on screen, and where the
 // time goes. Each run is a fresh process (the art painted on first use is then not painted yet), spawned
-// by this program with --once; the figures are medians over the runs.
+// by this program with --once; the figures are medians over the runs. The runs share one data folder,
+// which an uncounted first start has filled as a player's first start does (the preferences and what the
+// renderer choice found), so each is a later start; --fresh gives every run an empty folder of its own,
+// a first start.
 //
-//   startup_bench [--runs N] [--size WxH] [--compare CMD ARGS...]   # needs a display (DISPLAY, e.g.
-//                                              # under Xvfb) or SDL_VIDEODRIVER=offscreen
+//   startup_bench [--runs N] [--size WxH] [--fresh] [--compare CMD ARGS...]   # needs a display (DISPLAY,
+//                                              # e.g. under Xvfb) or SDL_VIDEODRIVER=offscreen
 //   startup_bench --memory [--runs N] [--size WxH] [--compare CMD ARGS...]   # over a tour of every screen
 //   startup_bench --busy [--frames N] [--size WxH]   # work per frame of a busy tank screen
 //
@@ -39,6 +42,7 @@
 #include "app/runtime.h"
 #include "app/settings.h"
 #include "platform/sdl/window.h"
+#include "platform/services/device_settings.h"
 #include "support/busy_tank_field.h"
 
 extern char** environ;
@@ -51,18 +55,26 @@ double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-/// The program as it starts, on an empty data folder of its own that goes with it.
+/// The program as it starts, on the data folder given, or on an empty one of its own that goes with it.
 struct Program {
-    explicit Program(const std::string& size)
-        : dir(make_dir()),
+    explicit Program(const std::string& size, const std::string& data_dir = {})
+        : dir(data_dir.empty() ? make_dir() : data_dir),
+          own_dir(data_dir.empty()),
           parsed(kb::app::parse_settings(
               std::vector<std::string>{"--data-dir", dir, "--seed", "1", "--size", size})),
           runtime(kb::app::RuntimeConfig::from(parsed.settings)) {
         runtime.start(1.0f / 60.0f);
         options.width = parsed.settings.width;
         options.height = parsed.settings.height;
+        // As the program does: the renderer choice starts from what the last run found.
+        kb::DeviceSettings& device = runtime.services().device();
+        options.remembered_renderer = device.renderer();
+        options.on_renderer_found = [&device](const std::string& found) { device.set_renderer(found); };
     }
-    ~Program() { std::filesystem::remove_all(dir); }
+    ~Program() {
+        if (own_dir)
+            std::filesystem::remove_all(dir);
+    }
     static std::string make_dir() {
         std::string d = (std::filesystem::temp_directory_path() / "kabloom-startup-XXXXXX").string();
         if (!::mkdtemp(d.data()))
@@ -71,15 +83,16 @@ struct Program {
     }
 
     std::string dir;
+    bool own_dir;
     kb::app::ParsedSettings parsed;
     kb::app::Runtime runtime;
     kb::sdl::WindowOptions options;
 };
 
 /// One start in this process: prints "runtime_ms first_frame_ms" (from main) when the first frame is up.
-int run_once(const std::string& size) {
+int run_once(const std::string& size, const std::string& data_dir) {
     const Clock::time_point start = Clock::now();
-    Program program(size);
+    Program program(size, data_dir);
     kb::app::Runtime& runtime = program.runtime;
     const double runtime_ms = ms_since(start);
     kb::sdl::WindowOptions& options = program.options;
@@ -112,8 +125,8 @@ constexpr int kTourScreens = 10;
 constexpr int kTourFrames = kFramesEach * (kTourScreens + 1);
 
 /// Shows every screen for 30 frames, then prints the memory figures.
-int memory_tour(const std::string& size) {
-    Program program(size);
+int memory_tour(const std::string& size, const std::string& data_dir) {
+    Program program(size, data_dir);
     kb::app::Runtime& runtime = program.runtime;
     const std::array<std::string, kTourScreens> screens = {
         "home_bomb",  "Bando_Play", "bomber_Bando_Play", "MainMenu",          "Bando_Play_new",
@@ -230,6 +243,8 @@ int main(int argc, char** argv) {
     bool memory = false;
     bool memory_once = false;
     bool busy = false;
+    bool fresh = false;
+    std::string data_dir;
     int frames = 600;
     std::vector<std::string> compare;
     for (int i = 1; i < argc; ++i) {
@@ -246,6 +261,10 @@ int main(int argc, char** argv) {
             memory_once = true;
         else if (a == "--busy")
             busy = true;
+        else if (a == "--fresh")
+            fresh = true;
+        else if (a == "--data-dir" && i + 1 < argc)
+            data_dir = argv[++i];
         else if (a == "--frames" && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--compare") {
@@ -254,18 +273,44 @@ int main(int argc, char** argv) {
         }
     }
     if (memory_once)
-        return memory_tour(size);
+        return memory_tour(size, data_dir);
     if (busy)
         return busy_screen(size, frames);
     if (once)
-        return run_once(size);
+        return run_once(size, data_dir);
 
     // Fresh processes of this program and of the other one, alternating.
     const std::string self = "/proc/self/exe";
+    // One data folder for every run, filled by a first start that is not counted.
+    std::vector<std::string> in_folder;
+    std::string shared_dir;
+    if (!fresh) {
+        shared_dir = Program::make_dir();
+        in_folder = {"--data-dir", shared_dir};
+        std::vector<std::string> first = {self, "--once", "--size", size};
+        first.insert(first.end(), in_folder.begin(), in_folder.end());
+        if (spawn_until_line(first, {}, STDOUT_FILENO).line.empty()) {
+            std::fprintf(stderr, "startup_bench: the first start failed (no window?)\n");
+            std::filesystem::remove_all(shared_dir);
+            return 1;
+        }
+    }
+    struct RemoveFolder {
+        std::string dir;
+        ~RemoveFolder() {
+            if (!dir.empty())
+                std::filesystem::remove_all(dir);
+        }
+    } remove_folder{shared_dir};
+    auto child = [&](std::vector<std::string> argv) {
+        argv.insert(argv.end(), in_folder.begin(), in_folder.end());
+        return argv;
+    };
     if (memory) {
         std::vector<double> rss, heap, other_rss;
         for (int r = 0; r < std::min(runs, 5); ++r) {
-            const Spawned mine = spawn_until_line({self, "--memory-once", "--size", size}, {}, STDOUT_FILENO);
+            const Spawned mine =
+                spawn_until_line(child({self, "--memory-once", "--size", size}), {}, STDOUT_FILENO);
             double peak = 0, in_use = 0;
             if (std::sscanf(mine.line.c_str(), "%lf %lf", &peak, &in_use) != 2) {
                 std::fprintf(stderr, "startup_bench: memory run %d failed (no window?)\n", r);
@@ -295,7 +340,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> to_frame, runtime, in_main, other;
     for (int r = 0; r < runs; ++r) {
-        const Spawned mine = spawn_until_line({self, "--once", "--size", size}, {}, STDOUT_FILENO);
+        const Spawned mine = spawn_until_line(child({self, "--once", "--size", size}), {}, STDOUT_FILENO);
         double rt = 0, main_ms = 0;
         if (std::sscanf(mine.line.c_str(), "%lf %lf", &rt, &main_ms) != 2) {
             std::fprintf(stderr, "startup_bench: run %d failed (no window?)\n", r);

@@ -11,6 +11,7 @@
 #include "app/runtime.h"
 #include "app/settings.h"
 #include "app/window_memory.h"
+#include "platform/services/device_settings.h"
 
 #ifdef KABLOOM_HAVE_WINDOW
 #include "platform/sdl/window.h"
@@ -31,6 +32,14 @@ kb::sdl::WindowOptions window_options(const kb::app::AppSettings& settings) {
     };
     return options;
 }
+
+/// The window starts from the renderer choice the last run on this device found, and keeps what this
+/// one finds.
+void remember_renderer(kb::sdl::WindowOptions& options, kb::app::Runtime& runtime) {
+    kb::DeviceSettings& device = runtime.services().device();
+    options.remembered_renderer = device.renderer();
+    options.on_renderer_found = [&device](const std::string& found) { device.set_renderer(found); };
+}
 #endif
 
 /// A replay in a window: the player watches, the frames come from the file.
@@ -42,6 +51,7 @@ int run_replay(const kb::app::AppSettings& settings) {
                                             const std::function<bool()>& tick) {
         kb::sdl::WindowOptions options = window_options(played);
         options.watch_only = true;
+        remember_renderer(options, runtime);
         bool more = true;
         options.keep_running = [&more] { return more; };
         return kb::sdl::run_window(runtime.engine(), options, [&](float) { more = tick(); });
@@ -71,6 +81,7 @@ int run_windowed(const kb::app::AppSettings& given) {
     // The first screen is built in the window's first frame, so it is laid out for the size the window
     // really has (full screen, or what the window manager gave), not for the size asked for.
     kb::sdl::WindowOptions options = window_options(settings);
+    remember_renderer(options, runtime);
     options.on_close = [&runtime](int width, int height, bool fullscreen) {
         runtime.services().device().set_window(width, height, fullscreen);
     };

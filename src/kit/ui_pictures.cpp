@@ -235,10 +235,14 @@ void field_backdrop(ArtCanvas& c, int) {
 void screen_backdrop(ArtCanvas& c, int) {
     c.fill(sdf::rect(0, 0, 1, 1), [](float, float y) { return mix(hex(0x243b6b), hex(0x0f1a33), y); });
     // Soft light bands rather than stars: the backdrop is stretched to many shapes of screen.
+    // Each ellipse is painted within its own bounds: the backdrop is on the first screen shown.
+    auto ellipse = [&c](float cx, float cy, float rx, float ry, Rgba colour) {
+        c.fill(sdf::ellipse(cx, cy, rx, ry), colour, {cx - rx, cy - ry, cx + rx, cy + ry});
+    };
     for (int i = 0; i < 3; ++i)
-        c.fill(sdf::ellipse(0.2f + 0.3f * i, 0.25f + 0.1f * i, 0.35f, 0.06f), hex(0x3a5a96, 35));
-    c.fill(sdf::ellipse(0.25f, 1.05f, 0.4f, 0.3f), hex(0x1b2b4f));
-    c.fill(sdf::ellipse(0.75f, 1.1f, 0.45f, 0.32f), hex(0x16233f));
+        ellipse(0.2f + 0.3f * i, 0.25f + 0.1f * i, 0.35f, 0.06f, hex(0x3a5a96, 35));
+    ellipse(0.25f, 1.05f, 0.4f, 0.3f, hex(0x1b2b4f));
+    ellipse(0.75f, 1.1f, 0.45f, 0.32f, hex(0x16233f));
 }
 
 }  // namespace kb::kit::paint

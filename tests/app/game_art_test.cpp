@@ -1,5 +1,6 @@
 // Every art and sound name the games ask for exists, with the pictures the game rules index.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -222,6 +223,61 @@ TEST(ArtGenerator, APicturePaintedAloneEqualsItsCellOfTheWholeSheet) {
                     differing += alone.pixel(x, y) != sheet->pixel(x0 + x, y0 + y);
             EXPECT_EQ(differing, 0) << "picture " << i;
         }
+    }
+}
+
+/// FNV-1a over a canvas's pixels.
+std::uint64_t pixel_digest(const ArtCanvas& c) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t p : c.pixels()) {
+        h ^= p;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Shapes painted within their bounds come out exactly as painted over the whole cell: every sheet's
+// digest was taken from whole-cell painting. A painter changed on purpose takes its sheet's digest anew.
+TEST(ArtGenerator, PaintersLimitedToTheirShapesPaintTheSamePixels) {
+    struct Case {
+        const char* sheet;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"sound_icon", 673922195008209962ull},
+        {"ui", 3725477880193570368ull},
+        {"background_game", 6036586646725150757ull},
+        {"background_all", 18015810166036811046ull},
+        {"tank_sprite_1", 2471534031017740201ull},
+        {"tank_sprite_element", 4543399254299470870ull},
+        {"tank_icon", 14744427837078668268ull},
+        {"Main_resource", 4465331240817638640ull},
+        {"chara_item_edit", 12640870113669953138ull},
+        {"chara_item_edit_1", 2768422020065104173ull},
+        {"MainGame", 12289652050668022847ull},
+        {"bomber_flame", 2591185863897981290ull},
+        {"bomber_enemy", 17015917996977861203ull},
+        {"bomber_pad", 13286953470662368181ull},
+        {"ui_panel", 7079561204266786789ull},
+        {"bomber_icon", 6685524023629868228ull},
+        {"battle_icon", 12158195038514715591ull},
+        {"eggs_resource", 624444784579130564ull},
+        {"balls_resource", 14641655026165410148ull},
+        {"eggs_resource_symbols", 7828910611151113833ull},
+        {"balls_resource_symbols", 7805796773534774400ull},
+        {"change_texture", 5920231219737476903ull},
+        {"egg_pop", 4958360833186942234ull},
+        {"eggs_icon", 5715835485648259185ull},
+        {"crawlix", 761731538600451025ull},
+        {"zombies", 7966145755236253596ull},
+        {"block_stone", 6225717188144836561ull},
+        {"block_fruit", 1171491447233430329ull},
+        {"maze_icon", 2785545224612965771ull},
+    };
+    for (const Case& c : cases) {
+        const ArtCanvas* sheet = sheet_pixels(c.sheet);
+        ASSERT_NE(sheet, nullptr) << c.sheet;
+        EXPECT_EQ(pixel_digest(*sheet), c.digest) << c.sheet;
     }
 }
 

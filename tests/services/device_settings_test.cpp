@@ -100,6 +100,27 @@ TEST(DeviceSettings, ADamagedFileOrLineLeavesTheDefaults) {
     }
 }
 
+// The renderer choice's line is kept as written, tabs and spaces included, beside the other settings.
+TEST(DeviceSettings, TheRendererLineIsReadBackAsWrittenAndAnUnfitOneIsNotStored) {
+    test::TempDir dir;
+    FileStorage files(dir.path(), dir.path());
+    Log log;
+    const std::string line = "software_gl\tx11 :0 screen\tllvmpipe (LLVM 15.0.6, 256 bits)";
+    {
+        DeviceSettings s(files, log);
+        s.set_volume_percent(60);
+        s.set_renderer(line);
+        s.set_renderer("two\nlines");
+        s.set_renderer(std::string(DeviceSettings::kMaxRendererText + 1, 'x'));
+        EXPECT_EQ(s.renderer(), line);
+    }
+    DeviceSettings again(files, log);
+    EXPECT_EQ(again.renderer(), line);
+    EXPECT_EQ(again.volume_percent(), 60);
+    EXPECT_EQ(test::file_text(again.path()),
+              "touch_controls auto\nvolume 60\nfullscreen 0\nrenderer " + line + "\n");
+}
+
 TEST(DeviceSettings, TheBundleKeepsThemOutOfThePreferenceStore) {
     test::TempDir dir;
     Log log;

@@ -145,16 +145,58 @@ void ArtCanvas::set_turn(int quarter_turns, bool mirror) {
 }
 
 void ArtCanvas::fill(const Sdf& shape, Rgba colour) {
-    paint_cell(shape, nullptr, colour, 0.0f);
+    paint_cell(shape, nullptr, colour, 0.0f, {0, 0, cw_, ch_});
 }
 
 void ArtCanvas::fill(const Sdf& shape, const Paint& paint) {
-    paint_cell(shape, &paint, {}, 0.0f);
+    paint_cell(shape, &paint, {}, 0.0f, {0, 0, cw_, ch_});
+}
+
+void ArtCanvas::fill(const Sdf& shape, Rgba colour, const CellBounds& bounds) {
+    paint_cell(shape, nullptr, colour, 0.0f, pixels_within(bounds));
+}
+
+void ArtCanvas::fill(const Sdf& shape, const Paint& paint, const CellBounds& bounds) {
+    paint_cell(shape, &paint, {}, 0.0f, pixels_within(bounds));
+}
+
+ArtCanvas::PixelSpan ArtCanvas::pixels_within(const CellBounds& bounds) const {
+    // A pixel is covered up to half a pixel outside the shape's edge; distances are in units of the
+    // cell's shorter side (and the zoom), so that half pixel is this far in shape units.
+    const float scale = static_cast<float>(std::min(cw_, ch_));
+    const float edge = 0.5f / (scale * zoom_);
+    float u0 = 1e9f, v0 = 1e9f, u1 = -1e9f, v1 = -1e9f;
+    for (float su : {bounds.x0 - edge, bounds.x1 + edge}) {
+        for (float sv : {bounds.y0 - edge, bounds.y1 + edge}) {
+            // The way back from the shape's frame to the cell's: the zoom, the mirror, then the turns.
+            float u = (su - zoom_cx_) * zoom_ + zoom_cx_ - 0.5f;
+            float v = (sv - zoom_cy_) * zoom_ + zoom_cy_ - 0.5f;
+            if (mirror_)
+                u = -u;
+            for (int t = 0; t < turns_; ++t) {
+                const float ou = u;
+                u = -v;
+                v = ou;
+            }
+            u0 = std::min(u0, u + 0.5f);
+            u1 = std::max(u1, u + 0.5f);
+            v0 = std::min(v0, v + 0.5f);
+            v1 = std::max(v1, v + 0.5f);
+        }
+    }
+    // Pixel px's centre is at (px + 0.5) / cw_; one pixel more each side keeps rounding on the safe side.
+    auto first = [](float at, int size) {
+        return std::clamp(static_cast<int>(std::floor(at * size - 0.5f)) - 1, 0, size);
+    };
+    auto last = [](float at, int size) {
+        return std::clamp(static_cast<int>(std::ceil(at * size - 0.5f)) + 2, 0, size);
+    };
+    return {first(u0, cw_), first(v0, ch_), last(u1, cw_), last(v1, ch_)};
 }
 
 void ArtCanvas::shadow(const Sdf& shape, float dx, float dy, float softness, Rgba colour) {
     Sdf moved = [&shape, dx, dy](float x, float y) { return shape(x - dx, y - dy); };
-    paint_cell(moved, nullptr, colour, softness);
+    paint_cell(moved, nullptr, colour, softness, {0, 0, cw_, ch_});
 }
 
 float ArtCanvas::noise(int x, int y, int seed) {
@@ -166,11 +208,12 @@ float ArtCanvas::noise(int x, int y, int seed) {
     return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
 }
 
-void ArtCanvas::paint_cell(const Sdf& shape, const Paint* paint, Rgba colour, float softness) {
+void ArtCanvas::paint_cell(const Sdf& shape, const Paint* paint, Rgba colour, float softness,
+                           const PixelSpan& span) {
     const float scale = static_cast<float>(std::min(cw_, ch_));
     const float soft_px = std::max(softness * scale, 1.0f);
-    for (int py = 0; py < ch_; ++py) {
-        for (int px = 0; px < cw_; ++px) {
+    for (int py = span.y0; py < span.y1; ++py) {
+        for (int px = span.x0; px < span.x1; ++px) {
             float u = (px + 0.5f) / cw_, v = (py + 0.5f) / ch_;
             // Undo the cell turn so shapes are written in the picture's own upright frame.
             float su = u - 0.5f, sv = v - 0.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -41,6 +43,11 @@ Sdf subtract(Sdf a, Sdf b);
 Sdf outline(Sdf a, float half_width);
 }  // namespace sdf
 
+/// A part of the cell in cell units (x0, y0 to x1, y1), in the frame shapes are written in.
+struct CellBounds {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 1.0f, y1 = 1.0f;
+};
+
 /// A pixel buffer that the art generator paints into, one cell at a time, with anti-aliased shapes.
 /// Pixels are 0xAARRGGBB (straight alpha), rows top to bottom.
 class ArtCanvas {
@@ -67,27 +74,49 @@ class ArtCanvas {
         zoom_cy_ = cy;
     }
 
-    /// Paints the shape with source-over blending; `bounds` (x0, y0, x1, y1 in cell units) limits the work.
+    /// Paints the shape with source-over blending.
     void fill(const Sdf& shape, Rgba colour);
     void fill(const Sdf& shape, const Paint& paint);
+    /// The same, looking only at the pixels within `bounds`, which must hold the whole shape: a shape
+    /// much smaller than its cell is painted in a fraction of the time, pixel for pixel the same.
+    void fill(const Sdf& shape, Rgba colour, const CellBounds& bounds);
     /// A drop shadow: the shape offset and blurred by `softness` cell units.
     void shadow(const Sdf& shape, float dx, float dy, float softness, Rgba colour);
 
-    // Shorthands.
-    void circle(float cx, float cy, float r, Rgba c) { fill(sdf::circle(cx, cy, r), c); }
-    void rect(float x0, float y0, float x1, float y1, Rgba c) { fill(sdf::rect(x0, y0, x1, y1), c); }
+    void fill(const Sdf& shape, const Paint& paint, const CellBounds& bounds);
+
+    // Shorthands, each painted within its shape's bounds.
+    void circle(float cx, float cy, float r, Rgba c) {
+        fill(sdf::circle(cx, cy, r), c, {cx - r, cy - r, cx + r, cy + r});
+    }
+    void rect(float x0, float y0, float x1, float y1, Rgba c) {
+        fill(sdf::rect(x0, y0, x1, y1), c, sorted(x0, y0, x1, y1));
+    }
     void round_rect(float x0, float y0, float x1, float y1, float r, Rgba c) {
-        fill(sdf::round_rect(x0, y0, x1, y1, r), c);
+        fill(sdf::round_rect(x0, y0, x1, y1, r), c, sorted(x0, y0, x1, y1));
     }
     void line(float x0, float y0, float x1, float y1, float width, Rgba c) {
-        fill(sdf::capsule(x0, y0, x1, y1, width / 2), c);
+        const CellBounds ends = sorted(x0, y0, x1, y1);
+        const float h = std::abs(width) / 2;
+        fill(sdf::capsule(x0, y0, x1, y1, width / 2), c,
+             {ends.x0 - h, ends.y0 - h, ends.x1 + h, ends.y1 + h});
+    }
+    /// The box with corners (x0, y0) and (x1, y1), whichever way round they are given.
+    static CellBounds sorted(float x0, float y0, float x1, float y1) {
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
     }
 
     /// Deterministic noise in [0, 1) for a point of the cell, for grain and speckles.
     static float noise(int x, int y, int seed);
 
   private:
-    void paint_cell(const Sdf& shape, const Paint* paint, Rgba colour, float softness);
+    /// The cell's pixels, relative to its corner, that a shape within `bounds` can cover: x0, y0
+    /// inclusive, x1, y1 exclusive.
+    struct PixelSpan {
+        int x0, y0, x1, y1;
+    };
+    PixelSpan pixels_within(const CellBounds& bounds) const;
+    void paint_cell(const Sdf& shape, const Paint* paint, Rgba colour, float softness, const PixelSpan& span);
     void blend(int x, int y, Rgba c, float coverage);
     int width_, height_;
     std::vector<std::uint32_t> pixels_;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -133,7 +134,7 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, flags | with);
     };
-    const Uint32 choice = renderer_choice_window_flags();
+    const Uint32 choice = renderer_choice_window_flags(options.remembered_renderer);
     std::unique_ptr<SDL_Window, SdlDeleter> window(open(choice));
     if (!window && choice != 0)
         window.reset(open(0));
@@ -142,7 +143,11 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return 1;
     }
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(create_renderer(window.get()));
+    std::string found = options.remembered_renderer;
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(
+        create_renderer(window.get(), options.remembered_renderer, &found));
+    if (found != options.remembered_renderer && options.on_renderer_found)
+        options.on_renderer_found(found);
     if (!renderer) {
         SDL_Log("kabloom: cannot make a renderer: %s", SDL_GetError());
         window.reset();
@@ -172,7 +177,9 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
             frame.set_prescale(true);
-        OpeningSound sound;
+        // Opened once the first frame is on screen: its thread (trying each sound driver) would otherwise
+        // share the processor with the first frame. Sounds asked for before wait in the engine's queue.
+        std::optional<OpeningSound> sound;
         FrameStats frame_stats;
         FrameOverlay overlay(renderer.get());
         bool show_overlay = false;
@@ -240,7 +247,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             else
                 engine.frame(dt);
 
-            sound.update(engine.audio());
+            if (sound)
+                sound->update(engine.audio());
             frame.draw(engine);
             if (show_overlay)
                 overlay.draw(frame_stats, frame_start / ticks_per_second);
@@ -251,6 +259,8 @@ int run_window(Engine& engine, const WindowOptions& options, const std::function
             frame_stats.add((shown - frame_start) * 1000.0 / ticks_per_second, shown / ticks_per_second);
             if (frames == 0 && options.on_first_frame)
                 options.on_first_frame();
+            if (frames == 0)
+                sound.emplace();
             if (frames == 0 && options.icon)
                 set_window_icon(window.get(), options.icon());
             if (frame.missing().size() != missing_reported) {

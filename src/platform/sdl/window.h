@@ -40,6 +40,11 @@ struct WindowOptions {
     /// Called once as the window closes with its size out of full screen (window coordinates) and whether
     /// it was full screen, for the next run to open the same; may be empty.
     std::function<void(int width, int height, bool fullscreen)> on_close;
+    /// What an earlier run's renderer choice found (`RememberedRenderer::text`); empty when none.
+    std::string remembered_renderer;
+    /// Called once the renderer is made, with what its choice found when that differs from
+    /// `remembered_renderer`, for the next run to start from; may be empty.
+    std::function<void(const std::string&)> on_renderer_found;
     /// Where to write the frame work's median, p95, p99 and largest (JSON) when the window closes; empty:
     /// nowhere.
     std::string frame_stats_file;

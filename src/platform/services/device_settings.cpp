@@ -23,6 +23,13 @@ std::optional<int> whole_number(std::string_view text) {
     return value;
 }
 
+constexpr std::string_view kRendererName = "renderer ";
+
+bool fits_one_line(std::string_view text) {
+    return text.size() <= DeviceSettings::kMaxRendererText &&
+           text.find_first_of("\r\n") == std::string_view::npos;
+}
+
 int nearest_volume_step(int percent) {
     const int clamped = std::clamp(percent, 0, 100);
     const int step = DeviceSettings::kVolumeStep;
@@ -73,6 +80,11 @@ void DeviceSettings::read(std::string_view text) {
         } else if (name == "fullscreen") {
             if (first == "0" || first == "1")
                 fullscreen_ = first == "1";
+        } else if (name == "renderer" && line.starts_with(kRendererName)) {
+            // The rest of the line as written, spaces and tabs and all.
+            if (const std::string_view rest = std::string_view(line).substr(kRendererName.size());
+                fits_one_line(rest))
+                renderer_ = rest;
         }
     }
 }
@@ -103,12 +115,21 @@ void DeviceSettings::set_window(int width, int height, bool fullscreen) {
     save();
 }
 
+void DeviceSettings::set_renderer(std::string_view text) {
+    if (text == renderer_ || !fits_one_line(text))
+        return;
+    renderer_ = text;
+    save();
+}
+
 void DeviceSettings::save() {
     std::string text = "touch_controls " + std::string(touch_controls_name(touch_controls_)) + "\n";
     text += "volume " + std::to_string(volume_percent_) + "\n";
     if (window_width_ > 0 && window_height_ > 0)
         text += "window " + std::to_string(window_width_) + " " + std::to_string(window_height_) + "\n";
     text += std::string("fullscreen ") + (fullscreen_ ? "1" : "0") + "\n";
+    if (!renderer_.empty())
+        text += std::string(kRendererName) + renderer_ + "\n";
     if (!files_.write_all(path_, text))
         log_.write("settings: cannot write " + path_);
 }

@@ -43,12 +43,18 @@ class DeviceSettings {
     int window_width() const { return window_width_; }
     int window_height() const { return window_height_; }
     bool fullscreen() const { return fullscreen_; }
+    /// What the window's renderer choice found on this device's display, as it wrote it (one line);
+    /// empty when nothing was stored.
+    const std::string& renderer() const { return renderer_; }
 
     /// Each setter stores the whole file when the value changed; an out-of-range value is brought within
     /// range first (the volume to the nearest step, a window side to 1 to `kMaxWindowSide`).
     void set_touch_controls(TouchControls mode);
     void set_volume_percent(int percent);
     void set_window(int width, int height, bool fullscreen);
+    /// A line longer than `kMaxRendererText` or with a line break in it is not stored.
+    void set_renderer(std::string_view text);
+    static constexpr std::size_t kMaxRendererText = 512;
 
     /// The file's path.
     const std::string& path() const { return path_; }
@@ -68,6 +74,7 @@ class DeviceSettings {
     int window_width_ = 0;
     int window_height_ = 0;
     bool fullscreen_ = false;
+    std::string renderer_;
 };
 
 }  // namespace kb
