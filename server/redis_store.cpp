@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
 
+#include "redis_budget_scripts.h"
 #include "redis_changes.h"
 #include "redis_pipeline.h"
 #include "redis_scripts.h"
@@ -38,6 +39,19 @@ bool read_ok(const redisReply& reply, void* out) {
         return false;
     *static_cast<bool*>(out) = reply.integer == 1;
     return true;
+}
+
+bool read_count(const redisReply& reply, void* out) {
+    if (reply.type != REDIS_REPLY_INTEGER)
+        return false;
+    *static_cast<long long*>(out) = reply.integer;
+    return true;
+}
+
+/// Redis with maxmemory and noeviction refuses a script that may write, once it is full, with "OOM ...".
+bool out_of_memory(const redisReply& reply) {
+    std::string_view error(reply.str, reply.len);
+    return error.rfind("OOM", 0) == 0 || error.find("OOM command not allowed") != std::string_view::npos;
 }
 
 bool read_text(const redisReply& reply, void* out) {
@@ -80,10 +94,14 @@ bool read_census(const redisReply& reply, void* out) {
 
 }  // namespace
 
-RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections)
+RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections,
+                       StoreLog log)
     : address_(std::move(address)),
       limits_(limits),
       clock_(std::move(clock)),
+      recount_every_(std::max<Millis>(limits_.forget_after / 10, 1)),
+      recent_(recount_every_),
+      full_log_(std::move(log)),
       pipelines_(std::max<std::size_t>(connections, 1)) {
     for (auto& pipeline : pipelines_)
         pipeline = std::make_unique<RedisPipeline>(address_);
@@ -103,6 +121,7 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
     census_ = script({}, kCensus);
     roles_ = script({}, kRoles);
+    budget_ = script({}, kBudget);
 }
 
 RedisStore::~RedisStore() = default;
@@ -152,6 +171,12 @@ StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>
     }
     if (!reply)
         return StoreStatus::unavailable;
+    if (reply->type == REDIS_REPLY_ERROR && out_of_memory(*reply)) {
+        freeReplyObject(reply);
+        full_log_.note(
+            [] { return std::string("battle store full (Redis is at its maxmemory): refusing writes"); });
+        return StoreStatus::full;
+    }
     StoreStatus status = handle(*reply, out) ? StoreStatus::ok : StoreStatus::unavailable;
     freeReplyObject(reply);
     return status;
@@ -159,6 +184,41 @@ StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>
 
 std::string RedisStore::now_arg() const {
     return clock_ ? std::to_string(clock_()) : std::string();
+}
+
+Millis RedisStore::local_now() const {
+    return clock_ ? clock_() : wall_millis();
+}
+
+StoreStatus RedisStore::budget(std::string_view what, std::string_view prefix, long long& result) {
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after + recount_every_),
+                                     std::to_string(limits_.max_battles), std::string(prefix),
+                                     std::string(what)};
+    return run(budget_, {std::string(redis_scripts::kBudgetKey)}, args, read_count, &result);
+}
+
+void RedisStore::log_no_room() {
+    full_log_.note([this] {
+        return "battle store full (" + std::to_string(limits_.max_battles) +
+               " battles on this Redis): refusing new battles";
+    });
+}
+
+StoreStatus RedisStore::count_use(const std::string& prefix, std::string_view what) {
+    const Millis now = local_now();
+    if (!recent_.due(prefix, now))
+        return StoreStatus::ok;
+    long long counted = 0;
+    StoreStatus status = budget(what, prefix, counted);
+    if (status != StoreStatus::ok)
+        return status;
+    if (counted == 1) {
+        recent_.note(prefix, now);
+    } else if (what == "use") {
+        log_no_room();
+        return StoreStatus::full;
+    }
+    return StoreStatus::ok;
 }
 
 std::vector<std::string> RedisStore::battle_args(const DataFile& file) const {
@@ -175,6 +235,8 @@ std::vector<std::string> RedisStore::slot_args(std::string_view device, std::str
 }
 
 StoreStatus RedisStore::write_over(const DataFile& file, std::string_view content) {
+    if (StoreStatus counted = count_use(file.prefix, "use"); counted != StoreStatus::ok)
+        return counted;
     auto args = battle_args(file);
     args.emplace_back(content);
     bool done = false;
@@ -183,6 +245,8 @@ StoreStatus RedisStore::write_over(const DataFile& file, std::string_view conten
 
 StoreStatus RedisStore::append(const DataFile& file, std::string_view content,
                                const std::optional<Numbered>& batch) {
+    if (StoreStatus counted = count_use(file.prefix, "use"); counted != StoreStatus::ok)
+        return counted;
     auto args = battle_args(file);
     args.emplace_back(content);
     args.push_back(std::to_string(limits_.max_file_bytes));
@@ -195,6 +259,8 @@ StoreStatus RedisStore::append(const DataFile& file, std::string_view content,
 
 StoreStatus RedisStore::read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
                                         ReadReply& out) {
+    if (StoreStatus counted = count_use(file.prefix, "use"); counted != StoreStatus::ok)
+        return counted;
     auto args = battle_args(file);
     args.push_back(ack ? ack->device : std::string());
     args.push_back(ack ? std::to_string(ack->number) : std::string());
@@ -202,10 +268,19 @@ StoreStatus RedisStore::read_then_empty(const DataFile& file, const std::optiona
 }
 
 StoreStatus RedisStore::read(const DataFile& file, std::string& out) {
+    if (StoreStatus counted = count_use(file.prefix, "keep"); counted != StoreStatus::ok)
+        return counted;
     return run(read_, {battle_key(file.prefix)}, battle_args(file), read_text, &out);
 }
 
 StoreStatus RedisStore::empty(std::span<const DataFile> files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool seen = std::any_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [&](const DataFile& other) { return other.prefix == files[i].prefix; });
+        if (StoreStatus counted = seen ? StoreStatus::ok : count_use(files[i].prefix, "use");
+            counted != StoreStatus::ok)
+            return counted;
+    }
     std::vector<std::string> keys;
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
     for (const DataFile& file : files) {
@@ -218,7 +293,27 @@ StoreStatus RedisStore::empty(std::span<const DataFile> files) {
 
 StoreStatus RedisStore::slot_first(int slot, std::string_view device, std::string_view new_prefix,
                                    std::string& reply) {
-    return run(slot_first_, {slot_key(slot)}, slot_args(device, new_prefix), read_text, &reply);
+    // Room for the battle is taken before the press and given back when the press starts none, so servers
+    // pressing at once never pass the budget together.
+    long long room = 0;
+    if (StoreStatus status = budget("new", new_prefix, room); status != StoreStatus::ok)
+        return status;
+    // Without room the slot script is told of no new prefix: it answers "full" where it would start one.
+    StoreStatus status =
+        run(slot_first_, {slot_key(slot)}, slot_args(device, room == 1 ? new_prefix : ""), read_text, &reply);
+    const bool started = status == StoreStatus::ok && room == 1 && reply == "wait+" + std::string(new_prefix);
+    if (room == 1 && !started) {
+        long long ignored = 0;
+        budget("drop", new_prefix, ignored);
+    } else if (started) {
+        recent_.note(std::string(new_prefix), local_now());
+    }
+    if (status == StoreStatus::ok && reply == "full") {
+        reply.clear();
+        log_no_room();
+        return StoreStatus::full;
+    }
+    return status;
 }
 
 StoreStatus RedisStore::slot_conti(int slot, std::string_view device, std::string& reply) {
@@ -237,7 +332,12 @@ StoreStatus RedisStore::slot_read(int slot, std::string& out) {
 StoreStatus RedisStore::census(StoreCensus& out) {
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
-    return run(census_, {}, args, read_census, &out);
+    if (StoreStatus status = run(census_, {}, args, read_census, &out); status != StoreStatus::ok)
+        return status;
+    long long held = 0;
+    StoreStatus status = budget("count", {}, held);
+    out.battles_held = static_cast<std::uint64_t>(held);
+    return status;
 }
 
 StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
