@@ -77,8 +77,9 @@ end
 inline constexpr std::string_view kWriteOver = R"lua(
 local key, i = KEYS[1], ARGV[3]
 fresh(key)
-restart(key, i)
+-- The text first: at maxmemory Redis refuses only a script's first write that may grow it.
 redis.call('HSET', key, 't' .. i, ARGV[4])
+restart(key, i)
 touch(key)
 changed(key, i)
 return 1
