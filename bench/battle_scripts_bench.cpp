@@ -50,13 +50,6 @@ struct Connection : kb::bench::LoadConnection {
     std::string request;
 };
 
-std::string post(const std::string& script, const std::string& body, const std::string& headers) {
-    return "POST /bomber_file/" + script +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-           "application/x-www-form-urlencoded\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
-}
-
 const std::string& request_of(Connection& c) {
     const std::string device = "X-Kabloom-Device: " + c.device + "\r\n";
     const char* own_state = c.player_1 ? "pl_1_pos.txt" : "_pl_2_event.txt";
@@ -65,26 +58,29 @@ const std::string& request_of(Connection& c) {
     const char* other_events = c.player_1 ? "_pl_2_bom.txt" : "pl_1_ani.txt";
     switch (c.role) {
         case 0:
-            c.request = post("bomber_write_over.php",
-                             form_body({{"filename", c.prefix + own_state},
-                                        {"content", c.player_1 ? "#pl1+3.25+1+r+3.2#ene+5-3-l++9.5-7-u+2-2-d"
-                                                               : "#pl2+15+8.75+d+3.2"}}),
-                             device);
+            c.request = kb::bench::battle_post(
+                "bomber_write_over.php",
+                form_body({{"filename", c.prefix + own_state},
+                           {"content", c.player_1 ? "#pl1+3.25+1+r+3.2#ene+5-3-l++9.5-7-u+2-2-d"
+                                                  : "#pl2+15+8.75+d+3.2"}}),
+                device);
             break;
         case 1:
-            c.request = post("bomber_keep_then_insert.php",
-                             form_body({{"filename", c.prefix + own_events},
-                                        {"content", c.player_1 ? "#bom+enable-3-5\n#brick+disable-4-5\n#enemy"
-                                                               : "+15-9"}}),
-                             device + "X-Kabloom-Batch: " + std::to_string(++c.number) + "\r\n");
+            c.request = kb::bench::battle_post(
+                "bomber_keep_then_insert.php",
+                form_body(
+                    {{"filename", c.prefix + own_events},
+                     {"content", c.player_1 ? "#bom+enable-3-5\n#brick+disable-4-5\n#enemy" : "+15-9"}}),
+                device + "X-Kabloom-Batch: " + std::to_string(++c.number) + "\r\n");
             break;
         case 2:
             c.request = "GET /bomber_file/" + c.prefix + other_state + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
                         device + "\r\n";
             break;
         default:
-            c.request = post("bomber_read_then_empty.php", form_body({{"filename", c.prefix + other_events}}),
-                             device + "X-Kabloom-Ack: " + std::to_string(c.number) + "\r\n");
+            c.request = kb::bench::battle_post(
+                "bomber_read_then_empty.php", form_body({{"filename", c.prefix + other_events}}),
+                device + "X-Kabloom-Ack: " + std::to_string(c.number) + "\r\n");
     }
     return c.request;
 }
@@ -242,11 +238,13 @@ int main(int argc, char** argv) {
         std::string slot = "filename=b" + std::to_string(pair % 9 + 1) + ".txt";
         std::string p1 = "p1-" + std::to_string(pair), p2 = "p2-" + std::to_string(pair);
         std::string wait =
-            once(port_of(2 * pair), post("bomber_read_battle_first.php", slot,
-                                         "X-Kabloom-Device: " + p1 + "\r\nConnection: close\r\n"));
+            once(port_of(2 * pair),
+                 kb::bench::battle_post("bomber_read_battle_first.php", slot,
+                                        "X-Kabloom-Device: " + p1 + "\r\nConnection: close\r\n"));
         std::string join =
-            once(port_of(2 * pair + 1), post("bomber_read_battle_first.php", slot,
-                                             "X-Kabloom-Device: " + p2 + "\r\nConnection: close\r\n"));
+            once(port_of(2 * pair + 1),
+                 kb::bench::battle_post("bomber_read_battle_first.php", slot,
+                                        "X-Kabloom-Device: " + p2 + "\r\nConnection: close\r\n"));
         if (wait.rfind("wait+", 0) != 0 || join != "join+" + wait.substr(5)) {
             std::fprintf(stderr, "pair %d did not meet: %s / %s\n", pair, wait.c_str(), join.c_str());
             return 1;

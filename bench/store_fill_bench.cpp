@@ -81,13 +81,6 @@ struct Connection : kb::bench::LoadConnection {
     std::string request;
 };
 
-std::string post(const std::string& script, const std::string& body, const std::string& headers) {
-    return "POST /bomber_file/" + script +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-           "application/x-www-form-urlencoded\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
-}
-
 template <std::size_t N>
 int pick(const std::array<int, N>& files, std::mt19937& random) {
     return files[std::uniform_int_distribution<std::size_t>(0, N - 1)(random)];
@@ -100,9 +93,9 @@ const std::string& request_of(Connection& c) {
     if (c.kind == 0 || s.battles.empty()) {
         c.pressing_device = "fill-" + std::to_string(s.thread) + "-" + std::to_string(++s.pressed);
         const int slot = std::uniform_int_distribution<int>(1, 9)(s.random);
-        c.request = post("bomber_read_battle_first.php",
-                         form_body({{"filename", "b" + std::to_string(slot) + ".txt"}}),
-                         "X-Kabloom-Device: " + c.pressing_device + "\r\n");
+        c.request = kb::bench::battle_post("bomber_read_battle_first.php",
+                                           form_body({{"filename", "b" + std::to_string(slot) + ".txt"}}),
+                                           "X-Kabloom-Device: " + c.pressing_device + "\r\n");
         return c.request;
     }
     const Held& held =
@@ -112,23 +105,24 @@ const std::string& request_of(Connection& c) {
     switch (c.kind) {
         case 1: {
             const int file = first ? pick(kWrites1, s.random) : pick(kWrites2, s.random);
-            c.request = post("bomber_keep_then_insert.php",
-                             form_body({{"filename", held.prefix + kSuffixes[file]}, {"content", kAppended}}),
-                             device + "X-Kabloom-Batch: " + std::to_string(++c.batch) + "\r\n");
+            c.request = kb::bench::battle_post(
+                "bomber_keep_then_insert.php",
+                form_body({{"filename", held.prefix + kSuffixes[file]}, {"content", kAppended}}),
+                device + "X-Kabloom-Batch: " + std::to_string(++c.batch) + "\r\n");
             break;
         }
         case 2: {
             const int file = first ? pick(kTakes1, s.random) : pick(kTakes2, s.random);
-            c.request =
-                post("bomber_read_then_empty.php", form_body({{"filename", held.prefix + kSuffixes[file]}}),
-                     device + "X-Kabloom-Ack: 0\r\n");
+            c.request = kb::bench::battle_post("bomber_read_then_empty.php",
+                                               form_body({{"filename", held.prefix + kSuffixes[file]}}),
+                                               device + "X-Kabloom-Ack: 0\r\n");
             break;
         }
         case 3: {
             const int file = first ? pick(kWrites1, s.random) : pick(kWrites2, s.random);
-            c.request =
-                post("bomber_write_over.php",
-                     form_body({{"filename", held.prefix + kSuffixes[file]}, {"content", kWritten}}), device);
+            c.request = kb::bench::battle_post(
+                "bomber_write_over.php",
+                form_body({{"filename", held.prefix + kSuffixes[file]}, {"content", kWritten}}), device);
             break;
         }
         default: {
