@@ -3,6 +3,8 @@
 #include <hiredis/hiredis.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -451,6 +453,39 @@ TEST(RedisBudgetTest, PressesPastTheBudgetAreFullUntilBattlesAreForgotten) {
     EXPECT_EQ(press_on(one, 8, "dev-8", "b8first").first, StoreStatus::full) << "battle 1 still counts";
     now += 300'000;
     EXPECT_EQ(press_on(two, 8, "dev-8", "b8first").first, StoreStatus::ok) << "and now it does not";
+}
+
+// The started form on the default connections: a press that joins takes room for a battle while the budget
+// has some and gives it back, so the joined battle counts once and the next new battle finds the budget as
+// full as it is.
+TEST(RedisBudgetTest, AStartedJoinGivesBackTheRoomItTook) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    BattleLimits limits;
+    limits.max_battles = 3;
+    RedisStore store(*RedisAddress::parse(redis.address()), limits);
+    using Press = std::pair<StoreStatus, std::string>;
+    auto started_press = [&](int slot, const std::string& device, const std::string& prefix) {
+        auto answer = std::make_shared<std::promise<Press>>();
+        std::future<Press> got = answer->get_future();
+        store.start_slot_first(slot, device, prefix, [answer](StoreReply&& reply) {
+            answer->set_value({reply.status, reply.text});
+        });
+        if (got.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            return Press{StoreStatus::unavailable, "no answer"};
+        return got.get();
+    };
+
+    EXPECT_EQ(started_press(1, "dev-a", "b1a"), (Press{StoreStatus::ok, "wait+b1a"}));
+    EXPECT_EQ(started_press(2, "dev-b", "b2b"), (Press{StoreStatus::ok, "wait+b2b"}));
+    EXPECT_EQ(started_press(2, "dev-c", "b2c"), (Press{StoreStatus::ok, "join+b2b"}));
+    EXPECT_EQ(started_press(1, "dev-a", "b1again"), (Press{StoreStatus::ok, "wait+b1a"}));
+    StoreCensus census;
+    ASSERT_EQ(store.census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_held, 2u) << "the join and the repeat counted nothing";
+    EXPECT_EQ(started_press(3, "dev-d", "b3d"), (Press{StoreStatus::ok, "wait+b3d"}));
+    EXPECT_EQ(started_press(4, "dev-e", "b4e").first, StoreStatus::full);
 }
 
 // Redis's maxmemory with noeviction bounds the bytes on Redis: a script it refuses for memory is answered
