@@ -19,9 +19,10 @@ namespace kb::server {
 
 class RedisPipeline;
 
-/// The battle files in Redis, shared by every server pointed at it. Each operation is one Lua script, so
-/// it is atomic across servers; battles are forgotten with PEXPIRE. When Redis cannot be reached an operation
-/// answers `unavailable` at once and the connection is tried again on a later call.
+/// The battle files in Redis, shared by every server pointed at it. Each operation's change is one Lua
+/// script, so it is atomic across servers (the budget's count, below, is a script of its own); battles are
+/// forgotten with PEXPIRE. When Redis cannot be reached an operation answers `unavailable` at once and the
+/// connection is tried again on a later call.
 ///
 /// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`).
 /// Commands gather on the first connection that is not receiving a large reply (Redis answers each
