@@ -129,14 +129,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     kb::server::BattleLimits battle_limits;
     app.add_option("--max-battles", battle_limits.max_battles,
-                   "battles the in-memory store holds at once; past it a new battle gets 503 (with --redis, "
-                   "Redis's maxmemory bounds the store instead)")
+                   "battles the store holds at once (with --redis: all servers on that Redis together); past "
+                   "it a new battle gets 503")
         ->envname("KABLOOM_SERVER_MAX_BATTLES")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-stored-bytes", battle_limits.max_stored_bytes,
                    "bytes of battle files and kept replies the in-memory store holds at once; past it what "
-                   "would grow them gets 503")
+                   "would grow them gets 503 (with --redis, Redis's maxmemory with noeviction bounds them)")
         ->envname("KABLOOM_SERVER_MAX_STORED_BYTES")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
                          redis.c_str());
             return 1;
         }
-        auto redis_store = std::make_unique<kb::server::RedisStore>(*address);
+        auto redis_store = std::make_unique<kb::server::RedisStore>(*address, battle_limits);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())
             std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());

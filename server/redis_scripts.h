@@ -77,8 +77,9 @@ end
 inline constexpr std::string_view kWriteOver = R"lua(
 local key, i = KEYS[1], ARGV[3]
 fresh(key)
-restart(key, i)
+-- The text first: at maxmemory Redis refuses only a script's first write that may grow it.
 redis.call('HSET', key, 't' .. i, ARGV[4])
+restart(key, i)
 touch(key)
 changed(key, i)
 return 1
@@ -163,7 +164,8 @@ local waiting = redis.call('HEXISTS', key, 'w_seen') == 1
 local joined = redis.call('HEXISTS', key, 'j_at') == 1
 )lua";
 
-/// A press on the slot: the joining script's reply.
+/// A press on the slot: the joining script's reply; "full" where it would start a battle without a new
+/// prefix (the budget has no room).
 inline constexpr std::string_view kSlotFirst = R"lua(
 local known = dev ~= ''
 if waiting and known and get('w_dev') == dev then
@@ -189,6 +191,7 @@ if waiting then
   redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen')
   return 'join+' .. prefix
 end
+if ARGV[6] == '' then return 'full' end
 redis.call('HSET', key, 'w_dev', dev, 'w_prefix', ARGV[6], 'w_polled', '0', 'w_seen', now)
 return 'wait+' .. ARGV[6]
 )lua";
