@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "app/runtime.h"
@@ -33,6 +34,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 using kb::test::Shape;
 using kb::test::shape_name;
+
+/// "w960h540": how test case names carry a shape.
+std::string shape_tag(Shape s) {
+    std::string tag = "w";
+    return tag.append(std::to_string(s.width)).append("h").append(std::to_string(s.height));
+}
 
 /// A rectangle of screen pixels, y downward.
 struct Box {
@@ -249,8 +256,7 @@ TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
 std::string field_case_name(const ::testing::TestParamInfo<std::tuple<Shape, int, Pad>>& info) {
     const auto [shape, game, pad] = info.param;
     std::string name = kGames[game].name;
-    name.append("_w").append(std::to_string(shape.width)).append("h").append(std::to_string(shape.height));
-    return name.append("_").append(pad_name(pad));
+    return name.append("_").append(shape_tag(shape)).append("_").append(pad_name(pad));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldClear,
@@ -296,8 +302,34 @@ std::string difference(const RoundSnapshot& a, const RoundSnapshot& b) {
     return out;
 }
 
-/// Every shown button under `panel` lies inside the screen.
-void expect_buttons_inside(Program& program, const GameObject& panel, const std::string& what) {
+/// How far past the screen's edges the rules make a menu button reach, as fractions of its height.
+struct Reach {
+    float right = 0.0f;
+    float top = 0.0f;
+    float around = 0.0f;  ///< past every edge
+};
+Reach reach_of(const std::string& name, float sw, float sh) {
+    // The game select's text buttons are 8 a wide (a = 0.1 H) with their centre 4.1 a right of the middle:
+    // on a screen narrower than 1.62 H they reach past its right edge (their left-aligned texts stay well
+    // inside).
+    if (name == "go_tank" || name == "go_1_player" || name == "go_2_player")
+        return {.right = std::max(0.0f, sw / 2.0f + 0.81f * sh - sw) / sh};
+    // The game select's title is 2 a high with its centre 4.2 a above the middle: 0.02 H past the top.
+    if (name == "go_lbl")
+        return {.top = 0.0201f};
+    // The lobby's waiting board is W x 1.2 H with its centre 0.1 H above the middle, and its text fills it:
+    // 0.2 H past the top.
+    if (name == "board_text")
+        return {.top = 0.2001f};
+    // Home's backdrop button is 1.1 times the screen each way, centred: 0.05 of the screen past each edge.
+    if (name == "btn_bg")
+        return {.around = 0.0501f * std::max(1.0f, sw / sh)};
+    return {};
+}
+
+/// Every shown button under `panel` (null: on the whole screen, where a menu's buttons may reach as far
+/// as `reach_of` says) lies inside the screen.
+void expect_buttons_inside(Program& program, const GameObject* panel, const std::string& what) {
     Engine& e = program.engine();
     const float sw = static_cast<float>(e.screen().width);
     const float sh = static_cast<float>(e.screen().height);
@@ -306,17 +338,20 @@ void expect_buttons_inside(Program& program, const GameObject& panel, const std:
         if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui() || !o->button())
             continue;
         const GameObject* up = o->parent();
-        while (up && up != &panel)
+        while (panel && up && up != panel)
             up = up->parent();
-        if (up == nullptr)
+        if (panel && up == nullptr)
             continue;
         ++checked;
         const Box b = program.canvas_box(*o);
-        EXPECT_TRUE(b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= sw + 0.5f && b.y1 <= sh + 0.5f)
+        const Reach reach = panel ? Reach{} : reach_of(o->name(), sw, sh);
+        const float around = 0.5f + reach.around * sh;
+        EXPECT_TRUE(b.x0 >= -around && b.y0 >= -around - reach.top * sh &&
+                    b.x1 <= sw + around + reach.right * sh && b.y1 <= sh + around)
             << what << ": \"" << o->name() << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
             << ") is off the " << sw << "x" << sh << " screen";
     }
-    EXPECT_GE(checked, 1) << what << ": the board shows buttons";
+    EXPECT_GE(checked, 1) << what << ": the screen shows buttons";
 }
 
 /// The control that opens a game's pause board, the board, and the action button the player presses.
@@ -403,25 +438,22 @@ TEST_P(FieldResize, TheRoundIsLaidOutAgainAndKeepsItsState) {
     program.tap(pause.open);
     GameObject* board = e.find(pause.board);
     ASSERT_NE(board, nullptr) << game.name << ": \"" << pause.open << "\" opens \"" << pause.board << "\"";
-    expect_buttons_inside(program, *board, std::string(game.name) + " " + pause.board);
+    expect_buttons_inside(program, board, std::string(game.name) + " " + pause.board);
     program.save(std::string("resized_") + game.name + "_pause_from_" + shape_name(resize.from), resize.to);
     program.tap("btn_help");
     GameObject* help = e.find("help_board");
     ASSERT_NE(help, nullptr) << game.name << ": the \"?\" opens the controls board";
-    expect_buttons_inside(program, *help, std::string(game.name) + " help_board");
+    expect_buttons_inside(program, help, std::string(game.name) + " help_board");
+}
+
+/// "w960h540_to_w720h1280": how test case names carry a resize.
+std::string resize_tag(const Resize& r) {
+    return shape_tag(r.from).append("_to_").append(shape_tag(r.to));
 }
 
 std::string resize_case_name(const ::testing::TestParamInfo<std::tuple<Resize, int>>& info) {
     const auto [resize, game] = info.param;
-    std::string name = kGames[game].name;
-    name.append("_w")
-        .append(std::to_string(resize.from.width))
-        .append("h")
-        .append(std::to_string(resize.from.height));
-    name.append("_to_w")
-        .append(std::to_string(resize.to.width))
-        .append("h")
-        .append(std::to_string(resize.to.height));
+    std::string name = std::string(kGames[game].name).append("_").append(resize_tag(resize));
     return resize.grown ? name.append("_grown_pad") : name;
 }
 
@@ -588,52 +620,6 @@ void expect_same_places(const std::vector<Placed>& got, const std::vector<Placed
     }
 }
 
-/// How far past the screen's edges the rules make a menu button reach, as fractions of its height.
-struct Reach {
-    float right = 0.0f;
-    float top = 0.0f;
-    float around = 0.0f;  ///< past every edge
-};
-Reach reach_of(const std::string& name, float sw, float sh) {
-    // The game select's text buttons are 8 a wide (a = 0.1 H) with their centre 4.1 a right of the middle:
-    // on a screen narrower than 1.62 H they reach past its right edge (their left-aligned texts stay well
-    // inside).
-    if (name == "go_tank" || name == "go_1_player" || name == "go_2_player")
-        return {.right = std::max(0.0f, sw / 2.0f + 0.81f * sh - sw) / sh};
-    // The game select's title is 2 a high with its centre 4.2 a above the middle: 0.02 H past the top.
-    if (name == "go_lbl")
-        return {.top = 0.0201f};
-    // The lobby's waiting board is W x 1.2 H with its centre 0.1 H above the middle, and its text fills it:
-    // 0.2 H past the top.
-    if (name == "board_text")
-        return {.top = 0.2001f};
-    // Home's backdrop button is 1.1 times the screen each way, centred: 0.05 of the screen past each edge.
-    if (name == "btn_bg")
-        return {.around = 0.0501f * std::max(1.0f, sw / sh)};
-    return {};
-}
-
-/// Every shown button on the screen lies inside it.
-void expect_menu_buttons_inside(Program& program, const std::string& what) {
-    Engine& e = program.engine();
-    const float sw = static_cast<float>(e.screen().width);
-    const float sh = static_cast<float>(e.screen().height);
-    int checked = 0;
-    for (GameObject* o : e.objects()) {
-        if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui() || !o->button())
-            continue;
-        ++checked;
-        const Box b = program.canvas_box(*o);
-        const Reach reach = reach_of(o->name(), sw, sh);
-        const float around = 0.5f + reach.around * sh;
-        EXPECT_TRUE(b.x0 >= -around && b.y0 >= -around - reach.top * sh &&
-                    b.x1 <= sw + around + reach.right * sh && b.y1 <= sh + around)
-            << what << ": \"" << o->name() << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
-            << ") is off the " << sw << "x" << sh << " screen";
-    }
-    EXPECT_GE(checked, 2) << what << ": the screen shows buttons";
-}
-
 class FieldResizeMenus : public ::testing::TestWithParam<std::tuple<Resize, int>> {};
 
 /// A menu screen is laid out again on a resize (a window resize, a full screen) just as the same screen
@@ -680,24 +666,26 @@ TEST_P(FieldResizeMenus, TheScreenIsLaidOutAgainAsIfOpenedAtTheNewSize) {
     const std::vector<Placed> places = placed(program);
     EXPECT_GE(places.size(), 4u);
     expect_same_places(places, placed(fresh), std::string(menu.name) + " from " + shape_name(r.from));
-    expect_menu_buttons_inside(program, menu.name);
+    expect_buttons_inside(program, nullptr, menu.name);
     program.save(std::string("resized_") + menu.name + "_from_" + shape_name(r.from), r.to);
 }
 
-std::string menu_resize_name(const ::testing::TestParamInfo<std::tuple<Resize, int>>& info) {
-    const auto [r, menu] = info.param;
-    std::string name = kMenus[menu].name;
-    name.append("_w").append(std::to_string(r.from.width)).append("h").append(std::to_string(r.from.height));
-    return name.append("_to_w")
-        .append(std::to_string(r.to.width))
-        .append("h")
-        .append(std::to_string(r.to.height));
+/// "<menu>_<shape or resize>".
+template <class Where>
+std::string menu_case_name(const ::testing::TestParamInfo<std::tuple<Where, int>>& info) {
+    const auto& [where, menu] = info.param;
+    std::string tag;
+    if constexpr (std::is_same_v<Where, Shape>)
+        tag = shape_tag(where);
+    else
+        tag = resize_tag(where);
+    return std::string(kMenus[menu].name).append("_").append(tag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldResizeMenus,
                          ::testing::Combine(::testing::ValuesIn(kResizes),
                                             ::testing::Range(0, static_cast<int>(std::size(kMenus)))),
-                         menu_resize_name);
+                         menu_case_name<Resize>);
 
 class MenusInside : public ::testing::TestWithParam<std::tuple<Shape, int>> {};
 
@@ -706,22 +694,13 @@ TEST_P(MenusInside, EveryButtonIsInsideTheScreen) {
     test::TempDir dir;
     Program program(shape, dir);
     open_menu(program, kMenus[index]);
-    expect_menu_buttons_inside(program, kMenus[index].name);
-}
-
-std::string menu_shape_name(const ::testing::TestParamInfo<std::tuple<Shape, int>>& info) {
-    const auto [shape, menu] = info.param;
-    std::string name = kMenus[menu].name;
-    return name.append("_w")
-        .append(std::to_string(shape.width))
-        .append("h")
-        .append(std::to_string(shape.height));
+    expect_buttons_inside(program, nullptr, kMenus[index].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenusInside,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
                                             ::testing::Range(0, static_cast<int>(std::size(kMenus)))),
-                         menu_shape_name);
+                         menu_case_name<Shape>);
 
 /// After a resize on a menu screen, the next screen is built for the new size just as in a window opened
 /// at that size.
@@ -818,18 +797,14 @@ TEST_P(WallsClear, AResizeFitsTheCornerControlsBesideTheWallsAgain) {
         program.tap("btnSetting");
         GameObject* board = e.find("setting");
         ASSERT_NE(board, nullptr) << scene << ": \"Menu\" opens the settings board";
-        expect_buttons_inside(program, *board, std::string(scene) + " setting");
+        expect_buttons_inside(program, board, std::string(scene) + " setting");
         program.save(std::string("resized_walls_") + scene + "_from_" + shape_name(r.from), r.to);
     }
 }
 
 std::string walls_case_name(const ::testing::TestParamInfo<std::tuple<Shape, const char*>>& info) {
     const auto [shape, scene] = info.param;
-    std::string name = scene;
-    return name.append("_w")
-        .append(std::to_string(shape.width))
-        .append("h")
-        .append(std::to_string(shape.height));
+    return std::string(scene).append("_").append(shape_tag(shape));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WallsClear,
