@@ -1,6 +1,8 @@
 #include "eggs/egg_scenes.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "eggs/bando_menu_manager.h"
@@ -438,28 +440,50 @@ void build_bando_menu_part(Engine& engine) {
     manager_object.add<Bando_Menu_manager>();
 }
 
-void build_bando_menu_buttons(Engine& engine, Bando_Menu_manager& m) {
-    // A column in the top right corner, clear of the level grid and of the screen's own back button.
-    const float u = 0.1f * static_cast<float>(engine.screen().height);
+namespace {
+
+constexpr const char* kMenuButtons[] = {"btnThuThach", "btnBanDo", "btnQuayLai"};
+
+/// The egg map menu's column for a screen `height` pixels high: its three buttons, one under another, and
+/// the eight egg colours under them, two rows of four.
+void place_bando_menu(GameObject& canvas_root, float height) {
+    const float u = 0.1f * height;
     const Vec2 size{2.8f * u, 1.0f * u};
-    GameObject& canvas_root = canvas(engine, "EggMenuCanvas");
-    button(engine, "btnThuThach", canvas_root, kTopRight, {-1.6f * u, -0.8f * u}, size, "Challenge",
-           [&m] { m.ThuThach(); });
-    button(engine, "btnBanDo", canvas_root, kTopRight, {-1.6f * u, -2.0f * u}, size, "Egg Map",
-           [&m] { m.BanDo(); });
-    button(engine, "btnQuayLai", canvas_root, kTopRight, {-1.6f * u, -3.2f * u}, size, "Main Menu",
-           [&m] { m.QuayLai(); });
-    // The eight egg colours under the buttons, two rows of four, with their symbols while those are on.
-    apply_egg_symbols(engine);
+    for (int i = 0; i < 3; ++i)
+        kit::place_child(canvas_root, kMenuButtons[i],
+                         {-1.6f * u, (-0.8f - 1.2f * static_cast<float>(i)) * u}, size, button_font(size));
     const float egg = 0.62f * u;
     for (int colour = 0; colour < 8; ++colour) {
         const Vec2 at{-1.6f * u + (static_cast<float>(colour % 4) - 1.5f) * 0.68f * u,
                       -4.1f * u - static_cast<float>(colour / 4) * 0.68f * u};
+        kit::place_child(canvas_root, "EggMenuEgg" + std::to_string(colour), at, {egg, egg});
+    }
+}
+
+}  // namespace
+
+void build_bando_menu_buttons(Engine& engine, Bando_Menu_manager& m) {
+    // A column in the top right corner, clear of the level grid and of the screen's own back button.
+    GameObject& canvas_root = canvas(engine, "EggMenuCanvas");
+    const std::function<void()> presses[] = {[&m] { m.ThuThach(); }, [&m] { m.BanDo(); },
+                                             [&m] { m.QuayLai(); }};
+    const char* texts[] = {"Challenge", "Egg Map", "Main Menu"};
+    for (int i = 0; i < 3; ++i)
+        button(engine, kMenuButtons[i], canvas_root, kTopRight, {}, {}, texts[i], presses[i]);
+    // The eight egg colours, with their symbols while those are on.
+    apply_egg_symbols(engine);
+    for (int colour = 0; colour < 8; ++colour) {
         GameObject& picture =
-            kit::make_rect(engine, "EggMenuEgg" + std::to_string(colour), &canvas_root, at, {egg, egg});
+            kit::make_rect(engine, "EggMenuEgg" + std::to_string(colour), &canvas_root, {}, {});
         picture.add_sprite("eggs_resource", colour);
         kit::anchored(picture, kTopRight);
     }
+    place_bando_menu(canvas_root, static_cast<float>(engine.screen().height));
+    Ref<GameObject> kept(&canvas_root);
+    kit::Relayout::of(engine).add(canvas_root.token(), [kept](float, float h) {
+        if (GameObject* c = kept.get())
+            place_bando_menu(*c, h);
+    });
 }
 
 }  // namespace kb::eggs

@@ -1,5 +1,6 @@
 #include "kit/relayout.h"
 
+#include "kit/widgets.h"
 #include "platform/core/engine.h"
 
 namespace kb::kit {
@@ -23,6 +24,15 @@ void Relayout::relayout() {
         if (!steps_[i].owner.expired())
             steps_[i].step(w, h);
     }
+}
+
+void place_child(const GameObject& parent, std::string_view path, Vec2 position, Vec2 size, int font) {
+    GameObject* o = parent.find_child(path);
+    if (o == nullptr)
+        return;
+    set_rect(*o, position, size);
+    if (TextLabel* label = label_of(*o); label && font > 0)
+        label->font_size = font;
 }
 
 }  // namespace kb::kit

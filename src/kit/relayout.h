@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/life_token.h"
+#include "platform/core/math.h"
 
 namespace kb::kit {
 
@@ -32,5 +34,10 @@ class Relayout : public Behaviour {
     };
     std::vector<Entry> steps_;
 };
+
+/// Gives `parent`'s child `path` ("a/b" walks down) the centre `position` and `size` in pixels and, when
+/// `font` is above 0, its label that font size: how a screen's builder and its resize place one element.
+/// Nothing happens when there is no such child.
+void place_child(const GameObject& parent, std::string_view path, Vec2 position, Vec2 size, int font = 0);
 
 }  // namespace kb::kit

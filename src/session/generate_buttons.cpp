@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
+#include "kit/relayout.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "session/dont_destroy_manager.h"
-#include "session/session_access.h"
 #include "session/scene_names.h"
 #include "session/scroll_view.h"
+#include "session/session_access.h"
 #include "session/stored_keys.h"
 
 namespace kb::session {
@@ -28,9 +31,6 @@ bool playing_tank(Engine& engine) {
 
 void Generate_Buttons::start() {
     Engine& e = engine();
-    const float H = static_cast<float>(e.screen().height);
-    const float W = static_cast<float>(e.screen().width);
-
     const bool tank = playing_tank(e);
     const int M = pref_int(e, tank ? keys::kLevel : keys::kMaxLevelBomb);
 
@@ -39,48 +39,35 @@ void Generate_Buttons::start() {
         e.log().write("Generate_Buttons: the scene has no object \"Scroll_View\"");
         return;
     }
-    set_rect(*scroll_view, {0.0f, -0.1f * H}, {W, 0.72f * H});
+    kit::Relayout::of(e).add(token(), [this](float w, float h) { place(w, h); });
+    build(M);
+    place(static_cast<float>(e.screen().width), static_cast<float>(e.screen().height));
+}
 
+void Generate_Buttons::build(int M) {
+    Engine& e = engine();
     GameObject* group = e.find_any("Default_Group");
-    GameObject* title = e.instantiate("Prefabs/btn_bg", group);
-    if (!title)
+    title_ = e.instantiate("Prefabs/btn_bg", group);
+    if (!title_)
         return;
-    title->set_name("Text unit");
-    set_rect(*title, {0.0f, 0.4f * H}, {W, 2.0f * H});
-    if (TextLabel* label = label_of(*title)) {
-        label->font_size = static_cast<int>(std::floor(0.1f * H));
+    title_->set_name("Text unit");
+    if (TextLabel* label = label_of(*title_))
         label->text = "Select Level";
-    }
 
     if (!btn_template || !ParentPanel) {
         e.log().write("Generate_Buttons: the scene has no level button or panel");
         return;
     }
-    const float a = 0.18f * H;
-    set_rect(*btn_template, btn_template->ui() ? btn_template->ui()->anchored_position : Vec2{},
-             {1.2f * a, 0.9f * a});
-    if (TextLabel* label = label_of(*btn_template))
-        label->font_size = static_cast<int>(std::floor(0.4f * a));
-
     // A stored level below 1 still offers level 1; an absurd one is capped so the screen stays usable.
-    int N = std::clamp(M, 1, kMaxButtons);
+    const int N = std::clamp(M, 1, kMaxButtons);
     if (M > kMaxButtons)
         e.log().write("Generate_Buttons: stored level " + std::to_string(M) + " capped at " +
                       std::to_string(kMaxButtons) + " buttons");
-    const float P = a * static_cast<float>(N / 4 + 2);
-    const float f = P / 2.0f;
-
     Ref<Generate_Buttons> self(this);
     for (int k = N; k >= 1; --k) {
         GameObject& button = e.clone(*btn_template, ParentPanel.get());
-        button.set_name("btn_level_" + std::to_string(k));
+        button.set_name(kButtonPrefix + std::to_string(k));
         button.set_active(true);
-        const int column = (k - 1) % 4;
-        const int row = (k - 1) / 4;
-        set_rect(
-            button,
-            {-1.98f * a + 1.32f * a * static_cast<float>(column), f - a * static_cast<float>(row) - 0.5f * a},
-            {1.2f * a, 0.9f * a});
         if (TextLabel* label = label_of(button))
             label->text = std::to_string(k);
         if (Button* b = button.button()) {
@@ -91,9 +78,50 @@ void Generate_Buttons::start() {
         }
     }
     buttons_ = N;
-    set_rect(*ParentPanel, {0.0f, f}, {6.6f * a, P});
+}
 
-    if (ScrollView* scroll = scroll_view->get<ScrollView>()) {
+void Generate_Buttons::place(float W, float H) {
+    ScrollView* scroll = scroll_view ? scroll_view->get<ScrollView>() : nullptr;
+    // Everything scales with the height, so the same rows stay in view when the offset scales with it.
+    if (scroll && placed_height_ > 0.0f)
+        scroll->set_offset(scroll->offset() * H / placed_height_);
+    placed_height_ = H;
+    if (scroll_view)
+        set_rect(*scroll_view, {0.0f, -0.1f * H}, {W, 0.72f * H});
+    if (title_) {
+        set_rect(*title_, {0.0f, 0.4f * H}, {W, 2.0f * H});
+        if (TextLabel* label = label_of(*title_))
+            label->font_size = static_cast<int>(std::floor(0.1f * H));
+    }
+    if (!btn_template || !ParentPanel)
+        return;
+    const float a = 0.18f * H;
+    const Vec2 size{1.2f * a, 0.9f * a};
+    auto place_button = [a, H, size](GameObject& button, Vec2 position) {
+        set_rect(button, position, size);
+        if (TextLabel* label = label_of(button))
+            label->font_size = static_cast<int>(std::floor(0.4f * a));
+        // The tile picture has a star at its foot; the number sits above it.
+        if (GameObject* text = button.find_child("Text"); text && text->ui())
+            text->ui()->anchored_position = {0.0f, 0.025f * H};
+    };
+    place_button(*btn_template, btn_template->ui() ? btn_template->ui()->anchored_position : Vec2{});
+
+    const float P = a * static_cast<float>(buttons_ / 4 + 2);
+    const float f = P / 2.0f;
+    const std::string_view prefix = kButtonPrefix;
+    for (GameObject* button : ParentPanel->children()) {
+        const std::string& name = button->name();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const int k = std::atoi(name.c_str() + prefix.size());
+        const int column = (k - 1) % 4;
+        const int row = (k - 1) / 4;
+        place_button(*button, {-1.98f * a + 1.32f * a * static_cast<float>(column),
+                               f - a * static_cast<float>(row) - 0.5f * a});
+    }
+    set_rect(*ParentPanel, {0.0f, f}, {6.6f * a, P});
+    if (scroll) {
         scroll->wheel_step = a;
         scroll->apply();
     }

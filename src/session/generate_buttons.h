@@ -16,7 +16,8 @@ class ScrollView;
 class Generate_Buttons : public Behaviour {
   public:
     std::string_view class_name() const override { return "Generate_Buttons"; }
-    /// Finds "Scroll_View", lays out the title, the panel and the level buttons from the screen size.
+    /// Finds "Scroll_View", builds the title and the level buttons and lays them out from the screen size,
+    /// and again at every resize.
     void start() override;
     void write_state(nlohmann::json& out) const override;
 
@@ -34,7 +35,16 @@ class Generate_Buttons : public Behaviour {
     static constexpr int kMaxButtons = 5000;
 
   private:
+    /// The title and a button for each of the first `M` levels (at least one), not yet placed.
+    void build(int M);
+    /// Sizes and places the view, the title, the panel and the buttons for a screen `W` x `H` pixels,
+    /// keeping the rows in view that were.
+    void place(float W, float H);
+
+    static constexpr const char* kButtonPrefix = "btn_level_";
+    Ref<GameObject> title_;
     int buttons_ = 0;
+    float placed_height_ = 0.0f;
 };
 
 }  // namespace kb::session

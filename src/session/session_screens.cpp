@@ -54,9 +54,15 @@ void add_corner_button(Engine& e, GameObject& canvas, const char* name, const ch
         e, make_button(e, name, &canvas, {}, {}, ui_art::button_orange, text, 0, std::move(on_click)));
 }
 
-/// The "Back" corner button to `target`; the menu's keys start on `first` and Escape presses "Back".
+/// The "Back" corner button to `target`, placed again at every resize; the menu's keys start on `first`
+/// and Escape presses "Back".
 void add_back_button(Engine& e, GameObject& canvas, const std::string& target, std::string first) {
     add_corner_button(e, canvas, "btn_back", "Back", [&e, target] { e.load_scene(target); });
+    Ref<GameObject> kept(&canvas);
+    kit::Relayout::of(e).add(canvas.token(), [&e, kept](float, float) {
+        if (GameObject* back = kept ? kept->find_child("btn_back") : nullptr)
+            place_corner_button(e, *back);
+    });
     kit::KeyNavigator::of(e).set_menu(std::move(first), "btn_back");
 }
 
@@ -96,13 +102,29 @@ void place_home_texts(GameObject& canvas, float w, float h) {
         float y, height, font;
     } texts[] = {
         {"title", 0.28f, 0.2f, 0.11f}, {"subtitle", 0.16f, 0.08f, 0.045f}, {"hint", -0.3f, 0.06f, 0.032f}};
-    for (const auto& t : texts) {
-        if (GameObject* o = canvas.find_child(t.name)) {
-            set_rect(*o, {0.0f, t.y * h}, {0.9f * w, t.height * h});
-            if (TextLabel* label = label_of(*o))
-                label->font_size = static_cast<int>(std::floor(t.font * h));
-        }
-    }
+    for (const auto& t : texts)
+        kit::place_child(canvas, t.name, {0.0f, t.y * h}, {0.9f * w, t.height * h},
+                         static_cast<int>(std::floor(t.font * h)));
+}
+
+/// The main menu's title, texts and mode buttons for a screen `w` x `h`.
+void place_main_menu(GameObject& canvas, float w, float h) {
+    const float u = 0.1f * h;
+    const int font = static_cast<int>(std::floor(0.42f * u));
+    const Vec2 size{4.4f * u, 1.3f * u};
+    kit::place_child(canvas, "menu_bg", {}, {w, h});
+    kit::place_child(canvas, "title", {0.0f, 3.3f * u}, {0.9f * w, 1.6f * u},
+                     static_cast<int>(std::floor(1.1f * u)));
+    kit::place_child(canvas, "subtitle", {0.0f, 2.3f * u}, {0.9f * w, 0.6f * u},
+                     static_cast<int>(std::floor(0.45f * u)));
+    kit::place_child(canvas, "btn_1_mode", {-2.4f * u, 0.6f * u}, size, font);
+    kit::place_child(canvas, "btn_2_mode", {2.4f * u, 0.6f * u}, size, font);
+    kit::place_child(canvas, "btn_new_mode_1", {0.0f, 0.6f * u}, size, font);
+    kit::place_child(canvas, "btn_choose_level", {-2.4f * u, -1.1f * u}, size, font);
+    // The continue mode rides with the level-select button.
+    kit::place_child(canvas, "btn_choose_level/btn_conti", {4.8f * u, 0.0f}, size, font);
+    kit::place_child(canvas, "loading_txt", {0.0f, -0.2f * u}, {0.8f * w, 1.2f * u},
+                     static_cast<int>(std::floor(0.6f * u)));
 }
 
 /// Places Home's texts, the quit button and its board again after a resize.
@@ -214,41 +236,33 @@ void build_game_select(Engine& e) {
 
 void build_main_menu(Engine& e) {
     e.camera().background = kMenuSky;
-    const float w = static_cast<float>(e.screen().width);
-    const float h = static_cast<float>(e.screen().height);
-    const float u = 0.1f * h;
-    const int font = static_cast<int>(std::floor(0.42f * u));
-    const Vec2 size{4.4f * u, 1.3f * u};
-
     GameObject& canvas = make_canvas(e, "Canvas");
-    GameObject& bg = make_rect(e, "menu_bg", &canvas, {}, {w, h});
+    GameObject& bg = make_rect(e, "menu_bg", &canvas, {}, {});
     bg.add_sprite(kBackdropSheet, 0).color = Color{0.85f, 1.0f, 0.95f, 1.0f};
-    GameObject& title = make_label(e, "title", &canvas, {0.0f, 3.3f * u}, {0.9f * w, 1.6f * u}, "Wheelzo",
-                                   static_cast<int>(std::floor(1.1f * u)));
-    title.text()->color = kTitleGold;
-    make_label(e, "subtitle", &canvas, {0.0f, 2.3f * u}, {0.9f * w, 0.6f * u}, "Maze bomber",
-               static_cast<int>(std::floor(0.45f * u)));
+    make_label(e, "title", &canvas, {}, {}, "Wheelzo", 0).text()->color = kTitleGold;
+    make_label(e, "subtitle", &canvas, {}, {}, "Maze bomber", 0);
 
     GameObject& controller = e.create_object("MainMenu_manager");
     MainMenu_manager& menu = controller.add<MainMenu_manager>();
 
-    GameObject& classic =
-        make_button(e, "btn_1_mode", &canvas, {-2.4f * u, 0.6f * u}, size, ui_art::button_blue,
-                    "Classic Mode", font, click_handler(menu, &MainMenu_manager::Classic_Mode));
-    GameObject& fresh =
-        make_button(e, "btn_2_mode", &canvas, {2.4f * u, 0.6f * u}, size, ui_art::button_green, "New Mode",
-                    font, click_handler(menu, &MainMenu_manager::New_Mode));
-    GameObject& only_new =
-        make_button(e, "btn_new_mode_1", &canvas, {0.0f, 0.6f * u}, size, ui_art::button_green, "New Mode",
-                    font, click_handler(menu, &MainMenu_manager::New_Mode));
-    GameObject& levels =
-        make_button(e, "btn_choose_level", &canvas, {-2.4f * u, -1.1f * u}, size, ui_art::button_orange,
-                    "Select Level", font, click_handler(menu, &MainMenu_manager::BanDo));
+    GameObject& classic = make_button(e, "btn_1_mode", &canvas, {}, {}, ui_art::button_blue, "Classic Mode",
+                                      0, click_handler(menu, &MainMenu_manager::Classic_Mode));
+    GameObject& fresh = make_button(e, "btn_2_mode", &canvas, {}, {}, ui_art::button_green, "New Mode", 0,
+                                    click_handler(menu, &MainMenu_manager::New_Mode));
+    GameObject& only_new = make_button(e, "btn_new_mode_1", &canvas, {}, {}, ui_art::button_green, "New Mode",
+                                       0, click_handler(menu, &MainMenu_manager::New_Mode));
+    GameObject& levels = make_button(e, "btn_choose_level", &canvas, {}, {}, ui_art::button_orange,
+                                     "Select Level", 0, click_handler(menu, &MainMenu_manager::BanDo));
     // The continue mode rides with the level-select button, so it shows and hides with it.
-    make_button(e, "btn_conti", &levels, {4.8f * u, 0.0f}, size, ui_art::button_blue, "Continue", font,
+    make_button(e, "btn_conti", &levels, {}, {}, ui_art::button_blue, "Continue", 0,
                 click_handler(menu, &MainMenu_manager::Conti_Mode));
-    GameObject& loading = make_label(e, "loading_txt", &canvas, {0.0f, -0.2f * u}, {0.8f * w, 1.2f * u},
-                                     "Loading.", static_cast<int>(std::floor(0.6f * u)));
+    GameObject& loading = make_label(e, "loading_txt", &canvas, {}, {}, "Loading.", 0);
+    place_main_menu(canvas, static_cast<float>(e.screen().width), static_cast<float>(e.screen().height));
+    Ref<GameObject> kept(&canvas);
+    kit::Relayout::of(e).add(canvas.token(), [kept](float w, float h) {
+        if (GameObject* c = kept.get())
+            place_main_menu(*c, w, h);
+    });
 
     menu.btn_1_mode = &classic;
     menu.btn_2_mode = &fresh;
@@ -291,10 +305,8 @@ void build_level_select(Engine& e) {
     GameObject& button_template =
         make_button(e, "btn_level", &front, {}, {100.0f, 100.0f}, ui_art::level_tile, "0",
                     static_cast<int>(std::floor(0.07f * h)));
+    // The controller sizes it and places its number when it starts.
     button_template.set_active(false);
-    // The tile picture has a star at its foot; the number sits above it.
-    if (GameObject* label = button_template.find_child("Text"))
-        label->ui()->anchored_position = {0.0f, 0.025f * h};
 
     GameObject& controller = e.create_object("Generate_Buttons");
     Generate_Buttons& grid = controller.add<Generate_Buttons>();
@@ -306,19 +318,35 @@ void build_level_select(Engine& e) {
 // Placeholder
 // ---------------------------------------------------------------------------------------------------------
 
+namespace {
+
+/// The placeholder's texts and its "Home" button for a screen `w` x `h`.
+void place_placeholder(GameObject& canvas, float w, float h) {
+    kit::place_child(canvas, "coming_soon", {0.0f, 0.12f * h}, {0.9f * w, 0.2f * h},
+                     static_cast<int>(std::floor(0.1f * h)));
+    kit::place_child(canvas, "screen_name", {0.0f, -0.02f * h}, {0.9f * w, 0.08f * h},
+                     static_cast<int>(std::floor(0.04f * h)));
+    kit::place_child(canvas, "btn_home", {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
+                     static_cast<int>(std::floor(0.05f * h)));
+}
+
+}  // namespace
+
 SceneRegistry::Builder placeholder_builder(const std::string& screen) {
     return [screen](Engine& e) {
         e.log().write("Placeholder screen \"" + screen + "\": coming soon");
-        const float w = static_cast<float>(e.screen().width);
-        const float h = static_cast<float>(e.screen().height);
         GameObject& canvas = make_canvas(e, "Canvas");
-        make_label(e, "coming_soon", &canvas, {0.0f, 0.12f * h}, {0.9f * w, 0.2f * h}, "Coming soon",
-                   static_cast<int>(std::floor(0.1f * h)));
-        make_label(e, "screen_name", &canvas, {0.0f, -0.02f * h}, {0.9f * w, 0.08f * h}, screen,
-                   static_cast<int>(std::floor(0.04f * h)));
-        make_button(e, "btn_home", &canvas, {0.0f, -0.2f * h}, {0.3f * h * 1.6f, 0.12f * h},
-                    ui_art::button_blue, "Home", static_cast<int>(std::floor(0.05f * h)),
+        make_label(e, "coming_soon", &canvas, {}, {}, "Coming soon", 0);
+        make_label(e, "screen_name", &canvas, {}, {}, screen, 0);
+        make_button(e, "btn_home", &canvas, {}, {}, ui_art::button_blue, "Home", 0,
                     [&e] { e.load_scene(screens::kHome); });
+        place_placeholder(canvas, static_cast<float>(e.screen().width),
+                          static_cast<float>(e.screen().height));
+        Ref<GameObject> kept(&canvas);
+        kit::Relayout::of(e).add(canvas.token(), [kept](float w, float h) {
+            if (GameObject* c = kept.get())
+                place_placeholder(*c, w, h);
+        });
         kit::KeyNavigator::of(e).set_menu("btn_home", "btn_home");
     };
 }

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "app/runtime.h"
@@ -20,6 +23,7 @@
 #include "kit/key_navigator.h"
 #include "platform/core/engine.h"
 #include "platform/headless/offscreen_renderer.h"
+#include "session/scroll_view.h"
 #include "support/temp_dir.h"
 #include "support/window_shapes.h"
 
@@ -30,6 +34,12 @@ constexpr float kDt = 1.0f / 60.0f;
 
 using kb::test::Shape;
 using kb::test::shape_name;
+
+/// "w960h540": how test case names carry a shape.
+std::string shape_tag(Shape s) {
+    std::string tag = "w";
+    return tag.append(std::to_string(s.width)).append("h").append(std::to_string(s.height));
+}
 
 /// A rectangle of screen pixels, y downward.
 struct Box {
@@ -246,8 +256,7 @@ TEST_P(FieldClear, NoShownControlMeetsACellOfTheField) {
 std::string field_case_name(const ::testing::TestParamInfo<std::tuple<Shape, int, Pad>>& info) {
     const auto [shape, game, pad] = info.param;
     std::string name = kGames[game].name;
-    name.append("_w").append(std::to_string(shape.width)).append("h").append(std::to_string(shape.height));
-    return name.append("_").append(pad_name(pad));
+    return name.append("_").append(shape_tag(shape)).append("_").append(pad_name(pad));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FieldClear,
@@ -293,8 +302,34 @@ std::string difference(const RoundSnapshot& a, const RoundSnapshot& b) {
     return out;
 }
 
-/// Every shown button under `panel` lies inside the screen.
-void expect_buttons_inside(Program& program, const GameObject& panel, const std::string& what) {
+/// How far past the screen's edges the rules make a menu button reach, as fractions of its height.
+struct Reach {
+    float right = 0.0f;
+    float top = 0.0f;
+    float around = 0.0f;  ///< past every edge
+};
+Reach reach_of(const std::string& name, float sw, float sh) {
+    // The game select's text buttons are 8 a wide (a = 0.1 H) with their centre 4.1 a right of the middle:
+    // on a screen narrower than 1.62 H they reach past its right edge (their left-aligned texts stay well
+    // inside).
+    if (name == "go_tank" || name == "go_1_player" || name == "go_2_player")
+        return {.right = std::max(0.0f, sw / 2.0f + 0.81f * sh - sw) / sh};
+    // The game select's title is 2 a high with its centre 4.2 a above the middle: 0.02 H past the top.
+    if (name == "go_lbl")
+        return {.top = 0.0201f};
+    // The lobby's waiting board is W x 1.2 H with its centre 0.1 H above the middle, and its text fills it:
+    // 0.2 H past the top.
+    if (name == "board_text")
+        return {.top = 0.2001f};
+    // Home's backdrop button is 1.1 times the screen each way, centred: 0.05 of the screen past each edge.
+    if (name == "btn_bg")
+        return {.around = 0.0501f * std::max(1.0f, sw / sh)};
+    return {};
+}
+
+/// Every shown button under `panel` (null: on the whole screen, where a menu's buttons may reach as far
+/// as `reach_of` says) lies inside the screen.
+void expect_buttons_inside(Program& program, const GameObject* panel, const std::string& what) {
     Engine& e = program.engine();
     const float sw = static_cast<float>(e.screen().width);
     const float sh = static_cast<float>(e.screen().height);
@@ -303,17 +338,20 @@ void expect_buttons_inside(Program& program, const GameObject& panel, const std:
         if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui() || !o->button())
             continue;
         const GameObject* up = o->parent();
-        while (up && up != &panel)
+        while (panel && up && up != panel)
             up = up->parent();
-        if (up == nullptr)
+        if (panel && up == nullptr)
             continue;
         ++checked;
         const Box b = program.canvas_box(*o);
-        EXPECT_TRUE(b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= sw + 0.5f && b.y1 <= sh + 0.5f)
+        const Reach reach = panel ? Reach{} : reach_of(o->name(), sw, sh);
+        const float around = 0.5f + reach.around * sh;
+        EXPECT_TRUE(b.x0 >= -around && b.y0 >= -around - reach.top * sh &&
+                    b.x1 <= sw + around + reach.right * sh && b.y1 <= sh + around)
             << what << ": \"" << o->name() << "\" (" << b.x0 << ", " << b.y0 << " to " << b.x1 << ", " << b.y1
             << ") is off the " << sw << "x" << sh << " screen";
     }
-    EXPECT_GE(checked, 1) << what << ": the board shows buttons";
+    EXPECT_GE(checked, 1) << what << ": the screen shows buttons";
 }
 
 /// The control that opens a game's pause board, the board, and the action button the player presses.
@@ -400,25 +438,22 @@ TEST_P(FieldResize, TheRoundIsLaidOutAgainAndKeepsItsState) {
     program.tap(pause.open);
     GameObject* board = e.find(pause.board);
     ASSERT_NE(board, nullptr) << game.name << ": \"" << pause.open << "\" opens \"" << pause.board << "\"";
-    expect_buttons_inside(program, *board, std::string(game.name) + " " + pause.board);
+    expect_buttons_inside(program, board, std::string(game.name) + " " + pause.board);
     program.save(std::string("resized_") + game.name + "_pause_from_" + shape_name(resize.from), resize.to);
     program.tap("btn_help");
     GameObject* help = e.find("help_board");
     ASSERT_NE(help, nullptr) << game.name << ": the \"?\" opens the controls board";
-    expect_buttons_inside(program, *help, std::string(game.name) + " help_board");
+    expect_buttons_inside(program, help, std::string(game.name) + " help_board");
+}
+
+/// "w960h540_to_w720h1280": how test case names carry a resize.
+std::string resize_tag(const Resize& r) {
+    return shape_tag(r.from).append("_to_").append(shape_tag(r.to));
 }
 
 std::string resize_case_name(const ::testing::TestParamInfo<std::tuple<Resize, int>>& info) {
     const auto [resize, game] = info.param;
-    std::string name = kGames[game].name;
-    name.append("_w")
-        .append(std::to_string(resize.from.width))
-        .append("h")
-        .append(std::to_string(resize.from.height));
-    name.append("_to_w")
-        .append(std::to_string(resize.to.width))
-        .append("h")
-        .append(std::to_string(resize.to.height));
+    std::string name = std::string(kGames[game].name).append("_").append(resize_tag(resize));
     return resize.grown ? name.append("_grown_pad") : name;
 }
 
@@ -503,28 +538,173 @@ std::vector<std::string> canvas_places(Program& program) {
     return out;
 }
 
-/// Home, the first screen, is laid out again on a resize (a full screen that comes after the window opened)
-/// just as a window opened at the new size lays it out.
-TEST(FieldResizeMenus, HomeIsLaidOutAgainAsIfOpenedAtTheNewSize) {
-    for (const Resize& r : kResizes) {
-        test::TempDir dir, fresh_dir;
-        Program program(r.from, dir);
-        program.run(0.2f);
-        test::resize_to(program.engine(), r.to);
+/// A menu screen and how to open it from Home.
+struct Menu {
+    const char* name;   ///< the case's and the screenshot's name
+    const char* scene;  ///< loaded after Home (null: Home itself)
+    float wait;         ///< seconds to let it settle (the main menu's first opening shows "Loading" a while)
+    int levels = 0;  ///< the bomber levels reached, so the level select has rows to scroll (0: none stored)
+    const char* key = "Down";     ///< pressed once it is up: moves the highlight, or opens a board
+    const char* board = nullptr;  ///< a board open before the resize
+    bool show_board = false;      ///< `board` is shown as the screen's own flow would show it, not by `key`
+};
+const Menu kMenus[] = {
+    {"home", nullptr, 0.5f},
+    {"home_quit_board", nullptr, 0.5f, 0, "Escape", "quit_board"},
+    {"game_select", "home_bomb", 0.5f},
+    {"main_menu", "MainMenu", 5.0f},
+    {"level_select", "Bando_Menu", 0.5f, 40},
+    {"battle_lobby", "multi_list_battle", 0.5f},
+    // As a join that waits for the other device shows it.
+    {"battle_lobby_waiting", "multi_list_battle", 0.5f, 0, "Down", "group_waiting_pl2", true},
+    {"battle_levels", "multi_list_level", 0.5f},
+};
+
+/// `menu` opened in `program`, its board shown, its key pressed and, on a list that scrolls, the list
+/// scrolled part way.
+void open_menu(Program& program, const Menu& menu) {
+    if (menu.levels > 0)
+        program.prefs().set_int("max_level_bomb", menu.levels);
+    program.run(0.2f);
+    if (menu.scene != nullptr)
+        program.engine().load_scene(menu.scene);
+    program.run(menu.wait);
+    if (menu.show_board) {
+        GameObject* board = program.engine().find_any(menu.board);
+        ASSERT_NE(board, nullptr) << menu.name;
+        board->set_active(true);
         program.still_frame();
-        Program fresh(r.to, fresh_dir);
-        fresh.run(0.2f);
-        fresh.still_frame();
-        const std::vector<std::string> places = canvas_places(program);
-        EXPECT_GE(places.size(), 6u);
-        EXPECT_EQ(places, canvas_places(fresh)) << shape_name(r.from) << " to " << shape_name(r.to);
-        program.save("resized_home_from_" + shape_name(r.from), r.to);
+    }
+    key(program, menu.key);
+    if (GameObject* view = program.engine().find("Scroll_View")) {
+        if (session::ScrollView* scroll = view->get<session::ScrollView>()) {
+            const Vec2 range = scroll->offset_range();
+            scroll->set_offset(range.x + 0.5f * (range.y - range.x));
+        }
+    }
+    program.still_frame();
+}
+
+/// A shown canvas element: its name, font (0: no label of its own) and screen rectangle.
+struct Placed {
+    std::string name;
+    int font;
+    Box box;
+};
+
+/// Every shown canvas element but the key frame, in creation order.
+std::vector<Placed> placed(Program& program) {
+    std::vector<Placed> out;
+    for (GameObject* o : program.engine().objects()) {
+        if (o->is_destroyed() || !o->active_in_hierarchy() || !o->ui() || o->name() == "key_focus")
+            continue;
+        out.push_back({o->name(), o->text() ? o->text()->font_size : 0, program.canvas_box(*o)});
+    }
+    return out;
+}
+
+/// `got` holds the elements of `want` in the same order, with the same fonts, each edge within a pixel.
+void expect_same_places(const std::vector<Placed>& got, const std::vector<Placed>& want,
+                        const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what << ": the same elements are shown";
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Placed& g = got[i];
+        const Placed& w = want[i];
+        ASSERT_EQ(g.name, w.name) << what << ": element " << i;
+        EXPECT_EQ(g.font, w.font) << what << ": \"" << g.name << "\"'s font";
+        const bool near = std::abs(g.box.x0 - w.box.x0) <= 1.0f && std::abs(g.box.y0 - w.box.y0) <= 1.0f &&
+                          std::abs(g.box.x1 - w.box.x1) <= 1.0f && std::abs(g.box.y1 - w.box.y1) <= 1.0f;
+        EXPECT_TRUE(near) << what << ": \"" << g.name << "\" at (" << g.box.x0 << ", " << g.box.y0 << " to "
+                          << g.box.x1 << ", " << g.box.y1 << "), opened at this size (" << w.box.x0 << ", "
+                          << w.box.y0 << " to " << w.box.x1 << ", " << w.box.y1 << ")";
     }
 }
 
-/// A screen that is not laid out again (the game select) keeps its size, drawn letterboxed, until the next
-/// screen, which is built for the new size just as in a window opened at that size.
-TEST(FieldResizeMenus, TheNextScreenIsBuiltForTheNewSize) {
+class FieldResizeMenus : public ::testing::TestWithParam<std::tuple<Resize, int>> {};
+
+/// A menu screen is laid out again on a resize (a window resize, a full screen) just as the same screen
+/// opened at the new size lays it out, with its highlight, its scroll position and its rows kept.
+TEST_P(FieldResizeMenus, TheScreenIsLaidOutAgainAsIfOpenedAtTheNewSize) {
+    const auto [r, index] = GetParam();
+    const Menu& menu = kMenus[index];
+    test::TempDir dir, fresh_dir;
+    Program program(r.from, dir);
+    Engine& e = program.engine();
+    open_menu(program, menu);
+    GameObject* chosen = kit::KeyNavigator::of(e).highlighted();
+    ASSERT_NE(chosen, nullptr) << menu.name << ": a button is highlighted";
+    GameObject* board = menu.board != nullptr ? e.find_any(menu.board) : nullptr;
+    const std::size_t objects = e.objects().size();
+
+    if (menu.board != nullptr) {
+        ASSERT_TRUE(board != nullptr && board->active_in_hierarchy()) << menu.name << ": the board is open";
+    }
+
+    test::resize_to(e, r.to);
+    program.still_frame();
+    if (board != nullptr) {
+        EXPECT_TRUE(board->active_in_hierarchy()) << menu.name << ": the board stays open";
+    }
+    const Viewport::Size to = Viewport::landscape_screen(r.to.width, r.to.height);
+    ASSERT_EQ(e.screen().width, to.width) << menu.name << ": the screen takes the new size";
+    ASSERT_EQ(e.screen().height, to.height);
+    EXPECT_EQ(e.objects().size(), objects) << menu.name << ": nothing was built again";
+    EXPECT_EQ(kit::KeyNavigator::of(e).highlighted(), chosen)
+        << menu.name << ": the same button stays framed";
+
+    // Down may frame another button in a window opened at the new size (the keys pick by the places):
+    // the frame is checked on the button kept, and left out of the comparison.
+    GameObject* frame = e.find("key_focus");
+    ASSERT_NE(frame, nullptr) << menu.name << ": the frame is drawn";
+    const Box framed = program.canvas_box(*frame);
+    const Box button = program.canvas_box(*chosen);
+    EXPECT_NEAR(framed.x0, button.x0, 0.5f) << menu.name << ": the frame sits on the button where it is now";
+    EXPECT_NEAR(framed.y1, button.y1, 0.5f) << menu.name;
+
+    Program fresh(r.to, fresh_dir);
+    open_menu(fresh, menu);
+    const std::vector<Placed> places = placed(program);
+    EXPECT_GE(places.size(), 4u);
+    expect_same_places(places, placed(fresh), std::string(menu.name) + " from " + shape_name(r.from));
+    expect_buttons_inside(program, nullptr, menu.name);
+    program.save(std::string("resized_") + menu.name + "_from_" + shape_name(r.from), r.to);
+}
+
+/// "<menu>_<shape or resize>".
+template <class Where>
+std::string menu_case_name(const ::testing::TestParamInfo<std::tuple<Where, int>>& info) {
+    const auto& [where, menu] = info.param;
+    std::string tag;
+    if constexpr (std::is_same_v<Where, Shape>)
+        tag = shape_tag(where);
+    else
+        tag = resize_tag(where);
+    return std::string(kMenus[menu].name).append("_").append(tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FieldResizeMenus,
+                         ::testing::Combine(::testing::ValuesIn(kResizes),
+                                            ::testing::Range(0, static_cast<int>(std::size(kMenus)))),
+                         menu_case_name<Resize>);
+
+class MenusInside : public ::testing::TestWithParam<std::tuple<Shape, int>> {};
+
+TEST_P(MenusInside, EveryButtonIsInsideTheScreen) {
+    const auto [shape, index] = GetParam();
+    test::TempDir dir;
+    Program program(shape, dir);
+    open_menu(program, kMenus[index]);
+    expect_buttons_inside(program, nullptr, kMenus[index].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MenusInside,
+                         ::testing::Combine(::testing::ValuesIn(kShapes),
+                                            ::testing::Range(0, static_cast<int>(std::size(kMenus)))),
+                         menu_case_name<Shape>);
+
+/// After a resize on a menu screen, the next screen is built for the new size just as in a window opened
+/// at that size.
+TEST(FieldResizeNextScreen, IsBuiltForTheNewSize) {
     auto to_game_select = [](Program& p) {
         p.run(0.2f);
         p.engine().load_scene("home_bomb");
@@ -536,7 +716,7 @@ TEST(FieldResizeMenus, TheNextScreenIsBuiltForTheNewSize) {
     to_game_select(program);
     test::resize_to(e, {720, 1280});
     program.still_frame();
-    EXPECT_EQ(e.screen().width, 960) << "the game select keeps the screen it was built for";
+    EXPECT_EQ(e.screen().width, 720) << "the game select takes the new screen";
     EXPECT_EQ(e.viewport().surface_width, 720) << "drawn on the new picture";
     e.load_scene("Home");
     program.run(0.5f);
@@ -617,18 +797,14 @@ TEST_P(WallsClear, AResizeFitsTheCornerControlsBesideTheWallsAgain) {
         program.tap("btnSetting");
         GameObject* board = e.find("setting");
         ASSERT_NE(board, nullptr) << scene << ": \"Menu\" opens the settings board";
-        expect_buttons_inside(program, *board, std::string(scene) + " setting");
+        expect_buttons_inside(program, board, std::string(scene) + " setting");
         program.save(std::string("resized_walls_") + scene + "_from_" + shape_name(r.from), r.to);
     }
 }
 
 std::string walls_case_name(const ::testing::TestParamInfo<std::tuple<Shape, const char*>>& info) {
     const auto [shape, scene] = info.param;
-    std::string name = scene;
-    return name.append("_w")
-        .append(std::to_string(shape.width))
-        .append("h")
-        .append(std::to_string(shape.height));
+    return std::string(scene).append("_").append(shape_tag(shape));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WallsClear,

@@ -106,6 +106,16 @@ TEST_F(TinyGame, ItsRouteItsPlaceholderAndItsRoundFiguresCount) {
     EXPECT_TRUE(world.engine.log().contains("Placeholder screen \"tiny_later\": coming soon"));
     EXPECT_EQ(test::text_of(world.engine, "coming_soon"), "Coming soon");
     EXPECT_EQ(world.engine.audio().music(), "Music/tiny");
+    // A resize lays the placeholder out again for the new screen.
+    Screen asked = world.engine.screen();
+    asked.width = 800;
+    asked.height = 600;
+    world.engine.resize_screen(asked);
+    world.step();
+    GameObject* home = world.engine.find("btn_home");
+    ASSERT_TRUE(home != nullptr && home->ui() != nullptr);
+    EXPECT_FLOAT_EQ(home->ui()->anchored_position.y, -0.2f * 600.0f);
+    EXPECT_FLOAT_EQ(home->ui()->size.y, 0.12f * 600.0f);
     tap(world, "btn_home");
     world.step();
     EXPECT_EQ(world.engine.screen_name(), screens::kHome);

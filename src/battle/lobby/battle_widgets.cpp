@@ -1,8 +1,10 @@
 #include "battle/lobby/battle_widgets.h"
 
 #include <cmath>
+#include <string>
 
 #include "kit/canvas_templates.h"
+#include "kit/relayout.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -59,24 +61,42 @@ void place_board(GameObject& panel, kit::Board board) {
     kit::place_board(panel, with_text_label(std::move(board)));
 }
 
-ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,
-                             std::function<void()> on_home) {
-    const float W = static_cast<float>(engine.screen().width);
-    const float H = static_cast<float>(engine.screen().height);
+ListScreen list_sizes(float H) {
     ListScreen out;
-    float h = 0.1f * H;
-    float w = 3.0f * h;
-    out.fontsize = static_cast<int>(std::floor(0.4f * h));
+    out.fontsize = static_cast<int>(std::floor(0.4f * 0.1f * H));
     out.big_font = static_cast<int>(std::floor(1.5f * static_cast<float>(out.fontsize)));
-    element(engine, resources::kBackdrop, "go_finish", parent, {W, H}, {0.0f, 0.0f});
-    out.group_battle =
-        element(engine, resources::kBackdrop, "group_battle", parent, {1.0f, 1.0f}, {0.0f, 0.0f});
-    element(engine, resources::kLabel, "go_lbl", parent, {W, 2.0f * h}, {0.0f, H / 2.0f - h},
-            std::move(title), 2 * out.fontsize);
-    element(engine, resources::kButton, "go_home", parent, {1.2f * w, 1.2f * h}, {0.0f, -2.6f * h}, "Home",
-            out.big_font, std::move(on_home));
     out.h_btn = 0.14f * H;
     out.w_btn = 2.2f * 0.14f * H;
+    return out;
+}
+
+ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,
+                             std::function<void()> on_home) {
+    element(engine, resources::kBackdrop, "go_finish", parent, {}, {});
+    GameObject* group = element(engine, resources::kBackdrop, "group_battle", parent, {1.0f, 1.0f}, {});
+    element(engine, resources::kLabel, "go_lbl", parent, {}, {}, std::move(title));
+    element(engine, resources::kButton, "go_home", parent, {}, {}, "Home", 0, std::move(on_home));
+    ListScreen out = list_sizes(static_cast<float>(engine.screen().height));
+    if (parent != nullptr)
+        out = place_list_screen(*parent, static_cast<float>(engine.screen().width),
+                                static_cast<float>(engine.screen().height));
+    out.group_battle = group;
+    return out;
+}
+
+ListScreen place_list_screen(GameObject& parent, float W, float H) {
+    ListScreen out = list_sizes(H);
+    const float h = 0.1f * H;
+    const float w = 3.0f * h;
+    kit::place_child(parent, "go_finish", {0.0f, 0.0f}, {W, H});
+    kit::place_child(parent, "go_lbl", {0.0f, H / 2.0f - h}, {W, 2.0f * h}, 2 * out.fontsize);
+    kit::place_child(parent, "go_home", {0.0f, -2.6f * h}, {1.2f * w, 1.2f * h}, out.big_font);
+    out.group_battle = parent.find_child("group_battle");
+    if (out.group_battle != nullptr) {
+        for (int k = 1; k <= 9; ++k)
+            kit::place_child(*out.group_battle, "go_" + std::to_string(k),
+                             grid_position(k, out.w_btn, out.h_btn), {out.w_btn, out.h_btn}, out.fontsize);
+    }
     return out;
 }
 

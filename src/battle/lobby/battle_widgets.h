@@ -55,8 +55,13 @@ struct ListScreen {
     int big_font = 0;  ///< floor(1.5 fontsize)
     GameObject* group_battle = nullptr;
 };
+/// The list's sizes (no container) for a screen `H` pixels high.
+ListScreen list_sizes(float H);
 ListScreen build_list_screen(Engine& engine, GameObject* parent, std::string title,
                              std::function<void()> on_home);
+/// Places the head `build_list_screen` built under `parent`, and the list's buttons "go_1" to "go_9" in
+/// "group_battle", for a screen `W` x `H` pixels; returns the sizes for that screen.
+ListScreen place_list_screen(GameObject& parent, float W, float H);
 
 /// Centre of button k (1 to 9) of a list's 3 by 3 block: 1 to 3 on the top row from left to right.
 Vec2 grid_position(int k, float w_btn, float h_btn);

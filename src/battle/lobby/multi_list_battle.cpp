@@ -6,6 +6,7 @@
 #include "battle/exchange/battle_messages.h"
 #include "battle/exchange/battle_requests.h"
 #include "battle/lobby/battle_widgets.h"
+#include "kit/relayout.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -26,35 +27,54 @@ void multi_list_battle::start() {
     GameObject* parent = e.find_any(kDefaultParent);
     if (!parent)
         e.log().write("multi_list_battle: the scene has no object \"Default_Parent\"");
-    const float W = static_cast<float>(e.screen().width);
-    const float H = static_cast<float>(e.screen().height);
     ListScreen list =
         build_list_screen(e, parent, "Select Battle", kit::click_handler(*this, &multi_list_battle::f_home));
     h_btn = list.h_btn;
     w_btn = list.w_btn;
     fontsize = list.fontsize;
     group_battle = list.group_battle;
-    const int big = list.big_font;
     BattleBoard waiting =
         build_board(e, parent,
-                    kit::Board{.name = "group_waiting_pl2",
-                               .position = {0.0f, 0.1f * H},
-                               .size = {W, 1.2f * H},
-                               .text = "Waiting Player",
-                               .font_size = big,
-                               .button_size = {1.2f * w_btn, 1.2f * h_btn},
-                               .button_font = big,
-                               .buttons = {{"go_waiting_cancel",
-                                            "Cancel",
-                                            {0.0f, -0.2f * H},
-                                            kit::click_handler(*this, &multi_list_battle::f_cancel),
-                                            kit::KeyRole::first_and_back}}});
+                    waiting_board(static_cast<float>(e.screen().width), static_cast<float>(e.screen().height),
+                                  kit::click_handler(*this, &multi_list_battle::f_cancel)));
     group_waiting_pl2 = waiting.panel;
     waiting_text_ = waiting.text;
+    if (parent != nullptr) {
+        // A resize places the head, the buttons made so far and the waiting board; later buttons take the
+        // sizes kept here.
+        Ref<GameObject> kept(parent);
+        kit::Relayout::of(e).add(token(), [this, kept](float w, float h) {
+            GameObject* p = kept.get();
+            if (p == nullptr)
+                return;
+            const ListScreen sizes = place_list_screen(*p, w, h);
+            h_btn = sizes.h_btn;
+            w_btn = sizes.w_btn;
+            fontsize = sizes.fontsize;
+            if (group_waiting_pl2)
+                battle::place_board(*group_waiting_pl2, waiting_board(w, h, {}));
+        });
+    }
 
     // The nine probes go out together; the buttons appear as their replies arrive.
     for (int k = 1; k <= kBattles; ++k)
         battle_probe(k);
+}
+
+kit::Board multi_list_battle::waiting_board(float W, float H, std::function<void()> on_cancel) {
+    const ListScreen sizes = list_sizes(H);
+    return kit::Board{.name = "group_waiting_pl2",
+                      .position = {0.0f, 0.1f * H},
+                      .size = {W, 1.2f * H},
+                      .text = "Waiting Player",
+                      .font_size = sizes.big_font,
+                      .button_size = {1.2f * sizes.w_btn, 1.2f * sizes.h_btn},
+                      .button_font = sizes.big_font,
+                      .buttons = {{"go_waiting_cancel",
+                                   "Cancel",
+                                   {0.0f, -0.2f * H},
+                                   std::move(on_cancel),
+                                   kit::KeyRole::first_and_back}}};
 }
 
 void multi_list_battle::battle_probe(int k) {

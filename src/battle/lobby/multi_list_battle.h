@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "battle/exchange/battle_channel.h"
+#include "kit/board.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/instances.h"
 #include "platform/core/life_token.h"
@@ -67,6 +69,8 @@ class multi_list_battle : public Behaviour {
   private:
     void _MakeInstance() { instances.make(this); }
     void make_battle_button(int k, bool occupied);
+    /// The waiting board for a screen `W` x `H` pixels; its Cancel does `on_cancel`.
+    static kit::Board waiting_board(float W, float H, std::function<void()> on_cancel);
 
     std::array<BattleChannel, kBattles> probes_;
     BattleChannel join_;    // R2

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/lobby/battle_widgets.h"
+#include "kit/relayout.h"
 #include "kit/widgets.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -33,6 +34,17 @@ void multi_list_level::start() {
                         list->f_level(k);
                 });
     }
+    if (parent == nullptr)
+        return;
+    Ref<GameObject> kept(parent);
+    kit::Relayout::of(e).add(token(), [this, kept](float w, float h) {
+        if (GameObject* p = kept.get()) {
+            const ListScreen sizes = place_list_screen(*p, w, h);
+            h_btn = sizes.h_btn;
+            w_btn = sizes.w_btn;
+            fontsize = sizes.fontsize;
+        }
+    });
 }
 
 void multi_list_level::f_level(int k) {
