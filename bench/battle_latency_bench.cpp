@@ -6,11 +6,12 @@
 // those lines arrives. Not a test: it prints figures.
 //
 //   battle_latency_bench [--bombs 50] [--delay-ms 100] [--enemy-seconds 8] [--seed 7] [--drop-every 0]
-//                        [--swallow-every 0] [--step-delays 60,100]
+//                        [--swallow-every 0] [--step-delays 60,100] [--logs FOLDER]
 //
 // `--drop-every N` loses the reply of every Nth request for the play files on the way back (the request
 // still does its work), as a poor connection would. `--swallow-every N` loses it without closing the
-// connection, so only the client's time-out ends the wait.
+// connection, so only the client's time-out ends the wait. `--logs FOLDER` keeps, per run, the server's line
+// of every request and player 2's log there (`server-N.log`, `player2-N.log`, N counting the runs).
 //
 // Figures:
 // - bomb latency: from `DatBomb` on player 1 to player 2's state line showing the bomb figure (median,
@@ -31,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -70,6 +72,7 @@ struct Options {
     int drop_every = 0;
     std::vector<int> step_delays;  ///< one run a delay, then a table of the pictures' steps
     int swallow_every = 0;
+    std::string logs;  ///< a folder for each run's server and player 2 logs; empty: none kept
 };
 
 /// "60,100" as {60, 100}; values below 0 count as 0.
@@ -116,6 +119,8 @@ Options parse_options(int argc, char** argv) {
             o.step_delays = delays_in(argv[i + 1]);
         else if (parse_swallow_option(o, flag, value))
             continue;
+        else if (flag == "--logs")
+            o.logs = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             std::exit(2);
@@ -335,9 +340,25 @@ struct PictureSteps {
     float player_2_on_1 = 0.0f;
 };
 
+/// Writes the server's request lines and a copy of player 2's log into `folder`, numbered by run.
+void keep_logs(const std::string& folder, const test::ServerProcess& server, const std::string& player2_log) {
+    static int run_number = 0;
+    ++run_number;
+    const std::string n = std::to_string(run_number);
+    if (std::FILE* out = std::fopen((folder + "/server-" + n + ".log").c_str(), "w")) {
+        for (const std::string& line : server.lines())
+            std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+    std::error_code ec;
+    std::filesystem::copy_file(player2_log, folder + "/player2-" + n + ".log",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
 int run(const Options& o, PictureSteps* steps = nullptr) {
     test::TempDir root, player2_dir;
-    test::ServerProcess server(root.path(), {"--quiet"});
+    test::ServerProcess server(
+        root.path(), o.logs.empty() ? std::vector<std::string>{"--quiet"} : std::vector<std::string>{});
     test::LoopbackProxy proxy(server.port());
     proxy.set_delays(std::chrono::milliseconds(o.delay_ms), std::chrono::milliseconds(o.delay_ms));
     BombTraffic traffic;
@@ -421,6 +442,8 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
     for (int i = 0; i < 60 * 20 && player2.running(); ++i)
         pace.frame();
     const int status = player2.wait(5);
+    if (!o.logs.empty())
+        keep_logs(o.logs, server, player2_dir.file("data/kabloom.log"));
     const float p2_on_p1 =
         player_1_2_action::instances.get() ? player_1_2_action::instances->smoother.largest_step : 0.0f;
 
