@@ -477,6 +477,15 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
     std::printf(
         "delay %d ms each way, %zu bombs placed, %zu seen on player 2 (player 2 exit %d), %d replies lost\n",
         o.delay_ms, placed.size(), latency.size(), status, proxy.dropped() + proxy.swallowed());
+    if (latency.size() < placed.size()) {
+        // Player 2 stops reading by the rules once it has died, and every device once the match is over:
+        // a short run says which, as player 1 saw it.
+        const player_1_action* last = player_1_action::instances.get();
+        const GamePlay_multi* match = GamePlay_multi::instances.get();
+        std::printf("  short run: player 2 %s on player 1's side, the match %s there\n",
+                    last && last->player_2_die_status ? "died" : "did not die",
+                    match && match->game_finish ? "ended" : "went on");
+    }
     std::printf("bomb latency ms: median %.0f  p95 %.0f  max %.0f  min %.0f\n", percentile(latency, 0.5),
                 percentile(latency, 0.95), percentile(latency, 1.0), percentile(latency, 0.0));
     std::printf("  placed -> append at the proxy ms: median %.0f  max %.0f\n", percentile(to_append, 0.5),
