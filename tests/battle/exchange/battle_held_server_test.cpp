@@ -85,6 +85,21 @@ class HeldServerTest : public ::testing::TestWithParam<std::string> {
         return prefix;
     }
 
+    /// Reads player 1's events once, so that the server numbers its replies: true when the short battle
+    /// time-outs apply from then on.
+    bool number_replies(const std::string& prefix) {
+        int reads = 0;
+        device->each_frame = [&](Device& d) {
+            if (d.read.ready(world->engine))
+                d.read.start(d, requests::r18_read_player1_events(prefix),
+                             [&](const HttpResult&) { ++reads; });
+        };
+        const bool read = run_until([&] { return reads >= 1; }, 6000);
+        device->each_frame = {};
+        return read &&
+               BattleLink::of(world->engine).timeout_ms(requests::r18_read_player1_events(prefix)) > 0;
+    }
+
     test::TempDir root;
     std::unique_ptr<test::RedisProcess> redis;
     std::unique_ptr<test::ServerProcess> server;
@@ -145,14 +160,7 @@ TEST_P(HeldServerTest, SwallowedRepliesCostARetryAndLoseOrRepeatNothing) {
                     received += r.text;
             });
     };
-    // A first read numbers the replies: from then on the time-outs are short.
-    int reads = 0;
-    device->each_frame = [&](Device& d) {
-        if (d.read.ready(world->engine))
-            d.read.start(d, requests::r18_read_player1_events(prefix), [&](const HttpResult&) { ++reads; });
-    };
-    ASSERT_TRUE(run_until([&] { return reads >= 1; }, 6000));
-    ASSERT_GT(BattleLink::of(world->engine).timeout_ms(requests::r18_read_player1_events(prefix)), 0);
+    ASSERT_TRUE(number_replies(prefix));
 
     // Three replies swallowed, of the event writes and the event reads alike.
     auto seen = std::make_shared<int>(0);
@@ -193,13 +201,7 @@ TEST_P(HeldServerTest, SwallowedRepliesCostARetryAndLoseOrRepeatNothing) {
 TEST_P(HeldServerTest, StateReadsGoOnPastSwallowedRepliesInARowAndEndOnTheLatestState) {
     const std::string prefix = join();
     ASSERT_FALSE(prefix.empty());
-    int reads = 0;
-    device->each_frame = [&](Device& d) {
-        if (d.read.ready(world->engine))
-            d.read.start(d, requests::r18_read_player1_events(prefix), [&](const HttpResult&) { ++reads; });
-    };
-    ASSERT_TRUE(run_until([&] { return reads >= 1; }, 6000));
-    ASSERT_GT(BattleLink::of(world->engine).timeout_ms(requests::r18_read_player1_events(prefix)), 0);
+    ASSERT_TRUE(number_replies(prefix));
 
     // The next two replies of the held GETs of the state are swallowed, one after the other: the second
     // retry waits with a doubled margin, and the reads must still go on to the last state written.
