@@ -11,7 +11,7 @@
 // `--drop-every N` loses the reply of every Nth request for the play files on the way back (the request
 // still does its work), as a poor connection would. `--swallow-every N` loses it without closing the
 // connection, so only the client's time-out ends the wait. `--logs FOLDER` keeps, per run, the server's line
-// of every request and player 2's log there (`server-N.log`, `player2-N.log`, N counting the runs).
+// of every request there (`server-N.log`, N counting the runs).
 //
 // Figures:
 // - bomb latency: from `DatBomb` on player 1 to player 2's state line showing the bomb figure (median,
@@ -32,7 +32,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -72,7 +71,7 @@ struct Options {
     int drop_every = 0;
     std::vector<int> step_delays;  ///< one run a delay, then a table of the pictures' steps
     int swallow_every = 0;
-    std::string logs;  ///< a folder for each run's server and player 2 logs; empty: none kept
+    std::string logs;  ///< a folder for each run's server log; empty: none kept
 };
 
 /// "60,100" as {60, 100}; values below 0 count as 0.
@@ -340,19 +339,16 @@ struct PictureSteps {
     float player_2_on_1 = 0.0f;
 };
 
-/// Writes the server's request lines and a copy of player 2's log into `folder`, numbered by run.
-void keep_logs(const std::string& folder, const test::ServerProcess& server, const std::string& player2_log) {
+/// Writes the server's request lines into `folder`, numbered by run.
+void keep_server_log(const std::string& folder, const test::ServerProcess& server) {
     static int run_number = 0;
     ++run_number;
-    const std::string n = std::to_string(run_number);
-    if (std::FILE* out = std::fopen((folder + "/server-" + n + ".log").c_str(), "w")) {
+    if (std::FILE* out =
+            std::fopen((folder + "/server-" + std::to_string(run_number) + ".log").c_str(), "w")) {
         for (const std::string& line : server.lines())
             std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
-    std::error_code ec;
-    std::filesystem::copy_file(player2_log, folder + "/player2-" + n + ".log",
-                               std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 int run(const Options& o, PictureSteps* steps = nullptr) {
@@ -443,7 +439,7 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
         pace.frame();
     const int status = player2.wait(5);
     if (!o.logs.empty())
-        keep_logs(o.logs, server, player2_dir.file("data/kabloom.log"));
+        keep_server_log(o.logs, server);
     const float p2_on_p1 =
         player_1_2_action::instances.get() ? player_1_2_action::instances->smoother.largest_step : 0.0f;
 
