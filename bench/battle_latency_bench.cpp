@@ -6,11 +6,12 @@
 // those lines arrives. Not a test: it prints figures.
 //
 //   battle_latency_bench [--bombs 50] [--delay-ms 100] [--enemy-seconds 8] [--seed 7] [--drop-every 0]
-//                        [--swallow-every 0] [--step-delays 60,100]
+//                        [--swallow-every 0] [--step-delays 60,100] [--logs FOLDER]
 //
 // `--drop-every N` loses the reply of every Nth request for the play files on the way back (the request
 // still does its work), as a poor connection would. `--swallow-every N` loses it without closing the
-// connection, so only the client's time-out ends the wait.
+// connection, so only the client's time-out ends the wait. `--logs FOLDER` keeps, per run, the server's line
+// of every request there (`server-N.log`, N counting the runs).
 //
 // Figures:
 // - bomb latency: from `DatBomb` on player 1 to player 2's state line showing the bomb figure (median,
@@ -70,6 +71,7 @@ struct Options {
     int drop_every = 0;
     std::vector<int> step_delays;  ///< one run a delay, then a table of the pictures' steps
     int swallow_every = 0;
+    std::string logs;  ///< a folder for each run's server log; empty: none kept
 };
 
 /// "60,100" as {60, 100}; values below 0 count as 0.
@@ -116,6 +118,8 @@ Options parse_options(int argc, char** argv) {
             o.step_delays = delays_in(argv[i + 1]);
         else if (parse_swallow_option(o, flag, value))
             continue;
+        else if (flag == "--logs")
+            o.logs = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             std::exit(2);
@@ -335,9 +339,22 @@ struct PictureSteps {
     float player_2_on_1 = 0.0f;
 };
 
+/// Writes the server's request lines into `folder`, numbered by run.
+void keep_server_log(const std::string& folder, const test::ServerProcess& server) {
+    static int run_number = 0;
+    ++run_number;
+    if (std::FILE* out =
+            std::fopen((folder + "/server-" + std::to_string(run_number) + ".log").c_str(), "w")) {
+        for (const std::string& line : server.lines())
+            std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+}
+
 int run(const Options& o, PictureSteps* steps = nullptr) {
     test::TempDir root, player2_dir;
-    test::ServerProcess server(root.path(), {"--quiet"});
+    test::ServerProcess server(
+        root.path(), o.logs.empty() ? std::vector<std::string>{"--quiet"} : std::vector<std::string>{});
     test::LoopbackProxy proxy(server.port());
     proxy.set_delays(std::chrono::milliseconds(o.delay_ms), std::chrono::milliseconds(o.delay_ms));
     BombTraffic traffic;
@@ -421,6 +438,8 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
     for (int i = 0; i < 60 * 20 && player2.running(); ++i)
         pace.frame();
     const int status = player2.wait(5);
+    if (!o.logs.empty())
+        keep_server_log(o.logs, server);
     const float p2_on_p1 =
         player_1_2_action::instances.get() ? player_1_2_action::instances->smoother.largest_step : 0.0f;
 
@@ -454,6 +473,15 @@ int run(const Options& o, PictureSteps* steps = nullptr) {
     std::printf(
         "delay %d ms each way, %zu bombs placed, %zu seen on player 2 (player 2 exit %d), %d replies lost\n",
         o.delay_ms, placed.size(), latency.size(), status, proxy.dropped() + proxy.swallowed());
+    if (latency.size() < placed.size()) {
+        // Player 2 stops reading by the rules once it has died, and every device once the match is over:
+        // a short run says which, as player 1 saw it.
+        const player_1_action* last = player_1_action::instances.get();
+        const GamePlay_multi* match = GamePlay_multi::instances.get();
+        std::printf("  short run: player 2 %s on player 1's side, the match %s there\n",
+                    last && last->player_2_die_status ? "died" : "did not die",
+                    match && match->game_finish ? "ended" : "went on");
+    }
     std::printf("bomb latency ms: median %.0f  p95 %.0f  max %.0f  min %.0f\n", percentile(latency, 0.5),
                 percentile(latency, 0.95), percentile(latency, 1.0), percentile(latency, 0.0));
     std::printf("  placed -> append at the proxy ms: median %.0f  max %.0f\n", percentile(to_append, 0.5),

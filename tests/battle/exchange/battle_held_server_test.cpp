@@ -85,6 +85,21 @@ class HeldServerTest : public ::testing::TestWithParam<std::string> {
         return prefix;
     }
 
+    /// Reads player 1's events once, so that the server numbers its replies: true when the short battle
+    /// time-outs apply from then on.
+    bool number_replies(const std::string& prefix) {
+        int reads = 0;
+        device->each_frame = [&](Device& d) {
+            if (d.read.ready(world->engine))
+                d.read.start(d, requests::r18_read_player1_events(prefix),
+                             [&](const HttpResult&) { ++reads; });
+        };
+        const bool read = run_until([&] { return reads >= 1; }, 6000);
+        device->each_frame = {};
+        return read &&
+               BattleLink::of(world->engine).timeout_ms(requests::r18_read_player1_events(prefix)) > 0;
+    }
+
     test::TempDir root;
     std::unique_ptr<test::RedisProcess> redis;
     std::unique_ptr<test::ServerProcess> server;
@@ -145,14 +160,7 @@ TEST_P(HeldServerTest, SwallowedRepliesCostARetryAndLoseOrRepeatNothing) {
                     received += r.text;
             });
     };
-    // A first read numbers the replies: from then on the time-outs are short.
-    int reads = 0;
-    device->each_frame = [&](Device& d) {
-        if (d.read.ready(world->engine))
-            d.read.start(d, requests::r18_read_player1_events(prefix), [&](const HttpResult&) { ++reads; });
-    };
-    ASSERT_TRUE(run_until([&] { return reads >= 1; }, 6000));
-    ASSERT_GT(BattleLink::of(world->engine).timeout_ms(requests::r18_read_player1_events(prefix)), 0);
+    ASSERT_TRUE(number_replies(prefix));
 
     // Three replies swallowed, of the event writes and the event reads alike.
     auto seen = std::make_shared<int>(0);
@@ -188,6 +196,41 @@ TEST_P(HeldServerTest, SwallowedRepliesCostARetryAndLoseOrRepeatNothing) {
         expected.push_back("enable-" + std::to_string(i) + "-1");
     EXPECT_EQ(items(), expected) << "every event once, in order";
     EXPECT_EQ(proxy->swallowed(), 3);
+}
+
+TEST_P(HeldServerTest, StateReadsGoOnPastSwallowedRepliesInARowAndEndOnTheLatestState) {
+    const std::string prefix = join();
+    ASSERT_FALSE(prefix.empty());
+    ASSERT_TRUE(number_replies(prefix));
+
+    // The next two replies of the held GETs of the state are swallowed, one after the other: the second
+    // retry waits with a doubled margin, and the reads must still go on to the last state written.
+    proxy->swallow_replies(2, [](const test::RawHttpMessage& r) {
+        return r.start_line.rfind("GET ", 0) == 0 && r.start_line.find("pl_1_pos") != std::string::npos;
+    });
+    constexpr int kStates = 6;
+    int written = 0;
+    std::string last_read;
+    device->each_frame = [&](Device& d) {
+        Engine& e = world->engine;
+        if (written < kStates && e.time().frame_count % 20 == 0 && d.state.ready(e)) {
+            const std::string message = "#pl1+" + std::to_string(written + 2) + "+1+no+3";
+            d.state.start(d, requests::r11_player1_state(prefix, message), [&](const HttpResult& r) {
+                if (r.ok)
+                    ++written;
+            });
+        }
+        if (d.read_state.ready(e))
+            d.read_state.start(d, requests::r17_read_player1_state(prefix), [&](const HttpResult& r) {
+                if (r.ok)
+                    last_read = r.text;
+            });
+    };
+    const std::string last = "#pl1+" + std::to_string(kStates + 1) + "+1+no+3";
+    EXPECT_TRUE(run_until([&] { return written == kStates && last_read == last; }, 3000,
+                          std::chrono::milliseconds(10)))
+        << written << " states written, last read \"" << last_read << "\"";
+    EXPECT_EQ(proxy->swallowed(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HeldServerTest, ::testing::Values("memory", "redis"),
