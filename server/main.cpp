@@ -107,6 +107,13 @@ int main(int argc, char** argv) {
            "keep the battles in Redis at HOST:PORT or unix:PATH (shared by every server pointed at it); "
            "default: in this process's memory")
         ->envname("KABLOOM_SERVER_REDIS");
+    std::string redis_cluster;
+    app.add_option(
+           "--redis-cluster", redis_cluster,
+           "keep the battles in the Redis Cluster that HOST:PORT[,HOST:PORT...] belong to (any nodes of "
+           "it; one reachable is enough)")
+        ->envname("KABLOOM_SERVER_REDIS_CLUSTER")
+        ->excludes("--redis");
     std::string admin_bind = "127.0.0.1";
     std::optional<std::uint16_t> admin_port;
     app.add_option("--admin-bind", admin_bind,
@@ -213,9 +220,29 @@ int main(int argc, char** argv) {
     std::unique_ptr<kb::server::BattleStore> inner_store;
     // A Redis store makes a script wait for a round trip: handler threads keep many of them in flight.
     options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads)
-                              : redis.empty()      ? 0
-                                                   : 32;
-    if (redis.empty()) {
+                              : redis.empty() && redis_cluster.empty() ? 0
+                                                                       : 32;
+    if (!redis_cluster.empty()) {
+        std::vector<kb::server::RedisAddress> seeds;
+        for (std::size_t start = 0; start <= redis_cluster.size();) {
+            std::size_t comma = std::min(redis_cluster.find(',', start), redis_cluster.size());
+            auto seed =
+                kb::server::RedisAddress::parse(std::string_view(redis_cluster).substr(start, comma - start));
+            if (!seed || seed->unix_socket) {
+                std::fprintf(stderr,
+                             "kabloom-server: --redis-cluster takes HOST:PORT[,HOST:PORT...], not %s\n",
+                             redis_cluster.c_str());
+                return 1;
+            }
+            seeds.push_back(*seed);
+            start = comma + 1;
+        }
+        auto cluster_store = kb::server::RedisStore::cluster(std::move(seeds));
+        if (!cluster_store->reachable())
+            std::fprintf(stderr, "kabloom-server: the Redis Cluster at %s does not answer yet\n",
+                         redis_cluster.c_str());
+        inner_store = std::move(cluster_store);
+    } else if (redis.empty()) {
         inner_store = std::make_unique<kb::server::MemoryStore>(battle_limits);
     } else {
         auto address = kb::server::RedisAddress::parse(redis);

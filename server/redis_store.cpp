@@ -3,7 +3,10 @@
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
 
+#include "hash_slot.h"
 #include "redis_changes.h"
+#include "redis_cluster_router.h"
+#include "redis_node_link.h"
 #include "redis_pipeline.h"
 #include "redis_scripts.h"
 
@@ -25,8 +28,22 @@ std::string sha1_hex(std::string_view text) {
 
 constexpr std::string_view kBattleKey = "kabloom:battle:";
 
-std::string battle_key(const std::string& prefix) {
-    return std::string(kBattleKey) + prefix;
+/// A battle's keys name its prefix as a hash tag, so that a cluster keeps them (and the battle's channel,
+/// named after its key) on one master.
+std::string battle_key(std::string_view prefix) {
+    return std::string(kBattleKey) + "{" + std::string(prefix) + "}";
+}
+
+std::string roles_key(std::string_view prefix) {
+    return "kabloom:roles:{" + std::string(prefix) + "}";
+}
+
+/// The battle's prefix from its channel (its key); nothing for another channel.
+std::optional<std::string_view> prefix_of_channel(std::string_view channel) {
+    if (channel.size() < kBattleKey.size() + 2 || channel.substr(0, kBattleKey.size()) != kBattleKey ||
+        channel[kBattleKey.size()] != '{' || channel.back() != '}')
+        return std::nullopt;
+    return channel.substr(kBattleKey.size() + 1, channel.size() - kBattleKey.size() - 2);
 }
 
 std::string slot_key(int slot) {
@@ -54,6 +71,25 @@ bool read_reply(const redisReply& reply, void* out) {
     auto& r = *static_cast<ReadReply*>(out);
     r.text.assign(reply.element[0]->str, reply.element[0]->len);
     r.seq = static_cast<std::uint64_t>(reply.element[1]->integer);
+    return true;
+}
+
+/// The joining script's {reply, player 1, player 2}.
+struct Join {
+    std::string reply;
+    std::string player_1;
+    std::string player_2;
+};
+
+bool read_join(const redisReply& reply, void* out) {
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 3)
+        return false;
+    auto& join = *static_cast<Join*>(out);
+    std::string* parts[] = {&join.reply, &join.player_1, &join.player_2};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!read_text(*reply.element[i], parts[i]))
+            return false;
+    }
     return true;
 }
 
@@ -87,6 +123,23 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
       pipelines_(std::max<std::size_t>(connections, 1)) {
     for (auto& pipeline : pipelines_)
         pipeline = std::make_unique<RedisPipeline>(address_);
+    make_scripts();
+}
+
+RedisStore::RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<RedisAddress> seeds,
+                       BattleLimits limits, StoreClock clock)
+    : limits_(limits), clock_(std::move(clock)), router_(std::move(router)), seeds_(std::move(seeds)) {
+    make_scripts();
+}
+
+std::unique_ptr<RedisStore> RedisStore::cluster(std::vector<RedisAddress> seeds, BattleLimits limits,
+                                                StoreClock clock) {
+    auto router = std::make_unique<RedisClusterRouter>(seeds);
+    return std::unique_ptr<RedisStore>(
+        new RedisStore(std::move(router), std::move(seeds), limits, std::move(clock)));
+}
+
+void RedisStore::make_scripts() {
     auto script = [](std::string_view prelude, std::string_view body) {
         std::string source = std::string(redis_scripts::kClock) + std::string(prelude) + std::string(body);
         return Script{source, sha1_hex(source)};
@@ -103,28 +156,16 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
     census_ = script({}, kCensus);
     roles_ = script({}, kRoles);
+    set_roles_ = script({}, kSetRoles);
 }
 
 RedisStore::~RedisStore() = default;
 
-redisReply* RedisStore::call(const std::vector<std::string_view>& command) {
-    // The request as Redis reads it off the wire: an array of bulk strings.
-    std::size_t size = 16;
-    for (std::string_view part : command)
-        size += part.size() + 16;
-    std::string out;
-    out.reserve(size);
-    auto line = [&](char kind, std::size_t n) {
-        out.push_back(kind);
-        out.append(std::to_string(n)).append("\r\n");
-    };
-    line('*', command.size());
-    for (std::string_view part : command) {
-        line('$', part.size());
-        out.append(part).append("\r\n");
-    }
+redisReply* RedisStore::call(const std::vector<std::string_view>& command, std::string_view key) {
+    if (router_)
+        return (key.empty() ? router_->call_any(command) : router_->call(hash_slot(key), command)).release();
     std::size_t at = next_pipeline_.fetch_add(1, std::memory_order_relaxed) % pipelines_.size();
-    return pipelines_[at]->call(std::move(out));
+    return pipelines_[at]->call(encode_command(command));
 }
 
 bool RedisStore::reachable() {
@@ -141,14 +182,17 @@ StoreStatus RedisStore::run(const Script& script, const std::vector<std::string>
     std::vector<std::string_view> command = {"EVALSHA", script.sha, key_count};
     command.insert(command.end(), keys.begin(), keys.end());
     command.insert(command.end(), args.begin(), args.end());
-    redisReply* reply = call(command);
+    // The keys of one script share a slot: the first names the node.
+    std::string_view key = keys.empty() ? std::string_view{} : std::string_view(keys.front());
+    redisReply* reply = call(command, key);
     if (reply && reply->type == REDIS_REPLY_ERROR &&
         std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
-        // A Redis that has not seen the script yet (or has restarted): send it whole once.
+        // A Redis that has not seen the script yet (or has restarted): send it whole once. On a cluster each
+        // node keeps its own scripts, and the same slot leads back to the node that said so.
         freeReplyObject(reply);
         command[0] = "EVAL";
         command[1] = script.source;
-        reply = call(command);
+        reply = call(command, key);
     }
     if (!reply)
         return StoreStatus::unavailable;
@@ -206,19 +250,47 @@ StoreStatus RedisStore::read(const DataFile& file, std::string& out) {
 }
 
 StoreStatus RedisStore::empty(std::span<const DataFile> files) {
-    std::vector<std::string> keys;
-    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
-    for (const DataFile& file : files) {
-        keys.push_back(battle_key(file.prefix));
-        args.push_back(std::to_string(file.suffix));
+    // One script a battle, each with only that battle's key, in the order the battles first come: on a
+    // cluster two battles may live on two masters.
+    std::vector<bool> done_with(files.size(), false);
+    for (std::size_t first = 0; first < files.size(); ++first) {
+        if (done_with[first])
+            continue;
+        std::vector<std::string> keys;
+        std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
+        for (std::size_t j = first; j < files.size(); ++j) {
+            if (done_with[j] || files[j].prefix != files[first].prefix)
+                continue;
+            done_with[j] = true;
+            keys.push_back(battle_key(files[j].prefix));
+            args.push_back(std::to_string(files[j].suffix));
+        }
+        bool done = false;
+        if (StoreStatus status = run(empty_, keys, args, read_ok, &done); status != StoreStatus::ok)
+            return status;
     }
-    bool done = false;
-    return run(empty_, keys, args, read_ok, &done);
+    return StoreStatus::ok;
 }
 
 StoreStatus RedisStore::slot_first(int slot, std::string_view device, std::string_view new_prefix,
                                    std::string& reply) {
-    return run(slot_first_, {slot_key(slot)}, slot_args(device, new_prefix), read_text, &reply);
+    Join join;
+    StoreStatus status = run(slot_first_, {slot_key(slot)}, slot_args(device, new_prefix), read_join, &join);
+    if (status != StoreStatus::ok)
+        return status;
+    if (!join.player_1.empty()) {
+        // The roles live with their battle, not with the slot: a second step, which a repeated press takes
+        // again should this one fail.
+        std::string_view prefix = std::string_view(join.reply).substr(join.reply.find('+') + 1);
+        std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after), join.player_1,
+                                         join.player_2};
+        bool done = false;
+        status = run(set_roles_, {roles_key(prefix)}, args, read_ok, &done);
+        if (status != StoreStatus::ok)
+            return status;
+    }
+    reply = std::move(join.reply);
+    return StoreStatus::ok;
 }
 
 StoreStatus RedisStore::slot_conti(int slot, std::string_view device, std::string& reply) {
@@ -243,23 +315,24 @@ StoreStatus RedisStore::census(StoreCensus& out) {
 StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {
     out.reset();
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
-    return run(roles_, {"kabloom:roles:" + std::string(prefix)}, args, read_roles, &out);
+    return run(roles_, {roles_key(prefix)}, args, read_roles, &out);
 }
 
 std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {
     // The channel is the battle's key; the message the file's number.
     return std::make_unique<RedisChanges>(
-        address_, std::string(kBattleKey) + "*",
+        router_ ? seeds_.front() : address_, std::string(kBattleKey) + "{*}",
         [listener = std::move(listener)](std::string_view channel, std::string_view message) {
-            if (message.size() != 1 || message[0] < '0' ||
+            auto prefix = prefix_of_channel(channel);
+            if (!prefix || message.size() != 1 || message[0] < '0' ||
                 message[0] >= '0' + static_cast<int>(kBattleSuffixes.size()))
                 return;
-            listener(DataFile{std::string(channel.substr(kBattleKey.size())), message[0] - '0'});
+            listener(DataFile{std::string(*prefix), message[0] - '0'});
         });
 }
 
 std::uint64_t RedisStore::round_trips() const {
-    std::uint64_t total = 0;
+    std::uint64_t total = router_ ? router_->round_trips() : 0;
     for (const auto& pipeline : pipelines_)
         total += pipeline->round_trips();
     return total;

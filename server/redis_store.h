@@ -14,6 +14,7 @@ struct redisReply;
 namespace kb::server {
 
 class RedisPipeline;
+class RedisClusterRouter;
 
 /// The battle files in Redis, shared by every server pointed at it. Each operation is one Lua script, so
 /// it is atomic across servers; battles are forgotten with PEXPIRE. When Redis cannot be reached an operation
@@ -27,6 +28,10 @@ class RedisStore final : public BattleStore {
     /// whatever its own clock says; a `clock` given instead is for tests that move time by hand.
     RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = {},
                std::size_t connections = 1);
+    /// The battles in a Redis Cluster that `seeds` (any of its nodes, one reachable enough) belong to: each
+    /// script goes to the master of its battle's (or slot's) keys, over one pipelined connection a master.
+    static std::unique_ptr<RedisStore> cluster(std::vector<RedisAddress> seeds, BattleLimits limits = {},
+                                               StoreClock clock = {});
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
@@ -48,7 +53,8 @@ class RedisStore final : public BattleStore {
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
     StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) override;
     StoreStatus census(StoreCensus& out) override;
-    /// A subscriber connection of its own to every battle's channel.
+    /// A subscriber connection of its own to every battle's channel (on a cluster, to a seed: a PUBLISH
+    /// reaches every node).
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
     std::uint64_t round_trips() const override;
 
@@ -62,8 +68,12 @@ class RedisStore final : public BattleStore {
     /// Runs `script` with `keys` and `args`; `handle` reads the reply into `out` (false: not understood).
     StoreStatus run(const Script& script, const std::vector<std::string>& keys,
                     const std::vector<std::string>& args, ReplyHandler handle, void* out);
-    /// Sends one command and waits for its reply (null when Redis could not be reached).
-    redisReply* call(const std::vector<std::string_view>& command);
+    RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<RedisAddress> seeds,
+               BattleLimits limits, StoreClock clock);
+    void make_scripts();
+    /// Sends one command about `key` (none: "") and waits for its reply (null when Redis could not be
+    /// reached).
+    redisReply* call(const std::vector<std::string_view>& command, std::string_view key = {});
     /// The scripts' "now" argument: the test clock's reading, or "" for Redis's own clock.
     std::string now_arg() const;
     std::vector<std::string> battle_args(const DataFile& file) const;
@@ -73,9 +83,11 @@ class RedisStore final : public BattleStore {
     BattleLimits limits_;
     StoreClock clock_;  ///< empty in service
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
-        slot_settle_, census_, roles_;
+        slot_settle_, census_, roles_, set_roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
     std::atomic<std::size_t> next_pipeline_{0};
+    std::unique_ptr<RedisClusterRouter> router_;  ///< null for one Redis
+    std::vector<RedisAddress> seeds_;             ///< a cluster's, for the change feed
 };
 
 }  // namespace kb::server

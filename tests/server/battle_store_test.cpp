@@ -424,7 +424,7 @@ TEST(RedisClockTest, ScriptsStampWithRedisTime) {
     std::string reply;
     ASSERT_EQ(store.slot_first(1, "dev-a", prefix, reply), StoreStatus::ok);
     Millis after = redis_ms();
-    std::vector<std::string> stamps = {command("HGET kabloom:battle:" + prefix + " at").at(0),
+    std::vector<std::string> stamps = {command("HGET kabloom:battle:{" + prefix + "} at").at(0),
                                        command("HGET kabloom:slot:1 w_seen").at(0)};
     for (const std::string& stamp : stamps) {
         EXPECT_LE(before, std::stoll(stamp));

@@ -1,0 +1,137 @@
+#include "support/redis_cluster.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <stdexcept>
+
+#include "support/spawn.h"
+
+namespace kb::test {
+
+namespace {
+
+/// Redis puts a node's cluster bus on its port plus 10000.
+constexpr int kBusOffset = 10000;
+constexpr int kNodes = 6;
+
+bool on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (::access(((folder.empty() ? "." : folder) + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+int loopback_socket(int port, sockaddr_in& addr) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    addr = sockaddr_in{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return fd;
+}
+
+bool free_port(int port) {
+    sockaddr_in addr;
+    int fd = loopback_socket(port, addr);
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+/// Six ports below the usual ephemeral range whose bus ports are free too, from a random start.
+std::vector<int> pick_ports() {
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::vector<int> ports;
+        int port = std::uniform_int_distribution<int>(20000, 22000)(random);
+        for (int tries = 0; tries < 100 && ports.size() < kNodes; ++tries, ++port) {
+            if (free_port(port) && free_port(port + kBusOffset))
+                ports.push_back(port);
+        }
+        if (ports.size() == kNodes)
+            return ports;
+    }
+    throw std::runtime_error("no free loopback ports for a Redis Cluster");
+}
+
+/// Runs the cluster script with `args`; true when it exits with 0.
+bool run_script(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {"/bin/bash", KABLOOM_CLUSTER_SCRIPT};
+    command.insert(command.end(), args.begin(), args.end());
+    SpawnedProgram program = spawn_with_output(command);
+    char buffer[512];
+    while (::read(program.output, buffer, sizeof buffer) > 0) {
+    }
+    ::close(program.output);
+    int status = 0;
+    ::waitpid(program.pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string ask_redis(int port, const std::string& command) {
+    sockaddr_in addr;
+    int fd = loopback_socket(port, addr);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        std::string line = command + "\r\n";
+        if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
+            char buffer[256];
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                reply.assign(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return reply;
+}
+
+bool RedisCluster::available() {
+    return on_path("redis-server") && on_path("redis-cli");
+}
+
+RedisCluster::RedisCluster() : ports_(pick_ports()) {
+    std::vector<std::string> args = {"start", dir_.path()};
+    for (int port : ports_)
+        args.push_back(std::to_string(port));
+    if (!run_script(args)) {
+        run_script({"stop", dir_.path()});
+        throw std::runtime_error("the Redis Cluster did not come up in " + dir_.path());
+    }
+}
+
+RedisCluster::~RedisCluster() {
+    run_script({"stop", dir_.path()});
+}
+
+std::string RedisCluster::seeds() const {
+    std::string out;
+    for (int port : ports_)
+        out += (out.empty() ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);
+    return out;
+}
+
+void RedisCluster::flush() {
+    int flushed = 0;
+    for (int port : ports_)
+        flushed += ask_redis(port, "FLUSHALL").rfind("+OK", 0) == 0 ? 1 : 0;
+    if (flushed == 0)
+        throw std::runtime_error("FLUSHALL failed on every node of the cluster");
+}
+
+}  // namespace kb::test
