@@ -14,6 +14,7 @@
 #include "battle_store_fixture.h"
 #include "memory_store.h"
 #include "redis_store.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 
 namespace kb::server {
@@ -454,8 +455,24 @@ std::unique_ptr<BattleStore> make_redis(const BattleLimits& limits, StoreClock c
     return std::make_unique<RedisStore>(*RedisAddress::parse(redis.address()), limits, std::move(clock), 16);
 }
 
+/// One private Redis Cluster for the whole program, every master emptied for every test.
+std::unique_ptr<BattleStore> make_cluster(const BattleLimits& limits, StoreClock clock,
+                                          std::string& skip_reason) {
+    if (!kb::test::RedisCluster::available()) {
+        skip_reason = kb::test::RedisCluster::missing_reason();
+        return nullptr;
+    }
+    static kb::test::RedisCluster cluster;
+    cluster.flush();
+    std::vector<RedisAddress> seeds;
+    for (int port : cluster.ports())
+        seeds.push_back(*RedisAddress::parse("127.0.0.1:" + std::to_string(port)));
+    return RedisStore::cluster(std::move(seeds), limits, std::move(clock));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
-                         ::testing::Values(StoreKind{"memory", make_memory}, StoreKind{"redis", make_redis}),
+                         ::testing::Values(StoreKind{"memory", make_memory}, StoreKind{"redis", make_redis},
+                                           StoreKind{"cluster", make_cluster}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -124,6 +126,28 @@ std::string RedisCluster::seeds() const {
     for (int port : ports_)
         out += (out.empty() ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);
     return out;
+}
+
+void RedisCluster::kill_node(int port) {
+    std::string pidfile = dir_.file("node-" + std::to_string(port) + "/redis.pid");
+    std::string text = file_text(pidfile);
+    pid_t pid = static_cast<pid_t>(std::atoi(text.c_str()));
+    if (pid <= 0)
+        throw std::runtime_error("no running node on port " + std::to_string(port));
+    ::kill(pid, SIGKILL);
+    // The stop at the end must not signal whatever process gets the number next.
+    std::remove(pidfile.c_str());
+    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i)
+        ::usleep(10'000);
+}
+
+std::string RedisCluster::node_id(int port) const {
+    std::string reply = ask_redis(port, "CLUSTER MYID");
+    // "$40\r\n<id>\r\n"
+    std::size_t start = reply.find("\r\n");
+    if (reply.empty() || reply[0] != '$' || start == std::string::npos)
+        throw std::runtime_error("no node id from port " + std::to_string(port));
+    return reply.substr(start + 2, 40);
 }
 
 void RedisCluster::flush() {

@@ -33,6 +33,10 @@ class RedisCluster {
     const std::vector<int>& ports() const { return ports_; }
     /// Removes every key from every master (a replica refuses, and follows its master).
     void flush();
+    /// Ends the node on `port` with SIGKILL, as a crash would.
+    void kill_node(int port);
+    /// The node's id in the cluster.
+    std::string node_id(int port) const;
 
   private:
     TempDir dir_;

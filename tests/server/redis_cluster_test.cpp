@@ -1,0 +1,147 @@
+// The Redis Cluster client: key slots as Redis computes them, and a store that follows a cluster's slots
+// as they move and its masters as they fail, against a real local cluster.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hash_slot.h"
+#include "redis_cluster_router.h"
+#include "redis_store.h"
+#include "support/redis_cluster.h"
+
+namespace kb::server {
+namespace {
+
+// Slots as a Redis 7.0 node's CLUSTER KEYSLOT gives them.
+TEST(HashSlotTest, MatchesRedisForPlainAndTaggedKeys) {
+    struct Case {
+        const char* key;
+        std::uint16_t slot;
+    };
+    const Case cases[] = {
+        {"123456789", 12739},  // the CRC16 check value 0x31C3
+        {"foo", 12182},
+        {"bar", 5061},
+        {"", 0},
+        {"{user1000}.following", 3443},  // a tag hashes alone ...
+        {"user1000", 3443},
+        {"foo{bar}{zap}", 5061},  // ... and only the first one
+        {"foo{}{bar}", 8363},     // an empty tag counts as none: the whole key
+        {"{}", 15257},
+        {"foo{{bar}}zap", 4015},          // the tag runs to the first "}": "{bar"
+        {"a{b", 13340},                   // an unclosed "{" is no tag
+        {"kabloom:battle:{b1x}", 15408},  // a battle and its roles share a slot
+        {"kabloom:roles:{b1x}", 15408},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hash_slot(c.key), c.slot) << c.key;
+}
+
+class ClusterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!kb::test::RedisCluster::available())
+            GTEST_SKIP() << kb::test::RedisCluster::missing_reason();
+        cluster = std::make_unique<kb::test::RedisCluster>();
+        for (int port : cluster->ports())
+            seeds.push_back(*RedisAddress::parse("127.0.0.1:" + std::to_string(port)));
+        store = RedisStore::cluster(seeds);
+        router = std::make_unique<RedisClusterRouter>(seeds);
+    }
+
+    static std::string key_of(const DataFile& file) { return "kabloom:battle:{" + file.prefix + "}"; }
+    static int port_of(const std::string& node) { return std::stoi(node.substr(node.rfind(':') + 1)); }
+
+    /// Another battle whose keys share the slot of `file`'s.
+    static DataFile neighbour_of(const DataFile& file) {
+        for (int n = 0;; ++n) {
+            DataFile other{"b1near" + std::to_string(n), file.suffix};
+            if (hash_slot(key_of(other)) == hash_slot(key_of(file)))
+                return other;
+        }
+    }
+
+    std::string read(const DataFile& file) {
+        std::string out;
+        EXPECT_EQ(store->read(file, out), StoreStatus::ok) << file.name();
+        return out;
+    }
+
+    /// Waits, within bounds, until `done` holds.
+    template <typename Done>
+    static bool eventually(Done done) {
+        for (int i = 0; i < 300; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::unique_ptr<kb::test::RedisCluster> cluster;
+    std::vector<RedisAddress> seeds;
+    std::unique_ptr<RedisStore> store;
+    std::unique_ptr<RedisClusterRouter> router;
+};
+
+// A slot moved by hand, as an operator adding a master does: while it moves, a battle not yet moved is
+// still found on the old master and a new one lands on the new master (ASK); once moved, both are found
+// there (MOVED), and the scripts are loaded anew on the node that had not seen them.
+TEST_F(ClusterTest, FollowsASlotWhileItMovesAndAfter) {
+    DataFile old_battle{"b1moving", 2};
+    DataFile new_battle = neighbour_of(old_battle);
+    const std::uint16_t slot = hash_slot(key_of(old_battle));
+    const int from = port_of(router->master_of(slot));
+    int to = 0;
+    for (std::uint16_t other = 0; other < kHashSlots && !to; other += 1000) {
+        if (int owner = port_of(router->master_of(other)); owner != from)
+            to = owner;
+    }
+    ASSERT_NE(to, 0);
+    ASSERT_EQ(store->write_over(old_battle, "before"), StoreStatus::ok);
+
+    const std::string s = std::to_string(slot);
+    ASSERT_EQ(kb::test::ask_redis(to, "CLUSTER SETSLOT " + s + " IMPORTING " + cluster->node_id(from)),
+              "+OK\r\n");
+    ASSERT_EQ(kb::test::ask_redis(from, "CLUSTER SETSLOT " + s + " MIGRATING " + cluster->node_id(to)),
+              "+OK\r\n");
+    EXPECT_EQ(read(old_battle), "before") << "still on the old master";
+    ASSERT_EQ(store->write_over(new_battle, "during"), StoreStatus::ok) << "sent on with ASKING";
+    EXPECT_EQ(read(new_battle), "during");
+    EXPECT_EQ(router->master_of(slot), "127.0.0.1:" + std::to_string(from)) << "an ASK leaves the map";
+
+    ASSERT_EQ(kb::test::ask_redis(from, "MIGRATE 127.0.0.1 " + std::to_string(to) + " \"\" 0 5000 KEYS " +
+                                            key_of(old_battle)),
+              "+OK\r\n");
+    for (int port : cluster->ports())
+        kb::test::ask_redis(port, "CLUSTER SETSLOT " + s + " NODE " + cluster->node_id(to));
+    EXPECT_EQ(read(old_battle), "before") << "found after MOVED";
+    EXPECT_EQ(read(new_battle), "during");
+    ASSERT_EQ(store->write_over(old_battle, "after"), StoreStatus::ok);
+    EXPECT_EQ(read(old_battle), "after");
+}
+
+// A master killed outright: its battles answer "unavailable" at once, never a hang, until its replica has
+// taken over; then the battle goes on there with what was written before.
+TEST_F(ClusterTest, AKilledMasterIsUnavailableUntilItsReplicaTakesOver) {
+    DataFile battle{"b1failing", 3};
+    ASSERT_EQ(store->append(battle, "#one", std::nullopt), StoreStatus::ok);
+    const std::uint16_t slot = hash_slot(key_of(battle));
+    const std::string master = router->master_of(slot);
+    // The append reached the replica before the kill.
+    ASSERT_TRUE(
+        eventually([&] { return kb::test::ask_redis(port_of(master), "WAIT 1 100").rfind(":1", 0) == 0; }));
+    cluster->kill_node(port_of(master));
+    EXPECT_EQ(store->append(battle, "#two", std::nullopt), StoreStatus::unavailable);
+    ASSERT_TRUE(eventually([&] { return store->append(battle, "#two", std::nullopt) == StoreStatus::ok; }))
+        << "no replica took over";
+    ASSERT_TRUE(router->refresh());
+    EXPECT_NE(router->master_of(slot), master) << "the map names the new master";
+    EXPECT_EQ(read(battle), "#one#two") << "a refused append never ran";
+}
+
+}  // namespace
+}  // namespace kb::server
