@@ -107,14 +107,18 @@ bool RedisCluster::available() {
     return on_path("redis-server") && on_path("redis-cli");
 }
 
-RedisCluster::RedisCluster() : ports_(pick_ports()) {
-    std::vector<std::string> args = {"start", dir_.path()};
-    for (int port : ports_)
-        args.push_back(std::to_string(port));
-    if (!run_script(args)) {
+RedisCluster::RedisCluster() {
+    // Another test program may take a port between the look and the start: then new ports, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ports_ = pick_ports();
+        std::vector<std::string> args = {"start", dir_.path()};
+        for (int port : ports_)
+            args.push_back(std::to_string(port));
+        if (run_script(args))
+            return;
         run_script({"stop", dir_.path()});
-        throw std::runtime_error("the Redis Cluster did not come up in " + dir_.path());
     }
+    throw std::runtime_error("the Redis Cluster did not come up in " + dir_.path());
 }
 
 RedisCluster::~RedisCluster() {
