@@ -97,7 +97,14 @@ start_cluster() {
             fi
         done
         if [ $ready -eq 1 ] && [ "$(ask "${ports[0]}" CLUSTER NODES | grep -c slave || true)" -eq 3 ]; then
-            break
+            # ... and every replica has its master's data.
+            local synced=0
+            for port in "${ports[@]}"; do
+                if ask "$port" INFO replication | grep -q '^master_link_status:up'; then
+                    synced=$((synced + 1))
+                fi
+            done
+            [ $synced -eq 3 ] && break
         fi
         ready=0
         sleep 0.05

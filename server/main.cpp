@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
            "it; one reachable is enough)")
         ->envname("KABLOOM_SERVER_REDIS_CLUSTER")
         ->excludes("--redis");
+    int redis_wait_ms = 250;
+    app.add_option("--redis-wait-ms", redis_wait_ms,
+                   "with --redis-cluster, how long a request waits for its master's replicas to hold what it "
+                   "wrote before it is answered 503 (below the 1000 ms command time-out)")
+        ->check(CLI::Range(1, 900))
+        ->capture_default_str();
     std::string admin_bind = "127.0.0.1";
     std::optional<std::uint16_t> admin_port;
     app.add_option("--admin-bind", admin_bind,
@@ -237,7 +243,7 @@ int main(int argc, char** argv) {
             seeds.push_back(*seed);
             start = comma + 1;
         }
-        auto cluster_store = kb::server::RedisStore::cluster(std::move(seeds));
+        auto cluster_store = kb::server::RedisStore::cluster(std::move(seeds), redis_wait_ms);
         if (!cluster_store->reachable())
             std::fprintf(stderr, "kabloom-server: the Redis Cluster at %s does not answer yet\n",
                          redis_cluster.c_str());

@@ -44,10 +44,11 @@ std::string redirected_to(std::string_view error) {
 
 }  // namespace
 
-RedisClusterRouter::RedisClusterRouter(std::vector<RedisAddress> seeds, LinkFactory make_link)
+RedisClusterRouter::RedisClusterRouter(std::vector<RedisAddress> seeds, int wait_ms, LinkFactory make_link)
     : seeds_(std::move(seeds)),
-      make_link_(make_link ? std::move(make_link) : [](const RedisAddress& address) {
-          return std::unique_ptr<RedisNodeLink>(std::make_unique<PipelineNodeLink>(address));
+      wait_ms_(wait_ms),
+      make_link_(make_link ? std::move(make_link) : [](const RedisAddress& address, BatchWait wait) {
+          return std::unique_ptr<RedisNodeLink>(std::make_unique<PipelineNodeLink>(address, std::move(wait)));
       }) {
     owner_.fill(-1);
     refresh();
@@ -66,8 +67,12 @@ RedisClusterRouter::Node* RedisClusterRouter::node(const std::string& name) {
         return nullptr;
     std::unique_lock lock(mutex_);
     auto& slot = nodes_[name];
-    if (!slot)
-        slot = std::make_unique<Node>(Node{name, *address, make_link_(*address)});
+    if (!slot) {
+        BatchWait wait;
+        if (wait_ms_ > 0)
+            wait = {[this, name] { return replicas_of_master(name); }, wait_ms_};
+        slot = std::make_unique<Node>(Node{name, *address, make_link_(*address, std::move(wait))});
+    }
     return slot.get();
 }
 
@@ -86,6 +91,15 @@ int RedisClusterRouter::replicas_of(std::uint16_t slot) const {
     std::shared_lock lock(mutex_);
     std::int16_t owner = owner_[slot % kHashSlots];
     return owner < 0 ? 0 : replicas_[static_cast<std::size_t>(owner)];
+}
+
+int RedisClusterRouter::replicas_of_master(const std::string& name) const {
+    std::shared_lock lock(mutex_);
+    for (std::size_t i = 0; i < masters_.size(); ++i) {
+        if (masters_[i] == name)
+            return replicas_[i];
+    }
+    return 0;
 }
 
 std::uint64_t RedisClusterRouter::round_trips() const {
@@ -155,8 +169,8 @@ bool RedisClusterRouter::read_map(const RedisAddress& address) {
                     std::string_view host = endpoint.empty() || endpoint == "?" ? ip : endpoint;
                     if (role == "master")
                         shard.master = name_of(host, port);
-                    else if (health == "online")
-                        ++shard.replicas;
+                    else if (health == "online" || health == "loading")
+                        ++shard.replicas;  // one still loading counts: it will hold the writes
                 }
             }
             if (!shard.master.empty() && !shard.ranges.empty())

@@ -27,14 +27,16 @@ namespace kb::server {
 /// A command whose master cannot be reached fails at once (null), never waits for the cluster to mend.
 class RedisClusterRouter {
   public:
-    /// Makes the link to one node; tests give their own.
-    using LinkFactory = std::function<std::unique_ptr<RedisNodeLink>(const RedisAddress&)>;
+    /// Makes the link to one node, given its address and how many replicas its batches wait for.
+    using LinkFactory = std::function<std::unique_ptr<RedisNodeLink>(const RedisAddress&, BatchWait)>;
     /// How long a slot map is trusted before it is read again.
     static constexpr Millis kRefreshEvery = 5'000;
 
     /// `seeds`: nodes to ask for the map (one reachable is enough). Reads the map once at once; a cluster
-    /// that cannot be reached then is tried again on the first command.
-    explicit RedisClusterRouter(std::vector<RedisAddress> seeds, LinkFactory make_link = {});
+    /// that cannot be reached then is tried again on the first command. With `wait_ms`, every batch sent to
+    /// a master is followed by a WAIT for its live replicas (as the map counts them) of at most that long,
+    /// and a batch they did not all take within it fails, so that nothing answered is lost in a failover.
+    explicit RedisClusterRouter(std::vector<RedisAddress> seeds, int wait_ms = 0, LinkFactory make_link = {});
     ~RedisClusterRouter();
     RedisClusterRouter(const RedisClusterRouter&) = delete;
     RedisClusterRouter& operator=(const RedisClusterRouter&) = delete;
@@ -50,6 +52,8 @@ class RedisClusterRouter {
     std::string master_of(std::uint16_t slot) const;
     /// The live replicas of the master that owns `slot`, as the map says.
     int replicas_of(std::uint16_t slot) const;
+    /// The live replicas of the master "host:port" (0 for a node that is no master in the map).
+    int replicas_of_master(const std::string& name) const;
     /// Batches sent on every link so far.
     std::uint64_t round_trips() const;
 
@@ -77,6 +81,7 @@ class RedisClusterRouter {
     void install(const std::vector<Shard>& shards);
 
     const std::vector<RedisAddress> seeds_;
+    const int wait_ms_;
     const LinkFactory make_link_;
     mutable std::shared_mutex mutex_;  ///< guards the map below and `nodes_`
     std::map<std::string, std::unique_ptr<Node>> nodes_;

@@ -2,8 +2,6 @@
 
 #include <hiredis/hiredis.h>
 
-#include "redis_pipeline.h"
-
 namespace kb::server {
 
 namespace {
@@ -42,8 +40,8 @@ std::string encode_command(const std::vector<std::string_view>& parts) {
     return out;
 }
 
-PipelineNodeLink::PipelineNodeLink(RedisAddress address)
-    : address_(std::move(address)), pipeline_(std::make_unique<RedisPipeline>(address_)) {}
+PipelineNodeLink::PipelineNodeLink(RedisAddress address, BatchWait wait)
+    : address_(std::move(address)), pipeline_(std::make_unique<RedisPipeline>(address_, std::move(wait))) {}
 
 PipelineNodeLink::~PipelineNodeLink() = default;
 

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "redis_address.h"
+#include "redis_pipeline.h"
 
 struct redisReply;
 
 namespace kb::server {
-
-class RedisPipeline;
 
 /// A reply from Redis, freed with `freeReplyObject`.
 struct RedisReplyFree {
@@ -41,7 +40,8 @@ class RedisNodeLink {
 /// put other callers' commands between the two (it is only needed while a slot moves).
 class PipelineNodeLink final : public RedisNodeLink {
   public:
-    explicit PipelineNodeLink(RedisAddress address);
+    /// `wait`: the replicas each batch waits for (see `BatchWait`).
+    explicit PipelineNodeLink(RedisAddress address, BatchWait wait = {});
     ~PipelineNodeLink() override;
 
     std::future<RedisReplyPtr> send(std::string command) override;

@@ -21,7 +21,8 @@ Millis steady_millis() {
 
 }  // namespace
 
-RedisPipeline::RedisPipeline(RedisAddress address) : address_(std::move(address)) {
+RedisPipeline::RedisPipeline(RedisAddress address, BatchWait wait)
+    : address_(std::move(address)), wait_(std::move(wait)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -84,6 +85,11 @@ void RedisPipeline::exchange(std::deque<Call*>& batch) {
             finish(*call, nullptr);
         return;
     }
+    int replicas = wait_.replicas ? wait_.replicas() : 0;
+    if (replicas > 0) {
+        exchange_waited(batch, replicas);
+        return;
+    }
     for (Call* call : batch)
         redisAppendFormattedCommand(context_, call->command.data(), call->command.size());
     round_trips_.fetch_add(1, std::memory_order_relaxed);
@@ -96,11 +102,50 @@ void RedisPipeline::exchange(std::deque<Call*>& batch) {
     }
     if (answered < batch.size()) {
         // The connection broke (Redis stopped or timed out): the rest fail, and a later batch starts afresh.
-        redisFree(context_);
-        context_ = nullptr;
-        retry_at_ = steady_millis() + kRetryPause;
+        drop_connection();
         for (; answered < batch.size(); ++answered)
             finish(*batch[answered], nullptr);
+    }
+}
+
+void RedisPipeline::drop_connection() {
+    redisFree(context_);
+    context_ = nullptr;
+    retry_at_ = steady_millis() + kRetryPause;
+}
+
+void RedisPipeline::exchange_waited(std::deque<Call*>& batch, int replicas) {
+    for (Call* call : batch)
+        redisAppendFormattedCommand(context_, call->command.data(), call->command.size());
+    redisAppendCommand(context_, "WAIT %d %d", replicas, wait_.timeout_ms);
+    round_trips_.fetch_add(1, std::memory_order_relaxed);
+    std::vector<redisReply*> replies;
+    replies.reserve(batch.size());
+    bool broken = false;
+    for (std::size_t i = 0; i < batch.size() && !broken; ++i) {
+        void* reply = nullptr;
+        broken = redisGetReply(context_, &reply) != REDIS_OK || !reply;
+        if (!broken)
+            replies.push_back(static_cast<redisReply*>(reply));
+    }
+    void* waited = nullptr;
+    if (!broken)
+        broken = redisGetReply(context_, &waited) != REDIS_OK || !waited;
+    auto* counted = static_cast<redisReply*>(waited);
+    // Fewer replicas than asked within the time: what the batch wrote may not outlive a failover, so no
+    // call is told it was done.
+    bool held = !broken && counted->type == REDIS_REPLY_INTEGER && counted->integer >= replicas;
+    if (waited)
+        freeReplyObject(waited);
+    if (broken)
+        drop_connection();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        redisReply* reply = i < replies.size() ? replies[i] : nullptr;
+        if (!held && reply) {
+            freeReplyObject(reply);
+            reply = nullptr;
+        }
+        finish(*batch[i], reply);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,13 +17,21 @@ struct redisReply;
 
 namespace kb::server {
 
+/// Where replicas must hold a batch's writes before it is answered (a cluster's master): each batch is
+/// followed by "WAIT n T", n from `replicas` when the batch goes out (0: no WAIT); a batch whose WAIT counts
+/// fewer replicas within T answers every call with null, as a lost connection would.
+struct BatchWait {
+    std::function<int()> replicas;
+    int timeout_ms = 0;
+};
+
 /// One connection to Redis shared by every thread of a server, with commands pipelined: the calls that
 /// arrive while a batch is on its way go out together in the next one, in one write, and their replies come
 /// back in one read. Redis then wakes and answers once per batch, not once per command, which is what limits
 /// it when many servers each send one command at a time.
 class RedisPipeline {
   public:
-    explicit RedisPipeline(RedisAddress address);
+    explicit RedisPipeline(RedisAddress address, BatchWait wait = {});
     /// Fails the calls still waiting and stops the connection's thread.
     ~RedisPipeline();
     RedisPipeline(const RedisPipeline&) = delete;
@@ -54,7 +63,13 @@ class RedisPipeline {
     void exchange(std::deque<Call*>& batch);
     static void finish(Call& call, redisReply* reply);
 
+    /// Sends the batch, then its WAIT, and answers the calls once the WAIT is.
+    void exchange_waited(std::deque<Call*>& batch, int replicas);
+    /// Drops the connection after a failure; the next batch connects again after a pause.
+    void drop_connection();
+
     const RedisAddress address_;
+    const BatchWait wait_;
     redisContext* context_ = nullptr;  ///< owned by the connection's thread
     Millis retry_at_ = 0;
     std::mutex mutex_;

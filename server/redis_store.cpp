@@ -132,9 +132,9 @@ RedisStore::RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<R
     make_scripts();
 }
 
-std::unique_ptr<RedisStore> RedisStore::cluster(std::vector<RedisAddress> seeds, BattleLimits limits,
-                                                StoreClock clock) {
-    auto router = std::make_unique<RedisClusterRouter>(seeds);
+std::unique_ptr<RedisStore> RedisStore::cluster(std::vector<RedisAddress> seeds, int wait_ms,
+                                                BattleLimits limits, StoreClock clock) {
+    auto router = std::make_unique<RedisClusterRouter>(seeds, wait_ms);
     return std::unique_ptr<RedisStore>(
         new RedisStore(std::move(router), std::move(seeds), limits, std::move(clock)));
 }

@@ -30,8 +30,10 @@ class RedisStore final : public BattleStore {
                std::size_t connections = 1);
     /// The battles in a Redis Cluster that `seeds` (any of its nodes, one reachable enough) belong to: each
     /// script goes to the master of its battle's (or slot's) keys, over one pipelined connection a master.
-    static std::unique_ptr<RedisStore> cluster(std::vector<RedisAddress> seeds, BattleLimits limits = {},
-                                               StoreClock clock = {});
+    /// With `wait_ms`, a script is answered only once the master's replicas hold what it wrote (see
+    /// `RedisClusterRouter`); past that time it is `unavailable`.
+    static std::unique_ptr<RedisStore> cluster(std::vector<RedisAddress> seeds, int wait_ms = 0,
+                                               BattleLimits limits = {}, StoreClock clock = {});
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;

@@ -48,7 +48,7 @@ class ClusterTest : public ::testing::Test {
         cluster = std::make_unique<kb::test::RedisCluster>();
         for (int port : cluster->ports())
             seeds.push_back(*RedisAddress::parse("127.0.0.1:" + std::to_string(port)));
-        store = RedisStore::cluster(seeds);
+        store = RedisStore::cluster(seeds, 500);
         router = std::make_unique<RedisClusterRouter>(seeds);
     }
 
@@ -141,6 +141,25 @@ TEST_F(ClusterTest, AKilledMasterIsUnavailableUntilItsReplicaTakesOver) {
     ASSERT_TRUE(router->refresh());
     EXPECT_NE(router->master_of(slot), master) << "the map names the new master";
     EXPECT_EQ(read(battle), "#one#two") << "a refused append never ran";
+}
+
+// A replica stopped: its master's writes are answered "unavailable" while the map still counts the replica
+// (they may not outlive a failover), and at once again when the map counts it out. The client's batch
+// numbers take each repeated append once.
+TEST_F(ClusterTest, AStoppedReplicaHoldsAnswersBackUntilTheMapCountsItOut) {
+    DataFile battle{"b1replica", 3};
+    auto append = [&](const std::string& text, std::uint64_t batch) {
+        return store->append(battle, text, Numbered{"device-a", batch});
+    };
+    ASSERT_EQ(append("#one", 1), StoreStatus::ok);
+    const int master = port_of(router->master_of(hash_slot(key_of(battle))));
+    const int replica = cluster->replica_of(master);
+    ASSERT_NE(replica, 0);
+    cluster->kill_node(replica);
+    EXPECT_EQ(append("#two", 2), StoreStatus::unavailable) << "the WAIT counted one replica short";
+    ASSERT_TRUE(eventually([&] { return append("#two", 2) == StoreStatus::ok; }));
+    EXPECT_EQ(append("#three", 3), StoreStatus::ok);
+    EXPECT_EQ(read(battle), "#one#two#three");
 }
 
 }  // namespace

@@ -154,6 +154,13 @@ std::string RedisCluster::node_id(int port) const {
     return reply.substr(start + 2, 40);
 }
 
+int RedisCluster::replica_of(int master_port) const {
+    // One line a replica: "<id> <ip>:<port>@<bus>[,<hostname>] slave <master id> ...".
+    std::string reply = ask_redis(master_port, "CLUSTER REPLICAS " + node_id(master_port));
+    std::size_t colon = reply.find(':', reply.find(' '));
+    return colon == std::string::npos ? 0 : std::atoi(reply.c_str() + colon + 1);
+}
+
 void RedisCluster::flush() {
     int flushed = 0;
     for (int port : ports_)

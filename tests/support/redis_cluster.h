@@ -37,6 +37,8 @@ class RedisCluster {
     void kill_node(int port);
     /// The node's id in the cluster.
     std::string node_id(int port) const;
+    /// The port of a replica of the master on `master_port` (0 when it has none).
+    int replica_of(int master_port) const;
 
   private:
     TempDir dir_;
