@@ -114,6 +114,12 @@ int main(int argc, char** argv) {
            "it; one reachable is enough)")
         ->envname("KABLOOM_SERVER_REDIS_CLUSTER")
         ->excludes("--redis");
+    std::string redis_password_file;
+    app.add_option(
+           "--redis-password-file", redis_password_file,
+           "with --redis or --redis-cluster, a file (not readable by every user) whose first line is the "
+           "password sent with AUTH")
+        ->envname("KABLOOM_SERVER_REDIS_PASSWORD_FILE");
     int redis_wait_ms = 250;
     app.add_option("--redis-wait-ms", redis_wait_ms,
                    "with --redis-cluster, how long a request waits for its master's replicas to hold what it "
@@ -228,6 +234,15 @@ int main(int argc, char** argv) {
     options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads)
                               : redis.empty() && redis_cluster.empty() ? 0
                                                                        : 32;
+    std::string redis_password;
+    if (!redis_password_file.empty()) {
+        auto password = kb::server::load_redis_password(redis_password_file, error);
+        if (!password) {
+            std::fprintf(stderr, "kabloom-server: %s\n", error.c_str());
+            return 1;
+        }
+        redis_password = std::move(*password);
+    }
     if (!redis_cluster.empty()) {
         std::vector<kb::server::RedisAddress> seeds;
         for (std::size_t start = 0; start <= redis_cluster.size();) {
@@ -240,6 +255,7 @@ int main(int argc, char** argv) {
                              redis_cluster.c_str());
                 return 1;
             }
+            seed->password = redis_password;
             seeds.push_back(*seed);
             start = comma + 1;
         }
@@ -257,6 +273,7 @@ int main(int argc, char** argv) {
                          redis.c_str());
             return 1;
         }
+        address->password = redis_password;
         auto redis_store = std::make_unique<kb::server::RedisStore>(*address);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())

@@ -56,14 +56,22 @@ RedisClusterRouter::RedisClusterRouter(std::vector<RedisAddress> seeds, int wait
 
 RedisClusterRouter::~RedisClusterRouter() = default;
 
+std::optional<RedisAddress> RedisClusterRouter::address_of(const std::string& name) const {
+    auto address = RedisAddress::parse(name);
+    if (!address || address->unix_socket)
+        return std::nullopt;
+    address->password = seeds_.empty() ? std::string() : seeds_.front().password;
+    return address;
+}
+
 RedisClusterRouter::Node* RedisClusterRouter::node(const std::string& name) {
     {
         std::shared_lock lock(mutex_);
         if (auto it = nodes_.find(name); it != nodes_.end())
             return it->second.get();
     }
-    auto address = RedisAddress::parse(name);
-    if (!address || address->unix_socket)
+    auto address = address_of(name);
+    if (!address)
         return nullptr;
     std::unique_lock lock(mutex_);
     auto& slot = nodes_[name];
@@ -212,7 +220,7 @@ bool RedisClusterRouter::refresh_locked() {
     {
         std::shared_lock map_lock(mutex_);
         for (const std::string& name : masters_) {
-            if (auto address = RedisAddress::parse(name))
+            if (auto address = address_of(name))
                 candidates.push_back(*address);
         }
     }

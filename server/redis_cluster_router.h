@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ class RedisClusterRouter {
         std::vector<std::pair<int, int>> ranges;
     };
 
+    /// The address of the node "host:port", with the seeds' password.
+    std::optional<RedisAddress> address_of(const std::string& name) const;
     /// The node named "host:port", made on first use.
     Node* node(const std::string& name);
     Node* master_node(std::uint16_t slot);
