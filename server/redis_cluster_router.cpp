@@ -299,6 +299,23 @@ RedisReplyPtr RedisClusterRouter::call(std::uint16_t slot, const std::vector<std
     return nullptr;
 }
 
+std::vector<RedisReplyPtr> RedisClusterRouter::call_each(const std::vector<std::string_view>& parts) {
+    refresh_if_stale();
+    std::vector<std::string> masters;
+    {
+        std::shared_lock lock(mutex_);
+        masters = masters_;
+    }
+    std::vector<RedisReplyPtr> replies;
+    for (const std::string& name : masters) {
+        Node* target = node(name);
+        replies.push_back(target ? target->link->send(encode_command(parts)).get() : nullptr);
+        if (!replies.back())
+            refreshed_at_ = 0;
+    }
+    return replies;
+}
+
 RedisReplyPtr RedisClusterRouter::call_any(const std::vector<std::string_view>& parts) {
     refresh_if_stale();
     std::vector<std::string> masters;

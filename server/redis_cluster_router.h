@@ -47,6 +47,8 @@ class RedisClusterRouter {
     RedisReplyPtr call(std::uint16_t slot, const std::vector<std::string_view>& parts);
     /// Sends `parts` to some master (a command about no key).
     RedisReplyPtr call_any(const std::vector<std::string_view>& parts);
+    /// Sends `parts` to every master in the map; one reply each (null for a master that did not answer).
+    std::vector<RedisReplyPtr> call_each(const std::vector<std::string_view>& parts);
     /// Reads the slot map now; true when a node gave one.
     bool refresh();
     /// The "host:port" of the master that owns `slot` in the map now (empty when none).

@@ -258,4 +258,20 @@ end
 return {battles, waiting}
 )lua";
 
+/// A cluster's census, run on each master: the battles live among that master's own keys. ARGV: now, the
+/// live window. The waiting players are counted apart, one slot key at a time.
+inline constexpr std::string_view kCensusBattles = R"lua(
+local now, live = clock(ARGV[1]), tonumber(ARGV[2])
+local battles, cursor = 0, '0'
+repeat
+  local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
+  cursor = page[1]
+  for _, key in ipairs(page[2]) do
+    local at = tonumber(redis.call('HGET', key, 'at'))
+    if at and now - at < live then battles = battles + 1 end
+  end
+until cursor == '0'
+return battles
+)lua";
+
 }  // namespace kb::server::redis_scripts

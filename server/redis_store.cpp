@@ -157,6 +157,7 @@ void RedisStore::make_scripts() {
     census_ = script({}, kCensus);
     roles_ = script({}, kRoles);
     set_roles_ = script({}, kSetRoles);
+    census_battles_ = script({}, kCensusBattles);
 }
 
 RedisStore::~RedisStore() = default;
@@ -307,9 +308,30 @@ StoreStatus RedisStore::slot_read(int slot, std::string& out) {
 }
 
 StoreStatus RedisStore::census(StoreCensus& out) {
+    if (router_)
+        return cluster_census(out);
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
                                      std::to_string(limits_.wait_timeout)};
     return run(census_, {}, args, read_census, &out);
+}
+
+StoreStatus RedisStore::cluster_census(StoreCensus& out) {
+    out = {};
+    std::string now = now_arg();
+    std::string live = std::to_string(limits_.wait_timeout);
+    // EVAL, not EVALSHA: a census runs once per scrape, and each master may not have the script yet.
+    for (const RedisReplyPtr& reply : router_->call_each({"EVAL", census_battles_.source, "0", now, live})) {
+        if (!reply || reply->type != REDIS_REPLY_INTEGER)
+            return StoreStatus::unavailable;
+        out.battles_live += static_cast<std::uint64_t>(reply->integer);
+    }
+    for (int slot = 1; slot <= kBattleSlots; ++slot) {
+        std::string text;
+        if (StoreStatus status = slot_read(slot, text); status != StoreStatus::ok)
+            return status;
+        out.players_waiting += text.empty() ? 0 : 1;
+    }
+    return StoreStatus::ok;
 }
 
 StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles>& out) {

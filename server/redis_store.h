@@ -73,6 +73,8 @@ class RedisStore final : public BattleStore {
     RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<RedisAddress> seeds,
                BattleLimits limits, StoreClock clock);
     void make_scripts();
+    /// The census of a cluster: the battles of each master, and the slots one by one.
+    StoreStatus cluster_census(StoreCensus& out);
     /// Sends one command about `key` (none: "") and waits for its reply (null when Redis could not be
     /// reached).
     redisReply* call(const std::vector<std::string_view>& command, std::string_view key = {});
@@ -85,7 +87,7 @@ class RedisStore final : public BattleStore {
     BattleLimits limits_;
     StoreClock clock_;  ///< empty in service
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
-        slot_settle_, census_, roles_, set_roles_;
+        slot_settle_, census_, census_battles_, roles_, set_roles_;
     std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
     std::atomic<std::size_t> next_pipeline_{0};
     std::unique_ptr<RedisClusterRouter> router_;  ///< null for one Redis

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,23 @@ TEST_F(ClusterTest, FollowsASlotWhileItMovesAndAfter) {
     EXPECT_EQ(read(new_battle), "during");
     ASSERT_EQ(store->write_over(old_battle, "after"), StoreStatus::ok);
     EXPECT_EQ(read(old_battle), "after");
+}
+
+// The operators' census adds up every master's battles, spread over the cluster by their prefixes.
+TEST_F(ClusterTest, TheCensusCountsTheBattlesOfEveryMaster) {
+    std::set<std::string> masters;
+    for (int n = 0; n < 12; ++n) {
+        DataFile battle{"b1census" + std::to_string(n), 0};
+        ASSERT_EQ(store->write_over(battle, "map"), StoreStatus::ok);
+        masters.insert(router->master_of(hash_slot(key_of(battle))));
+    }
+    ASSERT_EQ(masters.size(), 3u) << "the battles fell on every master";
+    std::string reply;
+    ASSERT_EQ(store->slot_first(4, "device-a", "b4waiting", reply), StoreStatus::ok);
+    StoreCensus census;
+    ASSERT_EQ(store->census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_live, 12u);
+    EXPECT_EQ(census.players_waiting, 1u);
 }
 
 // A master killed outright: its battles answer "unavailable" at once, never a hang, until its replica has
