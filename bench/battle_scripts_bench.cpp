@@ -4,7 +4,8 @@
 // device, ack and batch headers. Not a test: it prints figures.
 //
 //   battle_scripts_bench [--devices 200] [--seconds 5] [--servers 1] [--server-threads 4]
-//                        [--client-threads 4] [--redis yes|ADDRESS] [--server-arg ARG]...
+//                        [--client-threads 4] [--redis yes|ADDRESS] [--redis-cluster yes|SEEDS]
+//                        [--server-arg ARG]...
 //                        [--server-cpus LIST] [--redis-cpus LIST] [--client-cpus LIST] [--frame-ms 0]
 //
 // By default every connection sends its next request as soon as a reply is in (a closed loop: the figures are
@@ -14,6 +15,8 @@
 // The CPU lists ("0-3", "4,6") pin the servers, the private redis-server and the load's own threads, so that
 // on one machine the client does not take the cores the servers are measured on.
 // `--redis yes` starts a private redis-server on a Unix socket for the run; `--redis ADDRESS` uses that one.
+// `--redis-cluster yes` starts a private local cluster (three masters, three replicas, on loopback ports);
+// `--redis-cluster HOST:PORT,...` uses that one.
 // With several servers (which needs Redis) the devices are spread over them, the two of a pair on different
 // servers.
 #include <sched.h>
@@ -31,6 +34,7 @@
 
 #include "http_load.h"
 #include "support/raw_http.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -169,6 +173,7 @@ int main(int argc, char** argv) {
     std::string server_threads = "4";
     std::vector<std::string> server_args;
     std::string redis_address;
+    std::string cluster_seeds;
     std::string server_cpus, redis_cpus, client_cpus;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -186,6 +191,8 @@ int main(int argc, char** argv) {
             server_args.push_back(argv[i + 1]);
         else if (a == "--redis")
             redis_address = argv[i + 1];
+        else if (a == "--redis-cluster")
+            cluster_seeds = argv[i + 1];
         else if (a == "--frame-ms")
             frame_ms = std::atof(argv[i + 1]);
         else if (a == "--server-cpus")
@@ -209,6 +216,7 @@ int main(int argc, char** argv) {
                                      std::to_string(4 * devices + 16)};
     args.insert(args.end(), server_args.begin(), server_args.end());
     std::unique_ptr<kb::test::RedisProcess> redis;
+    std::unique_ptr<kb::test::RedisCluster> cluster;
     cpu_set_t inherited;
     sched_getaffinity(0, sizeof inherited, &inherited);
     if (redis_address == "yes") {
@@ -217,7 +225,16 @@ int main(int argc, char** argv) {
         redis = std::make_unique<kb::test::RedisProcess>();
         redis_address = redis->address();
     }
-    if (!redis_address.empty()) {
+    if (cluster_seeds == "yes") {
+        if (!pin_to(redis_cpus))
+            return 2;
+        cluster = std::make_unique<kb::test::RedisCluster>();
+        cluster_seeds = cluster->seeds();
+    }
+    if (!cluster_seeds.empty()) {
+        args.push_back("--redis-cluster");
+        args.push_back(cluster_seeds);
+    } else if (!redis_address.empty()) {
         args.push_back("--redis");
         args.push_back(redis_address);
     } else if (servers > 1) {
@@ -307,9 +324,11 @@ int main(int argc, char** argv) {
     std::printf(
         "%s store, devices %d (4 requests in flight each%s), servers %d x %s threads, %.1f s: %zu requests, "
         "%.0f requests/s, errors %zu\n",
-        redis_address.empty() ? "memory" : "redis", devices, frame_ms > 0 ? ", paced" : "", servers,
-        server_threads.c_str(), elapsed, all.latencies_us.size(),
-        static_cast<double>(all.latencies_us.size()) / elapsed, all.errors);
+        !cluster_seeds.empty()  ? "redis cluster"
+        : redis_address.empty() ? "memory"
+                                : "redis",
+        devices, frame_ms > 0 ? ", paced" : "", servers, server_threads.c_str(), elapsed,
+        all.latencies_us.size(), static_cast<double>(all.latencies_us.size()) / elapsed, all.errors);
     std::printf("latency p50 %.0f us, p99 %.0f us, max %.0f us\n", kb::bench::quantile(all.latencies_us, 0.5),
                 kb::bench::quantile(all.latencies_us, 0.99),
                 all.latencies_us.empty() ? 0.0 : all.latencies_us.back());

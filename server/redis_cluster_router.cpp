@@ -175,9 +175,10 @@ bool RedisClusterRouter::read_map(const RedisAddress& address) {
                             port = v.integer;
                     }
                     std::string_view host = endpoint.empty() || endpoint == "?" ? ip : endpoint;
-                    if (role == "master")
+                    // After a failover the failed master may still be listed as one: the live one wins.
+                    if (role == "master" && (shard.master.empty() || health == "online"))
                         shard.master = name_of(host, port);
-                    else if (health == "online" || health == "loading")
+                    else if (role != "master" && (health == "online" || health == "loading"))
                         ++shard.replicas;  // one still loading counts: it will hold the writes
                 }
             }

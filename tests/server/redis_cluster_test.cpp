@@ -2,6 +2,7 @@
 // as they move and its masters as they fail, against a real local cluster.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <string>
@@ -123,6 +124,60 @@ TEST_F(ClusterTest, FollowsASlotWhileItMovesAndAfter) {
     EXPECT_EQ(read(new_battle), "during");
     ASSERT_EQ(store->write_over(old_battle, "after"), StoreStatus::ok);
     EXPECT_EQ(read(old_battle), "after");
+}
+
+// A slot moved while a device appends to a battle on it without pause: every append the store answered is
+// in the file once, in order (the device repeats a refused one with the same batch number, as the game does).
+TEST_F(ClusterTest, ASlotMovedUnderRunningAppendsLosesAndDoublesNothing) {
+    DataFile battle{"b1inflight", 3};
+    const std::uint16_t slot = hash_slot(key_of(battle));
+    const int from = port_of(router->master_of(slot));
+    int to = 0;
+    for (std::uint16_t other = 0; other < kHashSlots && !to; other += 1000) {
+        if (int owner = port_of(router->master_of(other)); owner != from)
+            to = owner;
+    }
+    ASSERT_NE(to, 0);
+    constexpr int kAppends = 3000;
+    std::atomic<int> appended{0};
+    std::atomic<bool> gave_up{false};
+    std::thread writer([&] {
+        for (int batch = 1; batch <= kAppends && !gave_up; ++batch) {
+            int tries = 0;
+            while (store->append(battle, "+" + std::to_string(batch),
+                                 Numbered{"device-a", std::uint64_t(batch)}) != StoreStatus::ok) {
+                if (++tries == 200) {
+                    gave_up = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ++appended;
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return appended >= 50; }));
+    const std::string s = std::to_string(slot);
+    EXPECT_EQ(kb::test::ask_redis(to, "CLUSTER SETSLOT " + s + " IMPORTING " + cluster->node_id(from)),
+              "+OK\r\n");
+    EXPECT_EQ(kb::test::ask_redis(from, "CLUSTER SETSLOT " + s + " MIGRATING " + cluster->node_id(to)),
+              "+OK\r\n");
+    const int before_move = appended;
+    EXPECT_TRUE(eventually([&] { return appended >= before_move + 50 || appended == kAppends; })) << "appends go on while it moves";
+    EXPECT_EQ(kb::test::ask_redis(
+                  from, "MIGRATE 127.0.0.1 " + std::to_string(to) + " \"\" 0 5000 KEYS " + key_of(battle)),
+              "+OK\r\n");
+    const int after_migrate = appended;
+    EXPECT_TRUE(eventually([&] { return appended >= after_migrate + 50 || appended == kAppends; }));
+    for (int port : cluster->ports())
+        kb::test::ask_redis(port, "CLUSTER SETSLOT " + s + " NODE " + cluster->node_id(to));
+    writer.join();
+    ASSERT_FALSE(gave_up) << "an append was refused 200 times";
+    std::string expected;
+    for (int batch = 1; batch <= kAppends; ++batch)
+        expected += "+" + std::to_string(batch);
+    EXPECT_EQ(read(battle), expected);
+    ASSERT_TRUE(router->refresh());
+    EXPECT_EQ(router->master_of(slot), "127.0.0.1:" + std::to_string(to));
 }
 
 // The operators' census adds up every master's battles, spread over the cluster by their prefixes.
