@@ -237,41 +237,39 @@ if waiting then return 'waiting' end
 return ''
 )lua";
 
+/// Put before the census scripts: the battles among this Redis's own keys touched within `live` ms of `now`.
+/// Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per scrape.
+inline constexpr std::string_view kBattleCount = R"lua(
+local function live_battles(now, live)
+  local battles, cursor = 0, '0'
+  repeat
+    local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
+    cursor = page[1]
+    for _, key in ipairs(page[2]) do
+      local at = tonumber(redis.call('HGET', key, 'at'))
+      if at and now - at < live then battles = battles + 1 end
+    end
+  until cursor == '0'
+  return battles
+end
+)lua";
+
 /// The operators' census. ARGV: now, the live window, the wait timeout. Returns {battles live, players
-/// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per
-/// scrape. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
+/// waiting}. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
 inline constexpr std::string_view kCensus = R"lua(
 local now, live, wait = clock(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
-local battles, waiting, cursor = 0, 0, '0'
-repeat
-  local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
-  cursor = page[1]
-  for _, key in ipairs(page[2]) do
-    local at = tonumber(redis.call('HGET', key, 'at'))
-    if at and now - at < live then battles = battles + 1 end
-  end
-until cursor == '0'
+local waiting = 0
 for slot = 1, 9 do
   local seen = tonumber(redis.call('HGET', 'kabloom:slot:' .. slot, 'w_seen'))
   if seen and now - seen < wait then waiting = waiting + 1 end
 end
-return {battles, waiting}
+return {live_battles(now, live), waiting}
 )lua";
 
 /// A cluster's census, run on each master: the battles live among that master's own keys. ARGV: now, the
 /// live window. The waiting players are counted apart, one slot key at a time.
 inline constexpr std::string_view kCensusBattles = R"lua(
-local now, live = clock(ARGV[1]), tonumber(ARGV[2])
-local battles, cursor = 0, '0'
-repeat
-  local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
-  cursor = page[1]
-  for _, key in ipairs(page[2]) do
-    local at = tonumber(redis.call('HGET', key, 'at'))
-    if at and now - at < live then battles = battles + 1 end
-  end
-until cursor == '0'
-return battles
+return live_battles(clock(ARGV[1]), tonumber(ARGV[2]))
 )lua";
 
 }  // namespace kb::server::redis_scripts

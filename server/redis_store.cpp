@@ -154,10 +154,10 @@ void RedisStore::make_scripts() {
     slot_conti_ = script(kSlotPrelude, kSlotConti);
     slot_read_ = script(kSlotPrelude, kSlotRead);
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
-    census_ = script({}, kCensus);
+    census_ = script(kBattleCount, kCensus);
     roles_ = script({}, kRoles);
     set_roles_ = script({}, kSetRoles);
-    census_battles_ = script({}, kCensusBattles);
+    census_battles_ = script(kBattleCount, kCensusBattles);
 }
 
 RedisStore::~RedisStore() = default;

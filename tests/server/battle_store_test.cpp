@@ -352,6 +352,21 @@ TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
     }
 }
 
+// The operators' census: battles touched lately and players waiting, both dropping out once idle.
+TEST_P(StoreTest, TheCensusCountsLiveBattlesAndWaitingPlayers) {
+    for (int battle = 1; battle <= 3; ++battle)
+        ASSERT_EQ(store->write_over(file(0, battle), "map"), StoreStatus::ok);
+    press(2, kDeviceA, "b2waiting");
+    StoreCensus census;
+    ASSERT_EQ(store->census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_live, 3u);
+    EXPECT_EQ(census.players_waiting, 1u);
+    advance(limits.wait_timeout);
+    ASSERT_EQ(store->census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_live, 0u);
+    EXPECT_EQ(census.players_waiting, 0u);
+}
+
 // The store in memory holds a budget of battles and of bytes, kept replies included; past it what would grow
 // is refused whole, and room comes back as battles are forgotten and replies acknowledged.
 TEST(MemoryBudgetTest, RefusesNewBattlesAndGrowthPastItsBudget) {

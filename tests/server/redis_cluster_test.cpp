@@ -66,6 +66,15 @@ class ClusterTest : public ::testing::Test {
         }
     }
 
+    /// The port of a master other than the one on `port` (0 when there is none).
+    int other_master(int port) const {
+        for (std::uint16_t slot = 0; slot < kHashSlots; slot += 1000) {
+            if (int owner = port_of(router->master_of(slot)); owner != port)
+                return owner;
+        }
+        return 0;
+    }
+
     std::string read(const DataFile& file) {
         std::string out;
         EXPECT_EQ(store->read(file, out), StoreStatus::ok) << file.name();
@@ -97,11 +106,7 @@ TEST_F(ClusterTest, FollowsASlotWhileItMovesAndAfter) {
     DataFile new_battle = neighbour_of(old_battle);
     const std::uint16_t slot = hash_slot(key_of(old_battle));
     const int from = port_of(router->master_of(slot));
-    int to = 0;
-    for (std::uint16_t other = 0; other < kHashSlots && !to; other += 1000) {
-        if (int owner = port_of(router->master_of(other)); owner != from)
-            to = owner;
-    }
+    const int to = other_master(from);
     ASSERT_NE(to, 0);
     ASSERT_EQ(store->write_over(old_battle, "before"), StoreStatus::ok);
 
@@ -132,11 +137,7 @@ TEST_F(ClusterTest, ASlotMovedUnderRunningAppendsLosesAndDoublesNothing) {
     DataFile battle{"b1inflight", 3};
     const std::uint16_t slot = hash_slot(key_of(battle));
     const int from = port_of(router->master_of(slot));
-    int to = 0;
-    for (std::uint16_t other = 0; other < kHashSlots && !to; other += 1000) {
-        if (int owner = port_of(router->master_of(other)); owner != from)
-            to = owner;
-    }
+    const int to = other_master(from);
     ASSERT_NE(to, 0);
     constexpr int kAppends = 3000;
     std::atomic<int> appended{0};
@@ -162,7 +163,8 @@ TEST_F(ClusterTest, ASlotMovedUnderRunningAppendsLosesAndDoublesNothing) {
     EXPECT_EQ(kb::test::ask_redis(from, "CLUSTER SETSLOT " + s + " MIGRATING " + cluster->node_id(to)),
               "+OK\r\n");
     const int before_move = appended;
-    EXPECT_TRUE(eventually([&] { return appended >= before_move + 50 || appended == kAppends; })) << "appends go on while it moves";
+    EXPECT_TRUE(eventually([&] { return appended >= before_move + 50 || appended == kAppends; }))
+        << "appends go on while it moves";
     EXPECT_EQ(kb::test::ask_redis(
                   from, "MIGRATE 127.0.0.1 " + std::to_string(to) + " \"\" 0 5000 KEYS " + key_of(battle)),
               "+OK\r\n");

@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/redis_talk.h"
 #include "support/spawn.h"
 
 namespace kb::test {
@@ -20,22 +21,6 @@ namespace {
 /// Redis puts a node's cluster bus on its port plus 10000.
 constexpr int kBusOffset = 10000;
 constexpr int kNodes = 6;
-
-bool on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        std::size_t end = folders.find(':', start);
-        std::string folder =
-            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (::access(((folder.empty() ? "." : folder) + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
 
 int loopback_socket(int port, sockaddr_in& addr) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -89,22 +74,11 @@ bool run_script(const std::vector<std::string>& args) {
 std::string ask_redis(int port, const std::string& command) {
     sockaddr_in addr;
     int fd = loopback_socket(port, addr);
-    std::string reply;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        std::string line = command + "\r\n";
-        if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-            char buffer[256];
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n > 0)
-                reply.assign(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return reply;
+    return ask_over(fd, &addr, sizeof addr, command);
 }
 
 bool RedisCluster::available() {
-    return on_path("redis-server") && on_path("redis-cli");
+    return !find_on_path("redis-server").empty() && !find_on_path("redis-cli").empty();
 }
 
 RedisCluster::RedisCluster() {
