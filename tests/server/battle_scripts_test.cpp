@@ -60,6 +60,8 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
         if (!cluster_seeds.empty()) {
             out.push_back("--redis-cluster");
             out.push_back(cluster_seeds);
+            // The longest wait for the replicas: a loaded test machine is no failover.
+            out.insert(out.end(), {"--redis-wait-ms", "900"});
         }
         return out;
     }

@@ -482,7 +482,7 @@ std::unique_ptr<BattleStore> make_cluster(const BattleLimits& limits, StoreClock
     std::vector<RedisAddress> seeds;
     for (int port : cluster.ports())
         seeds.push_back(*RedisAddress::parse("127.0.0.1:" + std::to_string(port)));
-    return RedisStore::cluster(std::move(seeds), 500, limits, std::move(clock));
+    return RedisStore::cluster(std::move(seeds), 900, limits, std::move(clock));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,

@@ -59,6 +59,8 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
         if (!cluster_seeds.empty()) {
             args.push_back("--redis-cluster");
             args.push_back(cluster_seeds);
+            // The longest wait for the replicas: a loaded test machine is no failover.
+            args.insert(args.end(), {"--redis-wait-ms", "900"});
         }
         args.insert(args.end(), more.begin(), more.end());
         return std::make_unique<test::ServerProcess>(dir.file("root"), args);

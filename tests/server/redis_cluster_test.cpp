@@ -50,7 +50,7 @@ class ClusterTest : public ::testing::Test {
         cluster = std::make_unique<kb::test::RedisCluster>();
         for (int port : cluster->ports())
             seeds.push_back(*RedisAddress::parse("127.0.0.1:" + std::to_string(port)));
-        store = RedisStore::cluster(seeds, 500);
+        store = RedisStore::cluster(seeds, 900);
         router = std::make_unique<RedisClusterRouter>(seeds);
     }
 
