@@ -145,8 +145,10 @@ TEST_F(ClusterTest, ASlotMovedUnderRunningAppendsLosesAndDoublesNothing) {
     std::thread writer([&] {
         for (int batch = 1; batch <= kAppends && !gave_up; ++batch) {
             int tries = 0;
-            while (store->append(battle, "+" + std::to_string(batch),
-                                 Numbered{"device-a", std::uint64_t(batch)}) != StoreStatus::ok) {
+            std::string piece = "+";  // appended: GCC 12 at -O3 misreads "+" + ... as an overlapping copy
+            piece.append(std::to_string(batch));
+            while (store->append(battle, piece, Numbered{"device-a", std::uint64_t(batch)}) !=
+                   StoreStatus::ok) {
                 if (++tries == 200) {
                     gave_up = true;
                     return;
@@ -176,7 +178,7 @@ TEST_F(ClusterTest, ASlotMovedUnderRunningAppendsLosesAndDoublesNothing) {
     ASSERT_FALSE(gave_up) << "an append was refused 200 times";
     std::string expected;
     for (int batch = 1; batch <= kAppends; ++batch)
-        expected += "+" + std::to_string(batch);
+        expected.append("+").append(std::to_string(batch));
     EXPECT_EQ(read(battle), expected);
     ASSERT_TRUE(router->refresh());
     EXPECT_EQ(router->master_of(slot), "127.0.0.1:" + std::to_string(to));

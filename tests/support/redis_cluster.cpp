@@ -101,8 +101,12 @@ RedisCluster::~RedisCluster() {
 
 std::string RedisCluster::seeds() const {
     std::string out;
-    for (int port : ports_)
-        out += (out.empty() ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);
+    for (int port : ports_) {
+        // Appended piece by piece: GCC 12 at -O3 misreads a chain of + as an overlapping copy.
+        if (!out.empty())
+            out.push_back(',');
+        out.append("127.0.0.1:").append(std::to_string(port));
+    }
     return out;
 }
 
