@@ -15,17 +15,18 @@ struct redisReply;
 
 namespace kb::server {
 
-class RedisPipeline;
+class PipelineNodeLink;
+class RedisClusterRouter;
 
 /// The battle files in Redis, shared by every server pointed at it. Each operation is one Lua script, so
 /// it is atomic across servers; battles are forgotten with PEXPIRE. When Redis cannot be reached an operation
 /// answers `unavailable` at once and the connection is tried again on a later call.
 ///
-/// Operations from any number of threads share `connections` pipelined connections (see `RedisPipeline`).
-/// Commands gather on the first connection that is not receiving a large reply (Redis answers each
-/// connection's waiting commands in one go), while the reads of the files whose last reply was large go on
-/// the others: a small reply then does not wait behind a large one. The operations started with a completion
-/// (`start_...`) send their command and return; the others wait for the same command's reply.
+/// Operations from any number of threads share `connections` pipelined connections (see `PipelineNodeLink`):
+/// the reads of the files whose last reply was large go on the connections the small replies do not use. The
+/// operations started with a completion (`start_...`) send their command and return, and a step that follows
+/// (the roles a join names, the next battle an emptying run reaches) is sent from the reply's completion; the
+/// others wait for the same commands' replies.
 class RedisStore final : public BattleStore {
   public:
     static constexpr std::size_t kDefaultConnections = 4;
@@ -34,6 +35,13 @@ class RedisStore final : public BattleStore {
     /// whatever its own clock says; a `clock` given instead is for tests that move time by hand.
     RedisStore(RedisAddress address, BattleLimits limits = {}, StoreClock clock = {},
                std::size_t connections = kDefaultConnections);
+    /// The battles in a Redis Cluster that `seeds` (any of its nodes, one reachable enough) belong to: each
+    /// script goes to the master of its battle's (or slot's) keys, over `connections` pipelined connections
+    /// a master. With `wait_ms`, a script is answered only once the master's replicas hold what it wrote (see
+    /// `RedisClusterRouter`); past that time it is `unavailable`.
+    static std::unique_ptr<RedisStore> cluster(std::vector<RedisAddress> seeds, int wait_ms = 0,
+                                               BattleLimits limits = {}, StoreClock clock = {},
+                                               std::size_t connections = kDefaultConnections);
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
@@ -55,7 +63,8 @@ class RedisStore final : public BattleStore {
     StoreStatus slot_settle(int slot, std::string_view prefix, std::string_view device) override;
     StoreStatus roles(std::string_view prefix, std::optional<BattleRoles>& out) override;
     StoreStatus census(StoreCensus& out) override;
-    /// A subscriber connection of its own to every battle's channel.
+    /// A subscriber connection of its own to every battle's channel (on a cluster, to a seed: a PUBLISH
+    /// reaches every node).
     std::unique_ptr<ChangeFeed> watch(FileChanged listener) override;
     std::uint64_t round_trips() const override;
 
@@ -82,14 +91,24 @@ class RedisStore final : public BattleStore {
     /// Reads a script's reply into `out`; false when it is not understood.
     using ReplyHandler = bool (*)(const redisReply& reply, StoreReply& out);
 
-    /// Runs `script` with `keys` and `args`; `handle` reads the reply for `done`.
+    /// One emptying run, a battle at a time.
+    struct Emptying;
+
+    RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<RedisAddress> seeds,
+               BattleLimits limits, StoreClock clock);
+    void make_scripts();
+    /// Runs `script` with `keys` (all of one hash slot) and `args`; `handle` reads the reply for `done`.
     /// `read`, when set, names the file a read reads: its reply may be large.
     void run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
              ReplyHandler handle, StoreDone done, const DataFile* read = nullptr);
-    /// Sends one command on the connection best placed for it.
+    /// Sends one command about `key` (none: "") on the connection best placed for it.
     /// `large`: its reply is likely large (see `large_files_`).
-    void send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done,
-              bool large = false);
+    void send(const std::vector<std::string_view>& command, std::string_view key,
+              std::function<void(redisReply*)> done, bool large = false);
+    /// Empties the run's next battle, and the ones after once it is done.
+    void empty_next(const std::shared_ptr<Emptying>& run);
+    /// The census of a cluster: the battles of each master, and the slots one by one.
+    StoreStatus cluster_census(StoreCensus& out);
     /// Notes the size of a reply to a read of `file` (its name).
     void note_read(const std::string& file, std::size_t bytes);
     bool read_is_large(const std::string& file) const;
@@ -104,8 +123,10 @@ class RedisStore final : public BattleStore {
     BattleLimits limits_;
     StoreClock clock_;  ///< empty in service
     Script write_over_, append_, read_then_empty_, read_, empty_, slot_first_, slot_conti_, slot_read_,
-        slot_settle_, census_, roles_;
-    std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
+        slot_settle_, census_, census_battles_, roles_, set_roles_;
+    std::unique_ptr<PipelineNodeLink> link_;      ///< to one Redis; null on a cluster
+    std::unique_ptr<RedisClusterRouter> router_;  ///< null for one Redis
+    std::vector<RedisAddress> seeds_;             ///< a cluster's, for the change feed
     mutable std::mutex large_mutex_;
     /// The files (names) whose last read reply was large; bounded, few in any real use.
     std::unordered_set<std::string> large_files_;

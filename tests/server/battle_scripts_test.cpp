@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/raw_http.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,14 @@ using test::RawReply;
 
 const std::string kFolder = "/bomber_file/";
 
-/// Each test runs once with the servers' own memory and once with a private Redis behind them.
+/// One private Redis Cluster for the whole program, its masters emptied before each test that uses it.
+test::RedisCluster& shared_cluster() {
+    static test::RedisCluster cluster;
+    cluster.flush();
+    return cluster;
+}
+
+/// Each test runs with the servers' own memory, with a private Redis behind them and with a Redis Cluster.
 class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
@@ -36,6 +44,11 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
                 GTEST_SKIP() << test::RedisProcess::missing_reason();
             redis = std::make_unique<test::RedisProcess>();
         }
+        if (GetParam() == "cluster") {
+            if (!test::RedisCluster::available())
+                GTEST_SKIP() << test::RedisCluster::missing_reason();
+            cluster_seeds = shared_cluster().seeds();
+        }
     }
 
     std::vector<std::string> args(const std::string& secret = "battle_secret.txt") {
@@ -43,6 +56,12 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
         if (redis) {
             out.push_back("--redis");
             out.push_back(redis->address());
+        }
+        if (!cluster_seeds.empty()) {
+            out.push_back("--redis-cluster");
+            out.push_back(cluster_seeds);
+            // The longest wait for the replicas: a loaded test machine is no failover.
+            out.insert(out.end(), {"--redis-wait-ms", "900"});
         }
         return out;
     }
@@ -66,6 +85,7 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
 
     test::TempDir dir;
     std::unique_ptr<test::RedisProcess> redis;
+    std::string cluster_seeds;  ///< empty unless on the cluster
 };
 
 // Two devices meet in a battle and run the start of a match, with and without our headers.
@@ -396,7 +416,7 @@ TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
 
 // Past its budget of battles the server answers 503 for a new battle and serves the battles it holds.
 TEST_P(BattleScriptsTest, ANewBattlePastTheBudgetIs503) {
-    if (redis)
+    if (GetParam() != "memory")
         GTEST_SKIP() << "the budget bounds the store in this process; Redis's maxmemory bounds Redis";
     std::vector<std::string> budget = args();
     budget.insert(budget.end(), {"--max-battles", "1"});
@@ -537,6 +557,8 @@ TEST_P(SharedStoreTest, AServerKilledMidExchangeLosesAndDoublesNothing) {
 
 // Redis stopped for 3 s: the scripts answer 503 and the server stays up; once Redis is back it serves again.
 TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
+    if (!redis)
+        GTEST_SKIP() << "a cluster's outages are its masters' failovers, tested with the cluster client";
     test::ServerProcess server(dir.file("root"), args());
     std::string prefix = new_prefix(server, 4);
     const HeaderList write = {{"filename", prefix + "pl_1_pos.txt"}, {"content", "#pl1+1+1+no+3"}};
@@ -566,9 +588,9 @@ TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
     EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").body, "#pl1+1+1+no+3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BattleScriptsTest, ::testing::Values("memory", "redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, BattleScriptsTest, ::testing::Values("memory", "redis", "cluster"),
                          [](const auto& info) { return info.param; });
-INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, ::testing::Values("redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, ::testing::Values("redis", "cluster"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
