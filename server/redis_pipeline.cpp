@@ -84,6 +84,7 @@ void RedisPipeline::add_wait_locked(std::string& data, int replicas) {
         .append(timeout)
         .append("\r\n");
     out_.push_back(Out{{}, false, replicas});
+    waiting_ = true;
 }
 
 void RedisPipeline::enqueue(const std::string& command, Done done, bool asking) {
@@ -99,7 +100,7 @@ void RedisPipeline::enqueue(const std::string& command, Done done, bool asking) 
                 out_.push_back(Out{});
             out_.push_back(Out{std::move(done), replicas > 0});
             in_flight_count_.fetch_add(1, std::memory_order_relaxed);
-            if (corked_) {
+            if (corked_ || waiting_) {
                 if (asking)
                     gathered_ += kAsking;
                 gathered_ += command;
@@ -166,6 +167,7 @@ void RedisPipeline::drop() {
             redisReaderFree(reader_);
         context_ = nullptr;
         corked_ = false;
+        waiting_ = false;
         gathered_.clear();
         gathered_wait_ = 0;
         reader_ = nullptr;
@@ -182,6 +184,7 @@ bool RedisPipeline::receive(int fd) {
         return false;
     since_reply_ += static_cast<std::size_t>(n);
     std::vector<std::pair<Done, redisReply*>> whole;
+    bool waited = false;  ///< a WAIT was answered: what gathered behind it may go
     bool ok = true;
     {
         std::lock_guard lock(mutex_);
@@ -209,6 +212,8 @@ bool RedisPipeline::receive(int fd) {
                 // failover, so none of its commands is told it was done.
                 const bool kept = reply->type == REDIS_REPLY_INTEGER && reply->integer >= entry.wait_replicas;
                 freeReplyObject(reply);
+                waiting_ = false;
+                waited = true;
                 for (Held& held : held_) {
                     if (!kept && held.waits) {
                         freeReplyObject(held.reply);
@@ -238,16 +243,18 @@ bool RedisPipeline::receive(int fd) {
         if (reply)
             freeReplyObject(reply);
     }
-    if (!whole.empty()) {
+    if (!whole.empty() || waited) {
         std::lock_guard lock(mutex_);
         corked_ = false;
-        if (!gathered_.empty() && context_ && !broken_) {
-            if (gathered_wait_ > 0)
-                add_wait_locked(gathered_, gathered_wait_);
-            write_locked(gathered_);
+        if (!waiting_ && !gathered_.empty()) {
+            if (context_ && !broken_) {
+                if (gathered_wait_ > 0)
+                    add_wait_locked(gathered_, gathered_wait_);
+                write_locked(gathered_);
+            }
+            gathered_.clear();
+            gathered_wait_ = 0;
         }
-        gathered_.clear();
-        gathered_wait_ = 0;
     }
     return ok;
 }

@@ -21,8 +21,9 @@ namespace kb::server {
 
 /// Where replicas must hold what a command wrote before its reply is handed on (a cluster's master): each
 /// write of commands to Redis is followed by "WAIT n T", n from `replicas` at the time of the write (0: no
-/// WAIT). The replies of that write's commands are held until the WAIT's; when it counts fewer than n
-/// replicas within T, every one of them is handed on as null, as a lost connection would be.
+/// WAIT), and the commands sent while a WAIT is out gather for the next write. The replies of a write's
+/// commands are held until its WAIT's; when that counts fewer than n replicas within T, every one of them is
+/// handed on as null, as a lost connection would be.
 struct BatchWait {
     std::function<int()> replicas;
     int timeout_ms = 0;
@@ -107,8 +108,11 @@ class RedisPipeline {
     bool corked_ = false;
     std::string gathered_;
     int gathered_wait_ = 0;  ///< the replicas the gathered commands' WAIT asks for
-    Millis deadline_ = 0;    ///< by when the next reply byte is due while commands are out (steady clock)
-    bool broken_ = false;    ///< a write failed: the connection's thread drops it
+    /// A WAIT is out: the commands sent meanwhile gather too, and go (with a WAIT of their own) once it is
+    /// answered, so one WAIT at a time stands for everything written before it.
+    bool waiting_ = false;
+    Millis deadline_ = 0;  ///< by when the next reply byte is due while commands are out (steady clock)
+    bool broken_ = false;  ///< a write failed: the connection's thread drops it
     bool stopping_ = false;
     std::vector<char> buffer_;
     std::size_t since_reply_ = 0;  ///< bytes received since a reply was last whole
