@@ -68,13 +68,6 @@ struct Connection : kb::bench::LoadConnection {
     std::string request;
 };
 
-std::string post(const std::string& script, const std::string& body, const std::string& headers) {
-    return "POST /bomber_file/" + script +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-           "application/x-www-form-urlencoded\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
-}
-
 /// The match's turns, in frames: walking, then bombing, then idle, over and over (10 s at 60 frames/s).
 constexpr long kWalkFrames = 300, kBombFrames = 120, kIdleFrames = 180;
 constexpr long kMatchCycle = kWalkFrames + kBombFrames + kIdleFrames;
@@ -108,26 +101,29 @@ const std::string& request_of(Connection& c) {
     const char* other_events = c.player_1 ? "_pl_2_bom.txt" : "pl_1_ani.txt";
     switch (c.role) {
         case 0:
-            c.request = post("bomber_write_over.php",
-                             form_body({{"filename", c.prefix + own_state},
-                                        {"content", c.player_1 ? "#pl1+3.25+1+r+3.2#ene+5-3-l++9.5-7-u+2-2-d"
-                                                               : "#pl2+15+8.75+d+3.2"}}),
-                             device);
+            c.request = kb::bench::battle_post(
+                "bomber_write_over.php",
+                form_body({{"filename", c.prefix + own_state},
+                           {"content", c.player_1 ? "#pl1+3.25+1+r+3.2#ene+5-3-l++9.5-7-u+2-2-d"
+                                                  : "#pl2+15+8.75+d+3.2"}}),
+                device);
             break;
         case 1:
-            c.request = post("bomber_keep_then_insert.php",
-                             form_body({{"filename", c.prefix + own_events},
-                                        {"content", c.player_1 ? "#bom+enable-3-5\n#brick+disable-4-5\n#enemy"
-                                                               : "+15-9"}}),
-                             device + "X-Kabloom-Batch: " + std::to_string(++c.number) + "\r\n");
+            c.request = kb::bench::battle_post(
+                "bomber_keep_then_insert.php",
+                form_body(
+                    {{"filename", c.prefix + own_events},
+                     {"content", c.player_1 ? "#bom+enable-3-5\n#brick+disable-4-5\n#enemy" : "+15-9"}}),
+                device + "X-Kabloom-Batch: " + std::to_string(++c.number) + "\r\n");
             break;
         case 2:
             c.request = "GET /bomber_file/" + c.prefix + other_state + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
                         device + "\r\n";
             break;
         default:
-            c.request = post("bomber_read_then_empty.php", form_body({{"filename", c.prefix + other_events}}),
-                             device + "X-Kabloom-Ack: " + std::to_string(c.number) + "\r\n");
+            c.request = kb::bench::battle_post(
+                "bomber_read_then_empty.php", form_body({{"filename", c.prefix + other_events}}),
+                device + "X-Kabloom-Ack: " + std::to_string(c.number) + "\r\n");
     }
     return c.request;
 }
@@ -232,9 +228,10 @@ bool fill_large_file(std::uint16_t port, const std::string& file, const std::str
                      std::size_t bytes) {
     const std::string chunk(60'000, 'x');
     for (std::size_t made = 0; made + chunk.size() <= bytes; made += chunk.size()) {
-        std::string reply = once(
-            port, post("bomber_keep_then_insert.php", form_body({{"filename", file}, {"content", chunk}}),
-                       "X-Kabloom-Device: " + device + "\r\nConnection: close\r\n"));
+        std::string reply =
+            once(port, kb::bench::battle_post("bomber_keep_then_insert.php",
+                                              form_body({{"filename", file}, {"content", chunk}}),
+                                              "X-Kabloom-Device: " + device + "\r\nConnection: close\r\n"));
         if (reply != "")
             return false;
     }
@@ -306,11 +303,13 @@ Figures run_once(const Options& o, const std::string& program, int servers) {
         std::string slot = "filename=b" + std::to_string(pair % 9 + 1) + ".txt";
         std::string p1 = "p1-" + std::to_string(pair), p2 = "p2-" + std::to_string(pair);
         std::string wait =
-            once(port_of(2 * pair), post("bomber_read_battle_first.php", slot,
-                                         "X-Kabloom-Device: " + p1 + "\r\nConnection: close\r\n"));
+            once(port_of(2 * pair),
+                 kb::bench::battle_post("bomber_read_battle_first.php", slot,
+                                        "X-Kabloom-Device: " + p1 + "\r\nConnection: close\r\n"));
         std::string join =
-            once(port_of(2 * pair + 1), post("bomber_read_battle_first.php", slot,
-                                             "X-Kabloom-Device: " + p2 + "\r\nConnection: close\r\n"));
+            once(port_of(2 * pair + 1),
+                 kb::bench::battle_post("bomber_read_battle_first.php", slot,
+                                        "X-Kabloom-Device: " + p2 + "\r\nConnection: close\r\n"));
         if (wait.rfind("wait+", 0) != 0 || join != "join+" + wait.substr(5)) {
             std::fprintf(stderr, "pair %d did not meet: %s / %s\n", pair, wait.c_str(), join.c_str());
             return figures;

@@ -129,6 +129,16 @@ void keep_in_flight(std::vector<Connection>& conns, Clock::time_point end, Next 
     ::close(ep);
 }
 
+/// A keep-alive POST of a URL-encoded `body` to battle script `script`, with extra `headers` (each line
+/// ending in CRLF).
+inline std::string battle_post(const std::string& script, const std::string& body,
+                               const std::string& headers) {
+    return "POST /bomber_file/" + script +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+           "application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
+}
+
 /// The `q` quantile (0 to 1) of sorted `values`, 0 when empty.
 inline double quantile(const std::vector<double>& sorted, double q) {
     return sorted.empty() ? 0.0

@@ -44,6 +44,7 @@ Response AdminRoutes::metrics() const {
     StoreCensus census;
     figures.store_up = store_.census(census) == StoreStatus::ok;
     figures.battles_live = census.battles_live;
+    figures.battles_held = census.battles_held;
     figures.players_waiting = census.players_waiting;
     figures.store_errors = store_.errors();
     figures.store_round_trips = store_.round_trips();

@@ -26,8 +26,9 @@ struct BattleLimits {
     Millis wait_timeout = 30'000;              ///< a waiting player silent on its slot this long is dropped
     Millis forget_after = 600'000;             ///< a battle untouched this long is forgotten
     Millis join_memory = 30'000;  ///< a joined pair's repeated presses get the same answer this long
-    /// Battles a store in this process holds at once; past it a new battle is refused (`full`). A battle in
-    /// play holds a few KiB, so a thousand fit a small machine many times over.
+    /// Battles a store holds at once (with Redis: all the servers of one Redis together); past it a new
+    /// battle is refused (`full`). A battle in play holds a few KiB, so a thousand fit a small machine many
+    /// times over.
     std::size_t max_battles = 1000;
     /// Bytes of file text and kept replies a store in this process holds at once; what would grow them past
     /// it is refused (`full`): 64 MiB fits a small machine, and is far above what real battles use.
@@ -38,7 +39,8 @@ enum class StoreStatus {
     ok,
     too_large,    ///< the append would grow the file past `BattleLimits::max_file_bytes`; nothing appended
     unavailable,  ///< the store cannot be reached; nothing is known to have happened
-    full,         ///< past the store's budget of battles or bytes (`BattleLimits`); nothing changed
+    full,  ///< past the store's budget of battles or bytes (`BattleLimits`, Redis's maxmemory); nothing
+           ///< changed
 };
 
 /// A number a device sends for one file: the last reply it received whole (reads) or its batch (appends).
@@ -63,6 +65,7 @@ struct BattleRoles {
 struct StoreCensus {
     std::uint64_t battles_live = 0;  ///< battles whose files were touched within `BattleLimits::wait_timeout`
     std::uint64_t players_waiting = 0;  ///< slots in which a player waits now
+    std::uint64_t battles_held = 0;     ///< battles counted against `BattleLimits::max_battles` now
 };
 
 /// What an operation started with a completion returns: its status and whatever the operation reads (the

@@ -148,14 +148,15 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     kb::server::BattleLimits battle_limits;
     app.add_option("--max-battles", battle_limits.max_battles,
-                   "battles the in-memory store holds at once; past it a new battle gets 503 (with --redis, "
-                   "Redis's maxmemory bounds the store instead)")
+                   "battles the store holds at once (with --redis or --redis-cluster: all servers on it "
+                   "together); past "
+                   "it a new battle gets 503")
         ->envname("KABLOOM_SERVER_MAX_BATTLES")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--max-stored-bytes", battle_limits.max_stored_bytes,
                    "bytes of battle files and kept replies the in-memory store holds at once; past it what "
-                   "would grow them gets 503")
+                   "would grow them gets 503 (with --redis, Redis's maxmemory with noeviction bounds them)")
         ->envname("KABLOOM_SERVER_MAX_STORED_BYTES")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
             seeds.push_back(*seed);
             start = comma + 1;
         }
-        auto cluster_store = kb::server::RedisStore::cluster(std::move(seeds), redis_wait_ms);
+        auto cluster_store = kb::server::RedisStore::cluster(std::move(seeds), redis_wait_ms, battle_limits);
         if (!cluster_store->reachable())
             std::fprintf(stderr, "kabloom-server: the Redis Cluster at %s does not answer yet\n",
                          redis_cluster.c_str());
@@ -272,7 +273,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         address->password = redis_password;
-        auto redis_store = std::make_unique<kb::server::RedisStore>(*address);
+        auto redis_store = std::make_unique<kb::server::RedisStore>(*address, battle_limits);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())
             std::fprintf(stderr, "kabloom-server: Redis at %s does not answer yet\n", redis.c_str());

@@ -12,8 +12,6 @@ namespace {
 
 // A file keeps numbers for this many devices; the least recently used goes first. Two devices use a battle.
 constexpr std::size_t kSessionsPerFile = 8;
-// While the budget refuses work, one line on standard error this often is enough to be seen.
-constexpr std::int64_t kFullLogSeconds = 60;
 
 }  // namespace
 
@@ -24,7 +22,7 @@ Millis wall_millis() {
 }
 
 MemoryStore::MemoryStore(BattleLimits limits, StoreClock clock, Log log)
-    : limits_(limits), clock_(std::move(clock)), log_(std::move(log)) {}
+    : limits_(limits), clock_(std::move(clock)), full_log_(std::move(log)) {}
 
 MemoryStore::Shard& MemoryStore::shard_of(const std::string& prefix) {
     return shards_[std::hash<std::string>{}(prefix) % shards_.size()];
@@ -105,21 +103,13 @@ bool MemoryStore::over_budget(std::size_t growth) {
 }
 
 void MemoryStore::log_full(const char* what) {
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    std::int64_t last = logged_full_at_.load();
-    const bool logged_lately = last != kNeverLogged && now - last < kFullLogSeconds;
-    if (logged_lately || !logged_full_at_.compare_exchange_strong(last, now))
-        return;
-    char line[200];
-    std::snprintf(line, sizeof line, "battle store full (%zu of %zu battles, %zu of %zu bytes): refusing %s",
-                  battle_count_.load(), limits_.max_battles, stored_bytes_.load(), limits_.max_stored_bytes,
-                  what);
-    if (log_)
-        log_(line);
-    else
-        std::fprintf(stderr, "kabloom-server: %s\n", line);
+    full_log_.note([&] {
+        char line[200];
+        std::snprintf(
+            line, sizeof line, "battle store full (%zu of %zu battles, %zu of %zu bytes): refusing %s",
+            battle_count_.load(), limits_.max_battles, stored_bytes_.load(), limits_.max_stored_bytes, what);
+        return std::string(line);
+    });
 }
 
 MemoryStore::Session& MemoryStore::session(File& file, std::string_view device, Millis now) {
@@ -425,8 +415,10 @@ StoreStatus MemoryStore::census(StoreCensus& out) {
     out = {};
     for (auto& shard : shards_) {
         std::lock_guard lock(shard.mutex);
-        for (const auto& [prefix, battle] : shard.battles)
+        for (const auto& [prefix, battle] : shard.battles) {
             out.battles_live += now - battle.touched < limits_.wait_timeout;
+            out.battles_held += now - battle.touched < limits_.forget_after;
+        }
     }
     std::lock_guard lock(slots_mutex_);
     for (Slot& slot : slots_) {

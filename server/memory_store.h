@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "battle_store.h"
+#include "full_log.h"
 
 namespace kb::server {
 
@@ -20,7 +21,7 @@ namespace kb::server {
 class MemoryStore final : public BattleStore {
   public:
     /// Receives the store's rare lines for the operator (the budget refusing work); empty: standard error.
-    using Log = std::function<void(const std::string&)>;
+    using Log = StoreLog;
 
     explicit MemoryStore(BattleLimits limits = {}, StoreClock clock = wall_millis, Log log = {});
 
@@ -110,12 +111,10 @@ class MemoryStore final : public BattleStore {
 
     BattleLimits limits_;
     StoreClock clock_;
-    Log log_;
+    FullLog full_log_;
     std::array<Shard, 16> shards_;
     std::atomic<std::size_t> battle_count_{0};
     std::atomic<std::size_t> stored_bytes_{0};
-    static constexpr std::int64_t kNeverLogged = INT64_MIN;
-    std::atomic<std::int64_t> logged_full_at_{kNeverLogged};  ///< steady-clock seconds of the last full line
     std::mutex slots_mutex_;
     std::array<Slot, kBattleSlots> slots_;
     struct Remembered {

@@ -81,8 +81,9 @@ end
 inline constexpr std::string_view kWriteOver = R"lua(
 local key, i = KEYS[1], ARGV[3]
 fresh(key)
-restart(key, i)
+-- The text first: at maxmemory Redis refuses only a script's first write that may grow it.
 redis.call('HSET', key, 't' .. i, ARGV[4])
+restart(key, i)
 touch(key)
 changed(key, i)
 return 1
@@ -169,7 +170,8 @@ local joined = redis.call('HEXISTS', key, 'j_at') == 1
 
 /// A press on the slot: {the joining script's reply, player 1, player 2}. The players are named ("" else)
 /// when the reply joins a pair that both gave an id, a repeat included: the caller then keeps them with
-/// `kSetRoles` on the battle's own roles key, which lives elsewhere in a cluster.
+/// `kSetRoles` on the battle's own roles key, which lives elsewhere in a cluster. The reply is "full" where
+/// the press would start a battle without a new prefix (the budget has no room).
 inline constexpr std::string_view kSlotFirst = R"lua(
 local known = dev ~= ''
 if waiting and known and get('w_dev') == dev then
@@ -192,6 +194,7 @@ if waiting then
   if known and p1 ~= '' then return {'join+' .. prefix, p1, dev} end
   return {'join+' .. prefix, '', ''}
 end
+if ARGV[6] == '' then return {'full', '', ''} end
 redis.call('HSET', key, 'w_dev', dev, 'w_prefix', ARGV[6], 'w_polled', '0', 'w_seen', now)
 return {'wait+' .. ARGV[6], '', ''}
 )lua";

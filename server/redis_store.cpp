@@ -3,10 +3,12 @@
 #include <hiredis/hiredis.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
 #include "hash_slot.h"
+#include "redis_budget_scripts.h"
 #include "redis_changes.h"
 #include "redis_cluster_router.h"
 #include "redis_node_link.h"
@@ -65,6 +67,20 @@ bool read_done(const redisReply& reply, StoreReply&) {
     return reply.type == REDIS_REPLY_INTEGER;
 }
 
+/// The budget script's answer, in `seq`.
+bool read_count(const redisReply& reply, StoreReply& out) {
+    if (reply.type != REDIS_REPLY_INTEGER || reply.integer < 0)
+        return false;
+    out.seq = static_cast<std::uint64_t>(reply.integer);
+    return true;
+}
+
+/// Redis with maxmemory and noeviction refuses a script that may write, once it is full, with "OOM ...".
+bool out_of_memory(const redisReply& reply) {
+    std::string_view error(reply.str, reply.len);
+    return error.rfind("OOM", 0) == 0 || error.find("OOM command not allowed") != std::string_view::npos;
+}
+
 bool read_text(const redisReply& reply, StoreReply& out) {
     if (reply.type != REDIS_REPLY_STRING)
         return false;
@@ -119,27 +135,37 @@ bool read_census(const redisReply& reply, StoreReply& out) {
 
 }  // namespace
 
-RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections)
+RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections,
+                       StoreLog log)
     : address_(std::move(address)),
       limits_(limits),
       clock_(std::move(clock)),
+      recount_every_(std::max<Millis>(limits_.forget_after / 10, 1)),
+      recent_(recount_every_),
+      full_log_(std::move(log)),
       link_(std::make_unique<PipelineNodeLink>(address_, BatchWait{}, connections)) {
     make_scripts();
 }
 
 RedisStore::RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<RedisAddress> seeds,
-                       BattleLimits limits, StoreClock clock)
-    : limits_(limits), clock_(std::move(clock)), router_(std::move(router)), seeds_(std::move(seeds)) {
+                       BattleLimits limits, StoreClock clock, StoreLog log)
+    : limits_(limits),
+      clock_(std::move(clock)),
+      recount_every_(std::max<Millis>(limits_.forget_after / 10, 1)),
+      recent_(recount_every_),
+      full_log_(std::move(log)),
+      router_(std::move(router)),
+      seeds_(std::move(seeds)) {
     make_scripts();
 }
 
 std::unique_ptr<RedisStore> RedisStore::cluster(std::vector<RedisAddress> seeds, int wait_ms,
                                                 BattleLimits limits, StoreClock clock,
-                                                std::size_t connections) {
+                                                std::size_t connections, StoreLog log) {
     auto router = std::make_unique<RedisClusterRouter>(seeds, wait_ms, RedisClusterRouter::LinkFactory{},
                                                        std::max<std::size_t>(connections, 1));
     return std::unique_ptr<RedisStore>(
-        new RedisStore(std::move(router), std::move(seeds), limits, std::move(clock)));
+        new RedisStore(std::move(router), std::move(seeds), limits, std::move(clock), std::move(log)));
 }
 
 void RedisStore::make_scripts() {
@@ -161,6 +187,7 @@ void RedisStore::make_scripts() {
     roles_ = script({}, kRoles);
     set_roles_ = script({}, kSetRoles);
     census_battles_ = script(kBattleCount, kCensusBattles);
+    budget_ = script({}, kBudget);
 }
 
 RedisStore::~RedisStore() {
@@ -232,7 +259,7 @@ bool RedisStore::read_is_large(const std::string& file) const {
 }
 
 void RedisStore::run(const Script& script, std::vector<std::string> keys, std::vector<std::string> args,
-                     ReplyHandler handle, StoreDone done, const DataFile* read) {
+                     ReplyHandler handle, StoreDone done, std::string read) {
     struct Call {
         const Script* script;
         std::vector<std::string> keys, args;
@@ -258,14 +285,15 @@ void RedisStore::run(const Script& script, std::vector<std::string> keys, std::v
     call->key_count = std::to_string(call->keys.size());
     call->handle = handle;
     call->done = std::move(done);
-    bool large = false;
-    if (read) {
-        call->read = read->name();
-        large = read_is_large(call->read);
-    }
+    call->read = std::move(read);
+    const bool large = !call->read.empty() && read_is_large(call->read);
     auto finish = [this](Call& call, redisReply* reply) {
         StoreReply out{StoreStatus::unavailable};
-        if (reply) {
+        if (reply && reply->type == REDIS_REPLY_ERROR && out_of_memory(*reply)) {
+            full_log_.note(
+                [] { return std::string("battle store full (Redis is at its maxmemory): refusing writes"); });
+            out.status = StoreStatus::full;
+        } else if (reply) {
             out.status = StoreStatus::ok;
             if (!call.handle(*reply, out))
                 out = StoreReply{StoreStatus::unavailable};
@@ -289,8 +317,71 @@ void RedisStore::run(const Script& script, std::vector<std::string> keys, std::v
     send(call->command("EVALSHA", script.sha), call->key(), std::move(first), large);
 }
 
+void RedisStore::run_counted(std::vector<std::string> prefixes, std::string_view what, const Script& script,
+                             std::vector<std::string> keys, std::vector<std::string> args,
+                             ReplyHandler handle, StoreDone done, std::string read) {
+    count_use(std::move(prefixes), what,
+              [this, &script, keys = std::move(keys), args = std::move(args), handle, done = std::move(done),
+               read = std::move(read)](StoreStatus counted) mutable {
+                  if (counted != StoreStatus::ok) {
+                      done(StoreReply{counted});
+                      return;
+                  }
+                  run(script, std::move(keys), std::move(args), handle, std::move(done), std::move(read));
+              });
+}
+
 std::string RedisStore::now_arg() const {
     return clock_ ? std::to_string(clock_()) : std::string();
+}
+
+Millis RedisStore::local_now() const {
+    return clock_ ? clock_() : wall_millis();
+}
+
+void RedisStore::budget(std::string_view what, std::string_view prefix, BudgetDone done) {
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after + recount_every_),
+                                     std::to_string(limits_.max_battles), std::string(prefix),
+                                     std::string(what)};
+    run(budget_, {std::string(redis_scripts::kBudgetKey)}, std::move(args), read_count,
+        [done = std::move(done)](StoreReply&& reply) {
+            done(reply.status, static_cast<long long>(reply.seq));
+        });
+}
+
+void RedisStore::log_no_room() {
+    full_log_.note([this] {
+        return "battle store full (" + std::to_string(limits_.max_battles) +
+               " battles on this Redis): refusing new battles";
+    });
+}
+
+void RedisStore::count_use(std::vector<std::string> prefixes, std::string_view what, CountDone done) {
+    // Those counted lately need no command; the others are counted one at a time, each from the last's reply.
+    const Millis now = local_now();
+    std::erase_if(prefixes, [&](const std::string& prefix) { return !recent_.due(prefix, now); });
+    if (prefixes.empty()) {
+        done(StoreStatus::ok);
+        return;
+    }
+    std::string prefix = std::move(prefixes.back());
+    prefixes.pop_back();
+    budget(what, prefix,
+           [this, now, prefix, rest = std::move(prefixes), what = std::string(what), done = std::move(done)](
+               StoreStatus status, long long counted) mutable {
+               if (status != StoreStatus::ok) {
+                   done(status);
+                   return;
+               }
+               if (counted == 1) {
+                   recent_.note(prefix, now);
+               } else if (what == "use") {
+                   log_no_room();
+                   done(StoreStatus::full);
+                   return;
+               }
+               count_use(std::move(rest), what, std::move(done));
+           });
 }
 
 std::vector<std::string> RedisStore::battle_args(const DataFile& file) const {
@@ -309,7 +400,8 @@ std::vector<std::string> RedisStore::slot_args(std::string_view device, std::str
 void RedisStore::start_write_over(const DataFile& file, std::string_view content, StoreDone done) {
     auto args = battle_args(file);
     args.emplace_back(content);
-    run(write_over_, {battle_key(file.prefix)}, std::move(args), read_done, std::move(done));
+    run_counted({file.prefix}, "use", write_over_, {battle_key(file.prefix)}, std::move(args), read_done,
+                std::move(done));
 }
 
 void RedisStore::start_append(const DataFile& file, std::string_view content,
@@ -319,7 +411,8 @@ void RedisStore::start_append(const DataFile& file, std::string_view content,
     args.push_back(std::to_string(limits_.max_file_bytes));
     args.push_back(batch ? batch->device : std::string());
     args.push_back(batch ? std::to_string(batch->number) : std::string());
-    run(append_, {battle_key(file.prefix)}, std::move(args), read_ok, std::move(done));
+    run_counted({file.prefix}, "use", append_, {battle_key(file.prefix)}, std::move(args), read_ok,
+                std::move(done));
 }
 
 void RedisStore::start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
@@ -327,11 +420,14 @@ void RedisStore::start_read_then_empty(const DataFile& file, const std::optional
     auto args = battle_args(file);
     args.push_back(ack ? ack->device : std::string());
     args.push_back(ack ? std::to_string(ack->number) : std::string());
-    run(read_then_empty_, {battle_key(file.prefix)}, std::move(args), read_reply, std::move(done), &file);
+    run_counted({file.prefix}, "use", read_then_empty_, {battle_key(file.prefix)}, std::move(args),
+                read_reply, std::move(done), file.name());
 }
 
 void RedisStore::start_read(const DataFile& file, StoreDone done) {
-    run(read_, {battle_key(file.prefix)}, battle_args(file), read_text, std::move(done), &file);
+    // A read keeps a counted battle counted but never counts one anew.
+    run_counted({file.prefix}, "keep", read_, {battle_key(file.prefix)}, battle_args(file), read_text,
+                std::move(done), file.name());
 }
 
 struct RedisStore::Emptying {
@@ -346,6 +442,7 @@ void RedisStore::start_empty(std::span<const DataFile> files, StoreDone done) {
     // masters. The next battle's goes once the last one's is done, and a failure stops the run there.
     auto emptying = std::make_shared<Emptying>();
     emptying->done = std::move(done);
+    std::vector<std::string> prefixes;
     std::vector<bool> taken(files.size(), false);
     for (std::size_t first = 0; first < files.size(); ++first) {
         if (taken[first])
@@ -360,8 +457,14 @@ void RedisStore::start_empty(std::span<const DataFile> files, StoreDone done) {
             args.push_back(std::to_string(files[j].suffix));
         }
         emptying->battles.emplace_back(std::move(keys), std::move(args));
+        prefixes.push_back(files[first].prefix);
     }
-    empty_next(emptying);
+    count_use(std::move(prefixes), "use", [this, emptying](StoreStatus counted) {
+        if (counted != StoreStatus::ok)
+            emptying->done(StoreReply{counted});
+        else
+            empty_next(emptying);
+    });
 }
 
 void RedisStore::empty_next(const std::shared_ptr<Emptying>& emptying) {
@@ -380,23 +483,60 @@ void RedisStore::empty_next(const std::shared_ptr<Emptying>& emptying) {
 
 void RedisStore::start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
                                   StoreDone done) {
-    run(slot_first_, {slot_key(slot)}, slot_args(device, new_prefix), read_join,
-        [this, done = std::move(done)](StoreReply&& join) mutable {
-            if (join.status != StoreStatus::ok || !join.roles) {
-                done(std::move(join));
-                return;
-            }
-            // The roles live with their battle, not with the slot: a second step, which a repeated press
-            // takes again should this one fail.
-            std::string prefix = join.text.substr(join.text.find('+') + 1);
-            std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after),
-                                             join.roles->player_1, join.roles->player_2};
-            auto reply = std::make_shared<StoreReply>(std::move(join));
-            reply->roles.reset();
-            run(set_roles_, {roles_key(prefix)}, std::move(args), read_done,
-                [reply, done = std::move(done)](StoreReply&& kept) {
-                    done(kept.status == StoreStatus::ok ? std::move(*reply) : std::move(kept));
-                });
+    // Room for the battle is taken before the press and given back when the press starts none, so servers
+    // pressing at once never pass the budget together.
+    budget("new", new_prefix,
+           [this, slot, device = std::string(device), prefix = std::string(new_prefix),
+            done = std::move(done)](StoreStatus status, long long room) mutable {
+               if (status != StoreStatus::ok) {
+                   done(StoreReply{status});
+                   return;
+               }
+               const bool taken = room == 1;
+               // Without room the slot script is told of no new prefix: it answers "full" where it would
+               // start one.
+               auto args = slot_args(device, taken ? prefix : std::string());
+               run(slot_first_, {slot_key(slot)}, std::move(args), read_join,
+                   [this, taken, prefix = std::move(prefix),
+                    done = std::move(done)](StoreReply&& reply) mutable {
+                       const bool ok = reply.status == StoreStatus::ok;
+                       const bool started = ok && taken && reply.text == "wait+" + prefix;
+                       if (started)
+                           recent_.note(prefix, local_now());
+                       if (ok && reply.text == "full") {
+                           log_no_room();
+                           reply = StoreReply{StoreStatus::full};
+                       }
+                       keep_roles(std::move(reply), [this, taken, started, prefix = std::move(prefix),
+                                                     done = std::move(done)](StoreReply&& reply) mutable {
+                           if (!taken || started) {
+                               done(std::move(reply));
+                               return;
+                           }
+                           // The answer waits for the room to be back, so what follows it sees the room.
+                           budget("drop", prefix,
+                                  [reply = std::move(reply), done = std::move(done)](
+                                      StoreStatus, long long) mutable { done(std::move(reply)); });
+                       });
+                   });
+           });
+}
+
+void RedisStore::keep_roles(StoreReply&& join, StoreDone done) {
+    if (join.status != StoreStatus::ok || !join.roles) {
+        done(std::move(join));
+        return;
+    }
+    // The roles live with their battle, not with the slot: a second step, which a repeated press takes again
+    // should this one fail.
+    std::string prefix = join.text.substr(join.text.find('+') + 1);
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after), join.roles->player_1,
+                                     join.roles->player_2};
+    auto reply = std::make_shared<StoreReply>(std::move(join));
+    reply->roles.reset();
+    run(set_roles_, {roles_key(prefix)}, std::move(args), read_done,
+        [reply, done = std::move(done)](StoreReply&& kept) {
+            done(kept.status == StoreStatus::ok ? std::move(*reply) : std::move(kept));
         });
 }
 
@@ -482,15 +622,33 @@ StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles
 }
 
 StoreStatus RedisStore::census(StoreCensus& out) {
-    if (router_)
-        return cluster_census(out);
-    std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
-                                     std::to_string(limits_.wait_timeout)};
-    StoreReply got =
-        wait_for([&](StoreDone done) { run(census_, {}, std::move(args), read_census, std::move(done)); });
-    if (got.status == StoreStatus::ok)
-        out = got.census;
-    return got.status;
+    StoreCensus counted;
+    StoreStatus status = StoreStatus::ok;
+    if (router_) {
+        status = cluster_census(counted);
+    } else {
+        std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
+                                         std::to_string(limits_.wait_timeout)};
+        StoreReply got = wait_for(
+            [&](StoreDone done) { run(census_, {}, std::move(args), read_census, std::move(done)); });
+        status = got.status;
+        counted = got.census;
+    }
+    if (status != StoreStatus::ok)
+        return status;
+    // The budget's count follows the census's reply.
+    StoreReply held = wait_for([this](StoreDone done) {
+        budget("count", {}, [done = std::move(done)](StoreStatus status, long long held) {
+            StoreReply reply{status};
+            reply.census.battles_held = static_cast<std::uint64_t>(held);
+            done(std::move(reply));
+        });
+    });
+    if (held.status != StoreStatus::ok)
+        return held.status;
+    counted.battles_held = held.census.battles_held;
+    out = counted;
+    return StoreStatus::ok;
 }
 
 StoreStatus RedisStore::cluster_census(StoreCensus& out) {

@@ -129,6 +129,8 @@ std::string ServerMetrics::render(const ServerFigures& figures, std::string_view
            figures.store_up ? 1 : 0);
     single(out, "kabloom_battles_live", "gauge", "Battles whose files were touched in the last 30 seconds.",
            figures.battles_live);
+    single(out, "kabloom_battles_held", "gauge",
+           "Battles the store holds now, counted against --max-battles.", figures.battles_held);
     single(out, "kabloom_players_waiting", "gauge", "Battle slots in which a player waits for a partner.",
            figures.players_waiting);
     single(out, "kabloom_store_errors_total", "counter",

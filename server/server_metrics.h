@@ -19,6 +19,7 @@ struct ServerFigures {
     std::uint64_t requests_held = 0;        ///< reads held until their file changes
     bool store_up = true;                   ///< the battle store answered the census
     std::uint64_t battles_live = 0;
+    std::uint64_t battles_held = 0;  ///< battles counted against the store's budget
     std::uint64_t players_waiting = 0;
     std::uint64_t store_errors = 0;       ///< store operations that found the store out of reach
     std::uint64_t store_round_trips = 0;  ///< round trips to Redis (0 with the store in memory)

@@ -133,6 +133,7 @@ TEST_F(AdminListenerTest, CountsRequestsByScriptAndStatusAndTheWaitingPlayers) {
         {"kabloom_request_duration_seconds_bucket{le=\"+Inf\"}", 10},
         {"kabloom_players_waiting", 1},
         {"kabloom_battles_live", 1},
+        {"kabloom_battles_held", 1},
         {"kabloom_store_up", 1},
         {"kabloom_store_errors_total", 0},
     };
@@ -200,6 +201,7 @@ TEST_F(AdminListenerTest, HealthFollowsRedisAndTheStoreFiguresCountItsTripsAndEr
     std::string page = scrape(server);
     EXPECT_EQ(sample(page, "kabloom_players_waiting"), 1) << page;
     EXPECT_EQ(sample(page, "kabloom_battles_live"), 0) << page;  // nobody has touched its files yet
+    EXPECT_EQ(sample(page, "kabloom_battles_held"), 1) << page;  // but the press counted it in the budget
     const double trips = sample(page, "kabloom_redis_round_trips_total");
     EXPECT_GT(trips, 0) << page;
 

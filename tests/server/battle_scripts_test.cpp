@@ -414,23 +414,35 @@ TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
     EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").status, 200);
 }
 
-// Past its budget of battles the server answers 503 for a new battle and serves the battles it holds.
+// Past its budget of battles the server answers 503 for a new battle and serves the battles it holds: in
+// memory the new battle's files are refused; on Redis (one or a cluster) already the press that would start
+// it.
 TEST_P(BattleScriptsTest, ANewBattlePastTheBudgetIs503) {
-    if (GetParam() != "memory")
-        GTEST_SKIP() << "the budget bounds the store in this process; Redis's maxmemory bounds Redis";
     std::vector<std::string> budget = args();
     budget.insert(budget.end(), {"--max-battles", "1"});
     test::ServerProcess server(dir.file("root"), budget);
     std::string held = new_prefix(server, 1, "dev-a");
-    std::string refused = new_prefix(server, 2, "dev-b");
     EXPECT_EQ(
         script(server, "bomber_write_over.php", {{"filename", held + "pl_1_pos.txt"}, {"content", "#1"}})
             .status,
         200);
-    RawReply full =
-        script(server, "bomber_write_over.php", {{"filename", refused + "pl_1_pos.txt"}, {"content", "#1"}});
+    RawReply full;
+    if (GetParam() != "memory") {
+        full = script(server, "bomber_read_battle_first.php", {{"filename", "b2.txt"}},
+                      {{"X-Kabloom-Device", "dev-b"}});
+        EXPECT_EQ(get(server, "b2.txt").body, "") << "nobody waits in a battle refused";
+    } else {
+        std::string refused = new_prefix(server, 2, "dev-b");
+        full = script(server, "bomber_write_over.php",
+                      {{"filename", refused + "pl_1_pos.txt"}, {"content", "#1"}});
+    }
     EXPECT_EQ(full.status, 503);
     EXPECT_EQ(full.body, "battle store full\n");
+    EXPECT_EQ(script(server, "bomber_read_battle_first.php", {{"filename", "b1.txt"}},
+                     {{"X-Kabloom-Device", "dev-c"}})
+                  .body,
+              "join+" + held)
+        << "a join adds no battle";
     EXPECT_EQ(get(server, held + "pl_1_pos.txt").body, "#1");
 }
 
@@ -586,6 +598,59 @@ TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
     }
     EXPECT_EQ(status, 200);
     EXPECT_EQ(get(server, prefix + "pl_1_pos.txt").body, "#pl1+1+1+no+3");
+}
+
+// Every server on one Redis counts the battles of all: past the budget one server's press is refused for
+// the battles started through the other.
+TEST_P(SharedStoreTest, TheServersOfOneRedisShareOneBudget) {
+    std::vector<std::string> budget = args();
+    budget.insert(budget.end(), {"--max-battles", "2"});
+    test::ServerProcess one(dir.file("root"), budget);
+    test::ServerProcess two(dir.file("root"), budget);
+    new_prefix(one, 1, "dev-a");
+    new_prefix(two, 2, "dev-b");
+    for (test::ServerProcess* server : {&one, &two}) {
+        RawReply full = script(*server, "bomber_read_battle_first.php", {{"filename", "b3.txt"}},
+                               {{"X-Kabloom-Device", "dev-c"}});
+        EXPECT_EQ(full.status, 503);
+        EXPECT_EQ(full.body, "battle store full\n");
+    }
+}
+
+// A Redis started with a small maxmemory and noeviction: once the battles fill it, what would grow it is
+// answered 503 "battle store full" (not 500, nor the 503 of a Redis out of reach), and the server serves on.
+TEST_P(SharedStoreTest, ARedisAtItsMaxmemoryIsAFullStore) {
+    if (GetParam() == "cluster")
+        GTEST_SKIP()
+            << "a cluster's battles spread over its masters' maxmemory bounds; one Redis shows the refusal";
+    redis = std::make_unique<test::RedisProcess>(
+        std::vector<std::string>{"--maxmemory", "2mb", "--maxmemory-policy", "noeviction"});
+    test::ServerProcess server(dir.file("root"), args());
+    const std::string text(60 * 1024, 'm');
+    RawReply refused;
+    // 2 MiB hold fewer than 36 such files, four to a battle in each of the nine slots.
+    for (int battle = 1; battle <= 9 && refused.status == 0; ++battle) {
+        RawReply press = script(server, "bomber_read_battle_first.php",
+                                {{"filename", "b" + std::to_string(battle) + ".txt"}},
+                                {{"X-Kabloom-Device", "dev-" + std::to_string(battle)}});
+        if (press.status != 200) {
+            refused = press;
+            break;
+        }
+        ASSERT_EQ(press.body.rfind("wait+", 0), 0u) << press.body;
+        const std::string prefix = press.body.substr(5);
+        for (const char* file : {"gen.txt", "pl_1_pos.txt", "pl_1_ani.txt", "_pl_2_event.txt"}) {
+            RawReply write =
+                script(server, "bomber_write_over.php", {{"filename", prefix + file}, {"content", text}});
+            if (write.status != 200) {
+                refused = write;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.body, "battle store full\n");
+    EXPECT_EQ(test::raw_get(server.port(), "/A_armorix/0_level.txt").status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BattleScriptsTest, ::testing::Values("memory", "redis", "cluster"),

@@ -3,11 +3,14 @@
 #include <hiredis/hiredis.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "battle_prefixes.h"
@@ -406,6 +409,142 @@ TEST(MemoryBudgetTest, RefusesNewBattlesAndGrowthPastItsBudget) {
     now += limits.forget_after;
     EXPECT_EQ(store.write_over(file(3, 0), "map"), StoreStatus::ok) << "the old battles are forgotten";
     EXPECT_EQ(store.stored_bytes(), 3u);
+}
+
+/// A slot press on `store`: its status and reply.
+std::pair<StoreStatus, std::string> press_on(BattleStore& store, int slot, const std::string& device,
+                                             const std::string& new_prefix) {
+    std::string reply;
+    StoreStatus status = store.slot_first(slot, device, new_prefix, reply);
+    return {status, reply};
+}
+
+// The battles of every server on one Redis count together against the budget: a press that would start one
+// past it is refused through either server (a join is not), a battle counts for as long as it is used, and
+// forgotten battles free room.
+TEST(RedisBudgetTest, PressesPastTheBudgetAreFullUntilBattlesAreForgotten) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    BattleLimits limits;
+    limits.max_battles = 3;
+    Millis now = 1'000'000;
+    std::vector<std::string> logged;
+    auto log = [&](const std::string& line) { logged.push_back(line); };
+    RedisStore one(
+        *RedisAddress::parse(redis.address()), limits, [&] { return now; }, 1, log);
+    RedisStore two(
+        *RedisAddress::parse(redis.address()), limits, [&] { return now; }, 1, log);
+    using Press = std::pair<StoreStatus, std::string>;
+
+    EXPECT_EQ(press_on(one, 1, "dev-1", "b1first"), (Press{StoreStatus::ok, "wait+b1first"}));
+    EXPECT_EQ(press_on(two, 2, "dev-2", "b2first"), (Press{StoreStatus::ok, "wait+b2first"}));
+    EXPECT_EQ(press_on(two, 3, "dev-3", "b3first"), (Press{StoreStatus::ok, "wait+b3first"}));
+    EXPECT_EQ(press_on(one, 4, "dev-4", "b4first").first, StoreStatus::full);
+    EXPECT_EQ(press_on(two, 5, "dev-5", "b5first").first, StoreStatus::full);
+    std::string slot_text;
+    ASSERT_EQ(one.slot_read(4, slot_text), StoreStatus::ok);
+    EXPECT_EQ(slot_text, "") << "a refused press leaves its slot free";
+    EXPECT_EQ(press_on(two, 1, "dev-1b", "b1second"), (Press{StoreStatus::ok, "join+b1first"}))
+        << "a join starts no battle";
+    EXPECT_EQ(press_on(one, 2, "dev-2", "b2again"), (Press{StoreStatus::ok, "wait+b2first"}))
+        << "nor does a repeated press";
+    EXPECT_EQ(one.write_over(DataFile{"b6uncounted", 0}, "map"), StoreStatus::full)
+        << "the files of a battle no press counted";
+    EXPECT_EQ(two.write_over(DataFile{"b1first", 0}, "map"), StoreStatus::ok);
+    StoreCensus census;
+    ASSERT_EQ(one.census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_held, 3u);
+    ASSERT_EQ(logged.size(), 2u) << "once by each server, not at every refusal";
+    EXPECT_NE(logged[0].find("battle store full (3 battles"), std::string::npos) << logged[0];
+
+    // Battle 1 is used five minutes on; the other two are not. A battle counts until it has been unused for
+    // its forgetting time and the interval at which each server counts its use again.
+    const Millis counted_for = limits.forget_after + limits.forget_after / 10;
+    now += 300'000;
+    ASSERT_EQ(one.append(DataFile{"b1first", 3}, "#bom", std::nullopt), StoreStatus::ok);
+    now += counted_for - 300'000;
+    EXPECT_EQ(press_on(two, 6, "dev-6", "b6first").first, StoreStatus::ok) << "battles 2 and 3 are forgotten";
+    EXPECT_EQ(press_on(one, 7, "dev-7", "b7first").first, StoreStatus::ok);
+    EXPECT_EQ(press_on(one, 8, "dev-8", "b8first").first, StoreStatus::full) << "battle 1 still counts";
+    now += 300'000;
+    EXPECT_EQ(press_on(two, 8, "dev-8", "b8first").first, StoreStatus::ok) << "and now it does not";
+}
+
+// The started form on the default connections: a press that joins takes room for a battle while the budget
+// has some and gives it back, so the joined battle counts once and the next new battle finds the budget as
+// full as it is.
+TEST(RedisBudgetTest, AStartedJoinGivesBackTheRoomItTook) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    BattleLimits limits;
+    limits.max_battles = 3;
+    RedisStore store(*RedisAddress::parse(redis.address()), limits);
+    using Press = std::pair<StoreStatus, std::string>;
+    auto started_press = [&](int slot, const std::string& device, const std::string& prefix) {
+        auto answer = std::make_shared<std::promise<Press>>();
+        std::future<Press> got = answer->get_future();
+        store.start_slot_first(slot, device, prefix, [answer](StoreReply&& reply) {
+            answer->set_value({reply.status, reply.text});
+        });
+        if (got.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            return Press{StoreStatus::unavailable, "no answer"};
+        return got.get();
+    };
+
+    EXPECT_EQ(started_press(1, "dev-a", "b1a"), (Press{StoreStatus::ok, "wait+b1a"}));
+    EXPECT_EQ(started_press(2, "dev-b", "b2b"), (Press{StoreStatus::ok, "wait+b2b"}));
+    EXPECT_EQ(started_press(2, "dev-c", "b2c"), (Press{StoreStatus::ok, "join+b2b"}));
+    EXPECT_EQ(started_press(1, "dev-a", "b1again"), (Press{StoreStatus::ok, "wait+b1a"}));
+    StoreCensus census;
+    ASSERT_EQ(store.census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_held, 2u) << "the join and the repeat counted nothing";
+    EXPECT_EQ(started_press(3, "dev-d", "b3d"), (Press{StoreStatus::ok, "wait+b3d"}));
+    EXPECT_EQ(started_press(4, "dev-e", "b4e").first, StoreStatus::full);
+}
+
+// Redis's maxmemory with noeviction bounds the bytes on Redis: a script it refuses for memory is answered
+// `full`, never `unavailable`, for new battles and growth alike, and said once.
+TEST(RedisMemoryTest, AScriptRedisRefusesForMemoryIsFull) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis({"--maxmemory", "2mb", "--maxmemory-policy", "noeviction"});
+    std::vector<std::string> logged;
+    RedisStore store(*RedisAddress::parse(redis.address()), {}, {}, 1,
+                     [&](const std::string& line) { logged.push_back(line); });
+    const std::string text(64 * 1024, 'm');
+    // A battle whose map a reader holds numbers for: writing it over also deletes them.
+    std::string reply;
+    ASSERT_EQ(store.slot_first(3, "dev-read", "b3read", reply), StoreStatus::ok);
+    ASSERT_EQ(store.write_over(DataFile{"b3read", 0}, "map"), StoreStatus::ok);
+    ReadReply taken;
+    ASSERT_EQ(store.read_then_empty(DataFile{"b3read", 0}, Numbered{"reader", 0}, taken), StoreStatus::ok);
+    StoreStatus status = StoreStatus::ok;
+    int written = 0;
+    // 2 MiB fit fewer than 32 such files; a bounded loop in case they do not.
+    for (; written < 100 && status == StoreStatus::ok; ++written) {
+        std::string prefix = "b1fill" + std::to_string(written);
+        ASSERT_EQ(store.slot_first(1, "dev-" + prefix, prefix, reply), StoreStatus::ok) << written;
+        std::string cancel;
+        store.slot_first(1, "dev-" + prefix, prefix, cancel);  // its repeat: the slot stays for the next
+        status = store.write_over(DataFile{prefix, 0}, text);
+    }
+    ASSERT_EQ(status, StoreStatus::full) << "after " << written << " files";
+    EXPECT_GT(written, 1);
+    EXPECT_EQ(store.append(DataFile{"b1fill0", 3}, text, std::nullopt), StoreStatus::full);
+    // Small writes still fit while a large request's own bytes were what Redis counted past the bound;
+    // presses go on until Redis is full of them too, and are then refused alike.
+    int pressed = 0;
+    for (status = StoreStatus::ok; pressed < 5000 && status == StoreStatus::ok; ++pressed) {
+        status = store.slot_first(2, "dev-late" + std::to_string(pressed), "b2late" + std::to_string(pressed),
+                                  reply);
+    }
+    EXPECT_EQ(status, StoreStatus::full) << "after " << pressed << " presses";
+    EXPECT_EQ(store.write_over(DataFile{"b3read", 0}, text), StoreStatus::full)
+        << "deleting what the write-over replaces does not let it grow Redis past its bound";
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("maxmemory"), std::string::npos) << logged[0];
 }
 
 // In service the scripts read Redis's own clock, so servers whose clocks disagree stamp battles and waiting

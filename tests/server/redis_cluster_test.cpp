@@ -201,6 +201,34 @@ TEST_F(ClusterTest, TheCensusCountsTheBattlesOfEveryMaster) {
     EXPECT_EQ(census.players_waiting, 1u);
 }
 
+// The battle budget on a cluster: its key lives on one master of its own choosing, every store of the
+// cluster counts against it, and a join keeps its roles with its battle (a second step, on the battle's
+// master) while taking no room.
+TEST_F(ClusterTest, TheBudgetIsSharedAndAJoinKeepsItsRolesWithItsBattle) {
+    BattleLimits limits;
+    limits.max_battles = 2;
+    auto one = RedisStore::cluster(seeds, 900, limits);
+    auto two = RedisStore::cluster(seeds, 900, limits);
+    std::string reply;
+    ASSERT_EQ(one->slot_first(1, "dev-a", "b1budget", reply), StoreStatus::ok);
+    EXPECT_EQ(reply, "wait+b1budget");
+    ASSERT_EQ(two->slot_first(2, "dev-b", "b2budget", reply), StoreStatus::ok);
+    EXPECT_EQ(reply, "wait+b2budget");
+    EXPECT_EQ(one->slot_first(3, "dev-c", "b3budget", reply), StoreStatus::full);
+    EXPECT_EQ(two->write_over(DataFile{"b4uncounted", 0}, "map"), StoreStatus::full);
+    ASSERT_EQ(two->slot_first(1, "dev-d", "b1other", reply), StoreStatus::ok);
+    EXPECT_EQ(reply, "join+b1budget") << "a join takes no room";
+    std::optional<BattleRoles> roles;
+    ASSERT_EQ(one->roles("b1budget", roles), StoreStatus::ok);
+    ASSERT_TRUE(roles);
+    EXPECT_EQ(roles->player_1, "dev-a");
+    EXPECT_EQ(roles->player_2, "dev-d");
+    StoreCensus census;
+    ASSERT_EQ(one->census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_held, 2u);
+    EXPECT_EQ(census.players_waiting, 1u);
+}
+
 // A master killed outright: its battles answer "unavailable" at once, never a hang, until its replica has
 // taken over; then the battle goes on there with what was written before.
 TEST_F(ClusterTest, AKilledMasterIsUnavailableUntilItsReplicaTakesOver) {

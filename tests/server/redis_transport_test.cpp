@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,7 @@
 #include "battle_prefixes.h"
 #include "battle_scripts.h"
 #include "http_server.h"
+#include "redis_budget_scripts.h"
 #include "redis_pipeline.h"
 #include "redis_store.h"
 #include "roles_cache.h"
@@ -47,7 +49,8 @@ std::string resp(const std::vector<std::string>& parts) {
 
 /// A stand-in for Redis on 127.0.0.1. `silent` reads every command and never answers; `scripted` answers
 /// each command with the bulk text "small", except a command naming a key with "large" in it: its reply
-/// is 1 MiB, of which the first 256 KiB go out at once and the rest only after `release`.
+/// is 1 MiB, of which the first 256 KiB go out at once and the rest only after `release`. The battle
+/// budget's script is answered 1 (counted), so the operations it goes before go on.
 class FakeRedis {
   public:
     enum class Mode { silent, scripted };
@@ -132,6 +135,10 @@ class FakeRedis {
             while (take_command(in, parts)) {
                 if (mode_ == Mode::silent)
                     continue;
+                if (std::find(parts.begin(), parts.end(), redis_scripts::kBudgetKey) != parts.end()) {
+                    test::write_all(fd, ":1\r\n");
+                    continue;
+                }
                 bool large = false;
                 for (const std::string& part : parts)
                     large = large || part.find("large") != std::string::npos;

@@ -42,7 +42,8 @@ bool RedisProcess::available() {
     return !find_redis_server().empty();
 }
 
-RedisProcess::RedisProcess() : socket_(dir_.file("redis.sock")) {
+RedisProcess::RedisProcess(std::vector<std::string> settings)
+    : socket_(dir_.file("redis.sock")), settings_(std::move(settings)) {
     start();
 }
 
@@ -60,6 +61,7 @@ void RedisProcess::start() {
         exe,         "--port",      "0",  "--unixsocket", socket_,  "--unixsocketperm",
         "700",       "--save",      "",   "--appendonly", "no",     "--dir",
         dir_.path(), "--daemonize", "no", "--loglevel",   "warning"};
+    args.insert(args.end(), settings_.begin(), settings_.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -16,8 +17,9 @@ namespace kb::test {
 ///     std::string address = redis.address();            // "unix:/tmp/.../redis.sock"
 class RedisProcess {
   public:
-    /// Starts it; throws when it does not come up.
-    RedisProcess();
+    /// Starts it with `settings` added to its command line (such as {"--maxmemory", "2mb"}); throws when it
+    /// does not come up.
+    explicit RedisProcess(std::vector<std::string> settings = {});
     ~RedisProcess();
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;
@@ -31,7 +33,7 @@ class RedisProcess {
     /// "unix:" and the socket's path, as `kabloom-server --redis` takes it.
     std::string address() const { return "unix:" + socket_; }
     const std::string& socket_path() const { return socket_; }
-    /// Stops it (SIGTERM, waits); `start` brings it back on the same socket, empty.
+    /// Stops it (SIGTERM, waits); `start` brings it back on the same socket, empty, with the same settings.
     void stop();
     void start();
     /// The running process (-1 while stopped).
@@ -42,6 +44,7 @@ class RedisProcess {
   private:
     TempDir dir_;
     std::string socket_;
+    std::vector<std::string> settings_;
     pid_t pid_ = -1;
 };
 
