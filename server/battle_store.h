@@ -19,6 +19,8 @@ using Millis = std::int64_t;
 using StoreClock = std::function<Millis()>;
 /// Wall-clock milliseconds (shared by every server on one machine or in sync over NTP).
 Millis wall_millis();
+/// Milliseconds on a clock that never steps back, for time-outs and intervals within one process.
+Millis steady_millis();
 
 /// The limits and times of the battle files.
 struct BattleLimits {

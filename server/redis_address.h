@@ -10,6 +10,11 @@ struct redisContext;
 
 namespace kb::server {
 
+/// Every connection to Redis is made within this time ...
+inline constexpr timeval kConnectTimeout{0, 500'000};
+/// ... and a blocking command on it waits this long for its reply at most.
+inline constexpr timeval kCommandTimeout{1, 0};
+
 /// Where a Redis server listens: "HOST:PORT" or "unix:PATH".
 struct RedisAddress {
     std::string host;  ///< or the socket path when `unix_socket`

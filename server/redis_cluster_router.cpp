@@ -8,19 +8,11 @@ namespace kb::server {
 
 namespace {
 
-constexpr timeval kConnectTimeout{0, 500'000};
-constexpr timeval kCommandTimeout{1, 0};
 /// Redirections followed for one command before it fails: a slot moves once at a time.
 constexpr int kMaxHops = 5;
 constexpr Millis kTryAgainPause = 20;
 /// After a reading of the map that failed, commands go with the map they have for this long.
 constexpr Millis kReadAgainAfter = 100;
-
-Millis steady_millis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 /// A reply read on a connection of the router's own, freed with it.
 struct ReplyFree {

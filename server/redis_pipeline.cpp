@@ -13,20 +13,12 @@ namespace kb::server {
 
 namespace {
 
-constexpr timeval kConnectTimeout{0, 500'000};
-constexpr timeval kCommandTimeout{1, 0};
 constexpr Millis kCommandTimeoutMs = 1000;
 constexpr Millis kRetryPause = 100;
 /// How often the connection's thread looks at the time-out and at a stop while nothing arrives.
 constexpr int kPollMs = 50;
 /// A reply this long is large: commands sent meanwhile are better off on another connection.
 constexpr std::size_t kLargeReply = 64 * 1024;
-
-Millis steady_millis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 /// Writes all of `data` on the blocking socket `fd` (its send time-out bounds a stalled Redis).
 bool write_all(int fd, const std::string& data) {
