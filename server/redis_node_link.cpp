@@ -31,6 +31,16 @@ PipelineNodeLink::PipelineNodeLink(const RedisAddress& address, BatchWait wait, 
 PipelineNodeLink::~PipelineNodeLink() = default;
 
 RedisPipeline& PipelineNodeLink::pick(bool large) const {
+    // A connection that is down (not yet made, or being made again) fails a command at once: one that is up
+    // takes it instead, whatever its load.
+    auto down = [](const std::unique_ptr<RedisPipeline>& pipeline) { return !pipeline->up(); };
+    if (std::any_of(pipelines_.begin(), pipelines_.end(), down)) {
+        for (const auto& pipeline : pipelines_) {
+            if (pipeline->up())
+                return *pipeline;
+        }
+        return *pipelines_.front();
+    }
     if (large && pipelines_.size() > 1) {
         // The large replies share the connections after the first, the least busy first.
         RedisPipeline* best = pipelines_[1].get();

@@ -128,6 +128,7 @@ bool RedisPipeline::connect() {
     context_ = context;
     reader_ = redisReaderCreate();
     broken_ = false;
+    up_.store(true, std::memory_order_relaxed);
     since_reply_ = 0;
     return true;
 }
@@ -158,6 +159,7 @@ void RedisPipeline::drop() {
         if (reader_)
             redisReaderFree(reader_);
         context_ = nullptr;
+        up_.store(false, std::memory_order_relaxed);
         corked_ = false;
         waiting_ = false;
         gathered_.clear();

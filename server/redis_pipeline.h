@@ -61,6 +61,8 @@ class RedisPipeline {
     std::uint64_t round_trips() const { return round_trips_.load(std::memory_order_relaxed); }
     /// Commands sent and not yet answered.
     std::size_t in_flight() const { return in_flight_count_.load(std::memory_order_relaxed); }
+    /// True while the connection is up (a command sent while it is down fails at once).
+    bool up() const { return up_.load(std::memory_order_relaxed); }
     /// True while a large reply is arriving: a command sent now would wait behind it.
     bool receiving_large() const { return receiving_large_.load(std::memory_order_relaxed); }
 
@@ -118,6 +120,7 @@ class RedisPipeline {
     std::size_t since_reply_ = 0;  ///< bytes received since a reply was last whole
     std::atomic<std::size_t> in_flight_count_{0};
     std::atomic<bool> receiving_large_{false};
+    std::atomic<bool> up_{false};
     std::atomic<std::uint64_t> round_trips_{0};
     std::thread thread_;
 };
