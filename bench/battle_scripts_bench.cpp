@@ -5,8 +5,8 @@
 //
 //   battle_scripts_bench [--devices 200] [--seconds 5] [--stores memory,1,2,4] [--rounds 1]
 //                        [--server-exe PATH]... [--server-threads 4] [--client-threads 4] [--match]
-//                        [--frame-ms 0] [--large-readers 0] [--redis ADDRESS] [--server-arg ARG]...
-//                        [--server-cpus LIST] [--redis-cpus LIST] [--client-cpus LIST]
+//                        [--frame-ms 0] [--large-readers 0] [--redis ADDRESS] [--redis-cluster yes|SEEDS]
+//                        [--server-arg ARG]... [--server-cpus LIST] [--redis-cpus LIST] [--client-cpus LIST]
 //
 // By default every connection sends its next request as soon as a reply is in (a closed loop: the figures are
 // the servers' saturation, and latency is the 800 requests in flight over the throughput). `--frame-ms 16.7`
@@ -26,6 +26,8 @@
 // The CPU lists ("0-3", "4,6") pin the servers, the private redis-server and the load's own threads, so that
 // on one machine the client does not take the cores the servers are measured on. With several servers the
 // devices are spread over them, the two of a pair on different servers.
+// `--redis-cluster yes` puts the Redis runs on a private local cluster instead (three masters, three
+// replicas, on loopback ports, fresh for each run); `--redis-cluster HOST:PORT,...` uses that one.
 #include <sched.h>
 
 #include <algorithm>
@@ -43,6 +45,7 @@
 
 #include "http_load.h"
 #include "support/raw_http.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -204,6 +207,7 @@ struct Options {
     std::string server_threads = "4";
     std::vector<std::string> server_args;
     std::string redis_address;  ///< empty: a private redis-server per run
+    std::string cluster_seeds;  ///< "yes": a private local cluster per run; else a cluster's seeds, or none
     std::string server_cpus, redis_cpus, client_cpus;
 };
 
@@ -252,16 +256,27 @@ Figures run_once(const Options& o, const std::string& program, int servers) {
                                      std::to_string(4 * o.devices + o.large_readers + 16)};
     args.insert(args.end(), o.server_args.begin(), o.server_args.end());
     std::unique_ptr<kb::test::RedisProcess> redis;
+    std::unique_ptr<kb::test::RedisCluster> cluster;
     cpu_set_t inherited;
     sched_getaffinity(0, sizeof inherited, &inherited);
     std::string redis_address = o.redis_address;
-    if (shared && redis_address.empty()) {
+    if (shared && redis_address.empty() && o.cluster_seeds.empty()) {
         if (!pin_to(o.redis_cpus))
             return figures;
         redis = std::make_unique<kb::test::RedisProcess>();
         redis_address = redis->address();
     }
-    if (shared) {
+    std::string cluster_seeds = o.cluster_seeds;
+    if (shared && cluster_seeds == "yes") {
+        if (!pin_to(o.redis_cpus))
+            return figures;
+        cluster = std::make_unique<kb::test::RedisCluster>();
+        cluster_seeds = cluster->seeds();
+    }
+    if (shared && !cluster_seeds.empty()) {
+        args.push_back("--redis-cluster");
+        args.push_back(cluster_seeds);
+    } else if (shared) {
         args.push_back("--redis");
         args.push_back(redis_address);
     }
@@ -449,6 +464,8 @@ int main(int argc, char** argv) {
             o.server_args.push_back(v);
         else if (a == "--redis")
             o.redis_address = v == "yes" ? std::string() : v;
+        else if (a == "--redis-cluster")
+            o.cluster_seeds = v;
         else if (a == "--frame-ms")
             o.frame_ms = std::atof(v.c_str());
         else if (a == "--match")

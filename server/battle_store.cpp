@@ -1,6 +1,14 @@
 #include "battle_store.h"
 
+#include <chrono>
+
 namespace kb::server {
+
+Millis steady_millis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void BattleStore::start_read_then_empty(const DataFile& file, const std::optional<Numbered>& ack,
                                         StoreDone done) {

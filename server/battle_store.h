@@ -19,6 +19,8 @@ using Millis = std::int64_t;
 using StoreClock = std::function<Millis()>;
 /// Wall-clock milliseconds (shared by every server on one machine or in sync over NTP).
 Millis wall_millis();
+/// Milliseconds on a clock that never steps back, for time-outs and intervals within one process.
+Millis steady_millis();
 
 /// The limits and times of the battle files.
 struct BattleLimits {
@@ -104,7 +106,8 @@ class BattleStore {
                                         ReadReply& out) = 0;
     /// The file's current text (empty when absent).
     virtual StoreStatus read(const DataFile& file, std::string& out) = 0;
-    /// Empties every file of `files`, in one step.
+    /// Empties every file of `files`: each battle's files in one step (files of several battles take one step
+    /// a battle, in order, and a failure stops at the battle it meets).
     virtual StoreStatus empty(std::span<const DataFile> files) = 0;
 
     /// A press on slot `slot` (1 to 9) by `device` (empty: unknown): the reply of the joining script.

@@ -106,6 +106,25 @@ int main(int argc, char** argv) {
            "keep the battles in Redis at HOST:PORT or unix:PATH (shared by every server pointed at it); "
            "default: in this process's memory")
         ->envname("KABLOOM_SERVER_REDIS");
+    std::string redis_cluster;
+    app.add_option(
+           "--redis-cluster", redis_cluster,
+           "keep the battles in the Redis Cluster that HOST:PORT[,HOST:PORT...] belong to (any nodes of "
+           "it; one reachable is enough)")
+        ->envname("KABLOOM_SERVER_REDIS_CLUSTER")
+        ->excludes("--redis");
+    std::string redis_password_file;
+    app.add_option(
+           "--redis-password-file", redis_password_file,
+           "with --redis or --redis-cluster, a file (not readable by every user) whose first line is the "
+           "password sent with AUTH")
+        ->envname("KABLOOM_SERVER_REDIS_PASSWORD_FILE");
+    int redis_wait_ms = 250;
+    app.add_option("--redis-wait-ms", redis_wait_ms,
+                   "with --redis-cluster, how long a request waits for its master's replicas to hold what it "
+                   "wrote before it is answered 503 (below the 1000 ms command time-out)")
+        ->check(CLI::Range(1, 900))
+        ->capture_default_str();
     std::string admin_bind = "127.0.0.1";
     std::optional<std::uint16_t> admin_port;
     app.add_option("--admin-bind", admin_bind,
@@ -129,7 +148,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     kb::server::BattleLimits battle_limits;
     app.add_option("--max-battles", battle_limits.max_battles,
-                   "battles the store holds at once (with --redis: all servers on that Redis together); past "
+                   "battles the store holds at once (with --redis or --redis-cluster: all servers on it "
+                   "together); past "
                    "it a new battle gets 503")
         ->envname("KABLOOM_SERVER_MAX_BATTLES")
         ->check(CLI::PositiveNumber)
@@ -213,7 +233,37 @@ int main(int argc, char** argv) {
     // The battle scripts never wait on a store (a Redis store answers them from its connection's thread), so
     // they run on the polling threads unless handler threads are asked for.
     options.handler_threads = handler_threads >= 0 ? static_cast<unsigned>(handler_threads) : 0;
-    if (redis.empty()) {
+    std::string redis_password;
+    if (!redis_password_file.empty()) {
+        auto password = kb::server::load_redis_password(redis_password_file, error);
+        if (!password) {
+            std::fprintf(stderr, "kabloom-server: %s\n", error.c_str());
+            return 1;
+        }
+        redis_password = std::move(*password);
+    }
+    if (!redis_cluster.empty()) {
+        std::vector<kb::server::RedisAddress> seeds;
+        for (std::size_t start = 0; start <= redis_cluster.size();) {
+            std::size_t comma = std::min(redis_cluster.find(',', start), redis_cluster.size());
+            auto seed =
+                kb::server::RedisAddress::parse(std::string_view(redis_cluster).substr(start, comma - start));
+            if (!seed || seed->unix_socket) {
+                std::fprintf(stderr,
+                             "kabloom-server: --redis-cluster takes HOST:PORT[,HOST:PORT...], not %s\n",
+                             redis_cluster.c_str());
+                return 1;
+            }
+            seed->password = redis_password;
+            seeds.push_back(*seed);
+            start = comma + 1;
+        }
+        auto cluster_store = kb::server::RedisStore::cluster(std::move(seeds), redis_wait_ms, battle_limits);
+        if (!cluster_store->reachable())
+            std::fprintf(stderr, "kabloom-server: the Redis Cluster at %s does not answer yet\n",
+                         redis_cluster.c_str());
+        inner_store = std::move(cluster_store);
+    } else if (redis.empty()) {
         inner_store = std::make_unique<kb::server::MemoryStore>(battle_limits);
     } else {
         auto address = kb::server::RedisAddress::parse(redis);
@@ -222,6 +272,7 @@ int main(int argc, char** argv) {
                          redis.c_str());
             return 1;
         }
+        address->password = redis_password;
         auto redis_store = std::make_unique<kb::server::RedisStore>(*address, battle_limits);
         // A Redis that is down is not fatal: the scripts answer 503 until it is back.
         if (!redis_store->reachable())

@@ -2,7 +2,10 @@
 
 #include <hiredis/hiredis.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <fstream>
 
 namespace kb::server {
 
@@ -28,6 +31,32 @@ std::optional<RedisAddress> RedisAddress::parse(std::string_view text) {
     return address;
 }
 
+std::optional<std::string> load_redis_password(const std::string& path, std::string& error) {
+    struct stat about {};
+    if (::stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) {
+        error = "cannot read the Redis password file " + path;
+        return std::nullopt;
+    }
+    if (about.st_mode & S_IROTH) {
+        error = "the Redis password file " + path + " is readable by every user; chmod o-r it";
+        return std::nullopt;
+    }
+    std::ifstream in(path);
+    std::string password;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (!in && !in.eof()) {
+        error = "cannot read the Redis password file " + path;
+        return std::nullopt;
+    }
+    if (password.empty()) {
+        error = "the Redis password file " + path + " is empty";
+        return std::nullopt;
+    }
+    return password;
+}
+
 redisContext* RedisAddress::connect(const timeval& connect_timeout, const timeval& command_timeout) const {
     redisContext* context = unix_socket ? redisConnectUnixWithTimeout(host.c_str(), connect_timeout)
                                         : redisConnectWithTimeout(host.c_str(), port, connect_timeout);
@@ -35,6 +64,17 @@ redisContext* RedisAddress::connect(const timeval& connect_timeout, const timeva
         if (context)
             redisFree(context);
         return nullptr;
+    }
+    if (!password.empty()) {
+        auto* reply =
+            static_cast<redisReply*>(redisCommand(context, "AUTH %b", password.data(), password.size()));
+        bool accepted = reply && reply->type == REDIS_REPLY_STATUS;
+        if (reply)
+            freeReplyObject(reply);
+        if (!accepted) {
+            redisFree(context);
+            return nullptr;
+        }
     }
     return context;
 }

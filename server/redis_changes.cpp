@@ -10,8 +10,6 @@ namespace kb::server {
 
 namespace {
 
-constexpr timeval kConnectTimeout{0, 500'000};
-constexpr timeval kCommandTimeout{1, 0};
 /// How long the thread sleeps or polls between looks at whether it should stop.
 constexpr int kTickMs = 100;
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <utility>
@@ -12,20 +13,12 @@ namespace kb::server {
 
 namespace {
 
-constexpr timeval kConnectTimeout{0, 500'000};
-constexpr timeval kCommandTimeout{1, 0};
 constexpr Millis kCommandTimeoutMs = 1000;
 constexpr Millis kRetryPause = 100;
 /// How often the connection's thread looks at the time-out and at a stop while nothing arrives.
 constexpr int kPollMs = 50;
 /// A reply this long is large: commands sent meanwhile are better off on another connection.
 constexpr std::size_t kLargeReply = 64 * 1024;
-
-Millis steady_millis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 /// Writes all of `data` on the blocking socket `fd` (its send time-out bounds a stalled Redis).
 bool write_all(int fd, const std::string& data) {
@@ -43,7 +36,11 @@ bool write_all(int fd, const std::string& data) {
 
 }  // namespace
 
-RedisPipeline::RedisPipeline(RedisAddress address) : address_(std::move(address)), buffer_(256 * 1024) {
+RedisPipeline::RedisPipeline(RedisAddress address, BatchWait wait)
+    : address_(std::move(address)),
+      wait_(std::move(wait)),
+      timeout_ms_(kCommandTimeoutMs + (wait_.replicas ? wait_.timeout_ms : 0)),
+      buffer_(256 * 1024) {
     connect();
     thread_ = std::thread([this] { run(); });
 }
@@ -59,15 +56,52 @@ RedisPipeline::~RedisPipeline() {
 }
 
 void RedisPipeline::send(const std::string& command, Done done) {
+    enqueue(command, std::move(done), false);
+}
+
+void RedisPipeline::send_asking(const std::string& command, Done done) {
+    enqueue(command, std::move(done), true);
+}
+
+void RedisPipeline::add_wait_locked(std::string& data, int replicas) {
+    std::string count = std::to_string(replicas);
+    std::string timeout = std::to_string(wait_.timeout_ms);
+    data.append("*3\r\n$4\r\nWAIT\r\n$")
+        .append(std::to_string(count.size()))
+        .append("\r\n")
+        .append(count)
+        .append("\r\n$")
+        .append(std::to_string(timeout.size()))
+        .append("\r\n")
+        .append(timeout)
+        .append("\r\n");
+    out_.push_back(Out{{}, false, replicas});
+    waiting_ = true;
+}
+
+void RedisPipeline::enqueue(const std::string& command, Done done, bool asking) {
+    // Read before the lock: the count comes from the cluster's map, which has a lock of its own.
+    const int replicas = wait_.replicas ? wait_.replicas() : 0;
     {
         std::lock_guard lock(mutex_);
         if (!stopping_ && context_ && !broken_) {
             if (out_.empty())
-                deadline_ = steady_millis() + kCommandTimeoutMs;
-            out_.push_back(std::move(done));
+                deadline_ = steady_millis() + timeout_ms_;
+            static const std::string kAsking = "*1\r\n$6\r\nASKING\r\n";
+            if (asking)
+                out_.push_back(Out{});
+            out_.push_back(Out{std::move(done), replicas > 0});
             in_flight_count_.fetch_add(1, std::memory_order_relaxed);
-            if (corked_) {
+            if (corked_ || waiting_) {
+                if (asking)
+                    gathered_ += kAsking;
                 gathered_ += command;
+                gathered_wait_ = std::max(gathered_wait_, replicas);
+            } else if (asking || replicas > 0) {
+                std::string data = asking ? kAsking + command : command;
+                if (replicas > 0)
+                    add_wait_locked(data, replicas);
+                write_locked(data);
             } else {
                 write_locked(command);
             }
@@ -94,33 +128,46 @@ bool RedisPipeline::connect() {
     context_ = context;
     reader_ = redisReaderCreate();
     broken_ = false;
+    up_.store(true, std::memory_order_relaxed);
     since_reply_ = 0;
     return true;
 }
 
-void RedisPipeline::fail_all(std::deque<Done>& out) {
-    for (Done& done : out)
-        done(nullptr);
+void RedisPipeline::fail_all(std::deque<Out>& out, std::vector<Held>& held) {
+    for (Held& entry : held) {
+        freeReplyObject(entry.reply);
+        entry.done(nullptr);
+    }
+    held.clear();
+    for (Out& entry : out) {
+        if (entry.done)
+            entry.done(nullptr);
+    }
     out.clear();
 }
 
 void RedisPipeline::drop() {
-    std::deque<Done> out;
+    std::deque<Out> out;
+    std::vector<Held> held;
     {
         std::lock_guard lock(mutex_);
         out.swap(out_);
-        in_flight_count_.fetch_sub(out.size(), std::memory_order_relaxed);
+        held.swap(held_);
+        in_flight_count_.store(0, std::memory_order_relaxed);
         if (context_)
             redisFree(context_);
         if (reader_)
             redisReaderFree(reader_);
         context_ = nullptr;
+        up_.store(false, std::memory_order_relaxed);
         corked_ = false;
+        waiting_ = false;
         gathered_.clear();
+        gathered_wait_ = 0;
         reader_ = nullptr;
         receiving_large_.store(false, std::memory_order_relaxed);
     }
-    fail_all(out);
+    fail_all(out, held);
 }
 
 bool RedisPipeline::receive(int fd) {
@@ -131,42 +178,77 @@ bool RedisPipeline::receive(int fd) {
         return false;
     since_reply_ += static_cast<std::size_t>(n);
     std::vector<std::pair<Done, redisReply*>> whole;
+    bool waited = false;  ///< a WAIT was answered: what gathered behind it may go
     bool ok = true;
     {
         std::lock_guard lock(mutex_);
-        deadline_ = steady_millis() + kCommandTimeoutMs;
+        deadline_ = steady_millis() + timeout_ms_;
         for (;;) {
-            void* reply = nullptr;
-            if (redisReaderGetReply(reader_, &reply) != REDIS_OK) {
+            void* parsed = nullptr;
+            if (redisReaderGetReply(reader_, &parsed) != REDIS_OK) {
                 ok = false;
                 break;
             }
-            if (!reply)
+            if (!parsed)
                 break;
             if (out_.empty()) {
                 // A reply nobody asked for: the connection is out of step.
-                freeReplyObject(reply);
+                freeReplyObject(parsed);
                 ok = false;
                 break;
             }
-            whole.emplace_back(std::move(out_.front()), static_cast<redisReply*>(reply));
+            auto* reply = static_cast<redisReply*>(parsed);
+            Out entry = std::move(out_.front());
             out_.pop_front();
             since_reply_ = 0;
+            if (entry.wait_replicas >= 0) {
+                // Fewer replicas than asked within the time: what the write changed may not outlive a
+                // failover, so none of its commands is told it was done.
+                const bool kept = reply->type == REDIS_REPLY_INTEGER && reply->integer >= entry.wait_replicas;
+                freeReplyObject(reply);
+                waiting_ = false;
+                waited = true;
+                for (Held& held : held_) {
+                    if (!kept && held.waits) {
+                        freeReplyObject(held.reply);
+                        held.reply = nullptr;
+                    }
+                    whole.emplace_back(std::move(held.done), held.reply);
+                }
+                held_.clear();
+                continue;
+            }
+            if (!entry.done) {
+                freeReplyObject(reply);
+                continue;
+            }
+            in_flight_count_.fetch_sub(1, std::memory_order_relaxed);
+            if (entry.held || !held_.empty())
+                // One not waiting for replicas still follows the replies before it.
+                held_.push_back(Held{std::move(entry.done), reply, entry.held});
+            else
+                whole.emplace_back(std::move(entry.done), reply);
         }
-        in_flight_count_.fetch_sub(whole.size(), std::memory_order_relaxed);
         corked_ = !whole.empty();
     }
     receiving_large_.store(since_reply_ >= kLargeReply, std::memory_order_relaxed);
     for (auto& [done, reply] : whole) {
         done(reply);
-        freeReplyObject(reply);
+        if (reply)
+            freeReplyObject(reply);
     }
-    if (!whole.empty()) {
+    if (!whole.empty() || waited) {
         std::lock_guard lock(mutex_);
         corked_ = false;
-        if (!gathered_.empty() && context_ && !broken_)
-            write_locked(gathered_);
-        gathered_.clear();
+        if (!waiting_ && !gathered_.empty()) {
+            if (context_ && !broken_) {
+                if (gathered_wait_ > 0)
+                    add_wait_locked(gathered_, gathered_wait_);
+                write_locked(gathered_);
+            }
+            gathered_.clear();
+            gathered_wait_ = 0;
+        }
     }
     return ok;
 }

@@ -5,14 +5,18 @@
 namespace kb::server::redis_scripts {
 
 // The battle store's operations as Lua scripts, each run atomically by Redis. A battle is one hash
-// "kabloom:battle:PREFIX": "at" (last touch, ms), "tI" (the text of file I), and per file I and device D the
-// numbers "sI:D" (last reply's number), "kI:D" (kept reply), "bI:D" (last batch) and "uI:D" (last use). A
+// "kabloom:battle:{PREFIX}": "at" (last touch, ms), "tI" (the text of file I), and per file I and device D
+// the numbers "sI:D" (last reply's number), "kI:D" (kept reply), "bI:D" (last batch) and "uI:D" (last use). A
 // slot is one hash "kabloom:slot:K": the waiting player ("w_dev", "w_prefix", "w_polled", "w_seen") and the
 // last joined pair ("j_p1", "j_p2", "j_prefix", "j_at", and "j_s1", "j_s2" once that player has begun its
 // match). Times come from Redis's own clock, so servers whose clocks disagree still agree on every battle's
 // times (a test may give its own time instead); PEXPIRE removes
 // what nobody touches any more. A script that changes the text of file I publishes I on the channel named
 // after the battle's key, for the servers that hold reads of it.
+//
+// Every key a script touches comes in KEYS, and the keys of one call share a hash slot: a battle's keys
+// carry its prefix as a hash tag ("{PREFIX}"), so on a Redis Cluster a battle, its roles and its channel
+// live on one master.
 
 /// Put before every script: now in ms, from Redis's clock unless the caller gives one (a test's, moved by
 /// hand; "" in service). Redis replicates a script's effects, so reading TIME before writing is allowed.
@@ -136,7 +140,7 @@ touch(key)
 return redis.call('HGET', key, 't' .. ARGV[3]) or ''
 )lua";
 
-/// KEYS: battles; ARGV: now, forget, then the file of each key.
+/// KEYS: the battle's key once per file (one battle a call); ARGV: now, forget, then the file of each key.
 inline constexpr std::string_view kEmpty = R"lua(
 for j, key in ipairs(KEYS) do
   local i = ARGV[2 + j]
@@ -164,36 +168,35 @@ local waiting = redis.call('HEXISTS', key, 'w_seen') == 1
 local joined = redis.call('HEXISTS', key, 'j_at') == 1
 )lua";
 
-/// A press on the slot: the joining script's reply; "full" where it would start a battle without a new
-/// prefix (the budget has no room).
+/// A press on the slot: {the joining script's reply, player 1, player 2}. The players are named ("" else)
+/// when the reply joins a pair that both gave an id, a repeat included: the caller then keeps them with
+/// `kSetRoles` on the battle's own roles key, which lives elsewhere in a cluster. The reply is "full" where
+/// the press would start a battle without a new prefix (the budget has no room).
 inline constexpr std::string_view kSlotFirst = R"lua(
 local known = dev ~= ''
 if waiting and known and get('w_dev') == dev then
   if get('w_polled') ~= '1' then
     redis.call('HSET', key, 'w_seen', now)
-    return 'wait+' .. get('w_prefix')
+    return {'wait+' .. get('w_prefix'), '', ''}
   end
   redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen')
-  return 'cancel'
+  return {'cancel', '', ''}
 end
 if joined and known and now - tonumber(get('j_at')) < memory then
-  if get('j_p2') == dev and get('j_s2') ~= '1' then return 'join+' .. get('j_prefix') end
-  if get('j_p1') == dev and get('j_s1') ~= '1' then return 'wait+' .. get('j_prefix') end
+  if get('j_p2') == dev and get('j_s2') ~= '1' then return {'join+' .. get('j_prefix'), get('j_p1'), dev} end
+  if get('j_p1') == dev and get('j_s1') ~= '1' then return {'wait+' .. get('j_prefix'), '', ''} end
 end
 if waiting then
   local prefix = get('w_prefix')
   redis.call('HSET', key, 'j_p1', get('w_dev'), 'j_p2', dev, 'j_prefix', prefix, 'j_at', now, 'j_s1', '0', 'j_s2', '0')
-  if known and get('j_p1') ~= '' then
-    local roles = 'kabloom:roles:' .. prefix
-    redis.call('HSET', roles, 'p1', get('j_p1'), 'p2', dev)
-    redis.call('PEXPIRE', roles, forget)
-  end
+  local p1 = get('j_p1')
   redis.call('HDEL', key, 'w_dev', 'w_prefix', 'w_polled', 'w_seen')
-  return 'join+' .. prefix
+  if known and p1 ~= '' then return {'join+' .. prefix, p1, dev} end
+  return {'join+' .. prefix, '', ''}
 end
-if ARGV[6] == '' then return 'full' end
+if ARGV[6] == '' then return {'full', '', ''} end
 redis.call('HSET', key, 'w_dev', dev, 'w_prefix', ARGV[6], 'w_polled', '0', 'w_seen', now)
-return 'wait+' .. ARGV[6]
+return {'wait+' .. ARGV[6], '', ''}
 )lua";
 
 /// A waiting player's poll: "wait", "join" or "".
@@ -205,6 +208,13 @@ end
 if waiting and dev == '' then return 'wait' end
 if joined and (dev == '' or get('j_p1') == dev) then return 'join' end
 return ''
+)lua";
+
+/// KEYS[1] the roles of one battle; ARGV: now, forget, player 1, player 2. Keeps them as long as a battle.
+inline constexpr std::string_view kSetRoles = R"lua(
+redis.call('HSET', KEYS[1], 'p1', ARGV[3], 'p2', ARGV[4])
+redis.call('PEXPIRE', KEYS[1], ARGV[2])
+return 1
 )lua";
 
 /// KEYS[1] the roles of one battle; ARGV: now, forget. {player 1, player 2}, each nil when unknown. Each look
@@ -230,25 +240,39 @@ if waiting then return 'waiting' end
 return ''
 )lua";
 
+/// Put before the census scripts: the battles among this Redis's own keys touched within `live` ms of `now`.
+/// Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per scrape.
+inline constexpr std::string_view kBattleCount = R"lua(
+local function live_battles(now, live)
+  local battles, cursor = 0, '0'
+  repeat
+    local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
+    cursor = page[1]
+    for _, key in ipairs(page[2]) do
+      local at = tonumber(redis.call('HGET', key, 'at'))
+      if at and now - at < live then battles = battles + 1 end
+    end
+  until cursor == '0'
+  return battles
+end
+)lua";
+
 /// The operators' census. ARGV: now, the live window, the wait timeout. Returns {battles live, players
-/// waiting}. Walks every battle key with SCAN, so its cost grows with the battles held; it runs once per
-/// scrape. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
+/// waiting}. It reads keys it does not name, which one Redis allows and a Redis Cluster would not.
 inline constexpr std::string_view kCensus = R"lua(
 local now, live, wait = clock(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
-local battles, waiting, cursor = 0, 0, '0'
-repeat
-  local page = redis.call('SCAN', cursor, 'MATCH', 'kabloom:battle:*', 'COUNT', 1000)
-  cursor = page[1]
-  for _, key in ipairs(page[2]) do
-    local at = tonumber(redis.call('HGET', key, 'at'))
-    if at and now - at < live then battles = battles + 1 end
-  end
-until cursor == '0'
+local waiting = 0
 for slot = 1, 9 do
   local seen = tonumber(redis.call('HGET', 'kabloom:slot:' .. slot, 'w_seen'))
   if seen and now - seen < wait then waiting = waiting + 1 end
 end
-return {battles, waiting}
+return {live_battles(now, live), waiting}
+)lua";
+
+/// A cluster's census, run on each master: the battles live among that master's own keys. ARGV: now, the
+/// live window. The waiting players are counted apart, one slot key at a time.
+inline constexpr std::string_view kCensusBattles = R"lua(
+return live_battles(clock(ARGV[1]), tonumber(ARGV[2]))
 )lua";
 
 }  // namespace kb::server::redis_scripts

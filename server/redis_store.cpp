@@ -7,9 +7,11 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "hash_slot.h"
 #include "redis_budget_scripts.h"
 #include "redis_changes.h"
-#include "redis_pipeline.h"
+#include "redis_cluster_router.h"
+#include "redis_node_link.h"
 #include "redis_scripts.h"
 
 namespace kb::server {
@@ -30,8 +32,22 @@ std::string sha1_hex(std::string_view text) {
 
 constexpr std::string_view kBattleKey = "kabloom:battle:";
 
-std::string battle_key(const std::string& prefix) {
-    return std::string(kBattleKey) + prefix;
+/// A battle's keys name its prefix as a hash tag, so that a cluster keeps them (and the battle's channel,
+/// named after its key) on one master.
+std::string battle_key(std::string_view prefix) {
+    return std::string(kBattleKey) + "{" + std::string(prefix) + "}";
+}
+
+std::string roles_key(std::string_view prefix) {
+    return "kabloom:roles:{" + std::string(prefix) + "}";
+}
+
+/// The battle's prefix from its channel (its key); nothing for another channel.
+std::optional<std::string_view> prefix_of_channel(std::string_view channel) {
+    if (channel.size() < kBattleKey.size() + 2 || channel.substr(0, kBattleKey.size()) != kBattleKey ||
+        channel[kBattleKey.size()] != '{' || channel.back() != '}')
+        return std::nullopt;
+    return channel.substr(kBattleKey.size() + 1, channel.size() - kBattleKey.size() - 2);
 }
 
 std::string slot_key(int slot) {
@@ -81,6 +97,22 @@ bool read_reply(const redisReply& reply, StoreReply& out) {
     return true;
 }
 
+/// The joining script's {reply, player 1, player 2}: the reply as the text, the players (when named) as the
+/// roles the second step keeps.
+bool read_join(const redisReply& reply, StoreReply& out) {
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 3)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (reply.element[i]->type != REDIS_REPLY_STRING)
+            return false;
+    }
+    out.text.assign(reply.element[0]->str, reply.element[0]->len);
+    if (reply.element[1]->len > 0)
+        out.roles = BattleRoles{std::string(reply.element[1]->str, reply.element[1]->len),
+                                std::string(reply.element[2]->str, reply.element[2]->len)};
+    return true;
+}
+
 bool read_roles(const redisReply& reply, StoreReply& out) {
     if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2)
         return false;
@@ -101,25 +133,6 @@ bool read_census(const redisReply& reply, StoreReply& out) {
     return true;
 }
 
-/// The request as Redis reads it off the wire: an array of bulk strings.
-std::string encode(const std::vector<std::string_view>& command) {
-    std::size_t size = 16;
-    for (std::string_view part : command)
-        size += part.size() + 16;
-    std::string out;
-    out.reserve(size);
-    auto line = [&](char kind, std::size_t n) {
-        out.push_back(kind);
-        out.append(std::to_string(n)).append("\r\n");
-    };
-    line('*', command.size());
-    for (std::string_view part : command) {
-        line('$', part.size());
-        out.append(part).append("\r\n");
-    }
-    return out;
-}
-
 }  // namespace
 
 RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clock, std::size_t connections,
@@ -130,9 +143,32 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
       recount_every_(std::max<Millis>(limits_.forget_after / 10, 1)),
       recent_(recount_every_),
       full_log_(std::move(log)),
-      pipelines_(std::max<std::size_t>(connections, 1)) {
-    for (auto& pipeline : pipelines_)
-        pipeline = std::make_unique<RedisPipeline>(address_);
+      link_(std::make_unique<PipelineNodeLink>(address_, BatchWait{}, connections)) {
+    make_scripts();
+}
+
+RedisStore::RedisStore(std::unique_ptr<RedisClusterRouter> router, std::vector<RedisAddress> seeds,
+                       BattleLimits limits, StoreClock clock, StoreLog log)
+    : limits_(limits),
+      clock_(std::move(clock)),
+      recount_every_(std::max<Millis>(limits_.forget_after / 10, 1)),
+      recent_(recount_every_),
+      full_log_(std::move(log)),
+      router_(std::move(router)),
+      seeds_(std::move(seeds)) {
+    make_scripts();
+}
+
+std::unique_ptr<RedisStore> RedisStore::cluster(std::vector<RedisAddress> seeds, int wait_ms,
+                                                BattleLimits limits, StoreClock clock,
+                                                std::size_t connections, StoreLog log) {
+    auto router = std::make_unique<RedisClusterRouter>(seeds, wait_ms, RedisClusterRouter::LinkFactory{},
+                                                       std::max<std::size_t>(connections, 1));
+    return std::unique_ptr<RedisStore>(
+        new RedisStore(std::move(router), std::move(seeds), limits, std::move(clock), std::move(log)));
+}
+
+void RedisStore::make_scripts() {
     auto script = [](std::string_view prelude, std::string_view body) {
         std::string source = std::string(redis_scripts::kClock) + std::string(prelude) + std::string(body);
         return Script{source, sha1_hex(source)};
@@ -147,44 +183,32 @@ RedisStore::RedisStore(RedisAddress address, BattleLimits limits, StoreClock clo
     slot_conti_ = script(kSlotPrelude, kSlotConti);
     slot_read_ = script(kSlotPrelude, kSlotRead);
     slot_settle_ = script(kSlotPrelude, kSlotSettle);
-    census_ = script({}, kCensus);
+    census_ = script(kBattleCount, kCensus);
     roles_ = script({}, kRoles);
+    set_roles_ = script({}, kSetRoles);
+    census_battles_ = script(kBattleCount, kCensusBattles);
     budget_ = script({}, kBudget);
 }
 
 RedisStore::~RedisStore() {
     // A completion failed by one connection's stop may send again: it must not reach one already gone.
     stopping_.store(true);
-    for (auto& pipeline : pipelines_)
-        pipeline.reset();
+    router_.reset();
+    link_.reset();
 }
 
-void RedisStore::send(const std::vector<std::string_view>& command, std::function<void(redisReply*)> done,
-                      bool large) {
+void RedisStore::send(const std::vector<std::string_view>& command, std::string_view key,
+                      std::function<void(redisReply*)> done, bool large) {
     if (stopping_.load(std::memory_order_relaxed)) {
         done(nullptr);
         return;
     }
-    if (large && pipelines_.size() > 1) {
-        // The large replies share the connections after the first, the least busy first.
-        RedisPipeline* best = pipelines_[1].get();
-        for (std::size_t i = 2; i < pipelines_.size(); ++i) {
-            if (pipelines_[i]->in_flight() < best->in_flight())
-                best = pipelines_[i].get();
-        }
-        best->send(encode(command), std::move(done));
-        return;
-    }
-    RedisPipeline* best = pipelines_.front().get();
-    for (const auto& pipeline : pipelines_) {
-        if (!pipeline->receiving_large()) {
-            best = pipeline.get();
-            break;
-        }
-        if (pipeline->in_flight() < best->in_flight())
-            best = pipeline.get();
-    }
-    best->send(encode(command), std::move(done));
+    if (!router_)
+        link_->send(encode_command(command), std::move(done), large);
+    else if (key.empty())
+        router_->send_any(encode_command(command), std::move(done));
+    else
+        router_->send(hash_slot(key), encode_command(command), std::move(done), large);
 }
 
 StoreReply RedisStore::wait_for(const std::function<void(StoreDone)>& start) {
@@ -207,7 +231,7 @@ StoreReply RedisStore::wait_for(const std::function<void(StoreDone)>& start) {
 
 bool RedisStore::reachable() {
     StoreReply reply = wait_for([this](StoreDone done) {
-        send({"PING"}, [done = std::move(done)](redisReply* reply) {
+        send({"PING"}, {}, [done = std::move(done)](redisReply* reply) {
             done({reply && reply->type == REDIS_REPLY_STATUS ? StoreStatus::ok : StoreStatus::unavailable});
         });
     });
@@ -243,6 +267,10 @@ void RedisStore::run(const Script& script, std::vector<std::string> keys, std::v
         ReplyHandler handle;
         StoreDone done;
         std::string read;  ///< the name of the file read, if any
+        /// The keys of one script share a slot: the first names the node.
+        std::string_view key() const {
+            return keys.empty() ? std::string_view{} : std::string_view(keys.front());
+        }
         std::vector<std::string_view> command(std::string_view verb, std::string_view body) const {
             std::vector<std::string_view> out = {verb, body, key_count};
             out.insert(out.end(), keys.begin(), keys.end());
@@ -277,15 +305,16 @@ void RedisStore::run(const Script& script, std::vector<std::string> keys, std::v
     auto first = [this, call, finish, large](redisReply* reply) {
         if (reply && reply->type == REDIS_REPLY_ERROR &&
             std::string_view(reply->str, reply->len).rfind("NOSCRIPT", 0) == 0) {
-            // A Redis that has not seen the script yet (or has restarted): send it whole once.
+            // A Redis that has not seen the script yet (or has restarted): send it whole once. On a cluster
+            // each node keeps its own scripts, and the same slot leads back to the node that said so.
             send(
-                call->command("EVAL", call->script->source),
+                call->command("EVAL", call->script->source), call->key(),
                 [call, finish](redisReply* again) { finish(*call, again); }, large);
             return;
         }
         finish(*call, reply);
     };
-    send(call->command("EVALSHA", script.sha), std::move(first), large);
+    send(call->command("EVALSHA", script.sha), call->key(), std::move(first), large);
 }
 
 void RedisStore::run_counted(std::vector<std::string> prefixes, std::string_view what, const Script& script,
@@ -401,18 +430,55 @@ void RedisStore::start_read(const DataFile& file, StoreDone done) {
                 std::move(done), file.name());
 }
 
+struct RedisStore::Emptying {
+    /// Each battle's keys (its key once per file) and arguments, in the order the battles first come.
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> battles;
+    std::size_t next = 0;
+    StoreDone done;
+};
+
 void RedisStore::start_empty(std::span<const DataFile> files, StoreDone done) {
+    // One script a battle, each with only that battle's key: on a cluster two battles may live on two
+    // masters. The next battle's goes once the last one's is done, and a failure stops the run there.
+    auto emptying = std::make_shared<Emptying>();
+    emptying->done = std::move(done);
     std::vector<std::string> prefixes;
-    std::vector<std::string> keys;
-    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
-    for (const DataFile& file : files) {
-        if (std::find(prefixes.begin(), prefixes.end(), file.prefix) == prefixes.end())
-            prefixes.push_back(file.prefix);
-        keys.push_back(battle_key(file.prefix));
-        args.push_back(std::to_string(file.suffix));
+    std::vector<bool> taken(files.size(), false);
+    for (std::size_t first = 0; first < files.size(); ++first) {
+        if (taken[first])
+            continue;
+        std::vector<std::string> keys;
+        std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
+        for (std::size_t j = first; j < files.size(); ++j) {
+            if (taken[j] || files[j].prefix != files[first].prefix)
+                continue;
+            taken[j] = true;
+            keys.push_back(battle_key(files[j].prefix));
+            args.push_back(std::to_string(files[j].suffix));
+        }
+        emptying->battles.emplace_back(std::move(keys), std::move(args));
+        prefixes.push_back(files[first].prefix);
     }
-    run_counted(std::move(prefixes), "use", empty_, std::move(keys), std::move(args), read_done,
-                std::move(done));
+    count_use(std::move(prefixes), "use", [this, emptying](StoreStatus counted) {
+        if (counted != StoreStatus::ok)
+            emptying->done(StoreReply{counted});
+        else
+            empty_next(emptying);
+    });
+}
+
+void RedisStore::empty_next(const std::shared_ptr<Emptying>& emptying) {
+    if (emptying->next == emptying->battles.size()) {
+        emptying->done(StoreReply{StoreStatus::ok});
+        return;
+    }
+    auto& [keys, args] = emptying->battles[emptying->next++];
+    run(empty_, std::move(keys), std::move(args), read_done, [this, emptying](StoreReply&& reply) {
+        if (reply.status != StoreStatus::ok)
+            emptying->done(std::move(reply));
+        else
+            empty_next(emptying);
+    });
 }
 
 void RedisStore::start_slot_first(int slot, std::string_view device, std::string_view new_prefix,
@@ -430,7 +496,7 @@ void RedisStore::start_slot_first(int slot, std::string_view device, std::string
                // Without room the slot script is told of no new prefix: it answers "full" where it would
                // start one.
                auto args = slot_args(device, taken ? prefix : std::string());
-               run(slot_first_, {slot_key(slot)}, std::move(args), read_text,
+               run(slot_first_, {slot_key(slot)}, std::move(args), read_join,
                    [this, taken, prefix = std::move(prefix),
                     done = std::move(done)](StoreReply&& reply) mutable {
                        const bool ok = reply.status == StoreStatus::ok;
@@ -441,16 +507,37 @@ void RedisStore::start_slot_first(int slot, std::string_view device, std::string
                            log_no_room();
                            reply = StoreReply{StoreStatus::full};
                        }
-                       if (!taken || started) {
-                           done(std::move(reply));
-                           return;
-                       }
-                       // The answer waits for the room to be back, so what follows it sees the room.
-                       budget("drop", prefix,
-                              [reply = std::move(reply), done = std::move(done)](
-                                  StoreStatus, long long) mutable { done(std::move(reply)); });
+                       keep_roles(std::move(reply), [this, taken, started, prefix = std::move(prefix),
+                                                     done = std::move(done)](StoreReply&& reply) mutable {
+                           if (!taken || started) {
+                               done(std::move(reply));
+                               return;
+                           }
+                           // The answer waits for the room to be back, so what follows it sees the room.
+                           budget("drop", prefix,
+                                  [reply = std::move(reply), done = std::move(done)](
+                                      StoreStatus, long long) mutable { done(std::move(reply)); });
+                       });
                    });
            });
+}
+
+void RedisStore::keep_roles(StoreReply&& join, StoreDone done) {
+    if (join.status != StoreStatus::ok || !join.roles) {
+        done(std::move(join));
+        return;
+    }
+    // The roles live with their battle, not with the slot: a second step, which a repeated press takes again
+    // should this one fail.
+    std::string prefix = join.text.substr(join.text.find('+') + 1);
+    std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after), join.roles->player_1,
+                                     join.roles->player_2};
+    auto reply = std::make_shared<StoreReply>(std::move(join));
+    reply->roles.reset();
+    run(set_roles_, {roles_key(prefix)}, std::move(args), read_done,
+        [reply, done = std::move(done)](StoreReply&& kept) {
+            done(kept.status == StoreStatus::ok ? std::move(*reply) : std::move(kept));
+        });
 }
 
 void RedisStore::start_slot_conti(int slot, std::string_view device, StoreDone done) {
@@ -468,7 +555,7 @@ void RedisStore::start_slot_read(int slot, StoreDone done) {
 
 void RedisStore::start_roles(std::string_view prefix, StoreDone done) {
     std::vector<std::string> args = {now_arg(), std::to_string(limits_.forget_after)};
-    run(roles_, {"kabloom:roles:" + std::string(prefix)}, std::move(args), read_roles, std::move(done));
+    run(roles_, {roles_key(prefix)}, std::move(args), read_roles, std::move(done));
 }
 
 // The blocking forms wait for the same commands' replies.
@@ -535,47 +622,80 @@ StoreStatus RedisStore::roles(std::string_view prefix, std::optional<BattleRoles
 }
 
 StoreStatus RedisStore::census(StoreCensus& out) {
-    std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
-                                     std::to_string(limits_.wait_timeout)};
+    StoreCensus counted;
+    StoreStatus status = StoreStatus::ok;
+    if (router_) {
+        status = cluster_census(counted);
+    } else {
+        std::vector<std::string> args = {now_arg(), std::to_string(limits_.wait_timeout),
+                                         std::to_string(limits_.wait_timeout)};
+        StoreReply got = wait_for(
+            [&](StoreDone done) { run(census_, {}, std::move(args), read_census, std::move(done)); });
+        status = got.status;
+        counted = got.census;
+    }
+    if (status != StoreStatus::ok)
+        return status;
     // The budget's count follows the census's reply.
-    StoreReply got = wait_for([&](StoreDone done) {
-        run(census_, {}, std::move(args), read_census,
-            [this, done = std::move(done)](StoreReply&& counted) mutable {
-                if (counted.status != StoreStatus::ok) {
-                    done(std::move(counted));
-                    return;
-                }
-                budget("count", {},
-                       [counted = std::move(counted), done = std::move(done)](StoreStatus status,
-                                                                              long long held) mutable {
-                           counted.status = status;
-                           counted.census.battles_held = static_cast<std::uint64_t>(held);
-                           done(std::move(counted));
-                       });
-            });
+    StoreReply held = wait_for([this](StoreDone done) {
+        budget("count", {}, [done = std::move(done)](StoreStatus status, long long held) {
+            StoreReply reply{status};
+            reply.census.battles_held = static_cast<std::uint64_t>(held);
+            done(std::move(reply));
+        });
     });
-    if (got.status == StoreStatus::ok)
-        out = got.census;
-    return got.status;
+    if (held.status != StoreStatus::ok)
+        return held.status;
+    counted.battles_held = held.census.battles_held;
+    out = counted;
+    return StoreStatus::ok;
+}
+
+StoreStatus RedisStore::cluster_census(StoreCensus& out) {
+    out = {};
+    const std::string now = now_arg();
+    const std::string live = std::to_string(limits_.wait_timeout);
+    // EVAL, not EVALSHA: a census runs once per scrape, and each master may not have the script yet.
+    const std::string command = encode_command({"EVAL", census_battles_.source, "0", now, live});
+    for (const std::string& master : router_->masters()) {
+        StoreReply got = wait_for([&](StoreDone done) {
+            router_->send_to(master, command, [done = std::move(done)](redisReply* reply) {
+                StoreReply counted{StoreStatus::unavailable};
+                if (reply && reply->type == REDIS_REPLY_INTEGER) {
+                    counted.status = StoreStatus::ok;
+                    counted.census.battles_live = static_cast<std::uint64_t>(reply->integer);
+                }
+                done(std::move(counted));
+            });
+        });
+        if (got.status != StoreStatus::ok)
+            return got.status;
+        out.battles_live += got.census.battles_live;
+    }
+    for (int slot = 1; slot <= kBattleSlots; ++slot) {
+        std::string text;
+        if (StoreStatus status = slot_read(slot, text); status != StoreStatus::ok)
+            return status;
+        out.players_waiting += text.empty() ? 0 : 1;
+    }
+    return StoreStatus::ok;
 }
 
 std::unique_ptr<ChangeFeed> RedisStore::watch(FileChanged listener) {
     // The channel is the battle's key; the message the file's number.
     return std::make_unique<RedisChanges>(
-        address_, std::string(kBattleKey) + "*",
+        router_ ? seeds_.front() : address_, std::string(kBattleKey) + "{*}",
         [listener = std::move(listener)](std::string_view channel, std::string_view message) {
-            if (message.size() != 1 || message[0] < '0' ||
+            auto prefix = prefix_of_channel(channel);
+            if (!prefix || message.size() != 1 || message[0] < '0' ||
                 message[0] >= '0' + static_cast<int>(kBattleSuffixes.size()))
                 return;
-            listener(DataFile{std::string(channel.substr(kBattleKey.size())), message[0] - '0'});
+            listener(DataFile{std::string(*prefix), message[0] - '0'});
         });
 }
 
 std::uint64_t RedisStore::round_trips() const {
-    uint64_t total = 0;
-    for (const auto& pipeline : pipelines_)
-        total += pipeline->round_trips();
-    return total;
+    return router_ ? router_->round_trips() : link_->round_trips();
 }
 
 }  // namespace kb::server

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/raw_http.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,14 @@ using test::RawReply;
 
 const std::string kFolder = "/bomber_file/";
 
-/// Each test runs once with the servers' own memory and once with a private Redis behind them.
+/// One private Redis Cluster for the whole program, its masters emptied before each test that uses it.
+test::RedisCluster& shared_cluster() {
+    static test::RedisCluster cluster;
+    cluster.flush();
+    return cluster;
+}
+
+/// Each test runs with the servers' own memory, with a private Redis behind them and with a Redis Cluster.
 class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
@@ -36,6 +44,11 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
                 GTEST_SKIP() << test::RedisProcess::missing_reason();
             redis = std::make_unique<test::RedisProcess>();
         }
+        if (GetParam() == "cluster") {
+            if (!test::RedisCluster::available())
+                GTEST_SKIP() << test::RedisCluster::missing_reason();
+            cluster_seeds = shared_cluster().seeds();
+        }
     }
 
     std::vector<std::string> args(const std::string& secret = "battle_secret.txt") {
@@ -43,6 +56,12 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
         if (redis) {
             out.push_back("--redis");
             out.push_back(redis->address());
+        }
+        if (!cluster_seeds.empty()) {
+            out.push_back("--redis-cluster");
+            out.push_back(cluster_seeds);
+            // The longest wait for the replicas: a loaded test machine is no failover.
+            out.insert(out.end(), {"--redis-wait-ms", "900"});
         }
         return out;
     }
@@ -66,6 +85,7 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
 
     test::TempDir dir;
     std::unique_ptr<test::RedisProcess> redis;
+    std::string cluster_seeds;  ///< empty unless on the cluster
 };
 
 // Two devices meet in a battle and run the start of a match, with and without our headers.
@@ -395,7 +415,8 @@ TEST_P(BattleScriptsTest, SlotPressesPerAddressAreLimited) {
 }
 
 // Past its budget of battles the server answers 503 for a new battle and serves the battles it holds: in
-// memory the new battle's files are refused; on Redis already the press that would start it.
+// memory the new battle's files are refused; on Redis (one or a cluster) already the press that would start
+// it.
 TEST_P(BattleScriptsTest, ANewBattlePastTheBudgetIs503) {
     std::vector<std::string> budget = args();
     budget.insert(budget.end(), {"--max-battles", "1"});
@@ -406,7 +427,7 @@ TEST_P(BattleScriptsTest, ANewBattlePastTheBudgetIs503) {
             .status,
         200);
     RawReply full;
-    if (redis) {
+    if (GetParam() != "memory") {
         full = script(server, "bomber_read_battle_first.php", {{"filename", "b2.txt"}},
                       {{"X-Kabloom-Device", "dev-b"}});
         EXPECT_EQ(get(server, "b2.txt").body, "") << "nobody waits in a battle refused";
@@ -548,6 +569,8 @@ TEST_P(SharedStoreTest, AServerKilledMidExchangeLosesAndDoublesNothing) {
 
 // Redis stopped for 3 s: the scripts answer 503 and the server stays up; once Redis is back it serves again.
 TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
+    if (!redis)
+        GTEST_SKIP() << "a cluster's outages are its masters' failovers, tested with the cluster client";
     test::ServerProcess server(dir.file("root"), args());
     std::string prefix = new_prefix(server, 4);
     const HeaderList write = {{"filename", prefix + "pl_1_pos.txt"}, {"content", "#pl1+1+1+no+3"}};
@@ -597,6 +620,9 @@ TEST_P(SharedStoreTest, TheServersOfOneRedisShareOneBudget) {
 // A Redis started with a small maxmemory and noeviction: once the battles fill it, what would grow it is
 // answered 503 "battle store full" (not 500, nor the 503 of a Redis out of reach), and the server serves on.
 TEST_P(SharedStoreTest, ARedisAtItsMaxmemoryIsAFullStore) {
+    if (GetParam() == "cluster")
+        GTEST_SKIP()
+            << "a cluster's battles spread over its masters' maxmemory bounds; one Redis shows the refusal";
     redis = std::make_unique<test::RedisProcess>(
         std::vector<std::string>{"--maxmemory", "2mb", "--maxmemory-policy", "noeviction"});
     test::ServerProcess server(dir.file("root"), args());
@@ -627,9 +653,9 @@ TEST_P(SharedStoreTest, ARedisAtItsMaxmemoryIsAFullStore) {
     EXPECT_EQ(test::raw_get(server.port(), "/A_armorix/0_level.txt").status, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BattleScriptsTest, ::testing::Values("memory", "redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, BattleScriptsTest, ::testing::Values("memory", "redis", "cluster"),
                          [](const auto& info) { return info.param; });
-INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, ::testing::Values("redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, ::testing::Values("redis", "cluster"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "battle_store_fixture.h"
 #include "memory_store.h"
 #include "redis_store.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 
 namespace kb::server {
@@ -354,6 +355,21 @@ TEST_P(StoreTest, TwoDevicesPressingAFreeBattleAtOnceBecomePlayerOneAndTwo) {
     }
 }
 
+// The operators' census: battles touched lately and players waiting, both dropping out once idle.
+TEST_P(StoreTest, TheCensusCountsLiveBattlesAndWaitingPlayers) {
+    for (int battle = 1; battle <= 3; ++battle)
+        ASSERT_EQ(store->write_over(file(0, battle), "map"), StoreStatus::ok);
+    press(2, kDeviceA, "b2waiting");
+    StoreCensus census;
+    ASSERT_EQ(store->census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_live, 3u);
+    EXPECT_EQ(census.players_waiting, 1u);
+    advance(limits.wait_timeout);
+    ASSERT_EQ(store->census(census), StoreStatus::ok);
+    EXPECT_EQ(census.battles_live, 0u);
+    EXPECT_EQ(census.players_waiting, 0u);
+}
+
 // The store in memory holds a budget of battles and of bytes, kept replies included; past it what would grow
 // is refused whole, and room comes back as battles are forgotten and replies acknowledged.
 TEST(MemoryBudgetTest, RefusesNewBattlesAndGrowthPastItsBudget) {
@@ -563,7 +579,7 @@ TEST(RedisClockTest, ScriptsStampWithRedisTime) {
     std::string reply;
     ASSERT_EQ(store.slot_first(1, "dev-a", prefix, reply), StoreStatus::ok);
     Millis after = redis_ms();
-    std::vector<std::string> stamps = {command("HGET kabloom:battle:" + prefix + " at").at(0),
+    std::vector<std::string> stamps = {command("HGET kabloom:battle:{" + prefix + "} at").at(0),
                                        command("HGET kabloom:slot:1 w_seen").at(0)};
     for (const std::string& stamp : stamps) {
         EXPECT_LE(before, std::stoll(stamp));
@@ -593,8 +609,24 @@ std::unique_ptr<BattleStore> make_redis(const BattleLimits& limits, StoreClock c
     return std::make_unique<RedisStore>(*RedisAddress::parse(redis.address()), limits, std::move(clock), 16);
 }
 
+/// One private Redis Cluster for the whole program, every master emptied for every test.
+std::unique_ptr<BattleStore> make_cluster(const BattleLimits& limits, StoreClock clock,
+                                          std::string& skip_reason) {
+    if (!kb::test::RedisCluster::available()) {
+        skip_reason = kb::test::RedisCluster::missing_reason();
+        return nullptr;
+    }
+    static kb::test::RedisCluster cluster;
+    cluster.flush();
+    std::vector<RedisAddress> seeds;
+    for (int port : cluster.ports())
+        seeds.push_back(*RedisAddress::parse("127.0.0.1:" + std::to_string(port)));
+    return RedisStore::cluster(std::move(seeds), 900, limits, std::move(clock));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
-                         ::testing::Values(StoreKind{"memory", make_memory}, StoreKind{"redis", make_redis}),
+                         ::testing::Values(StoreKind{"memory", make_memory}, StoreKind{"redis", make_redis},
+                                           StoreKind{"cluster", make_cluster}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/raw_http.h"
+#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
@@ -39,6 +40,13 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
                 GTEST_SKIP() << test::RedisProcess::missing_reason();
             redis = std::make_unique<test::RedisProcess>();
         }
+        if (GetParam() == "cluster") {
+            if (!test::RedisCluster::available())
+                GTEST_SKIP() << test::RedisCluster::missing_reason();
+            static test::RedisCluster cluster;
+            cluster.flush();
+            cluster_seeds = cluster.seeds();
+        }
     }
 
     std::unique_ptr<test::ServerProcess> start(std::vector<std::string> more = {}) {
@@ -47,6 +55,12 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
         if (redis) {
             args.push_back("--redis");
             args.push_back(redis->address());
+        }
+        if (!cluster_seeds.empty()) {
+            args.push_back("--redis-cluster");
+            args.push_back(cluster_seeds);
+            // The longest wait for the replicas: a loaded test machine is no failover.
+            args.insert(args.end(), {"--redis-wait-ms", "900"});
         }
         args.insert(args.end(), more.begin(), more.end());
         return std::make_unique<test::ServerProcess>(dir.file("root"), args);
@@ -105,6 +119,7 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
 
     test::TempDir dir;
     std::unique_ptr<test::RedisProcess> redis;
+    std::string cluster_seeds;  ///< empty unless on the cluster
 };
 
 // An append wakes the read held on its file, which takes it in one step; a read held on a file nobody
@@ -307,7 +322,7 @@ TEST_P(HeldReadsTest, HeldReadsEndCleanlyWhenTheServerStops) {
     EXPECT_EQ(state.get().status, 304);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, HeldReadsTest, ::testing::Values("memory", "redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, HeldReadsTest, ::testing::Values("memory", "redis", "cluster"),
                          [](const auto& info) { return info.param; });
 
 // --- Two servers on one Redis.
@@ -330,7 +345,7 @@ TEST_P(SharedHeldReadsTest, AnAppendThroughOneServerWakesAReadHeldOnTheOther) {
     probe.get();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SharedHeldReadsTest, ::testing::Values("redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, SharedHeldReadsTest, ::testing::Values("redis", "cluster"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

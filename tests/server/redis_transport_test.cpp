@@ -280,6 +280,79 @@ TEST(RedisTransport, ManyCommandsInFlightCompleteInOrder) {
     }
 }
 
+/// Sends `command` on `pipeline` and waits (bounded) for its reply: its integer, or -1 for a null or other
+/// reply; -2 when no reply came.
+long long integer_of(RedisPipeline& pipeline, const std::string& command) {
+    std::atomic<long long> got{-2};
+    pipeline.send(command, [&](redisReply* reply) {
+        got = reply && reply->type == REDIS_REPLY_INTEGER ? reply->integer : -1;
+    });
+    eventually([&] { return got.load() != -2; });
+    return got.load();
+}
+
+// Where replicas must hold each write, the replies of a write's commands wait for its WAIT: a Redis with no
+// replica counts too few, so every command (sent alone or gathered with others from several threads) is
+// handed on as null, though it ran. Asked for no replica, nothing waits.
+TEST(RedisTransport, RepliesOfAWriteWaitForItsReplicasAndFailWhenTooFewHoldIt) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    const RedisAddress address = *RedisAddress::parse(redis.address());
+    std::atomic<int> wanted{1};
+    RedisPipeline waiting(address, BatchWait{[&] { return wanted.load(); }, 20});
+    RedisPipeline plain(address);
+    constexpr int kThreads = 4, kEach = 100;
+    std::atomic<int> answered{0}, nulls{0};
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t) {
+        senders.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                waiting.send(resp({"INCR", "waited"}), [&](redisReply* reply) {
+                    nulls += reply ? 0 : 1;
+                    ++answered;
+                });
+            }
+        });
+    }
+    for (auto& sender : senders)
+        sender.join();
+    ASSERT_TRUE(eventually([&] { return answered.load() == kThreads * kEach; }));
+    EXPECT_EQ(nulls.load(), kThreads * kEach) << "no reply was handed on before its WAIT's";
+    EXPECT_EQ(integer_of(plain, resp({"INCR", "waited"})), kThreads * kEach + 1) << "every command ran";
+    wanted = 0;
+    EXPECT_EQ(integer_of(waiting, resp({"INCR", "waited"})), kThreads * kEach + 2);
+}
+
+// ASKING goes right before its command, and the command's completion gets the command's own reply (on one
+// Redis, not a cluster's node, ASKING is refused and that refusal goes to nobody).
+TEST(RedisTransport, AskingGoesBeforeItsCommandAndItsReplyToNobody) {
+    if (!kb::test::RedisProcess::available())
+        GTEST_SKIP() << kb::test::RedisProcess::missing_reason();
+    kb::test::RedisProcess redis;
+    RedisPipeline pipeline(*RedisAddress::parse(redis.address()));
+    std::mutex mutex;
+    std::vector<long long> got;
+    for (int i = 0; i < 50; ++i) {
+        auto note = [&](redisReply* reply) {
+            std::lock_guard lock(mutex);
+            got.push_back(reply && reply->type == REDIS_REPLY_INTEGER ? reply->integer : -1);
+        };
+        if (i % 2 == 0)
+            pipeline.send_asking(resp({"INCR", "asked"}), note);
+        else
+            pipeline.send(resp({"INCR", "asked"}), note);
+    }
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return got.size() == 50;
+    }));
+    std::vector<long long> expected(50);
+    for (int i = 0; i < 50; ++i)
+        expected[static_cast<std::size_t>(i)] = i + 1;
+    EXPECT_EQ(got, expected);
+}
+
 // A store that goes with operations out completes every one of them (unavailable) before it is gone.
 TEST(RedisTransport, AStoreStoppedWithOperationsOutCompletesThemAll) {
     FakeRedis fake(FakeRedis::Mode::silent);

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/redis_talk.h"
+
 extern char** environ;
 
 namespace kb::test {
@@ -22,20 +24,7 @@ namespace kb::test {
 namespace {
 
 std::string find_redis_server() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        std::size_t end = folders.find(':', start);
-        std::string folder =
-            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string candidate = (folder.empty() ? "." : folder) + "/redis-server";
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return {};
+    return find_on_path("redis-server");
 }
 
 /// Sends `command` (inline form) over the socket and reads one reply line.
@@ -44,18 +33,7 @@ std::string ask(const std::string& socket_path, const std::string& command) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
-    std::string reply;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        std::string line = command + "\r\n";
-        if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-            char buffer[256];
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n > 0)
-                reply.assign(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return reply;
+    return ask_over(fd, &addr, sizeof addr, command);
 }
 
 }  // namespace
