@@ -14,6 +14,7 @@
 #include "battle/exchange/battle_link.h"
 #include "battle/exchange/battle_messages.h"
 #include "battle/exchange/battle_requests.h"
+#include "battle/exchange/bomb_items.h"
 #include "battle/exchange/event_queues.h"
 #include "battle/exchange/state_writes.h"
 #include "platform/core/behaviour.h"
@@ -173,16 +174,7 @@ TEST_P(HeldServerTest, SwallowedRepliesCostARetryAndLoseOrRepeatNothing) {
         d.write.send_events(d, d.events_1, prefix);
         read_events(d);
     };
-    auto items = [&] {
-        std::vector<std::string> out;
-        for (const Section& s : split_sections(received)) {
-            if (s.word == "bom") {
-                for (const std::string& item : s.items)
-                    out.push_back(std::string(trim(item)));
-            }
-        }
-        return out;
-    };
+    auto items = [&] { return test::bomb_items(received); };
     ASSERT_TRUE(run_until(
         [&] {
             return added == kEvents && !device->events_1.wants_send() && !device->events_1.held().batch() &&
