@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "support/raw_http.h"
-#include "support/redis_cluster.h"
 #include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
+#include "support/test_store.h"
 
 namespace kb {
 namespace {
@@ -25,13 +25,6 @@ using test::RawReply;
 
 const std::string kFolder = "/bomber_file/";
 
-/// One private Redis Cluster for the whole program, its masters emptied before each test that uses it.
-test::RedisCluster& shared_cluster() {
-    static test::RedisCluster cluster;
-    cluster.flush();
-    return cluster;
-}
-
 /// Each test runs with the servers' own memory, with a private Redis behind them and with a Redis Cluster.
 class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
   protected:
@@ -39,30 +32,13 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
         dir.write("root/A_armorix/0_level.txt", "35-20\n");
         dir.write("root/bomber_file/notes.txt", "TOP-SECRET");
         dir.write("secret.txt", "TOP-SECRET");
-        if (GetParam() == "redis") {
-            if (!test::RedisProcess::available())
-                GTEST_SKIP() << test::RedisProcess::missing_reason();
-            redis = std::make_unique<test::RedisProcess>();
-        }
-        if (GetParam() == "cluster") {
-            if (!test::RedisCluster::available())
-                GTEST_SKIP() << test::RedisCluster::missing_reason();
-            cluster_seeds = shared_cluster().seeds();
-        }
+        if (const std::string missing = store.start(GetParam()); !missing.empty())
+            GTEST_SKIP() << missing;
     }
 
     std::vector<std::string> args(const std::string& secret = "battle_secret.txt") {
         std::vector<std::string> out = {"--quiet", "--battle-secret-file", dir.file(secret)};
-        if (redis) {
-            out.push_back("--redis");
-            out.push_back(redis->address());
-        }
-        if (!cluster_seeds.empty()) {
-            out.push_back("--redis-cluster");
-            out.push_back(cluster_seeds);
-            // The longest wait for the replicas: a loaded test machine is no failover.
-            out.insert(out.end(), {"--redis-wait-ms", "900"});
-        }
+        store.add_server_args(out);
         return out;
     }
 
@@ -84,8 +60,7 @@ class BattleScriptsTest : public ::testing::TestWithParam<std::string> {
     }
 
     test::TempDir dir;
-    std::unique_ptr<test::RedisProcess> redis;
-    std::string cluster_seeds;  ///< empty unless on the cluster
+    test::TestStore store;
 };
 
 // Two devices meet in a battle and run the start of a match, with and without our headers.
@@ -569,14 +544,14 @@ TEST_P(SharedStoreTest, AServerKilledMidExchangeLosesAndDoublesNothing) {
 
 // Redis stopped for 3 s: the scripts answer 503 and the server stays up; once Redis is back it serves again.
 TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
-    if (!redis)
+    if (!store.redis)
         GTEST_SKIP() << "a cluster's outages are its masters' failovers, tested with the cluster client";
     test::ServerProcess server(dir.file("root"), args());
     std::string prefix = new_prefix(server, 4);
     const HeaderList write = {{"filename", prefix + "pl_1_pos.txt"}, {"content", "#pl1+1+1+no+3"}};
     ASSERT_EQ(script(server, "bomber_write_over.php", write).status, 200);
 
-    redis->stop();
+    store.redis->stop();
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int refused = 0;
     while (std::chrono::steady_clock::now() < until) {
@@ -589,7 +564,7 @@ TEST_P(SharedStoreTest, ARedisOutageGives503sAndThenServiceAgain) {
     EXPECT_EQ(test::raw_get(server.port(), "/A_armorix/0_level.txt").status, 200)
         << "the rest of the server still serves";
 
-    redis->start();
+    store.redis->start();
     int status = 0;
     for (int i = 0; i < 200 && status != 200; ++i) {
         status = script(server, "bomber_write_over.php", write).status;
@@ -623,7 +598,7 @@ TEST_P(SharedStoreTest, ARedisAtItsMaxmemoryIsAFullStore) {
     if (GetParam() == "cluster")
         GTEST_SKIP()
             << "a cluster's battles spread over its masters' maxmemory bounds; one Redis shows the refusal";
-    redis = std::make_unique<test::RedisProcess>(
+    store.redis = std::make_unique<test::RedisProcess>(
         std::vector<std::string>{"--maxmemory", "2mb", "--maxmemory-policy", "noeviction"});
     test::ServerProcess server(dir.file("root"), args());
     const std::string text(60 * 1024, 'm');

@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "support/raw_http.h"
-#include "support/redis_cluster.h"
-#include "support/redis_process.h"
 #include "support/server_process.h"
 #include "support/temp_dir.h"
+#include "support/test_store.h"
 
 namespace kb {
 namespace {
@@ -35,33 +34,14 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         dir.write("root/A_armorix/0_level.txt", "35-20\n");
-        if (GetParam() == "redis") {
-            if (!test::RedisProcess::available())
-                GTEST_SKIP() << test::RedisProcess::missing_reason();
-            redis = std::make_unique<test::RedisProcess>();
-        }
-        if (GetParam() == "cluster") {
-            if (!test::RedisCluster::available())
-                GTEST_SKIP() << test::RedisCluster::missing_reason();
-            static test::RedisCluster cluster;
-            cluster.flush();
-            cluster_seeds = cluster.seeds();
-        }
+        if (const std::string missing = store.start(GetParam()); !missing.empty())
+            GTEST_SKIP() << missing;
     }
 
     std::unique_ptr<test::ServerProcess> start(std::vector<std::string> more = {}) {
         std::vector<std::string> args = {"--quiet", "--admin-port", "0", "--battle-secret-file",
                                          dir.file("battle_secret.txt")};
-        if (redis) {
-            args.push_back("--redis");
-            args.push_back(redis->address());
-        }
-        if (!cluster_seeds.empty()) {
-            args.push_back("--redis-cluster");
-            args.push_back(cluster_seeds);
-            // The longest wait for the replicas: a loaded test machine is no failover.
-            args.insert(args.end(), {"--redis-wait-ms", "900"});
-        }
+        store.add_server_args(args);
         args.insert(args.end(), more.begin(), more.end());
         return std::make_unique<test::ServerProcess>(dir.file("root"), args);
     }
@@ -118,8 +98,7 @@ class HeldReadsTest : public ::testing::TestWithParam<std::string> {
     }
 
     test::TempDir dir;
-    std::unique_ptr<test::RedisProcess> redis;
-    std::string cluster_seeds;  ///< empty unless on the cluster
+    test::TestStore store;
 };
 
 // An append wakes the read held on its file, which takes it in one step; a read held on a file nobody
