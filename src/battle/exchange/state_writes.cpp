@@ -24,7 +24,8 @@ void StateWrites::ended(bool ok) {
 }
 
 bool StateWrites::send(Behaviour& owner, BattleChannel& channel, const std::function<std::string()>& key,
-                       const std::function<BattleRequest()>& request, HttpHandler on_reply) {
+                       const std::function<BattleRequest(const std::string& key)>& request,
+                       HttpHandler on_reply) {
     Engine& engine = owner.engine();
     if (!channel.ready(engine))
         return false;
@@ -37,7 +38,7 @@ bool StateWrites::send(Behaviour& owner, BattleChannel& channel, const std::func
         if (on_reply)
             on_reply(r);
     };
-    if (!channel.start(owner, request(), std::move(done)))
+    if (!channel.start(owner, request(said), std::move(done)))
         return false;
     started(std::move(said), now);
     return true;

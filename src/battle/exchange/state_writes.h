@@ -31,11 +31,11 @@ class StateWrites {
     /// The write's reply came; a failure leaves nothing known as written.
     void ended(bool ok);
 
-    /// Starts the write `request()` on `channel` for `owner` when the channel is ready and a state saying
-    /// `key()` is due (both asked for only then); `on_reply` runs after the bookkeeping. True when it
-    /// started.
+    /// Starts the write `request(key)` on `channel` for `owner` when the channel is ready and a state saying
+    /// `key()` is due (both asked for only then; `request` gets the key already made, for a state that is
+    /// its own key); `on_reply` runs after the bookkeeping. True when it started.
     bool send(Behaviour& owner, BattleChannel& channel, const std::function<std::string()>& key,
-              const std::function<BattleRequest()>& request, HttpHandler on_reply);
+              const std::function<BattleRequest(const std::string& key)>& request, HttpHandler on_reply);
 
   private:
     std::string key_;

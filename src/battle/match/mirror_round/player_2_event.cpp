@@ -122,7 +122,8 @@ void player_2_event::update() {
     // 6. State, when it changed and at least once a second. The death counts as published only once a
     // write carrying it has reached the server.
     const bool carries_death = player_2_die_status;
-    auto write = [&] {
+    // The key leaves out the match clock; the state written carries it.
+    auto write = [&](const std::string&) {
         if (carries_death)
             play(self, kLook.die);
         return requests::r15_player2_state(prefix_, state_message());

@@ -95,7 +95,7 @@ void player_1_action::update() {
         const bool carries_death = player_1_die_status;
         if (state_writes_.send(
                 *this, state_channel_, [this] { return state_message(); },
-                [this] { return requests::r11_player1_state(prefix_, state_message()); },
+                [this](const std::string& state) { return requests::r11_player1_state(prefix_, state); },
                 [this, carries_death](const HttpResult& r) {
                     sending_pos_status = false;
                     if (r.ok && carries_death)
